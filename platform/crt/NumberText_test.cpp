@@ -1,0 +1,56 @@
+#include "platform/crt/NumberText.h"
+
+#include <clocale>
+#include <gtest/gtest.h>
+
+TEST(NumberText, FormatsLikeTheCLocalePrintf)
+{
+    struct Case {
+        double value;
+        std::string general;
+        std::string fixed10;
+        std::string fixed1;
+    };
+    const Case cases[] = {
+        {0.0, "0", "0.0000000000", "0.0"},
+        {0.5, "0.5", "0.5000000000", "0.5"},
+        {1.259, "1.259", "1.2590000000", "1.3"},
+        {-0.25, "-0.25", "-0.2500000000", "-0.2"}, // round half to even, as printf does
+        {123456789.0, "1.23457e+08", "123456789.0000000000", "123456789.0"},
+        {1e-7, "1e-07", "0.0000001000", "0.0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(crt::FormatGeneral(c.value), c.general) << c.value;
+        EXPECT_EQ(crt::FormatFixed(c.value, 10), c.fixed10) << c.value;
+        EXPECT_EQ(crt::FormatFixed(c.value, 1), c.fixed1) << c.value;
+    }
+}
+
+TEST(NumberText, ParsesOnlyWholeFiniteDecimalTokens)
+{
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"0.5", 0.5},       {" -1.25 ", -1.25}, {"+3", 3.0},        {"1e-3", 0.001},
+        {"7.", 7.0},        {".5", 0.5},        {"", std::nullopt}, {"  ", std::nullopt},
+        {"0,5", std::nullopt}, {"1.5x", std::nullopt}, {"nan", std::nullopt},
+        {"inf", std::nullopt}, {"-inf", std::nullopt}, {"1e999", std::nullopt},
+        {"0x10", std::nullopt}, {"--1", std::nullopt}, {"abc", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(crt::ParseFiniteNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(NumberText, IgnoresTheProcessLocale)
+{
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    std::string saved = previous ? previous : "C";
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    EXPECT_EQ(crt::FormatFixed(0.5, 10), "0.5000000000");
+    EXPECT_EQ(crt::FormatGeneral(2.5), "2.5");
+    EXPECT_EQ(crt::ParseFiniteNumber("2.5"), 2.5);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+}
