@@ -13,6 +13,13 @@ function(gw_folder_library name)
     if(benches)
         list(REMOVE_ITEM sources ${benches})
     endif()
+    if(NOT sources)
+        # A folder whose first class is not written yet: headers only, nothing to link.
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})
+        return()
+    endif()
 
     # Objects compiled once serve both the folder's own library (for its tests) and the one
     # library of the deliverables.
