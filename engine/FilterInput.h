@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cmath>
+
+namespace Vorelan {
+
+// Input guards and the cutoff mapping shared by the per-sample oscillator filters.
+
+// A non-finite control value counts as 0, so it never reaches a filter's state.
+inline double FiniteOrZero(double v) noexcept
+{
+    return std::isfinite(v) ? v : 0.0;
+}
+
+// Clamp that sends NaN to lo (std::min/std::max would pass it through or keep a bound by
+// argument order).
+inline double ClampNanToLow(double v, double lo, double hi) noexcept
+{
+    return v >= lo ? (v <= hi ? v : hi) : lo;
+}
+
+// Cutoff mapping: 0 linear, 1 squared, 2 cubed; any other curve is linear.
+inline double MapCutoffCurve(double cutoff, int curve) noexcept
+{
+    switch (curve) {
+    case 1:
+        return cutoff * cutoff;
+    case 2:
+        return cutoff * cutoff * cutoff;
+    default:
+        return cutoff;
+    }
+}
+
+} // namespace Vorelan
