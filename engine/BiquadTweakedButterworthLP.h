@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/IVlFilter.h"
+
+namespace Vorelan {
+
+// Second-order low-pass whose coefficients are recomputed every sample from a normalised
+// cutoff: cutoff 1 lies at scale / 2 = 0.4785 of the sample rate, so the design frequency in Hz
+// follows the rate. At resonance 0 it is a Butterworth section (Q = 1/sqrt(2)); resonance is
+// scaled by resonanceFactor, so Q tops out at 1/(sqrt(2) * (1 - 0.99)), about 70.7.
+// Thread: audio, under the instance lock.
+template <typename Sample> class BiquadTweakedButterworthLP final : public IVlFilter {
+public:
+    double Process(double input, double cutoff, double resonance) noexcept override;
+    void SetSampleRate(double rate) override { sampleRate = rate; }
+    void SetMode(int) noexcept override {}
+    void Reset() noexcept override;
+
+    Sample scale = 0.957;          // cutoff 1 -> 0.957 of the Nyquist frequency
+    Sample minimum = 0.0001;       // lowest design frequency, fraction of the sample rate
+    Sample resonanceFactor = 0.99; // resonance 1 keeps this much damping in reserve
+    int cutoffCurve = 0;           // cutoff mapping: 0 linear, 1 squared, 2 cubed
+    double sampleRate = 44100.0;   // Hz, stored only
+    Sample x = 0, x1 = 0, x2 = 0;  // input, one and two samples ago
+    Sample y = 0, y1 = 0, y2 = 0;  // output, one and two samples ago
+    Sample a0 = 0, a1 = 0, a2 = 0; // feed-forward coefficients
+    Sample b1 = 0, b2 = 0;         // feedback coefficients
+    Sample C = 0;                  // 1 / tan(pi * w), w the design frequency / sample rate
+};
+
+extern template class BiquadTweakedButterworthLP<double>;
+
+} // namespace Vorelan
