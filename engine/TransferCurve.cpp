@@ -1,0 +1,77 @@
+#include "engine/TransferCurve.h"
+
+#include "engine/InterpolateCubic.h"
+#include "engine/Phase.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vorelan {
+
+TransferCurve::TransferCurve()
+{
+    Resize(kDefaultCount);
+    ResetToIdentity();
+}
+
+void TransferCurve::Resize(uint16_t n)
+{
+    base.Resize(n);
+    active.Resize(n);
+    count = n;
+    span = static_cast<double>(n) - 1.0;
+}
+
+void TransferCurve::ResetToIdentity() noexcept
+{
+    if (count < 2) {
+        for (int i = 0; i < count; ++i)
+            base[i] = active[i] = 0.0;
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        base[i] = active[i] = 2.0 * i / (count - 1) - 1.0;
+}
+
+void TransferCurve::RebuildActive() noexcept
+{
+    std::copy(base.data, base.data + count, active.data);
+}
+
+double TransferCurve::Lookup(double x, const DoubleArray& array) const noexcept
+{
+    if (count == 0)
+        return 0.0;
+    if (std::isnan(x))
+        x = 0.0;
+    x = std::clamp(x, -1.0, 1.0);
+    const int last = count - 1;
+    const double p = (x + 1.0) * 0.5 * span;
+    const int i = std::clamp(static_cast<int>(p), 0, last);
+    const double f = p - i;
+    const int next = std::min(i + 1, last);
+
+    if (interpolation <= 0)
+        return array[i];
+    if (interpolation == 1)
+        return f * array[next] + (1.0 - f) * array[i];
+    if (interpolation == 2) {
+        const double w = (1.0 - std::cos(f * kPi)) * 0.5;
+        return w * array[next] + (1.0 - w) * array[i];
+    }
+    return InterpolateCubic(array[std::max(i - 1, 0)], array[i], array[next],
+                            array[std::min(i + 2, last)], f);
+}
+
+void TransferCurve::ProcessBlock(StereoBuffer& block, int frames) noexcept
+{
+    RebuildActive();
+    if (frames <= 0 || frames > block.frames)
+        return;
+    for (int i = 0; i < frames; ++i) {
+        block.left[i] = Lookup(block.left[i], active);
+        block.right[i] = Lookup(block.right[i], active);
+    }
+}
+
+} // namespace Vorelan
