@@ -37,8 +37,9 @@ public:
     // kind, and any message with a data byte of 128 or more (not valid MIDI; a key that large
     // would lie outside the key flags). A negative offset counts as 0. False when the message was
     // dropped, also when the queue is full.
-    // Thread: audio, before the render of the block the event belongs to (plug-ins); or the MIDI
-    // input thread holding the instance lock (standalone). Never overlapping the render.
+    // Thread: audio, before the render of the block the event belongs to (plug-ins) or inside
+    // the render (auditions); or the MIDI input thread holding the instance lock (standalone).
+    // Never overlapping the render from another thread.
     bool Receive(const IMidiEvent &event) noexcept;
 
     // Delivers every queued event whose offset is not beyond the current sample, then moves the

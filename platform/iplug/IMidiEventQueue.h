@@ -28,6 +28,8 @@ public:
     // Places the event after every queued event whose offset is equal or smaller, so events with
     // equal offsets keep their order of arrival. False when the queue is full and the event was
     // dropped.
+    // Thread: audio (before the render, or inside it), or another thread holding the instance
+    // lock, so that it never overlaps the render.
     bool Insert(const IMidiEvent &event) noexcept;
 
     bool Empty() const noexcept { return mFront >= mBack; }
@@ -37,6 +39,7 @@ public:
     // The first unconsumed event; only valid while !Empty().
     const IMidiEvent &Front() const noexcept { return mEvents[static_cast<size_t>(mFront)]; }
     // Marks the front event consumed; nothing when empty.
+    // Thread: audio, inside the render (as are Front and Flush).
     void Remove() noexcept;
 
     // End of block: drops consumed events and subtracts blockFrames from the offsets of the rest.
@@ -48,8 +51,8 @@ public:
 
     // Reset: compacts, then sets the room to blockFrames rounded up to a multiple of
     // kCapacityStep, never below kInitialCapacity nor below the events held, at most
-    // kMaxCapacity. If the allocation fails the old storage stays. Allocates; never call it from
-    // the render.
+    // kMaxCapacity. If the allocation fails the old storage stays. Allocates.
+    // Thread: any, under the instance lock, never inside the render.
     void Resize(int blockFrames);
 
     // Drops every event, keeping the storage.
