@@ -7,7 +7,7 @@
 // the instrument ignores it.
 struct IMidiEvent {
     // Status kinds (status >> 4) the instrument distinguishes.
-    enum Kind : int {
+    enum StatusKind : int {
         kNoteOff = 0x8,
         kNoteOn = 0x9,
         kPolyPressure = 0xA,
