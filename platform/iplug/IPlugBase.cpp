@@ -1,0 +1,339 @@
+#include "platform/iplug/IPlugBase.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE__) || defined(__x86_64__)
+#include <xmmintrin.h>
+#define GW_HAVE_MXCSR 1
+#endif
+
+namespace {
+
+// Flush-to-zero and denormals-are-zero for the audio entry; restores the caller's floating-point
+// state on the way out, so a host's own settings survive the call.
+class DenormalGuard {
+public:
+    DenormalGuard() noexcept
+    {
+#ifdef GW_HAVE_MXCSR
+        saved = _mm_getcsr();
+        _mm_setcsr(saved | 0x8040u); // FTZ (bit 15) and DAZ (bit 6)
+#endif
+    }
+    ~DenormalGuard()
+    {
+#ifdef GW_HAVE_MXCSR
+        _mm_setcsr(saved);
+#endif
+    }
+    DenormalGuard(const DenormalGuard &) = delete;
+    DenormalGuard &operator=(const DenormalGuard &) = delete;
+
+private:
+    unsigned saved = 0; // MXCSR on entry
+};
+
+// Largest input and output counts named by a channel string of "in-out" pairs ("0-1 0-2").
+// Malformed pairs are skipped; counts are limited to IPlugBase::kMaxChannels.
+void ParseChannelIO(const std::string &text, int &inputs, int &outputs)
+{
+    inputs = 0;
+    outputs = 0;
+    size_t i = 0;
+    auto readNumber = [&](int &number) {
+        size_t start = i;
+        number = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            number = std::min(number * 10 + (text[i] - '0'), IPlugBase::kMaxChannels);
+            ++i;
+        }
+        return i > start;
+    };
+    while (i < text.size()) {
+        int in = 0;
+        int out = 0;
+        bool ok = readNumber(in) && i < text.size() && text[i] == '-' && (++i, readNumber(out));
+        if (ok) {
+            inputs = std::max(inputs, in);
+            outputs = std::max(outputs, out);
+        }
+        while (i < text.size() && text[i] != ' ')
+            ++i;
+        while (i < text.size() && text[i] == ' ')
+            ++i;
+    }
+}
+
+} // namespace
+
+IPlugBase::IPlugBase(const IPlugConfig &newConfig)
+    : config(newConfig), params(static_cast<size_t>(std::max(0, newConfig.paramCount))),
+      presets(static_cast<size_t>(std::max(0, newConfig.presetCount)))
+{
+    ParseChannelIO(config.channelIO, inputCount, outputCount);
+    if (std::isfinite(config.sampleRate) && config.sampleRate > 0.0)
+        sampleRate.store(config.sampleRate);
+    if (config.blockSize > 0)
+        blockSize.store(config.blockSize);
+}
+
+IPlugBase::~IPlugBase() = default;
+
+void IPlugBase::RenderBlock(double ** /*inputs*/, double **outputs, int frames)
+{
+    if (outputs == nullptr || frames <= 0)
+        return;
+    for (int c = 0; c < outputCount; ++c)
+        if (outputs[c] != nullptr)
+            std::fill(outputs[c], outputs[c] + frames, 0.0);
+}
+
+IParamRecord *IPlugBase::GetParam(int index) noexcept
+{
+    if (index < 0 || index >= NParams())
+        return nullptr;
+    return &params[static_cast<size_t>(index)];
+}
+
+const IParamRecord *IPlugBase::GetParam(int index) const noexcept
+{
+    if (index < 0 || index >= NParams())
+        return nullptr;
+    return &params[static_cast<size_t>(index)];
+}
+
+void IPlugBase::SetParamFromGui(int index, double normalized)
+{
+    IParamRecord *param = GetParam(index);
+    if (param == nullptr)
+        return;
+    std::lock_guard guard(instanceLock);
+    param->SetNormalized(normalized);
+    ReportParamToHost(index);
+    ApplyParameterChange(index);
+}
+
+void IPlugBase::SetParamFromHost(int index, double normalized)
+{
+    IParamRecord *param = GetParam(index);
+    if (param == nullptr)
+        return;
+    std::lock_guard guard(instanceLock);
+    param->SetNormalized(normalized);
+    if (gui)
+        gui->SetControlsFromParam(index, param->GetNormalized(), true);
+    ApplyParameterChange(index);
+}
+
+void IPlugBase::ReportParamToHost(int index)
+{
+    const IParamRecord *param = GetParam(index);
+    IPlugHost *receiver = host.load();
+    if (param != nullptr && receiver != nullptr)
+        receiver->InformHostOfParamChange(index, param->GetNormalized());
+}
+
+void IPlugBase::ReportAllParamsToHost()
+{
+    for (int i = 0; i < NParams(); ++i)
+        ReportParamToHost(i);
+}
+
+void IPlugBase::RefreshHostDisplay()
+{
+    if (IPlugHost *receiver = host.load())
+        receiver->InformHostOfDisplayChange();
+}
+
+void IPlugBase::RedrawParamControls()
+{
+    std::lock_guard guard(instanceLock);
+    if (!gui)
+        return;
+    for (int i = 0; i < NParams(); ++i)
+        gui->SetControlsFromParam(i, params[static_cast<size_t>(i)].GetNormalized(), true);
+}
+
+bool IPlugBase::SerializeParams(IStateChunk &chunk)
+{
+    std::lock_guard guard(instanceLock);
+    for (const IParamRecord &param : params)
+        chunk.PutDouble(param.Value());
+    return chunk.Size() > 0;
+}
+
+int IPlugBase::UnserializeParams(const IStateChunk &chunk, int pos)
+{
+    std::lock_guard guard(instanceLock);
+    if (pos < 0 || chunk.BytesFrom(pos) / 8 < NParams())
+        return -1;
+    for (IParamRecord &param : params) {
+        double value = 0.0;
+        pos = chunk.GetDouble(value, pos);
+        param.Set(std::isfinite(value) ? value : param.GetDefault());
+    }
+    for (int i = 0; i < NParams(); ++i)
+        ApplyParameterChange(i);
+    return pos;
+}
+
+bool IPlugBase::CompareParamState(const IStateChunk &chunk, int pos)
+{
+    std::lock_guard guard(instanceLock);
+    for (const IParamRecord &param : params) {
+        double stored = 0.0;
+        pos = chunk.GetDouble(stored, pos);
+        // Out-of-range doubles cannot be narrowed; no parameter holds one.
+        if (pos < 0 || !(std::fabs(stored) <= FLT_MAX))
+            return false;
+        float a = static_cast<float>(param.Value());
+        float b = static_cast<float>(stored);
+        if (!(std::fabs(a - b) < 1e-5f))
+            return false;
+    }
+    return true;
+}
+
+std::string IPlugBase::CutPresetName(std::string_view name)
+{
+    return std::string(name.substr(0, std::min<size_t>(name.size(), kMaxPresetNameLength)));
+}
+
+bool IPlugBase::StorePresetFromChunk(std::string_view name, const IStateChunk &chunk)
+{
+    std::lock_guard guard(instanceLock);
+    std::lock_guard leaf(presetLock);
+    for (Preset &preset : presets) {
+        if (!preset.initialized) {
+            preset.initialized = true;
+            preset.name = CutPresetName(name);
+            preset.chunk = chunk;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IPlugBase::RecallPreset(int index)
+{
+    if (index < 0 || index >= NPresets())
+        return false;
+    std::lock_guard guard(instanceLock);
+    // Slot chunks change only under the instance lock, so reading one here needs no leaf lock.
+    const Preset &preset = presets[static_cast<size_t>(index)];
+    if (!preset.initialized || ReadStateChunk(preset.chunk, 0) <= 0)
+        return false;
+    currentPreset.store(index);
+    RedrawParamControls();
+    return true;
+}
+
+bool IPlugBase::ModifyCurrentPreset(std::string_view name)
+{
+    int index = currentPreset.load();
+    if (index < 0 || index >= NPresets())
+        return false;
+    std::lock_guard guard(instanceLock);
+    IStateChunk state;
+    WriteStateChunk(state);
+    std::lock_guard leaf(presetLock);
+    Preset &preset = presets[static_cast<size_t>(index)];
+    preset.chunk = std::move(state);
+    preset.initialized = true;
+    if (!name.empty())
+        preset.name = CutPresetName(name);
+    return true;
+}
+
+void IPlugBase::NotifyPresetsChanged()
+{
+    if (IPlugHost *receiver = host.load())
+        receiver->InformHostOfPresetsChange();
+}
+
+std::string IPlugBase::GetPresetName(int index) const
+{
+    if (index < 0 || index >= NPresets())
+        return {};
+    std::lock_guard leaf(presetLock);
+    return presets[static_cast<size_t>(index)].name;
+}
+
+bool IPlugBase::IsPresetInitialized(int index) const
+{
+    if (index < 0 || index >= NPresets())
+        return false;
+    std::lock_guard leaf(presetLock);
+    return presets[static_cast<size_t>(index)].initialized;
+}
+
+void IPlugBase::SetPresetName(int index, std::string_view name)
+{
+    if (index < 0 || index >= NPresets())
+        return;
+    std::string cut = CutPresetName(name);
+    std::lock_guard guard(instanceLock);
+    std::lock_guard leaf(presetLock);
+    presets[static_cast<size_t>(index)].name = std::move(cut);
+}
+
+void IPlugBase::AttachGui(std::unique_ptr<IPlugEditor> editor)
+{
+    std::lock_guard guard(instanceLock);
+    gui = std::move(editor);
+    if (!gui)
+        return;
+    for (int i = 0; i < NParams(); ++i)
+        gui->SetControlsFromParam(i, params[static_cast<size_t>(i)].GetNormalized(), true);
+    gui->PrepareDrawBitmaps();
+}
+
+void IPlugBase::SetHostTempo(double bpm) noexcept
+{
+    if (std::isfinite(bpm) && bpm > 0.0)
+        hostTempo.store(bpm, std::memory_order_relaxed);
+}
+
+void IPlugBase::Reset(double newSampleRate, int newBlockSize)
+{
+    std::lock_guard guard(instanceLock);
+    if (std::isfinite(newSampleRate) && newSampleRate > 0.0)
+        sampleRate.store(newSampleRate, std::memory_order_relaxed);
+    if (newBlockSize > 0)
+        blockSize.store(newBlockSize, std::memory_order_relaxed);
+    resetDone = true;
+    PrepareForSampleRate();
+}
+
+void IPlugBase::ProcessBlock(double **inputs, double **outputs, int frames)
+{
+    if (outputs == nullptr || frames <= 0)
+        return;
+    DenormalGuard denormals;
+    std::lock_guard guard(instanceLock);
+    if (!resetDone) {
+        IPlugBase::RenderBlock(inputs, outputs, frames);
+        return;
+    }
+    const int piece = std::max(1, blockSize.load(std::memory_order_relaxed));
+    double *in[kMaxChannels] = {};
+    double *out[kMaxChannels] = {};
+    for (int done = 0; done < frames;) {
+        int n = std::min(piece, frames - done);
+        for (int c = 0; c < inputCount; ++c)
+            in[c] = inputs != nullptr && inputs[c] != nullptr ? inputs[c] + done : nullptr;
+        for (int c = 0; c < outputCount; ++c)
+            out[c] = outputs[c] != nullptr ? outputs[c] + done : nullptr;
+        RenderBlock(in, out, n);
+        done += n;
+    }
+}
+
+void IPlugBase::ProcessMidiMessage(const IMidiEvent &event)
+{
+    std::lock_guard guard(instanceLock);
+    HandleMidiMessage(event);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+// What the instrument tells its host, implemented by each wrapper (standalone, VST3, VST 2.4).
+// The wrapper hands the instance an implementation with IPlugBase::SetHost; without one every
+// report is dropped. What the host tells the instrument (tempo, identity, sample rate, parameter
+// changes) goes the other way, through IPlugBase's host-side calls.
+class IPlugHost {
+public:
+    virtual ~IPlugHost() = default;
+
+    // A parameter was changed from the editor or by the instrument itself; normalised 0..1.
+    // Thread: any, the audio thread included, often under the instance lock. It must neither block
+    // nor allocate there: a wrapper whose host takes changes only from the process call queues it.
+    virtual void InformHostOfParamChange(int index, double normalized) = 0;
+
+    // Names or values shown by the host may have changed (program names, several values).
+    // Thread: GUI or host.
+    virtual void InformHostOfDisplayChange() {}
+
+    // The preset list (names or contents) changed. Thread: GUI or host.
+    virtual void InformHostOfPresetsChange() {}
+};
