@@ -27,6 +27,7 @@ public:
 
     explicit AdsrEnvelope(std::string name);
 
+    // Thread: any, under the instance lock (parameter application, sample-rate reset).
     // Normalised segment times, 0..1.
     void SetAttack(double x) noexcept;
     void SetDecay(double x) noexcept;
