@@ -26,7 +26,7 @@ template <typename Filter> double Gain(double cutoff, double resonance, double c
 }
 
 // Largest magnitude over `n` samples of white noise at the given settings.
-double NoisePeak(IVlFilter &f, double cutoff, double resonance, int n)
+double NoisePeak(IVlFilter& f, double cutoff, double resonance, int n)
 {
     crt::CrtRandom random(3);
     double peak = 0.0;

@@ -19,7 +19,7 @@ struct OscFilterBank {
     BiquadTweakedButterworthLP<double> biquadLowPass;  // slot 4
 
     // Slot 0..4; any other slot is slot 0.
-    IVlFilter &Slot(int slot) noexcept
+    IVlFilter& Slot(int slot) noexcept
     {
         switch (slot) {
         case 1:

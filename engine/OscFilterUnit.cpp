@@ -12,7 +12,7 @@ OscFilterUnit::OscFilterUnit()
 }
 
 // The filter pointers point into this unit's own banks, so a copy re-points them.
-OscFilterUnit::OscFilterUnit(const OscFilterUnit &other)
+OscFilterUnit::OscFilterUnit(const OscFilterUnit& other)
     : AudioProcessingUnit(other), leftTypeValue(other.leftTypeValue),
       rightTypeValue(other.rightTypeValue), balanceTarget(other.balanceTarget),
       balanceA(other.balanceA), balanceB(other.balanceB), balance(other.balance),
@@ -22,7 +22,7 @@ OscFilterUnit::OscFilterUnit(const OscFilterUnit &other)
     rightFilter = &bank2.Slot(rightSlot);
 }
 
-OscFilterUnit &OscFilterUnit::operator=(const OscFilterUnit &other)
+OscFilterUnit& OscFilterUnit::operator=(const OscFilterUnit& other)
 {
     if (this != &other) {
         AudioProcessingUnit::operator=(other);
@@ -44,7 +44,7 @@ OscFilterUnit &OscFilterUnit::operator=(const OscFilterUnit &other)
 
 void OscFilterUnit::ConfigureModes() noexcept
 {
-    for (OscFilterBank *bank : {&bank1, &bank2}) {
+    for (OscFilterBank* bank : {&bank1, &bank2}) {
         bank->cascadeLowPass.SetMode(VlFilterPaulKellett::kLowPass);
         bank->cascadeHighPass.SetMode(VlFilterPaulKellett::kHighPass);
         bank->cascadeBandPass.SetMode(VlFilterPaulKellett::kBandPass);
@@ -106,7 +106,7 @@ double OscFilterUnit::ProcessSample(double input, double cutoff, double resonanc
 void OscFilterUnit::SetSampleRate(double rate)
 {
     AudioProcessingUnit::SetSampleRate(rate);
-    for (OscFilterBank *bank : {&bank1, &bank2})
+    for (OscFilterBank* bank : {&bank1, &bank2})
         for (int slot = 0; slot < OscFilterBank::kSlots; ++slot)
             bank->Slot(slot).SetSampleRate(rate);
     Reset();
@@ -114,16 +114,16 @@ void OscFilterUnit::SetSampleRate(double rate)
 
 void OscFilterUnit::Reset() noexcept
 {
-    for (OscFilterBank *bank : {&bank1, &bank2})
+    for (OscFilterBank* bank : {&bank1, &bank2})
         for (int slot = 0; slot < OscFilterBank::kSlots; ++slot)
             bank->Slot(slot).Reset();
 }
 
 namespace {
 
-constexpr const char *kTypeNames[] = {"Paul Kellett LP", "Paul Kellett HP", "Paul Kellett BP",
+constexpr const char* kTypeNames[] = {"Paul Kellett LP", "Paul Kellett HP", "Paul Kellett BP",
                                       "Butterworth HP", "Butterworth LP"};
-constexpr const char *kTypeShortNames[] = {"PK LP", "PK HP", "PK BP", "BW HP", "BW LP"};
+constexpr const char* kTypeShortNames[] = {"PK LP", "PK HP", "PK BP", "BW HP", "BW LP"};
 
 } // namespace
 

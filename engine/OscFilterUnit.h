@@ -21,8 +21,8 @@ namespace Vorelan {
 class OscFilterUnit : public AudioProcessingUnit {
 public:
     OscFilterUnit();
-    OscFilterUnit(const OscFilterUnit &other);
-    OscFilterUnit &operator=(const OscFilterUnit &other);
+    OscFilterUnit(const OscFilterUnit& other);
+    OscFilterUnit& operator=(const OscFilterUnit& other);
 
     // Sets both banks' cascade slots to low-pass, high-pass and band-pass and selects the
     // default types (left cascade low-pass, right Butterworth high-pass).
@@ -48,10 +48,10 @@ public:
     double GetLeftTypeValue() const noexcept { return leftTypeValue; }
     double GetRightTypeValue() const noexcept { return rightTypeValue; }
     double GetBalance() const noexcept { return balance; }
-    const IVlFilter *GetLeftFilter() const noexcept { return leftFilter; }
-    const IVlFilter *GetRightFilter() const noexcept { return rightFilter; }
-    OscFilterBank &Bank1() noexcept { return bank1; }
-    OscFilterBank &Bank2() noexcept { return bank2; }
+    const IVlFilter* GetLeftFilter() const noexcept { return leftFilter; }
+    const IVlFilter* GetRightFilter() const noexcept { return rightFilter; }
+    OscFilterBank& Bank1() noexcept { return bank1; }
+    OscFilterBank& Bank2() noexcept { return bank2; }
 
 private:
     double leftTypeValue = 0.0;   // normalised type of the left filter
@@ -64,8 +64,8 @@ private:
     OscFilterBank bank2;                            // right filter's choices
     int leftSlot = 0;                               // bank 1 slot of the left filter
     int rightSlot = 3;                              // bank 2 slot of the right filter
-    IVlFilter *leftFilter = &bank1.cascadeLowPass;  // into bank1, never owning
-    IVlFilter *rightFilter = &bank2.biquadHighPass; // into bank2, never owning
+    IVlFilter* leftFilter = &bank1.cascadeLowPass;  // into bank1, never owning
+    IVlFilter* rightFilter = &bank2.biquadHighPass; // into bank2, never owning
 };
 
 // Menu texts of the five types; any other index gives "Unknown Filter" / "Unknown".

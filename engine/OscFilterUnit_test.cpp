@@ -20,7 +20,7 @@ TEST(OscFilterUnit, TypeValuesSelectSlots)
         {0.0, 0}, {0.12, 0}, {0.25, 1}, {0.5, 1},   {0.75, 3},
         {1.0, 4}, {-0.5, 0}, {1.3, 0},  {1e300, 0}, {std::numeric_limits<double>::quiet_NaN(), 0},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(OscFilterUnit::SlotForType(c.x), c.slot) << c.x;
 
     OscFilterUnit unit;
@@ -125,9 +125,9 @@ TEST(OscFilterUnit, NonFiniteBalanceNeverLatches)
 
 TEST(OscFilterUnit, TypeNames)
 {
-    const char *names[] = {"Paul Kellett LP", "Paul Kellett HP", "Paul Kellett BP",
+    const char* names[] = {"Paul Kellett LP", "Paul Kellett HP", "Paul Kellett BP",
                            "Butterworth HP", "Butterworth LP"};
-    const char *shortNames[] = {"PK LP", "PK HP", "PK BP", "BW HP", "BW LP"};
+    const char* shortNames[] = {"PK LP", "PK HP", "PK BP", "BW HP", "BW LP"};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(Vorelan::OscFilterTypeName(i), names[i]);
         EXPECT_EQ(Vorelan::OscFilterTypeShortName(i), shortNames[i]);

@@ -8,7 +8,7 @@ namespace Vorelan::testing {
 // (offset in phase so no sample is exactly 0), lets `settle` samples pass, then returns the
 // output RMS over the input RMS across `measure` samples.
 template <typename Step>
-double SineGain(Step &&step, double cyclesPerSample, int settle = 20000, int measure = 20000)
+double SineGain(Step&& step, double cyclesPerSample, int settle = 20000, int measure = 20000)
 {
     const double twoPi = 6.283185307179586;
     double in2 = 0.0, out2 = 0.0;
