@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string CutText(const char *text)
+std::string CutText(const char* text)
 {
     if (text == nullptr)
         return {};
@@ -16,9 +16,9 @@ std::string CutText(const char *text)
 
 } // namespace
 
-void IParamRecord::InitDouble(const char *newName, double initial, double newMinimum,
-                              double newMaximum, double newStep, const char *newLabel,
-                              const char *newGroup, double newShape)
+void IParamRecord::InitDouble(const char* newName, double initial, double newMinimum,
+                              double newMaximum, double newStep, const char* newLabel,
+                              const char* newGroup, double newShape)
 {
     if (type == Type::kNone)
         type = Type::kDouble;

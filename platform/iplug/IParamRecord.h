@@ -22,20 +22,20 @@ public:
     static constexpr int kMaxDecimals = 6;    // display precision limit
 
     IParamRecord() = default;
-    IParamRecord(const IParamRecord &) = delete;
-    IParamRecord &operator=(const IParamRecord &) = delete;
+    IParamRecord(const IParamRecord&) = delete;
+    IParamRecord& operator=(const IParamRecord&) = delete;
 
     // Sets the type to double only while the record is untyped; always takes the texts (cut to
     // kMaxTextLength bytes), range, step and shape, sets value and default to value (clamped to
     // the range) and derives the display precision from the step. A maximum not above the
     // minimum, or a shape that is not a positive finite number, is replaced by minimum + 1 and 1.
-    void InitDouble(const char *name, double value, double minimum, double maximum, double step,
-                    const char *label = "", const char *group = "", double shape = 1.0);
+    void InitDouble(const char* name, double value, double minimum, double maximum, double step,
+                    const char* label = "", const char* group = "", double shape = 1.0);
 
     Type GetType() const noexcept { return type; }
-    const std::string &GetName() const noexcept { return name; }
-    const std::string &GetLabel() const noexcept { return label; }
-    const std::string &GetGroup() const noexcept { return group; }
+    const std::string& GetName() const noexcept { return name; }
+    const std::string& GetLabel() const noexcept { return label; }
+    const std::string& GetGroup() const noexcept { return group; }
     double GetMin() const noexcept { return minimum; }
     double GetMax() const noexcept { return maximum; }
     double GetStep() const noexcept { return step; }

@@ -29,8 +29,8 @@ public:
         _mm_setcsr(saved);
 #endif
     }
-    DenormalGuard(const DenormalGuard &) = delete;
-    DenormalGuard &operator=(const DenormalGuard &) = delete;
+    DenormalGuard(const DenormalGuard&) = delete;
+    DenormalGuard& operator=(const DenormalGuard&) = delete;
 
 private:
     unsigned saved = 0; // MXCSR on entry
@@ -38,12 +38,12 @@ private:
 
 // Largest input and output counts named by a channel string of "in-out" pairs ("0-1 0-2").
 // Malformed pairs are skipped; counts are limited to IPlugBase::kMaxChannels.
-void ParseChannelIO(const std::string &text, int &inputs, int &outputs)
+void ParseChannelIO(const std::string& text, int& inputs, int& outputs)
 {
     inputs = 0;
     outputs = 0;
     size_t i = 0;
-    auto readNumber = [&](int &number) {
+    auto readNumber = [&](int& number) {
         size_t start = i;
         number = 0;
         while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
@@ -69,7 +69,7 @@ void ParseChannelIO(const std::string &text, int &inputs, int &outputs)
 
 } // namespace
 
-IPlugBase::IPlugBase(const IPlugConfig &newConfig)
+IPlugBase::IPlugBase(const IPlugConfig& newConfig)
     : config(newConfig), params(static_cast<size_t>(std::max(0, newConfig.paramCount))),
       presets(static_cast<size_t>(std::max(0, newConfig.presetCount)))
 {
@@ -82,7 +82,7 @@ IPlugBase::IPlugBase(const IPlugConfig &newConfig)
 
 IPlugBase::~IPlugBase() = default;
 
-void IPlugBase::RenderBlock(double ** /*inputs*/, double **outputs, int frames)
+void IPlugBase::RenderBlock(double** /*inputs*/, double** outputs, int frames)
 {
     if (outputs == nullptr || frames <= 0)
         return;
@@ -91,14 +91,14 @@ void IPlugBase::RenderBlock(double ** /*inputs*/, double **outputs, int frames)
             std::fill(outputs[c], outputs[c] + frames, 0.0);
 }
 
-IParamRecord *IPlugBase::GetParam(int index) noexcept
+IParamRecord* IPlugBase::GetParam(int index) noexcept
 {
     if (index < 0 || index >= NParams())
         return nullptr;
     return &params[static_cast<size_t>(index)];
 }
 
-const IParamRecord *IPlugBase::GetParam(int index) const noexcept
+const IParamRecord* IPlugBase::GetParam(int index) const noexcept
 {
     if (index < 0 || index >= NParams())
         return nullptr;
@@ -107,7 +107,7 @@ const IParamRecord *IPlugBase::GetParam(int index) const noexcept
 
 void IPlugBase::SetParamFromGui(int index, double normalized)
 {
-    IParamRecord *param = GetParam(index);
+    IParamRecord* param = GetParam(index);
     if (param == nullptr)
         return;
     std::lock_guard guard(instanceLock);
@@ -118,7 +118,7 @@ void IPlugBase::SetParamFromGui(int index, double normalized)
 
 void IPlugBase::SetParamFromHost(int index, double normalized)
 {
-    IParamRecord *param = GetParam(index);
+    IParamRecord* param = GetParam(index);
     if (param == nullptr)
         return;
     std::lock_guard guard(instanceLock);
@@ -130,8 +130,8 @@ void IPlugBase::SetParamFromHost(int index, double normalized)
 
 void IPlugBase::ReportParamToHost(int index)
 {
-    const IParamRecord *param = GetParam(index);
-    IPlugHost *receiver = host.load();
+    const IParamRecord* param = GetParam(index);
+    IPlugHost* receiver = host.load();
     if (param != nullptr && receiver != nullptr)
         receiver->InformHostOfParamChange(index, param->GetNormalized());
 }
@@ -144,7 +144,7 @@ void IPlugBase::ReportAllParamsToHost()
 
 void IPlugBase::RefreshHostDisplay()
 {
-    if (IPlugHost *receiver = host.load())
+    if (IPlugHost* receiver = host.load())
         receiver->InformHostOfDisplayChange();
 }
 
@@ -157,20 +157,20 @@ void IPlugBase::RedrawParamControls()
         gui->SetControlsFromParam(i, params[static_cast<size_t>(i)].GetNormalized(), true);
 }
 
-bool IPlugBase::SerializeParams(IStateChunk &chunk)
+bool IPlugBase::SerializeParams(IStateChunk& chunk)
 {
     std::lock_guard guard(instanceLock);
-    for (const IParamRecord &param : params)
+    for (const IParamRecord& param : params)
         chunk.PutDouble(param.Value());
     return chunk.Size() > 0;
 }
 
-int IPlugBase::UnserializeParams(const IStateChunk &chunk, int pos)
+int IPlugBase::UnserializeParams(const IStateChunk& chunk, int pos)
 {
     std::lock_guard guard(instanceLock);
     if (pos < 0 || chunk.BytesFrom(pos) / 8 < NParams())
         return -1;
-    for (IParamRecord &param : params) {
+    for (IParamRecord& param : params) {
         double value = 0.0;
         pos = chunk.GetDouble(value, pos);
         param.Set(std::isfinite(value) ? value : param.GetDefault());
@@ -180,10 +180,10 @@ int IPlugBase::UnserializeParams(const IStateChunk &chunk, int pos)
     return pos;
 }
 
-bool IPlugBase::CompareParamState(const IStateChunk &chunk, int pos)
+bool IPlugBase::CompareParamState(const IStateChunk& chunk, int pos)
 {
     std::lock_guard guard(instanceLock);
-    for (const IParamRecord &param : params) {
+    for (const IParamRecord& param : params) {
         double stored = 0.0;
         pos = chunk.GetDouble(stored, pos);
         // Out-of-range doubles cannot be narrowed; no parameter holds one.
@@ -202,11 +202,11 @@ std::string IPlugBase::CutPresetName(std::string_view name)
     return std::string(name.substr(0, std::min<size_t>(name.size(), kMaxPresetNameLength)));
 }
 
-bool IPlugBase::StorePresetFromChunk(std::string_view name, const IStateChunk &chunk)
+bool IPlugBase::StorePresetFromChunk(std::string_view name, const IStateChunk& chunk)
 {
     std::lock_guard guard(instanceLock);
     std::lock_guard leaf(presetLock);
-    for (Preset &preset : presets) {
+    for (Preset& preset : presets) {
         if (!preset.initialized) {
             preset.initialized = true;
             preset.name = CutPresetName(name);
@@ -223,7 +223,7 @@ bool IPlugBase::RecallPreset(int index)
         return false;
     std::lock_guard guard(instanceLock);
     // Slot chunks change only under the instance lock, so reading one here needs no leaf lock.
-    const Preset &preset = presets[static_cast<size_t>(index)];
+    const Preset& preset = presets[static_cast<size_t>(index)];
     if (!preset.initialized || ReadStateChunk(preset.chunk, 0) <= 0)
         return false;
     currentPreset.store(index);
@@ -240,7 +240,7 @@ bool IPlugBase::ModifyCurrentPreset(std::string_view name)
     IStateChunk state;
     WriteStateChunk(state);
     std::lock_guard leaf(presetLock);
-    Preset &preset = presets[static_cast<size_t>(index)];
+    Preset& preset = presets[static_cast<size_t>(index)];
     preset.chunk = std::move(state);
     preset.initialized = true;
     if (!name.empty())
@@ -250,7 +250,7 @@ bool IPlugBase::ModifyCurrentPreset(std::string_view name)
 
 void IPlugBase::NotifyPresetsChanged()
 {
-    if (IPlugHost *receiver = host.load())
+    if (IPlugHost* receiver = host.load())
         receiver->InformHostOfPresetsChange();
 }
 
@@ -308,7 +308,7 @@ void IPlugBase::Reset(double newSampleRate, int newBlockSize)
     PrepareForSampleRate();
 }
 
-void IPlugBase::ProcessBlock(double **inputs, double **outputs, int frames)
+void IPlugBase::ProcessBlock(double** inputs, double** outputs, int frames)
 {
     if (outputs == nullptr || frames <= 0)
         return;
@@ -319,8 +319,8 @@ void IPlugBase::ProcessBlock(double **inputs, double **outputs, int frames)
         return;
     }
     const int piece = std::max(1, blockSize.load(std::memory_order_relaxed));
-    double *in[kMaxChannels] = {};
-    double *out[kMaxChannels] = {};
+    double* in[kMaxChannels] = {};
+    double* out[kMaxChannels] = {};
     for (int done = 0; done < frames;) {
         int n = std::min(piece, frames - done);
         for (int c = 0; c < inputCount; ++c)
@@ -332,7 +332,7 @@ void IPlugBase::ProcessBlock(double **inputs, double **outputs, int frames)
     }
 }
 
-void IPlugBase::ProcessMidiMessage(const IMidiEvent &event)
+void IPlugBase::ProcessMidiMessage(const IMidiEvent& event)
 {
     std::lock_guard guard(instanceLock);
     HandleMidiMessage(event);

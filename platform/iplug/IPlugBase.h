@@ -57,11 +57,11 @@ public:
     static constexpr int kMaxPresetNameLength = 255; // bytes; the name field holds 256
     static constexpr double kDefaultTempo = 120.0;   // beats per minute before any host tempo
 
-    explicit IPlugBase(const IPlugConfig &config);
+    explicit IPlugBase(const IPlugConfig& config);
     virtual ~IPlugBase();
 
-    IPlugBase(const IPlugBase &) = delete;
-    IPlugBase &operator=(const IPlugBase &) = delete;
+    IPlugBase(const IPlugBase&) = delete;
+    IPlugBase& operator=(const IPlugBase&) = delete;
 
     // ---- Hooks the instrument overrides --------------------------------------------------
 
@@ -76,7 +76,7 @@ public:
     // Renders frames (<= GetBlockSize()) into the outputs; inputs are never needed.
     // Thread: audio, under the instance lock, only after the first Reset. The default writes
     // silence.
-    virtual void RenderBlock(double **inputs, double **outputs, int frames);
+    virtual void RenderBlock(double** inputs, double** outputs, int frames);
 
     // Host activation (VST3) or power (VST 2.4); the standalone program never calls it.
     // Thread: host; called without the instance lock.
@@ -84,21 +84,21 @@ public:
 
     // One MIDI message for the coming block. Thread: audio (plug-ins) or the standalone MIDI
     // thread; under the instance lock when it arrives through ProcessMidiMessage.
-    virtual void HandleMidiMessage(const IMidiEvent &event) { (void)event; }
+    virtual void HandleMidiMessage(const IMidiEvent& event) { (void)event; }
 
     // Appends the whole state; true when the chunk is not empty afterwards.
     // Thread: GUI or host; takes the instance lock.
-    virtual bool WriteStateChunk(IStateChunk &chunk) { return SerializeParams(chunk); }
+    virtual bool WriteStateChunk(IStateChunk& chunk) { return SerializeParams(chunk); }
 
     // Reads a state from pos; returns the position after it, or -1 when refused.
     // Thread: GUI or host; takes the instance lock.
-    virtual int ReadStateChunk(const IStateChunk &chunk, int pos)
+    virtual int ReadStateChunk(const IStateChunk& chunk, int pos)
     {
         return UnserializeParams(chunk, pos);
     }
 
     // True when the state at pos equals the current one. Thread: GUI or host.
-    virtual bool CompareStateChunk(const IStateChunk &chunk, int pos)
+    virtual bool CompareStateChunk(const IStateChunk& chunk, int pos)
     {
         return CompareParamState(chunk, pos);
     }
@@ -108,14 +108,14 @@ public:
 
     // ---- Identity and parameters ---------------------------------------------------------
 
-    const IPlugConfig &GetConfig() const noexcept { return config; }
+    const IPlugConfig& GetConfig() const noexcept { return config; }
     int NParams() const noexcept { return static_cast<int>(params.size()); }
     int NInputs() const noexcept { return inputCount; }
     int NOutputs() const noexcept { return outputCount; }
 
     // The record of parameter index, or null outside 0..NParams()-1. Thread: any.
-    IParamRecord *GetParam(int index) noexcept;
-    const IParamRecord *GetParam(int index) const noexcept;
+    IParamRecord* GetParam(int index) noexcept;
+    const IParamRecord* GetParam(int index) const noexcept;
 
     // A user edit (editor control, or the instrument itself): sets the normalised value (clamped
     // to 0..1, NaN as 0), tells the host, then runs ApplyParameterChange. An index outside the
@@ -140,18 +140,18 @@ public:
 
     // Appends the real value of every parameter as a double, in index order; true when the chunk
     // is not empty afterwards. Thread: GUI or host; takes the instance lock.
-    bool SerializeParams(IStateChunk &chunk);
+    bool SerializeParams(IStateChunk& chunk);
 
     // Reads NParams() doubles from pos: first stores every value (clamped to its range; a
     // non-finite value becomes the parameter's default), then runs ApplyParameterChange for every
     // index. Returns the position after the values. When pos is negative or fewer than
     // NParams() values remain, nothing is stored or applied and the result is -1.
     // Thread: GUI or host; takes the instance lock.
-    int UnserializeParams(const IStateChunk &chunk, int pos);
+    int UnserializeParams(const IStateChunk& chunk, int pos);
 
     // True when every stored value matches the current one after narrowing both to single
     // precision (difference below 1e-5); false for short data. Thread: GUI or host.
-    bool CompareParamState(const IStateChunk &chunk, int pos);
+    bool CompareParamState(const IStateChunk& chunk, int pos);
 
     // ---- Presets -------------------------------------------------------------------------
 
@@ -160,7 +160,7 @@ public:
     // Fills the first slot not yet filled with the name (cut to kMaxPresetNameLength bytes) and a
     // copy of the chunk; false, changing nothing, when every slot is filled.
     // Thread: constructing thread or host; takes the instance lock.
-    bool StorePresetFromChunk(std::string_view name, const IStateChunk &chunk);
+    bool StorePresetFromChunk(std::string_view name, const IStateChunk& chunk);
 
     // Reads slot index's state from position 0; on success (a result above 0) it becomes the
     // current preset and the editor's controls follow. An index outside 0..NPresets()-1 or an
@@ -189,12 +189,12 @@ public:
     // earlier editor. Thread: constructing thread.
     void AttachGui(std::unique_ptr<IPlugEditor> editor);
     // The attached editor or null. Thread: any; it changes only during construction.
-    IPlugEditor *GetGui() const noexcept { return gui.get(); }
+    IPlugEditor* GetGui() const noexcept { return gui.get(); }
 
     // ---- Host side (called by the wrappers) ----------------------------------------------
 
     // The host's receiver of reports, or null; not owned. Thread: host, before processing.
-    void SetHost(IPlugHost *newHost) noexcept { host.store(newHost); }
+    void SetHost(IPlugHost* newHost) noexcept { host.store(newHost); }
 
     // Beats per minute; the last valid tempo the host reported, 120 until then. Thread: any.
     double HostTempo() const noexcept { return hostTempo.load(std::memory_order_relaxed); }
@@ -220,15 +220,15 @@ public:
     // moves its MIDI offsets on after each piece); before the first Reset the outputs are
     // silent. Pointer arrays hold NInputs() and NOutputs() channels; inputs may be null.
     // Thread: audio.
-    void ProcessBlock(double **inputs, double **outputs, int frames);
+    void ProcessBlock(double** inputs, double** outputs, int frames);
 
     // HandleMidiMessage under the instance lock. Thread: audio or the standalone MIDI thread.
-    void ProcessMidiMessage(const IMidiEvent &event);
+    void ProcessMidiMessage(const IMidiEvent& event);
 
     // ---- Lock ----------------------------------------------------------------------------
 
     // The instance lock, for RAII guards: std::lock_guard guard(plug.GetInstanceLock()).
-    std::recursive_mutex &GetInstanceLock() const noexcept { return instanceLock; }
+    std::recursive_mutex& GetInstanceLock() const noexcept { return instanceLock; }
 
 private:
     struct Preset {
@@ -246,7 +246,7 @@ private:
     std::vector<Preset> presets;                  // config.presetCount slots
     std::atomic<int> currentPreset{0};            // index of the current slot
     std::unique_ptr<IPlugEditor> gui;             // attached editor, owned
-    std::atomic<IPlugHost *> host{nullptr};       // wrapper's report receiver, not owned
+    std::atomic<IPlugHost*> host{nullptr};        // wrapper's report receiver, not owned
     std::atomic<double> hostTempo{kDefaultTempo}; // beats per minute
     std::atomic<int> hostId{0};                   // host code, 0 = unknown
     std::atomic<double> sampleRate{44100.0};      // Hz

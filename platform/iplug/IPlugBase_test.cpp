@@ -45,7 +45,7 @@ public:
         if (onApply)
             onApply(index);
     }
-    void RenderBlock(double **inputs, double **outputs, int frames) override
+    void RenderBlock(double** inputs, double** outputs, int frames) override
     {
         pieces.push_back(frames);
         pieceStarts.push_back(outputs[0]);
@@ -56,32 +56,32 @@ public:
             outputs[0][i] = outputs[1][i] = 0.5;
     }
     void PrepareForSampleRate() override { ++resets; }
-    void HandleMidiMessage(const IMidiEvent &event) override { midi.push_back(event); }
+    void HandleMidiMessage(const IMidiEvent& event) override { midi.push_back(event); }
 
     std::vector<std::string> log;
     std::function<void(int)> onApply;
     std::function<void()> onRender;
     std::vector<int> pieces;
-    std::vector<double *> pieceStarts;
+    std::vector<double*> pieceStarts;
     std::vector<IMidiEvent> midi;
     int resets = 0;
 };
 
 class RecordingHost : public IPlugHost {
 public:
-    explicit RecordingHost(std::vector<std::string> &log) : log(log) {}
+    explicit RecordingHost(std::vector<std::string>& log) : log(log) {}
     void InformHostOfParamChange(int index, double normalized) override
     {
         log.push_back("host " + std::to_string(index) + " " + std::to_string(normalized));
     }
     void InformHostOfDisplayChange() override { log.push_back("display"); }
     void InformHostOfPresetsChange() override { log.push_back("presets"); }
-    std::vector<std::string> &log;
+    std::vector<std::string>& log;
 };
 
 class RecordingEditor : public IPlugEditor {
 public:
-    RecordingEditor(std::vector<double> &values, int &alive) : values(values), alive(alive)
+    RecordingEditor(std::vector<double>& values, int& alive) : values(values), alive(alive)
     {
         ++alive;
     }
@@ -92,8 +92,8 @@ public:
         values[static_cast<size_t>(index)] = value;
     }
     void PrepareDrawBitmaps() override { prepared = true; }
-    std::vector<double> &values;
-    int &alive;
+    std::vector<double>& values;
+    int& alive;
     bool prepared = false;
 };
 
@@ -174,7 +174,7 @@ TEST(IPlugBase, ParameterChangeMayReenterFromTheApplyHookAndTheRender)
     plug.Reset(44100.0, 64);
     plug.onRender = [&] { plug.SetParamFromGui(3, 1.0); };
     double left[16], right[16];
-    double *outputs[2] = {left, right};
+    double* outputs[2] = {left, right};
     plug.ProcessBlock(nullptr, outputs, 16);
     EXPECT_EQ(plug.GetParam(3)->Value(), 1.259);
 }
@@ -215,7 +215,7 @@ TEST(IPlugBase, AttachGuiPushesNormalisedValuesAndTheBaseFreesTheEditor)
         TestPlug plug;
         plug.GetParam(3)->Set(1.259);
         auto editor = std::make_unique<RecordingEditor>(controls, alive);
-        RecordingEditor *raw = editor.get();
+        RecordingEditor* raw = editor.get();
         plug.AttachGui(std::move(editor));
         EXPECT_EQ(plug.GetGui(), raw);
         EXPECT_TRUE(raw->prepared);
@@ -357,7 +357,7 @@ TEST(IPlugBase, ProcessBlockIsSilentBeforeTheFirstReset)
     double left[8], right[8];
     std::fill(left, left + 8, 1.0);
     std::fill(right, right + 8, 1.0);
-    double *outputs[2] = {left, right};
+    double* outputs[2] = {left, right};
     plug.ProcessBlock(nullptr, outputs, 8);
     EXPECT_TRUE(plug.pieces.empty());
     for (int i = 0; i < 8; ++i)
@@ -374,12 +374,12 @@ TEST(IPlugBase, ProcessBlockSplitsLongBlocksIntoTheBlockLength)
     EXPECT_EQ(plug.GetSampleRate(), 48000.0);
 
     std::vector<double> left(150), right(150);
-    double *outputs[2] = {left.data(), right.data()};
+    double* outputs[2] = {left.data(), right.data()};
     double inputSamples[150];
-    double *inputs[1] = {inputSamples};
+    double* inputs[1] = {inputSamples};
     plug.ProcessBlock(inputs, outputs, 150); // no input channel declared: the render sees null
     EXPECT_EQ(plug.pieces, (std::vector<int>{64, 64, 22}));
-    EXPECT_EQ(plug.pieceStarts, (std::vector<double *>{&left[0], &left[64], &left[128]}));
+    EXPECT_EQ(plug.pieceStarts, (std::vector<double*>{&left[0], &left[64], &left[128]}));
     for (double v : right)
         EXPECT_EQ(v, 0.5);
 }
@@ -393,7 +393,7 @@ TEST(IPlugBase, RenderRunsWithDenormalsFlushedAndRestoresTheState)
     unsigned during = 0;
     plug.onRender = [&] { during = _mm_getcsr(); };
     double left[4], right[4];
-    double *outputs[2] = {left, right};
+    double* outputs[2] = {left, right};
     plug.ProcessBlock(nullptr, outputs, 4);
     EXPECT_EQ(during & 0x8040u, 0x8040u);
     EXPECT_EQ(_mm_getcsr(), before);

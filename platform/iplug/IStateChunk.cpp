@@ -6,13 +6,13 @@
 
 namespace {
 
-template <typename Unsigned> void StoreLittleEndian(Unsigned value, uint8_t *out) noexcept
+template <typename Unsigned> void StoreLittleEndian(Unsigned value, uint8_t* out) noexcept
 {
     for (size_t i = 0; i < sizeof(Unsigned); ++i)
         out[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-template <typename Unsigned> Unsigned LoadLittleEndian(const uint8_t *in) noexcept
+template <typename Unsigned> Unsigned LoadLittleEndian(const uint8_t* in) noexcept
 {
     Unsigned value = 0;
     for (size_t i = 0; i < sizeof(Unsigned); ++i)
@@ -22,10 +22,10 @@ template <typename Unsigned> Unsigned LoadLittleEndian(const uint8_t *in) noexce
 
 } // namespace
 
-int IStateChunk::PutBytes(const void *data, int size)
+int IStateChunk::PutBytes(const void* data, int size)
 {
     if (size > 0 && data != nullptr) {
-        const auto *first = static_cast<const uint8_t *>(data);
+        const auto* first = static_cast<const uint8_t*>(data);
         bytes.insert(bytes.end(), first, first + size);
     }
     return Size();
@@ -55,7 +55,7 @@ int IStateChunk::PutString(std::string_view text)
     return PutBytes(text.data(), length);
 }
 
-int IStateChunk::PutChunk(const IStateChunk &other)
+int IStateChunk::PutChunk(const IStateChunk& other)
 {
     if (&other == this) {
         std::vector<uint8_t> copy = bytes;
@@ -71,7 +71,7 @@ int IStateChunk::BytesFrom(int pos) const noexcept
     return Size() - pos;
 }
 
-int IStateChunk::GetBytes(void *data, int size, int pos) const
+int IStateChunk::GetBytes(void* data, int size, int pos) const
 {
     if (pos < 0 || pos > Size() || size < 0 || size > BytesFrom(pos))
         return -1;
@@ -80,7 +80,7 @@ int IStateChunk::GetBytes(void *data, int size, int pos) const
     return pos + size;
 }
 
-int IStateChunk::GetInt32(int32_t &value, int pos) const
+int IStateChunk::GetInt32(int32_t& value, int pos) const
 {
     uint8_t raw[4];
     int next = GetBytes(raw, 4, pos);
@@ -89,7 +89,7 @@ int IStateChunk::GetInt32(int32_t &value, int pos) const
     return next;
 }
 
-int IStateChunk::GetDouble(double &value, int pos) const
+int IStateChunk::GetDouble(double& value, int pos) const
 {
     uint8_t raw[8];
     int next = GetBytes(raw, 8, pos);
@@ -98,12 +98,12 @@ int IStateChunk::GetDouble(double &value, int pos) const
     return next;
 }
 
-int IStateChunk::GetString(std::string &text, int pos, int maxLength) const
+int IStateChunk::GetString(std::string& text, int pos, int maxLength) const
 {
     int32_t length = 0;
     int next = GetInt32(length, pos);
     if (next < 0 || length < 0 || length > maxLength || length > BytesFrom(next))
         return -1;
-    text.assign(reinterpret_cast<const char *>(bytes.data()) + next, static_cast<size_t>(length));
+    text.assign(reinterpret_cast<const char*>(bytes.data()) + next, static_cast<size_t>(length));
     return next + length;
 }
