@@ -53,11 +53,13 @@ public:
 
     // Reads "user01.raw" .. "user10.raw" into user slots 1-10 (a file that is missing or bad
     // leaves the slot's default wave), then peak-normalises slots 1-13 to 0.998777.
+    // Thread: as Init (called by it).
     void LoadUserWaves();
     // Reads a headerless file of little-endian doubles into table (4096 values): the first
     // 4096 of a file of 32768 bytes or more, else the n whole samples stretched linearly to
     // 4096. Returns false and leaves table untouched when the path is not a regular file of
     // 8 bytes up to kMaxRawWaveBytes, cannot be read whole, or holds a non-finite sample.
+    // Uses the provider's read buffer. Thread: as Init.
     bool LoadRawWave(const std::string& path, double* table);
 
     // 4096 numbers of waveform WaveformFromValue(v), "%.10f" joined by ",". Thread: GUI.
