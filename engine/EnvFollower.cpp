@@ -48,21 +48,28 @@ void EnvFollower::SetTimes(double attackSeconds, double releaseSeconds) noexcept
 void EnvFollower::UpdateCoefficients() noexcept
 {
     attackCoefficient = std::exp(-1.0 / (sampleRate * attackTime));
-    releaseCoefficient = std::exp(-1.0 / (sampleRate * releaseTime));
+    releaseCoefficient.store(std::exp(-1.0 / (sampleRate * releaseTime)),
+                             std::memory_order_relaxed);
+    // Integer frame count, as the display's idle rate expects; capped so that an absurd
+    // release time cannot stall the GUI thread.
+    const double frames = std::trunc(releaseTime * sampleRate);
+    idleDecayFrames.store(frames < 20.0e6 ? static_cast<int32_t>(frames) / 20 : 1000000,
+                          std::memory_order_relaxed);
 }
 
-void EnvFollower::ProcessBlock(const StereoBuffer &block, int frames) noexcept
+void EnvFollower::ProcessBlock(const StereoBuffer& block, int frames) noexcept
 {
     if (frames < 1 || frames > block.frames || block.left == nullptr || block.right == nullptr)
         return;
+    const double release = releaseCoefficient.load(std::memory_order_relaxed);
     double left = levelLeft.load(std::memory_order_relaxed);
     double right = levelRight.load(std::memory_order_relaxed);
     for (int i = 0; i < frames; ++i) {
         const double vl = Magnitude(block.left[i]);
-        const double cl = vl > left ? attackCoefficient : releaseCoefficient;
+        const double cl = vl > left ? attackCoefficient : release;
         left = (1.0 - cl) * vl + cl * left;
         const double vr = Magnitude(block.right[i]);
-        const double cr = vr > right ? attackCoefficient : releaseCoefficient;
+        const double cr = vr > right ? attackCoefficient : release;
         right = (1.0 - cr) * vr + cr * right;
     }
     levelLeft.store(left, std::memory_order_relaxed);
@@ -71,15 +78,13 @@ void EnvFollower::ProcessBlock(const StereoBuffer &block, int frames) noexcept
 
 void EnvFollower::DecayIdle() noexcept
 {
-    // Integer frame count, as the display's idle rate expects; capped so that an absurd
-    // release time cannot stall the GUI thread.
-    const double frames = std::trunc(releaseTime * sampleRate);
-    const int64_t k = frames < 20.0e6 ? static_cast<int64_t>(frames) / 20 : 1000000;
+    const int32_t k = idleDecayFrames.load(std::memory_order_relaxed);
+    const double release = releaseCoefficient.load(std::memory_order_relaxed);
     double left = levelLeft.load(std::memory_order_relaxed);
     double right = levelRight.load(std::memory_order_relaxed);
-    for (int64_t i = 0; i < k; ++i) {
-        left *= releaseCoefficient;
-        right *= releaseCoefficient;
+    for (int32_t i = 0; i < k; ++i) {
+        left *= release;
+        right *= release;
     }
     levelLeft.store(left, std::memory_order_relaxed);
     levelRight.store(right, std::memory_order_relaxed);

@@ -4,6 +4,7 @@
 #include "engine/StereoBuffer.h"
 
 #include <atomic>
+#include <cstdint>
 
 namespace Vorelan {
 
@@ -32,7 +33,7 @@ public:
     // Follows frames samples of both channels; the block is read only. A frame count beyond the
     // block's allocation does nothing.
     // Thread: audio, under the instance lock.
-    void ProcessBlock(const StereoBuffer &block, int frames) noexcept;
+    void ProcessBlock(const StereoBuffer& block, int frames) noexcept;
 
     // Lets both levels fall as if trunc(release time * rate) / 20 frames of silence had passed
     // (1102 frames at 44.1 kHz with 0.5 s).
@@ -44,7 +45,10 @@ public:
     double GetLevelRight() const noexcept { return levelRight.load(std::memory_order_relaxed); }
 
     double GetAttackCoefficient() const noexcept { return attackCoefficient; }
-    double GetReleaseCoefficient() const noexcept { return releaseCoefficient; }
+    double GetReleaseCoefficient() const noexcept
+    {
+        return releaseCoefficient.load(std::memory_order_relaxed);
+    }
 
     // Both levels back to 0. Thread: under the instance lock.
     void Reset() noexcept;
@@ -52,12 +56,14 @@ public:
 private:
     void UpdateCoefficients() noexcept;
 
-    double attackTime = 0.3;             // s
-    double releaseTime = 0.3;            // s
-    double attackCoefficient = 0.0;      // exp(-1 / (rate * attackTime)), keep factor
-    double releaseCoefficient = 0.0;     // exp(-1 / (rate * releaseTime)), keep factor
-    std::atomic<double> levelLeft{0.0};  // 0..1
-    std::atomic<double> levelRight{0.0}; // 0..1
+    double attackTime = 0.3;        // s
+    double releaseTime = 0.3;       // s
+    double attackCoefficient = 0.0; // exp(-1 / (rate * attackTime)), keep factor
+    // Read by DecayIdle on the GUI thread, hence atomic like the levels.
+    std::atomic<double> releaseCoefficient{0.0}; // exp(-1 / (rate * releaseTime)), keep factor
+    std::atomic<int32_t> idleDecayFrames{0};     // trunc(releaseTime * rate) / 20
+    std::atomic<double> levelLeft{0.0};          // 0..1
+    std::atomic<double> levelRight{0.0};         // 0..1
 };
 
 } // namespace Vorelan
