@@ -4,17 +4,26 @@
 
 namespace Vorelan {
 
+// Truncating in double gives what a signed 64-bit cast gives wherever that cast is defined. A
+// product at or beyond 2^63 (63 bits and more, or a sample far outside -1..1) is already a whole
+// number, so the sample passes as it is instead of overflowing to infinity.
+double BitCrash::Quantise(double x) const noexcept
+{
+    const double scaled = levels * x;
+    if (!(std::fabs(scaled) < 9223372036854775808.0))
+        return x;
+    return std::trunc(scaled) / levels;
+}
+
 void BitCrash::ProcessBlock(StereoBuffer& block, int frames) noexcept
 {
     if (bypass || amount == 1.0)
         return;
     if (frames <= 0 || frames > block.frames)
         return;
-    // Truncating in double gives what a 64-bit integer cast gives wherever that cast is defined,
-    // and stays defined at 63 bits and more, beyond -1..1 and for NaN.
     for (int i = 0; i < frames; ++i) {
-        block.left[i] = std::trunc(levels * block.left[i]) / levels;
-        block.right[i] = std::trunc(levels * block.right[i]) / levels;
+        block.left[i] = Quantise(block.left[i]);
+        block.right[i] = Quantise(block.right[i]);
     }
 }
 

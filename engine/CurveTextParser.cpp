@@ -98,8 +98,8 @@ double CurveTextParser::TokenValue(std::string_view token) noexcept
     }
     double value = 0.0;
     const char* first = token.data() + start;
-    const auto result = std::from_chars(first, token.data() + end, value,
-                                        std::chars_format::general);
+    const auto result =
+        std::from_chars(first, token.data() + end, value, std::chars_format::general);
     if (result.ec != std::errc() || !std::isfinite(value))
         return 0.0;
     return negative ? -value : value;

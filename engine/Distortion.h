@@ -29,7 +29,8 @@ namespace Vorelan {
 class Distortion {
 public:
     static constexpr int kPreviewCurvePoints = 128; // RenderPreview's curveOut length
-    static constexpr int kPreviewWaveSamples = 120; // RenderPreview's waveOut length, one sine cycle
+    static constexpr int kPreviewWaveSamples =
+        120; // RenderPreview's waveOut length, one sine cycle
 
     explicit Distortion(const DistortionDataProvider& provider);
     virtual ~Distortion() = default;
@@ -93,22 +94,22 @@ public:
     // Written directly by the parameter application.
     double sampleRate = 44100.0; // Hz; stored only
     bool bypass = false;         // true: ProcessBlock leaves the block unchanged
-    int mode = 1;                // 0: gain 2c; 1: gain (15c + 1) * factor; 2: as 1, then 2 sin(y pi/2)
-    double drive = 15.0;         // gain of modes 1 and 2 per unit of amount
-    double amount = 0.0;         // target amount, 0..1
-    int typeId = 0;              // current distortion type, 0..41
+    int mode = 1;        // 0: gain 2c; 1: gain (15c + 1) * factor; 2: as 1, then 2 sin(y pi/2)
+    double drive = 15.0; // gain of modes 1 and 2 per unit of amount
+    double amount = 0.0; // target amount, 0..1
+    int typeId = 0;      // current distortion type, 0..41
 
 private:
     const DistortionDataProvider& provider;
-    std::array<TransferCurve, kDistortionCurveCount> curves; // one per distinct type curve
+    std::array<TransferCurve, kDistortionCurveCount> curves;       // one per distinct type curve
     std::array<TransferCurve*, kDistortionTypeCount> typeCurves{}; // id -> curve; 41 -> 12's
-    TransferCurve* currentCurve = nullptr; // the curve that sounds and is edited
-    double a = 0.99;          // amount smoother: s = a * s + b * amount
-    double b = 0.01;          // 1 - a
-    double smoothed = 0.0;    // smoothed amount
-    StereoBuffer work{1024};  // curved copy of the block
+    TransferCurve* currentCurve = nullptr;     // the curve that sounds and is edited
+    double a = 0.99;                           // amount smoother: s = a * s + b * amount
+    double b = 0.01;                           // 1 - a
+    double smoothed = 0.0;                     // smoothed amount
+    StereoBuffer work{1024};                   // curved copy of the block
     StereoBuffer preview{kPreviewWaveSamples}; // the preview's sine block
-    crt::CrtRandom noise{1};  // draws of AddNoise, from the C runtime's start state
+    crt::CrtRandom noise{1}; // draws of AddNoise, from the C runtime's start state
 };
 
 // Applies a curve operation to `shown` (the stage the editor shows and files save) and copies

@@ -126,16 +126,16 @@ struct StoredCurve {
 // Stored curve of type 39: the ten shape points at 0, 64, 128, 192, 255, 256, 320, 384, 448 and
 // 511, with its floor of -1 at point 97 and its ceiling of +1 at point 383, right before the
 // drop to 0.4126.
-constexpr Knot kCurve60Rise[] = {{0, -0.9777},  {64, -0.3540}, {97, -1.0},
-                                 {128, -0.8486}, {192, 0.1224}, {255, 0.0},
+constexpr Knot kCurve60Rise[] = {{0, -0.9777},   {64, -0.3540},  {97, -1.0},
+                                 {128, -0.8486}, {192, 0.1224},  {255, 0.0},
                                  {256, 0.0},     {320, -0.0146}, {383, 1.0}};
 constexpr Knot kCurve60Tail[] = {{384, 0.4126}, {448, 0.5501}, {511, 0.7108}};
 
 // Stored curve of type 40: its floor of -1 at point 214 and a plateau at its maximum 0.9817
 // from point 348 on.
-constexpr Knot kCurve77[] = {{0, -0.7984},   {64, -0.4238},  {128, 0.0024}, {192, -0.2450},
-                             {214, -1.0},    {255, -0.0360}, {256, -0.0188}, {320, 0.6738},
-                             {348, 0.9817},  {384, 0.9817},  {448, 0.9813}, {511, 0.4176}};
+constexpr Knot kCurve77[] = {{0, -0.7984},  {64, -0.4238},  {128, 0.0024},  {192, -0.2450},
+                             {214, -1.0},   {255, -0.0360}, {256, -0.0188}, {320, 0.6738},
+                             {348, 0.9817}, {384, 0.9817},  {448, 0.9813},  {511, 0.4176}};
 
 // Loads the stored curve into a cubic transfer curve and reads it back on the table grid.
 void ResampleCurveTable(CurveTable& t, const StoredCurve& stored)
@@ -151,8 +151,7 @@ void ResampleCurveTable(CurveTable& t, const StoredCurve& stored)
 
 } // namespace
 
-DistortionDataProvider::DistortionDataProvider()
-    : tables(new CurveTable[kTableCount])
+DistortionDataProvider::DistortionDataProvider() : tables(new CurveTable[kTableCount])
 {
     BuildTables();
 }
@@ -294,8 +293,8 @@ void DistortionDataProvider::BuildTables()
             const double h = std::sin(4.0 * kPi * u);
             const double m = g > 0.0 ? 1.25 * Sq(g) * c + f : 0.0;
             const double o = h > 0.0 ? h * c + 0.75 * u : 0.75 * u;
-            const double bigU = 0.25 * std::cos(10.0 * kPi * u) + o + m -
-                                std::sin(12.0 * kPi * u) * 0.4 * c + a;
+            const double bigU =
+                0.25 * std::cos(10.0 * kPi * u) + o + m - std::sin(12.0 * kPi * u) * 0.4 * c + a;
             const double bigV = 0.25 * std::sin(8.0 * kPi * u) + f + u + h;
             t[27][256 + j] = bigV;
             t[27][255 - j] = -bigV;

@@ -36,7 +36,7 @@ struct DistortionDataProvider {
 private:
     void BuildTables();
 
-    int drawCount = 0;                    // draws taken from the seeded generator
+    int drawCount = 0; // draws taken from the seeded generator
 
     std::unique_ptr<CurveTable[]> tables; // kTableCount tables of kTableLength values
 };

@@ -1,12 +1,12 @@
 #include "engine/DistortionDataProvider.h"
 #include "platform/crt/CrtRandom.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <thread>
-#include <atomic>
 
 using Vorelan::DistortionDataProvider;
 
@@ -85,8 +85,8 @@ TEST(DistortionDataProvider, GoldenValuesOfEveryReadTable)
     for (const GoldenRow& row : kGolden) {
         if (PrintGolden()) {
             std::printf("    {%d, {%.10f, %.10f, %.10f, %.10f}},\n", row.table,
-                        p.Table(row.table)[37], p.Table(row.table)[180],
-                        p.Table(row.table)[300], p.Table(row.table)[466]);
+                        p.Table(row.table)[37], p.Table(row.table)[180], p.Table(row.table)[300],
+                        p.Table(row.table)[466]);
             continue;
         }
         for (int k = 0; k < 4; ++k)
@@ -103,8 +103,8 @@ TEST(DistortionDataProvider, MatchesIndependentlyComputedValues)
         int table, point;
         double value;
     } cases[] = {
-        {4, 407, 0.5231456872},  {4, 408, 0.5241988389},  {4, 511, 0.5241988389},
-        {4, 103, -0.5241988389}, {9, 257, 0.0734728775},  {81, 100, 0.1968117965},
+        {4, 407, 0.5231456872},  {4, 408, 0.5241988389},   {4, 511, 0.5241988389},
+        {4, 103, -0.5241988389}, {9, 257, 0.0734728775},   {81, 100, 0.1968117965},
         {23, 400, 0.9851043776}, {24, 100, -0.7146118807}, {25, 511, 0.6713953796},
         {27, 511, 0.5885769904}, {28, 400, 0.6763555919},
     };
@@ -154,8 +154,8 @@ TEST(DistortionDataProvider, StoredCurvesPassThroughTheirShapePoints)
     const int points[10] = {0, 64, 128, 192, 255, 256, 320, 384, 448, 511};
     const double table60[10] = {-0.9777, -0.3540, -0.8486, 0.1224, 0.0,
                                 0.0,     -0.0146, 0.4126,  0.5501, 0.7108};
-    const double table77[10] = {-0.7984, -0.4238, 0.0024,  -0.2450, -0.0360,
-                                -0.0188, 0.6738,  0.9817,  0.9813,  0.4176};
+    const double table77[10] = {-0.7984, -0.4238, 0.0024, -0.2450, -0.0360,
+                                -0.0188, 0.6738,  0.9817, 0.9813,  0.4176};
     for (int k = 0; k < 10; ++k) {
         EXPECT_NEAR(p.Table(60)[points[k]], table60[k], 1e-12) << points[k];
         EXPECT_NEAR(p.Table(77)[points[k]], table77[k], 1e-12) << points[k];

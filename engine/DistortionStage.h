@@ -56,11 +56,11 @@ public:
     void ApplyCurveOperationToBoth(DistortionStage& heard, int code);
 
     // Members in declared order; destroyed in reverse (rate reducer first).
-    BitCrash bitCrash;                  // bit-depth quantiser
-    GateCrack gateCrack;                // threshold expander
-    Distortion distortion;              // waveshaper
-    DynShaper dynShaper;                // dynamic shaper
-    SmpRateConverter smpRateConverter;  // sample-rate reducer
+    BitCrash bitCrash;                 // bit-depth quantiser
+    GateCrack gateCrack;               // threshold expander
+    Distortion distortion;             // waveshaper
+    DynShaper dynShaper;               // dynamic shaper
+    SmpRateConverter smpRateConverter; // sample-rate reducer
 };
 
 } // namespace Vorelan

@@ -122,7 +122,12 @@ TEST(Distortion, SelectTypeRoundsAndClamps)
     struct {
         double x;
         int id;
-    } cases[] = {{0.0125, 1}, {0.0, 0}, {-4.0, 0}, {7.0, 41}, {0.5, 21}, {1.0, 41},
+    } cases[] = {{0.0125, 1},
+                 {0.0, 0},
+                 {-4.0, 0},
+                 {7.0, 41},
+                 {0.5, 21},
+                 {1.0, 41},
                  {std::numeric_limits<double>::quiet_NaN(), 0}};
     for (const auto& c : cases) {
         d.SelectType(c.x);
@@ -168,7 +173,8 @@ TEST(Distortion, ModesAtASettledFullAmount)
         d.SelectType(c.type / 41.0);
         d.mode = c.mode;
         d.amount = 1.0;
-        EXPECT_NEAR(Settle(d, c.input), c.expected, 1e-9) << "type " << c.type << " mode " << c.mode;
+        EXPECT_NEAR(Settle(d, c.input), c.expected, 1e-9)
+            << "type " << c.type << " mode " << c.mode;
     }
 }
 
@@ -221,8 +227,8 @@ TEST(Distortion, ModulationScalesTheShapedShareAndTheGain)
     half.amount = 1.0;
     halfAmount.amount = 0.5;
     const double c = 0.5;
-    const double expected = c * 0.5 * std::clamp((c * 15.0 + 1.0) * x, -1.0, 1.0) +
-                            (1.0 - c * 0.5) * x;
+    const double expected =
+        c * 0.5 * std::clamp((c * 15.0 + 1.0) * x, -1.0, 1.0) + (1.0 - c * 0.5) * x;
     EXPECT_NEAR(Settle(half, x, 4000, halves.data()), expected, 1e-9);
     EXPECT_NEAR(Settle(halfAmount, x), expected, 1e-9);
     EXPECT_NEAR(half.SmoothedAmount(), 1.0, 1e-12); // the product does not feed back
@@ -377,7 +383,7 @@ TEST(CurveText, ShortTextsAreRefusedAndExtraValuesIgnored)
 
     tokens.resize(511);
     EXPECT_FALSE(d.CurveFromText(Join(tokens)));
-    EXPECT_FALSE(d.CurveFromText(Join(tokens) + ","));  // a trailing comma adds no token
+    EXPECT_FALSE(d.CurveFromText(Join(tokens) + ",")); // a trailing comma adds no token
     EXPECT_FALSE(d.CurveFromText(""));
     EXPECT_EQ(Points(d)[0], -1.0);
 
@@ -398,11 +404,10 @@ TEST(CurveText, TokensReadLikeAtofInTheCLocaleWithNonFiniteAsZero)
         const char* token;
         double value;
     } cases[] = {
-        {"0.25", 0.25},  {"  -0.5", -0.5}, {"\n0.125", 0.125}, {"+.5", 0.5},
-        {"3.", 3.0},     {"1e-2", 0.01},   {"2E+1x", 20.0},    {"1e", 1.0},
-        {"0.5junk", 0.5}, {"abc", 0.0},    {"", 0.0},          {"-", 0.0},
-        {".", 0.0},      {"nan", 0.0},     {"-inf", 0.0},      {"INFINITY", 0.0},
-        {"1e999", 0.0},  {"0x1p3", 0.0},   {"0,75", 0.0},      {"- 1", 0.0},
+        {"0.25", 0.25},    {"  -0.5", -0.5}, {"\n0.125", 0.125}, {"+.5", 0.5},     {"3.", 3.0},
+        {"1e-2", 0.01},    {"2E+1x", 20.0},  {"1e", 1.0},        {"0.5junk", 0.5}, {"abc", 0.0},
+        {"", 0.0},         {"-", 0.0},       {".", 0.0},         {"nan", 0.0},     {"-inf", 0.0},
+        {"INFINITY", 0.0}, {"1e999", 0.0},   {"0x1p3", 0.0},     {"0,75", 0.0},    {"- 1", 0.0},
         {"-0", -0.0},
     };
     for (const auto& c : cases) {
@@ -506,8 +511,8 @@ TEST(Distortion, PreviewsDrawTheCurveEndToEndAndOneSineCycle)
     d.RenderPreview(curve, wave);
     EXPECT_EQ(curve[0], -0.5);
     EXPECT_EQ(curve[127], 0.5);
-    EXPECT_NEAR(curve[64], d.CurrentCurve()->Lookup(64 * (2.0 / 127.0) - 1.0,
-                                                    d.CurrentCurve()->active), 0.0);
+    EXPECT_NEAR(curve[64],
+                d.CurrentCurve()->Lookup(64 * (2.0 / 127.0) - 1.0, d.CurrentCurve()->active), 0.0);
     for (int j = 0; j < 120; ++j)
         ASSERT_EQ(wave[j], std::sin(kTwoPi * j / 120)) << "amount 0 leaves the plain sine";
 

@@ -23,9 +23,9 @@ struct GateCrack {
     // level = v, threshold = v^4.
     void SetLevel(double v) noexcept;
 
-    double threshold = 0.0;  // target threshold, 0..1 of full scale
-    double level = 0.0;      // the level parameter as set, 0..1; stored only
-    double a = 0.9944;       // smoother: smoothed = a * smoothed + b * threshold (~4 ms at 44.1 kHz)
+    double threshold = 0.0; // target threshold, 0..1 of full scale
+    double level = 0.0;     // the level parameter as set, 0..1; stored only
+    double a = 0.9944;      // smoother: smoothed = a * smoothed + b * threshold (~4 ms at 44.1 kHz)
     double b = 1.0 - 0.9944; // 1 - a
     double smoothed = 0.0;   // smoothed threshold
     double knee = 0.01;      // width of the expansion band: min(smoothed, 0.01)

@@ -20,7 +20,7 @@ public:
     // Grows the decimated buffer to at least n frames and zeroes it.
     void SetBlockSize(int n);
 
-    double factor = 1.0;       // kept share of the frames, 0..1 (the cube of the parameter); 1 = off
+    double factor = 1.0; // kept share of the frames, 0..1 (the cube of the parameter); 1 = off
     StereoBuffer decimated{1024}; // the kept frames
 };
 

@@ -39,11 +39,11 @@ public:
     // Does nothing when frames is not within the block's length.
     void ProcessBlock(StereoBuffer& block, int frames) noexcept;
 
-    uint16_t count = 0;     // number of points; 512 in every use
-    double span = 0.0;      // count - 1
-    int interpolation = 3;  // 0 step, 1 linear, 2 cosine, 3 (and above) cubic; below 0 as step
-    DoubleArray base;       // the curve's points, count doubles
-    DoubleArray active;     // working copy that lookups read, count doubles
+    uint16_t count = 0;    // number of points; 512 in every use
+    double span = 0.0;     // count - 1
+    int interpolation = 3; // 0 step, 1 linear, 2 cosine, 3 (and above) cubic; below 0 as step
+    DoubleArray base;      // the curve's points, count doubles
+    DoubleArray active;    // working copy that lookups read, count doubles
 };
 
 } // namespace Vorelan

@@ -55,7 +55,7 @@ TEST(TransferCurve, EachInterpolationModeBetweenTwoPoints)
         {2, y10 + (1.0 - std::cos(0.3 * Vorelan::kPi)) * 0.5 * (y11 - y10)},
         {3, Vorelan::InterpolateCubic(0.081, y10, y11, 0.144, 0.3)},
         {7, Vorelan::InterpolateCubic(0.081, y10, y11, 0.144, 0.3)}, // above 3 reads as cubic
-        {-2, y10},                 // below 0 reads as step
+        {-2, y10},                                                   // below 0 reads as step
     };
     for (const Case& c : cases) {
         curve.interpolation = c.mode;
@@ -72,8 +72,7 @@ TEST(TransferCurve, InputsBeyondTheRangeAndNaNStayInsideTheTable)
         EXPECT_DOUBLE_EQ(curve.Lookup(-7.0, curve.active), 0.0) << mode;
         EXPECT_DOUBLE_EQ(curve.Lookup(1.0, curve.active), 511.0 * 511.0 / 1000.0) << mode;
         EXPECT_DOUBLE_EQ(curve.Lookup(1e300, curve.active), 511.0 * 511.0 / 1000.0) << mode;
-        EXPECT_DOUBLE_EQ(curve.Lookup(-std::numeric_limits<double>::infinity(), curve.active),
-                         0.0);
+        EXPECT_DOUBLE_EQ(curve.Lookup(-std::numeric_limits<double>::infinity(), curve.active), 0.0);
         // NaN reads as input 0, which sits at position 255.5.
         const double nan = std::numeric_limits<double>::quiet_NaN();
         EXPECT_DOUBLE_EQ(curve.Lookup(nan, curve.active), curve.Lookup(0.0, curve.active));
