@@ -6,6 +6,7 @@ namespace Vorelan {
 
 // Distortion types 0..41; the normalised parameter value is id / 41. Types 12 and 41 share one
 // curve.
+using DistortionType = int;
 constexpr int kDistortionTypeCount = 42;
 // Distinct type curves held by each waveshaper: every id below 41 has its own.
 constexpr int kDistortionCurveCount = 41;
