@@ -15,7 +15,7 @@ int ClampOrder(int order) noexcept
 }
 
 // Unit-circle Butterworth poles; the real pole of an odd order comes last.
-void ButterworthPoles(int order, Complex *poles) noexcept
+void ButterworthPoles(int order, Complex* poles) noexcept
 {
     for (int k = 0; k < order / 2; ++k) {
         const double theta = 0.5 * kPi + kPi * (2 * k + 1) / (2.0 * order);
@@ -25,11 +25,11 @@ void ButterworthPoles(int order, Complex *poles) noexcept
         poles[order / 2] = -1.0;
 }
 
-void AllPoleSections(int order, const Complex *poles, AnalogPrototype &out) noexcept
+void AllPoleSections(int order, const Complex* poles, AnalogPrototype& out) noexcept
 {
     out.numSections = (order + 1) / 2;
     for (int k = 0; k < out.numSections; ++k) {
-        AnalogSection &s = out.section[k];
+        AnalogSection& s = out.section[k];
         s.pole = poles[k];
         s.zero = 0.0;
         s.zeroAtInfinity = true;
@@ -105,7 +105,7 @@ const BesselTable kBesselTable;
 
 } // namespace
 
-void AnalogPrototype::Butterworth(int order, AnalogPrototype &out) noexcept
+void AnalogPrototype::Butterworth(int order, AnalogPrototype& out) noexcept
 {
     order = ClampOrder(order);
     Complex poles[kMaxPrototypeOrder];
@@ -114,7 +114,7 @@ void AnalogPrototype::Butterworth(int order, AnalogPrototype &out) noexcept
     out.dcGain = 1.0;
 }
 
-void AnalogPrototype::ChebyshevI(int order, double rippleDb, AnalogPrototype &out) noexcept
+void AnalogPrototype::ChebyshevI(int order, double rippleDb, AnalogPrototype& out) noexcept
 {
     order = ClampOrder(order);
     const double eps = std::sqrt(std::pow(10.0, 0.1 * rippleDb) - 1.0);
@@ -132,14 +132,14 @@ void AnalogPrototype::ChebyshevI(int order, double rippleDb, AnalogPrototype &ou
     out.dcGain = (order & 1) ? 1.0 : 1.0 / std::sqrt(1.0 + eps * eps);
 }
 
-void AnalogPrototype::Bessel(int order, AnalogPrototype &out) noexcept
+void AnalogPrototype::Bessel(int order, AnalogPrototype& out) noexcept
 {
     order = ClampOrder(order);
     AllPoleSections(order, kBesselTable.poles[order], out);
     out.dcGain = 1.0;
 }
 
-void AnalogPrototype::ButterworthLowShelf(int order, double gainDb, AnalogPrototype &out) noexcept
+void AnalogPrototype::ButterworthLowShelf(int order, double gainDb, AnalogPrototype& out) noexcept
 {
     order = ClampOrder(order);
     // |H(jw)|^2 = (wz^2n + w^2n) / (wp^2n + w^2n) with wz * wp = 1 and (wz / wp)^n = G.

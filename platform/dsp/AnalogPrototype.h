@@ -25,14 +25,14 @@ struct AnalogPrototype {
     double dcGain = 1.0; // |H(0)|, linear
 
     // Maximally flat, -3 dB at 1 rad/s.
-    static void Butterworth(int order, AnalogPrototype &out) noexcept;
+    static void Butterworth(int order, AnalogPrototype& out) noexcept;
     // Equiripple pass band between 0 and -rippleDb up to 1 rad/s; an even order starts at
     // -rippleDb at DC, an odd one at 0 dB.
-    static void ChebyshevI(int order, double rippleDb, AnalogPrototype &out) noexcept;
+    static void ChebyshevI(int order, double rippleDb, AnalogPrototype& out) noexcept;
     // Maximally flat delay, scaled so that the magnitude is -3 dB at 1 rad/s.
-    static void Bessel(int order, AnalogPrototype &out) noexcept;
+    static void Bessel(int order, AnalogPrototype& out) noexcept;
     // Butterworth shelf: gainDb at DC, 0 dB at infinity, half of gainDb at 1 rad/s.
-    static void ButterworthLowShelf(int order, double gainDb, AnalogPrototype &out) noexcept;
+    static void ButterworthLowShelf(int order, double gainDb, AnalogPrototype& out) noexcept;
 };
 
 } // namespace Dsp

@@ -16,7 +16,7 @@ Complex Bilinear(Complex s) noexcept
 }
 
 // Roots of s^2 - b s + c = 0.
-void QuadraticRoots(Complex b, Complex c, Complex &r1, Complex &r2) noexcept
+void QuadraticRoots(Complex b, Complex c, Complex& r1, Complex& r2) noexcept
 {
     const Complex d = std::sqrt(b * b - 4.0 * c);
     r1 = 0.5 * (b + d);
@@ -24,26 +24,31 @@ void QuadraticRoots(Complex b, Complex c, Complex &r1, Complex &r2) noexcept
 }
 
 // Gives every section unit magnitude at w, then the whole cascade the value `gain` there.
-void Normalise(Cascade &out, double w, double gain) noexcept
+void Normalise(Cascade& out, double w, double gain) noexcept
 {
+    const Complex zInverse = std::polar(1.0, -w);
+    Complex h = 1.0;
     for (int i = 0; i < out.numStages; ++i) {
-        const double m = std::abs(out.stage[i].Response(w));
-        if (m > 0.0 && std::isfinite(m))
+        Complex r = out.stage[i].ResponseAt(zInverse);
+        const double m = std::abs(r);
+        if (m > 0.0 && std::isfinite(m)) {
             out.stage[i].ScaleGain(1.0 / m);
+            r /= m;
+        }
+        h *= r;
     }
-    const Complex h = out.Response(w);
     if (std::abs(h) > 0.0 && out.numStages > 0)
         out.stage[0].ScaleGain((gain / h).real());
 }
 
 // Low-pass to band-pass (or band-stop) of one prototype root: the two analogue roots of
 // s^2 - r B s + W0^2 (band-pass) or s^2 - (B / r) s + W0^2 (band-stop).
-void BandRoots(bool stop, Complex root, double bw, double w0sq, Complex &r1, Complex &r2) noexcept
+void BandRoots(bool stop, Complex root, double bw, double w0sq, Complex& r1, Complex& r2) noexcept
 {
     QuadraticRoots(stop ? bw / root : root * bw, w0sq, r1, r2);
 }
 
-void Band(bool stop, double fLow, double fHigh, const AnalogPrototype &proto, Cascade &out) noexcept
+void Band(bool stop, double fLow, double fHigh, const AnalogPrototype& proto, Cascade& out) noexcept
 {
     const double wLow = std::tan(kPi * fLow);
     const double wHigh = std::tan(kPi * fHigh);
@@ -54,7 +59,7 @@ void Band(bool stop, double fLow, double fHigh, const AnalogPrototype &proto, Ca
 
     out.numStages = 0;
     for (int k = 0; k < proto.numSections; ++k) {
-        const AnalogSection &sec = proto.section[k];
+        const AnalogSection& sec = proto.section[k];
         Complex p1, p2, z1, z2;
         BandRoots(stop, sec.pole, bw, w0sq, p1, p2);
         p1 = Bilinear(p1);
@@ -91,13 +96,13 @@ void Band(bool stop, double fLow, double fHigh, const AnalogPrototype &proto, Ca
     Normalise(out, stop ? 0.0 : w0, proto.dcGain);
 }
 
-void LowOrHigh(bool high, double fc, const AnalogPrototype &proto, Cascade &out) noexcept
+void LowOrHigh(bool high, double fc, const AnalogPrototype& proto, Cascade& out) noexcept
 {
     const double wc = std::tan(kPi * fc);
     const Complex infinityZero = high ? 1.0 : -1.0; // where s = infinity of the prototype lands
     out.numStages = 0;
     for (int k = 0; k < proto.numSections; ++k) {
-        const AnalogSection &sec = proto.section[k];
+        const AnalogSection& sec = proto.section[k];
         const Complex p = Bilinear(high ? wc / sec.pole : wc * sec.pole);
         const Complex z =
             sec.zeroAtInfinity ? infinityZero : Bilinear(high ? wc / sec.zero : wc * sec.zero);
@@ -111,24 +116,24 @@ void LowOrHigh(bool high, double fc, const AnalogPrototype &proto, Cascade &out)
 
 } // namespace
 
-void BilinearTransform::LowPass(double fc, const AnalogPrototype &proto, Cascade &out) noexcept
+void BilinearTransform::LowPass(double fc, const AnalogPrototype& proto, Cascade& out) noexcept
 {
     LowOrHigh(false, fc, proto, out);
 }
 
-void BilinearTransform::HighPass(double fc, const AnalogPrototype &proto, Cascade &out) noexcept
+void BilinearTransform::HighPass(double fc, const AnalogPrototype& proto, Cascade& out) noexcept
 {
     LowOrHigh(true, fc, proto, out);
 }
 
-void BilinearTransform::BandPass(double fLow, double fHigh, const AnalogPrototype &proto,
-                                 Cascade &out) noexcept
+void BilinearTransform::BandPass(double fLow, double fHigh, const AnalogPrototype& proto,
+                                 Cascade& out) noexcept
 {
     Band(false, fLow, fHigh, proto, out);
 }
 
-void BilinearTransform::BandStop(double fLow, double fHigh, const AnalogPrototype &proto,
-                                 Cascade &out) noexcept
+void BilinearTransform::BandStop(double fLow, double fHigh, const AnalogPrototype& proto,
+                                 Cascade& out) noexcept
 {
     Band(true, fLow, fHigh, proto, out);
 }

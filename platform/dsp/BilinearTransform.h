@@ -11,13 +11,13 @@ namespace Dsp {
 // result is scaled so that the point where the prototype's DC lands (DC, Nyquist, the band
 // centre) has the prototype's DC gain.
 struct BilinearTransform {
-    static void LowPass(double fc, const AnalogPrototype &proto, Cascade &out) noexcept;
-    static void HighPass(double fc, const AnalogPrototype &proto, Cascade &out) noexcept;
+    static void LowPass(double fc, const AnalogPrototype& proto, Cascade& out) noexcept;
+    static void HighPass(double fc, const AnalogPrototype& proto, Cascade& out) noexcept;
     // Band edges fLow < fHigh; the centre is their geometric mean in the prewarped domain.
-    static void BandPass(double fLow, double fHigh, const AnalogPrototype &proto,
-                         Cascade &out) noexcept;
-    static void BandStop(double fLow, double fHigh, const AnalogPrototype &proto,
-                         Cascade &out) noexcept;
+    static void BandPass(double fLow, double fHigh, const AnalogPrototype& proto,
+                         Cascade& out) noexcept;
+    static void BandStop(double fLow, double fHigh, const AnalogPrototype& proto,
+                         Cascade& out) noexcept;
 };
 
 } // namespace Dsp

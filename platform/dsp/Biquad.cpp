@@ -16,7 +16,11 @@ Biquad Biquad::FromRoots(std::complex<double> z1, std::complex<double> z2, std::
 
 std::complex<double> Biquad::Response(double w) const noexcept
 {
-    const std::complex<double> z1 = std::polar(1.0, -w); // z^-1
+    return ResponseAt(std::polar(1.0, -w));
+}
+
+std::complex<double> Biquad::ResponseAt(std::complex<double> z1) const noexcept
+{
     const std::complex<double> z2 = z1 * z1;
     return (b0 + b1 * z1 + b2 * z2) / (1.0 + a1 * z1 + a2 * z2);
 }

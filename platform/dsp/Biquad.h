@@ -21,6 +21,8 @@ struct Biquad {
 
     // Complex response at w radians per sample (0 .. pi).
     std::complex<double> Response(double w) const noexcept;
+    // The same at a point given as z^-1 (e^-jw on the unit circle).
+    std::complex<double> ResponseAt(std::complex<double> zInverse) const noexcept;
 
     void ScaleGain(double g) noexcept
     {

@@ -37,7 +37,7 @@ double Clamp(double v, double lo, double hi) noexcept
     return v != v ? lo : std::min(hi, std::max(lo, v));
 }
 
-Values Read(const DesignLayout &layout, const Params &params) noexcept
+Values Read(const DesignLayout& layout, const Params& params) noexcept
 {
     Values v;
     double hz = 0.0, bwHz = 0.0;
@@ -76,7 +76,7 @@ Values Read(const DesignLayout &layout, const Params &params) noexcept
 }
 
 // Band edges centre -/+ half the bandwidth, both within the design limits and apart.
-void BandEdges(const Values &v, double &lo, double &hi) noexcept
+void BandEdges(const Values& v, double& lo, double& hi) noexcept
 {
     hi = Clamp(v.f + 0.5 * v.bwRatio, kMinFrequencyRatio, kMaxFrequencyRatio);
     lo = Clamp(v.f - 0.5 * v.bwRatio, kMinFrequencyRatio, kMaxFrequencyRatio);
@@ -85,7 +85,7 @@ void BandEdges(const Values &v, double &lo, double &hi) noexcept
 }
 
 // The audio-EQ cookbook biquads (bilinear transform prewarped at the design frequency).
-void Rbj(DesignKind kind, const Values &v, Cascade &out) noexcept
+void Rbj(DesignKind kind, const Values& v, Cascade& out) noexcept
 {
     const double w0 = 2.0 * kPi * v.f;
     const double cs = std::cos(w0);
@@ -110,7 +110,7 @@ void Rbj(DesignKind kind, const Values &v, Cascade &out) noexcept
         break;
     }
     const double a0 = 1.0 + alpha;
-    Biquad &s = out.stage[0];
+    Biquad& s = out.stage[0];
     s.b0 = b0 / a0;
     s.b1 = b1 / a0;
     s.b2 = b2 / a0;
@@ -121,7 +121,7 @@ void Rbj(DesignKind kind, const Values &v, Cascade &out) noexcept
 
 } // namespace
 
-const DesignLayout &FilterDesign::Layout(DesignKind kind) noexcept
+const DesignLayout& FilterDesign::Layout(DesignKind kind) noexcept
 {
     switch (kind) {
     case DesignKind::RbjLowPass:
@@ -150,14 +150,14 @@ const DesignLayout &FilterDesign::Layout(DesignKind kind) noexcept
 
 Params FilterDesign::DefaultParams(DesignKind kind) noexcept
 {
-    const DesignLayout &layout = Layout(kind);
+    const DesignLayout& layout = Layout(kind);
     Params p;
     for (int i = 0; i < layout.numParams; ++i)
         p[i] = ParamInfo::ForId(layout.ids[i]).GetDefaultValue();
     return p;
 }
 
-void FilterDesign::Compute(DesignKind kind, const Params &params, Cascade &out) noexcept
+void FilterDesign::Compute(DesignKind kind, const Params& params, Cascade& out) noexcept
 {
     const Values v = Read(Layout(kind), params);
     AnalogPrototype proto;

@@ -37,12 +37,12 @@ constexpr double kMaxFrequencyRatio = 0.4999; // of the sample rate
 constexpr double kMinFrequencyRatio = 1e-5;   // of the sample rate
 
 struct FilterDesign {
-    static const DesignLayout &Layout(DesignKind kind) noexcept;
+    static const DesignLayout& Layout(DesignKind kind) noexcept;
     // Every parameter of the design at its default.
     static Params DefaultParams(DesignKind kind) noexcept;
     // Coefficients for a full parameter set (by index, in the design's layout). Out-of-range
     // values are clamped into what keeps the filter stable and finite.
-    static void Compute(DesignKind kind, const Params &params, Cascade &out) noexcept;
+    static void Compute(DesignKind kind, const Params& params, Cascade& out) noexcept;
 };
 
 } // namespace Dsp

@@ -20,7 +20,7 @@ constexpr ParamInfo kUnknown{-1, 0.0};
 
 } // namespace
 
-const ParamInfo &ParamInfo::ForId(int id) noexcept
+const ParamInfo& ParamInfo::ForId(int id) noexcept
 {
     switch (id) {
     case idSampleRate:

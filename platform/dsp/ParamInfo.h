@@ -11,7 +11,7 @@ public:
     }
 
     // The description of an id; an unknown id gets one whose mapping is the identity.
-    static const ParamInfo &ForId(int id) noexcept;
+    static const ParamInfo& ForId(int id) noexcept;
 
     int GetId() const noexcept { return id; }
     double GetDefaultValue() const noexcept { return defaultValue; }

@@ -22,7 +22,7 @@ enum ParamId : int {
 struct Params {
     double value[kMaxParameters] = {}; // native values (Hz, dB, plain numbers)
 
-    double &operator[](int index) noexcept { return value[index]; }
+    double& operator[](int index) noexcept { return value[index]; }
     double operator[](int index) const noexcept { return value[index]; }
 };
 

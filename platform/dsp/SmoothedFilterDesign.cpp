@@ -13,7 +13,7 @@ SmoothedFilterDesign::SmoothedFilterDesign(DesignKind kind, StateForm form,
     Redesign();
 }
 
-const ParamInfo &SmoothedFilterDesign::GetParamInfo(int index) const noexcept
+const ParamInfo& SmoothedFilterDesign::GetParamInfo(int index) const noexcept
 {
     const int id = (index >= 0 && index < layout->numParams) ? layout->ids[index] : -1;
     return ParamInfo::ForId(id);
@@ -27,7 +27,7 @@ int SmoothedFilterDesign::FindParamIndex(int id) const noexcept
     return -1;
 }
 
-void SmoothedFilterDesign::SetParams(const Params &params) noexcept
+void SmoothedFilterDesign::SetParams(const Params& params) noexcept
 {
     for (int i = 0; i < layout->numParams; ++i) {
         const double v = params[i];
@@ -51,9 +51,9 @@ void SmoothedFilterDesign::SetTransitionSamples(int samples) noexcept
 
 void SmoothedFilterDesign::Reset() noexcept
 {
-    for (auto &channel : state)
-        for (auto &section : channel)
-            for (double &v : section)
+    for (auto& channel : state)
+        for (auto& section : channel)
+            for (double& v : section)
                 v = 0.0;
 }
 
@@ -75,18 +75,18 @@ void SmoothedFilterDesign::Redesign() noexcept
     FilterDesign::Compute(kind, current, cascade);
     // Sections that come into use start from silence, not from a stale history.
     for (int s = before; s < cascade.numStages; ++s)
-        for (auto &channel : state)
-            for (double &v : channel[s])
+        for (auto& channel : state)
+            for (double& v : channel[s])
                 v = 0.0;
 }
 
-void SmoothedFilterDesign::ProcessFrame(double *const *channels, int index) noexcept
+void SmoothedFilterDesign::ProcessFrame(double* const* channels, int index) noexcept
 {
     for (int c = 0; c < kChannels; ++c) {
         double x = channels[c][index];
         for (int s = 0; s < cascade.numStages; ++s) {
-            const Biquad &q = cascade.stage[s];
-            double *h = state[c][s];
+            const Biquad& q = cascade.stage[s];
+            double* h = state[c][s];
             if (form == StateForm::DirectFormI) {
                 const double y = q.b0 * x + q.b1 * h[0] + q.b2 * h[1] - q.a1 * h[2] - q.a2 * h[3];
                 h[1] = h[0];
@@ -105,13 +105,13 @@ void SmoothedFilterDesign::ProcessFrame(double *const *channels, int index) noex
     }
 }
 
-void SmoothedFilterDesign::ProcessSettled(int frames, double *const *channels) noexcept
+void SmoothedFilterDesign::ProcessSettled(int frames, double* const* channels) noexcept
 {
     for (int c = 0; c < kChannels; ++c) {
-        double *io = channels[c];
+        double* io = channels[c];
         for (int s = 0; s < cascade.numStages; ++s) {
             const Biquad q = cascade.stage[s];
-            double *h = state[c][s];
+            double* h = state[c][s];
             if (form == StateForm::DirectFormI) {
                 double x1 = h[0], x2 = h[1], y1 = h[2], y2 = h[3];
                 for (int i = 0; i < frames; ++i) {
@@ -142,7 +142,7 @@ void SmoothedFilterDesign::ProcessSettled(int frames, double *const *channels) n
     }
 }
 
-void SmoothedFilterDesign::Process(int frames, double *const *channels) noexcept
+void SmoothedFilterDesign::Process(int frames, double* const* channels) noexcept
 {
     if (frames <= 0 || channels == nullptr || channels[0] == nullptr || channels[1] == nullptr)
         return;
@@ -157,7 +157,7 @@ void SmoothedFilterDesign::Process(int frames, double *const *channels) noexcept
         ProcessFrame(channels, i);
     }
     if (i < frames) {
-        double *rest[kChannels] = {channels[0] + i, channels[1] + i};
+        double* rest[kChannels] = {channels[0] + i, channels[1] + i};
         ProcessSettled(frames - i, rest);
     }
     bool finite = true;

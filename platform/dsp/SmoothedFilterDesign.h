@@ -30,20 +30,20 @@ public:
 
     DesignKind GetKind() const noexcept { return kind; }
     int GetNumParams() const noexcept { return layout->numParams; }
-    const ParamInfo &GetParamInfo(int index) const noexcept;
+    const ParamInfo& GetParamInfo(int index) const noexcept;
     // Index of the parameter with this id, searched from the last index down; -1 when the
     // design has none.
     int FindParamIndex(int id) const noexcept;
 
     // The set last given (the glide's target).
-    const Params &GetParams() const noexcept { return target; }
+    const Params& GetParams() const noexcept { return target; }
     // The set the coefficients stand at now.
-    const Params &GetCurrentParams() const noexcept { return current; }
+    const Params& GetCurrentParams() const noexcept { return current; }
     Params GetDefaultParams() const noexcept { return FilterDesign::DefaultParams(kind); }
 
     // Starts a glide to `params`. A non-finite entry, or a sample rate that is not positive,
     // keeps the value it replaces, so NaN never reaches the coefficients or the state.
-    void SetParams(const Params &params) noexcept;
+    void SetParams(const Params& params) noexcept;
     void SetParamsToDefaults() noexcept { SetParams(GetDefaultParams()); }
 
     // Length of the glides that later SetParams calls start, in samples (0 = immediate).
@@ -57,21 +57,21 @@ public:
 
     // Filters `frames` samples of both channels in place. A history that has turned non-finite
     // (from non-finite input) is cleared at the end of the block.
-    void Process(int frames, double *const *channels) noexcept;
+    void Process(int frames, double* const* channels) noexcept;
 
     // Response of the current coefficients at a frequency in Hz of the current sample rate.
     std::complex<double> Response(double frequencyHz) const noexcept;
-    const Cascade &GetCascade() const noexcept { return cascade; }
+    const Cascade& GetCascade() const noexcept { return cascade; }
 
 private:
     void Redesign() noexcept;
-    void ProcessFrame(double *const *channels, int index) noexcept;
-    void ProcessSettled(int frames, double *const *channels) noexcept;
+    void ProcessFrame(double* const* channels, int index) noexcept;
+    void ProcessSettled(int frames, double* const* channels) noexcept;
     double CurrentRate() const noexcept;
 
     DesignKind kind = DesignKind::RbjLowPass; //
     StateForm form = StateForm::DirectFormII; //
-    const DesignLayout *layout = nullptr;     // FilterDesign::Layout(kind)
+    const DesignLayout* layout = nullptr;     // FilterDesign::Layout(kind)
     Params target;                            // last set given
     Params current;                           // interpolated set the coefficients come from
     int transitionSamples = 0;                // glide length for later SetParams calls

@@ -62,7 +62,7 @@ SmoothedFilterDesign Make(DesignKind kind, std::vector<std::pair<int, double>> v
 }
 
 struct PrototypeCase {
-    const char *name;
+    const char* name;
     DesignKind kind;
     std::vector<std::pair<int, double>> values;
     // Expected magnitude at f Hz for rate fs.
@@ -159,13 +159,13 @@ std::vector<PrototypeCase> PrototypeCases()
 }
 
 // Amplitude of a settled sine of f Hz after the filter, from audio.
-double MeasuredGain(SmoothedFilterDesign &d, double f, double fs)
+double MeasuredGain(SmoothedFilterDesign& d, double f, double fs)
 {
     const int n = 48000;
     std::vector<double> l(n), r(n);
     for (int i = 0; i < n; ++i)
         l[i] = r[i] = std::sin(2.0 * kPi * f * i / fs);
-    double *ch[2] = {l.data(), r.data()};
+    double* ch[2] = {l.data(), r.data()};
     d.Process(n, ch);
     double peak = 0.0;
     for (int i = n / 2; i < n; ++i)
@@ -174,10 +174,10 @@ double MeasuredGain(SmoothedFilterDesign &d, double f, double fs)
     return peak;
 }
 
-bool Stable(const Cascade &c)
+bool Stable(const Cascade& c)
 {
     for (int s = 0; s < c.numStages; ++s) {
-        const Biquad &q = c.stage[s];
+        const Biquad& q = c.stage[s];
         if (!(std::abs(q.a2) < 1.0 && std::abs(q.a1) < 1.0 + q.a2))
             return false;
     }
@@ -189,7 +189,7 @@ bool Stable(const Cascade &c)
 TEST(SmoothedFilterDesign, MagnitudeMatchesTheAnaloguePrototypes)
 {
     const double fs = 48000.0;
-    for (const PrototypeCase &c : PrototypeCases()) {
+    for (const PrototypeCase& c : PrototypeCases()) {
         SmoothedFilterDesign d = Make(c.kind, c.values);
         for (double f : {20.0, 250.0, 400.0, 700.0, 1000.0, 1250.0, 1500.0, 2000.0, 2750.0, 3999.0,
                          9000.0, 20000.0}) {
@@ -260,7 +260,7 @@ TEST(SmoothedFilterDesign, ControlValuesMapToNativeValues)
         {idSampleRate, 0.3, 0.3},    {idOrder, 4.0, 4.0},
         {idFrequency, -1.0, 10.0},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_NEAR(ParamInfo::ForId(c.id).ToNativeValue(c.x), c.native, 1e-4)
             << c.id << " " << c.x;
     EXPECT_TRUE(std::isnan(ParamInfo::ForId(idFrequency).ToNativeValue(std::nan(""))));
@@ -289,7 +289,7 @@ TEST(SmoothedFilterDesign, GlideReachesItsTargetAfterTheTransitionLength)
     p[1] = 4.0;   // order from 2
     d.SetParams(p);
     std::vector<double> l(512, 0.0), r(512, 0.0);
-    double *ch[2] = {l.data(), r.data()};
+    double* ch[2] = {l.data(), r.data()};
 
     d.Process(256, ch);
     EXPECT_NEAR(d.GetCurrentParams()[2], 1250.0, 1e-9); // linear: half way
@@ -333,7 +333,7 @@ TEST(SmoothedFilterDesign, NonFiniteParametersAndInputNeverLatch)
     EXPECT_EQ(d.GetParams()[2], 1.0);
 
     std::vector<double> l(256, std::nan("")), r(256, 1.0);
-    double *ch[2] = {l.data(), r.data()};
+    double* ch[2] = {l.data(), r.data()};
     d.Process(256, ch);
     std::fill(l.begin(), l.end(), 0.0);
     std::fill(r.begin(), r.end(), 0.0);
@@ -371,7 +371,7 @@ TEST(SmoothedFilterDesign, EveryDesignStaysStableUpToNyquistAtAnyRate)
                 std::vector<double> l(4096), r(4096);
                 for (int i = 0; i < 4096; ++i)
                     l[i] = r[i] = (i * 7919 % 200) / 100.0 - 1.0;
-                double *ch[2] = {l.data(), r.data()};
+                double* ch[2] = {l.data(), r.data()};
                 d.Process(4096, ch);
                 EXPECT_TRUE(std::isfinite(l[4095]) && std::abs(l[4095]) < 1e3);
             }
@@ -393,7 +393,7 @@ TEST(SmoothedFilterDesign, ResetClearsOnlyTheHistory)
     std::vector<double> l(300), r(300);
     for (int i = 0; i < 300; ++i)
         l[i] = r[i] = std::sin(i * 0.3);
-    double *ch[2] = {l.data(), r.data()};
+    double* ch[2] = {l.data(), r.data()};
     used.Process(300, ch);
     used.Reset();
 
@@ -401,8 +401,8 @@ TEST(SmoothedFilterDesign, ResetClearsOnlyTheHistory)
     std::vector<double> a(300, 0.0), b(300, 0.0);
     a[0] = b[0] = 1.0;
     std::vector<double> a2 = a, b2 = b;
-    double *ca[2] = {a.data(), b.data()};
-    double *cb[2] = {a2.data(), b2.data()};
+    double* ca[2] = {a.data(), b.data()};
+    double* cb[2] = {a2.data(), b2.data()};
     used.Process(300, ca);
     fresh.Process(300, cb);
     for (int i = 0; i < 300; ++i)
