@@ -90,7 +90,7 @@ struct BesselTable {
             (mag > std::sqrt(0.5) ? lo : hi) = mid;
         }
         const double w3 = std::sqrt(lo * hi);
-        // Order: upper-half-plane complex poles by rising imaginary part, then the real pole.
+        // Upper-half-plane complex poles first, then the real pole of an odd order.
         int count = 0;
         for (int i = 0; i < n; ++i)
             if (r[i].imag() > 1e-9)
