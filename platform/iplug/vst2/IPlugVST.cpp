@@ -1,0 +1,470 @@
+#include "platform/iplug/vst2/IPlugVST.h"
+
+#include "platform/crt/NumberText.h"
+#include "platform/iplug/vst2/VstBankChunk.h"
+#include "platform/iplug/vst2/VstHostIdentity.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr int kMaxBlockFrames = 8192;         // largest block the instrument is reset for
+constexpr intptr_t kMaxChunkBytes = 64 << 20; // larger chunks from a host are refused
+constexpr int kMaxEventsPerCall = 1 << 16;    // events read from one list at most
+
+// Copies text into a host buffer of size bytes, cut and always terminated.
+void CopyText(void* ptr, std::string_view text, int size) noexcept
+{
+    if (ptr == nullptr || size <= 0)
+        return;
+    auto* out = static_cast<char*>(ptr);
+    size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+}
+
+// A host string of at most size bytes; the host need not terminate it within them.
+std::string_view ReadText(const void* ptr, int size) noexcept
+{
+    if (ptr == nullptr)
+        return {};
+    const auto* text = static_cast<const char*>(ptr);
+    return std::string_view(text, strnlen(text, static_cast<size_t>(size)));
+}
+
+} // namespace
+
+IPlugVST::IPlugVST(VstAbi::HostCallback newHostCallback, std::unique_ptr<IPlugBase> newPlug)
+    : hostCallback(newHostCallback), plug(std::move(newPlug))
+{
+    const IPlugConfig& config = plug->GetConfig();
+    effect.magic = VstAbi::kEffectMagic;
+    effect.dispatcher = &IPlugVST::Dispatcher;
+    effect.process = &IPlugVST::ProcessAccumulating;
+    effect.setParameter = &IPlugVST::SetParameter;
+    effect.getParameter = &IPlugVST::GetParameter;
+    effect.numPrograms = plug->NPresets();
+    effect.numParams = plug->NParams();
+    effect.numInputs = plug->NInputs();
+    effect.numOutputs = plug->NOutputs();
+    effect.flags = VstAbi::kFlagCanReplacing | VstAbi::kFlagCanDoubleReplacing;
+    if (config.usesStateChunks)
+        effect.flags |= VstAbi::kFlagProgramChunks;
+    if (config.isInstrument)
+        effect.flags |= VstAbi::kFlagIsSynth;
+    effect.initialDelay = config.latency;
+    effect.ioRatio = 1.0f;
+    effect.object = this;
+    effect.uniqueID = config.uniqueId;
+    effect.version = config.version;
+    effect.processReplacing = &IPlugVST::ProcessReplacing;
+    effect.processDoubleReplacing = &IPlugVST::ProcessDoubleReplacing;
+
+    sampleRate = plug->GetSampleRate();
+    blockSize = std::clamp(plug->GetBlockSize(), 1, kMaxBlockFrames);
+    ResizeScratch(blockSize);
+    plug->SetHost(this);
+    IdentifyHost();
+}
+
+IPlugVST::~IPlugVST()
+{
+    plug->SetHost(nullptr);
+    effect.object = nullptr;
+}
+
+IPlugVST* IPlugVST::FromEffect(VstAbi::Effect* effect) noexcept
+{
+    if (effect == nullptr || effect->magic != VstAbi::kEffectMagic)
+        return nullptr;
+    auto* wrapper = static_cast<IPlugVST*>(effect->object);
+    return wrapper != nullptr && &wrapper->effect == effect ? wrapper : nullptr;
+}
+
+intptr_t IPlugVST::CallHost(int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                            float opt) const
+{
+    if (hostCallback == nullptr)
+        return 0;
+    return hostCallback(const_cast<VstAbi::Effect*>(&effect), opcode, index, value, ptr, opt);
+}
+
+void IPlugVST::IdentifyHost()
+{
+    // Hosts write at most 64 bytes; the rest keeps a terminator whatever they do.
+    char product[256] = {};
+    char vendor[256] = {};
+    CallHost(VstAbi::kHostGetProductString, 0, 0, product, 0.0f);
+    CallHost(VstAbi::kHostGetVendorString, 0, 0, vendor, 0.0f);
+    std::string_view productText(product, strnlen(product, sizeof(product) - 1));
+    std::string_view vendorText(vendor, strnlen(vendor, sizeof(vendor) - 1));
+    plug->SetHostId(VstHostIdentity::HostCodeFromNames(productText, vendorText));
+    plug->NotifyHostIdentified();
+}
+
+void IPlugVST::ResizeScratch(int frames)
+{
+    int capacity = std::clamp(frames, 1, kMaxScratchFrames);
+    for (int c = 0; c < plug->NOutputs(); ++c)
+        scratch[c].assign(static_cast<size_t>(capacity), 0.0);
+}
+
+void IPlugVST::ResetPlug()
+{
+    std::lock_guard guard(plug->GetInstanceLock());
+    ResizeScratch(blockSize);
+    plug->Reset(sampleRate, blockSize);
+}
+
+void IPlugVST::ReadHostTempo() noexcept
+{
+    if (hostCallback == nullptr)
+        return;
+    intptr_t result =
+        hostCallback(&effect, VstAbi::kHostGetTime, 0, VstAbi::kTimeTempoValid, nullptr, 0.0f);
+    const auto* info = reinterpret_cast<const VstAbi::TimeInfo*>(result);
+    if (info != nullptr && (info->flags & VstAbi::kTimeTempoValid) != 0)
+        plug->SetHostTempo(info->tempo);
+}
+
+void IPlugVST::ProcessEvents(const VstAbi::Events* events) noexcept
+{
+    if (events == nullptr)
+        return;
+    int count = std::clamp(events->numEvents, 0, kMaxEventsPerCall);
+    for (int i = 0; i < count; ++i) {
+        const VstAbi::Event* event = events->events[i];
+        if (event == nullptr || event->type != VstAbi::kEventTypeMidi)
+            continue;
+        const auto* midi = reinterpret_cast<const VstAbi::MidiEvent*>(event);
+        IMidiEvent message;
+        message.mOffset = std::max(0, midi->deltaFrames);
+        message.mStatus = static_cast<uint8_t>(midi->midiData[0]);
+        message.mData1 = static_cast<uint8_t>(midi->midiData[1]);
+        message.mData2 = static_cast<uint8_t>(midi->midiData[2]);
+        // Short messages only: a data byte in the status place is running status, which hosts
+        // never send; system messages carry nothing the instrument reads.
+        if (message.mStatus < 0x80 || message.mStatus >= 0xF0)
+            continue;
+        plug->ProcessMidiMessage(message);
+    }
+}
+
+void IPlugVST::ProcessFloat(float** outputs, int frames, bool accumulate) noexcept
+{
+    if (outputs == nullptr || frames <= 0)
+        return;
+    std::lock_guard guard(plug->GetInstanceLock());
+    ReadHostTempo();
+    const int channels = plug->NOutputs();
+    const int capacity = channels > 0 ? static_cast<int>(scratch[0].size()) : 0;
+    double* pieces[IPlugBase::kMaxChannels] = {};
+    for (int c = 0; c < channels; ++c)
+        pieces[c] = scratch[c].data();
+    for (int done = 0; done < frames && capacity > 0;) {
+        int n = std::min(capacity, frames - done);
+        plug->ProcessBlock(nullptr, pieces, n);
+        for (int c = 0; c < channels; ++c) {
+            float* out = outputs[c];
+            if (out == nullptr)
+                continue;
+            out += done;
+            for (int i = 0; i < n; ++i) {
+                float value = static_cast<float>(pieces[c][i]);
+                out[i] = accumulate ? out[i] + value : value;
+            }
+        }
+        done += n;
+    }
+}
+
+void IPlugVST::ProcessDouble(double** outputs, int frames) noexcept
+{
+    if (outputs == nullptr || frames <= 0)
+        return;
+    std::lock_guard guard(plug->GetInstanceLock());
+    const int channels = plug->NOutputs();
+    bool direct = true;
+    for (int c = 0; c < channels; ++c)
+        direct = direct && outputs[c] != nullptr;
+    if (direct) {
+        ReadHostTempo();
+        plug->ProcessBlock(nullptr, outputs, frames);
+        return;
+    }
+    // A host that leaves out a channel: render whole and copy what it asked for.
+    ReadHostTempo();
+    const int capacity = channels > 0 ? static_cast<int>(scratch[0].size()) : 0;
+    double* pieces[IPlugBase::kMaxChannels] = {};
+    for (int c = 0; c < channels; ++c)
+        pieces[c] = scratch[c].data();
+    for (int done = 0; done < frames && capacity > 0;) {
+        int n = std::min(capacity, frames - done);
+        plug->ProcessBlock(nullptr, pieces, n);
+        for (int c = 0; c < channels; ++c)
+            if (outputs[c] != nullptr)
+                std::copy(pieces[c], pieces[c] + n, outputs[c] + done);
+        done += n;
+    }
+}
+
+intptr_t IPlugVST::GetChunk(bool program, void** data)
+{
+    if (data == nullptr)
+        return 0;
+    *data = nullptr;
+    hostChunk.Clear();
+    bool ok = program ? VstBankChunk::WriteProgram(*plug, hostChunk)
+                      : VstBankChunk::WriteBank(*plug, hostChunk);
+    if (!ok)
+        return 0;
+    *data = hostChunk.Data();
+    return hostChunk.Size();
+}
+
+intptr_t IPlugVST::SetChunk(bool program, const void* data, intptr_t size)
+{
+    if (data == nullptr || size <= 0 || size > kMaxChunkBytes)
+        return 0;
+    IStateChunk chunk;
+    chunk.PutBytes(data, static_cast<int>(size));
+    bool ok =
+        program ? VstBankChunk::ReadProgram(*plug, chunk) : VstBankChunk::ReadBank(*plug, chunk);
+    return ok ? 1 : 0;
+}
+
+intptr_t IPlugVST::Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
+{
+    using namespace VstAbi;
+    const IPlugConfig& config = plug->GetConfig();
+    switch (opcode) {
+    case kEffOpen:
+        return 0;
+    case kEffClose:
+        delete this;
+        return 1;
+    case kEffSetProgram:
+        if (value >= 0 && value < plug->NPresets())
+            plug->RecallPreset(static_cast<int>(value));
+        return 0;
+    case kEffGetProgram:
+        return plug->GetCurrentPresetIndex();
+    case kEffSetProgramName:
+        plug->SetPresetName(plug->GetCurrentPresetIndex(), ReadText(ptr, kProgramNameSize));
+        return 0;
+    case kEffGetProgramName:
+        CopyText(ptr, plug->GetPresetName(plug->GetCurrentPresetIndex()), kProgramNameSize);
+        return 0;
+    case kEffGetProgramNameIndexed:
+        if (index < 0 || index >= plug->NPresets())
+            return 0;
+        CopyText(ptr, plug->GetPresetName(index), kProgramNameSize);
+        return 1;
+    case kEffGetParamLabel:
+    case kEffGetParamDisplay:
+    case kEffGetParamName: {
+        const IParamRecord* param = plug->GetParam(index);
+        if (param == nullptr)
+            return 0;
+        if (opcode == kEffGetParamLabel)
+            CopyText(ptr, param->GetLabel(), kParamTextSize);
+        else if (opcode == kEffGetParamName)
+            CopyText(ptr, param->GetName(), kParamTextSize);
+        else
+            CopyText(ptr, param->GetDisplayText(), kParamTextSize);
+        return 1;
+    }
+    case kEffString2Parameter: {
+        IParamRecord* param = plug->GetParam(index);
+        if (param == nullptr)
+            return 0;
+        if (ptr == nullptr)
+            return 1;
+        std::optional<double> real = crt::ParseFiniteNumber(ReadText(ptr, 256));
+        if (!real)
+            return 0;
+        plug->SetParamFromHost(index, param->ToNormalized(param->Clamp(*real)));
+        return 1;
+    }
+    case kEffCanBeAutomated:
+        return plug->GetParam(index) != nullptr ? 1 : 0;
+    case kEffSetSampleRate:
+        if (std::isfinite(opt) && opt > 0.0f) {
+            sampleRate = opt;
+            ResetPlug();
+        }
+        return 0;
+    case kEffSetBlockSize:
+        if (value > 0) {
+            blockSize = static_cast<int>(std::min<intptr_t>(value, kMaxBlockFrames));
+            ResetPlug();
+        }
+        return 0;
+    case kEffMainsChanged:
+        if (value != 0) {
+            ResetPlug();
+            plug->ActivationChanged(true);
+        } else {
+            plug->ActivationChanged(false);
+        }
+        return 0;
+    case kEffEditGetRect:
+        if (ptr != nullptr)
+            *static_cast<Rect**>(ptr) = nullptr;
+        return 0;
+    case kEffGetChunk:
+        return GetChunk(index != 0, static_cast<void**>(ptr));
+    case kEffSetChunk:
+        return SetChunk(index != 0, ptr, value);
+    case kEffProcessEvents:
+        ProcessEvents(static_cast<const Events*>(ptr));
+        return 1;
+    case kEffGetOutputProperties: {
+        if (ptr == nullptr || index < 0 || index >= plug->NOutputs())
+            return 0;
+        auto* pin = static_cast<PinProperties*>(ptr);
+        std::memset(pin, 0, sizeof(PinProperties));
+        std::string number = std::to_string(index + 1);
+        CopyText(pin->label, "Output " + number, sizeof(pin->label));
+        CopyText(pin->shortLabel, "Out " + number, sizeof(pin->shortLabel));
+        pin->flags = kPinIsActive;
+        if (plug->NOutputs() == 2)
+            pin->flags |= kPinIsStereo;
+        return 1;
+    }
+    case kEffGetInputProperties:
+        return 0;
+    case kEffGetPlugCategory:
+        return config.isInstrument ? kPlugCategorySynth : 0;
+    case kEffGetEffectName:
+        CopyText(ptr, config.effectName, kEffectNameSize);
+        return 1;
+    case kEffGetVendorString:
+        CopyText(ptr, config.makerName, kVendorStringSize);
+        return 1;
+    case kEffGetProductString:
+        // An empty product name is left to the host, which then shows the effect name.
+        if (config.productName.empty())
+            return 0;
+        CopyText(ptr, config.productName, kProductStringSize);
+        return 1;
+    case kEffGetVendorVersion:
+        return config.version;
+    case kEffCanDo: {
+        std::string_view what = ReadText(ptr, 64);
+        if (what == "receiveVstEvents" || what == "receiveVstMidiEvent" ||
+            what == "receiveVstTimeInfo")
+            return config.receivesMidi || what == "receiveVstTimeInfo" ? 1 : -1;
+        if (what == "sendVstEvents" || what == "sendVstMidiEvent")
+            return -1;
+        return 0;
+    }
+    case kEffGetTailSize:
+        return 0;
+    case kEffGetVstVersion:
+        return kVstVersion;
+    case kEffBeginLoadBank:
+    case kEffBeginLoadProgram: {
+        const auto* info = static_cast<const PatchChunkInfo*>(ptr);
+        if (info == nullptr)
+            return 0;
+        return info->pluginUniqueID == config.uniqueId ? 1 : -1;
+    }
+    case kEffSetProcessPrecision:
+        return value == kProcessPrecision32 || value == kProcessPrecision64 ? 1 : 0;
+    case kEffGetNumMidiInputChannels:
+        return config.receivesMidi ? 16 : 0;
+    case kEffGetNumMidiOutputChannels:
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+intptr_t IPlugVST::Dispatcher(VstAbi::Effect* effect, int32_t opcode, int32_t index, intptr_t value,
+                              void* ptr, float opt) noexcept
+{
+    try {
+        IPlugVST* wrapper = FromEffect(effect);
+        return wrapper != nullptr ? wrapper->Dispatch(opcode, index, value, ptr, opt) : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+void IPlugVST::ProcessAccumulating(VstAbi::Effect* effect, float** /*inputs*/, float** outputs,
+                                   int32_t frames) noexcept
+{
+    try {
+        if (IPlugVST* wrapper = FromEffect(effect))
+            wrapper->ProcessFloat(outputs, frames, true);
+    } catch (...) {
+    }
+}
+
+void IPlugVST::ProcessReplacing(VstAbi::Effect* effect, float** /*inputs*/, float** outputs,
+                                int32_t frames) noexcept
+{
+    IPlugVST* wrapper = FromEffect(effect);
+    if (wrapper == nullptr)
+        return;
+    try {
+        wrapper->ProcessFloat(outputs, frames, false);
+    } catch (...) {
+        for (int c = 0; outputs != nullptr && c < wrapper->plug->NOutputs(); ++c)
+            if (outputs[c] != nullptr && frames > 0)
+                std::fill(outputs[c], outputs[c] + frames, 0.0f);
+    }
+}
+
+void IPlugVST::ProcessDoubleReplacing(VstAbi::Effect* effect, double** /*inputs*/, double** outputs,
+                                      int32_t frames) noexcept
+{
+    IPlugVST* wrapper = FromEffect(effect);
+    if (wrapper == nullptr)
+        return;
+    try {
+        wrapper->ProcessDouble(outputs, frames);
+    } catch (...) {
+        for (int c = 0; outputs != nullptr && c < wrapper->plug->NOutputs(); ++c)
+            if (outputs[c] != nullptr && frames > 0)
+                std::fill(outputs[c], outputs[c] + frames, 0.0);
+    }
+}
+
+void IPlugVST::SetParameter(VstAbi::Effect* effect, int32_t index, float value) noexcept
+{
+    try {
+        if (IPlugVST* wrapper = FromEffect(effect))
+            wrapper->plug->SetParamFromHost(index, value);
+    } catch (...) {
+    }
+}
+
+float IPlugVST::GetParameter(VstAbi::Effect* effect, int32_t index) noexcept
+{
+    IPlugVST* wrapper = FromEffect(effect);
+    const IParamRecord* param = wrapper != nullptr ? wrapper->plug->GetParam(index) : nullptr;
+    return param != nullptr ? static_cast<float>(param->GetNormalized()) : 0.0f;
+}
+
+void IPlugVST::InformHostOfParamChange(int index, double normalized)
+{
+    CallHost(VstAbi::kHostAutomate, index, 0, nullptr, static_cast<float>(normalized));
+}
+
+void IPlugVST::InformHostOfDisplayChange()
+{
+    CallHost(VstAbi::kHostUpdateDisplay, 0, 0, nullptr, 0.0f);
+}
+
+void IPlugVST::InformHostOfPresetsChange()
+{
+    CallHost(VstAbi::kHostUpdateDisplay, 0, 0, nullptr, 0.0f);
+}

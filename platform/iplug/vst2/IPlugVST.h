@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/iplug/IPlugBase.h"
+#include "platform/iplug/IPlugHost.h"
+#include "platform/iplug/IStateChunk.h"
+#include "platform/iplug/vst2/VstAbi.h"
+
+#include <memory>
+#include <vector>
+
+// One VST 2.4 plug-in instance: the effect record a host drives, bound to an instrument.
+//
+// The wrapper owns the instrument and hands the host its effect record; the host talks to the
+// instance only through the record's dispatcher, parameter and process functions, and deletes it
+// with the close opcode. It reports to the host as the instrument's IPlugHost (automation and
+// display updates through the host callback).
+//
+// Lifecycle as hosts drive it: entry -> open -> sample rate and block size -> resume (mains on:
+// Reset, then ActivationChanged(true)) -> events and process calls -> suspend (mains off:
+// ActivationChanged(false)) -> close. A host block longer than the announced block is rendered
+// in pieces; processing before the first resume gives silence.
+//
+// Every function the host calls catches all exceptions: nothing unwinds into the host.
+class IPlugVST final : public IPlugHost {
+public:
+    // Takes the instrument; a null host callback is allowed (no reports, no time information).
+    // Asks the host for its name and tells the instrument (NotifyHostIdentified).
+    // Thread: host; allocates.
+    IPlugVST(VstAbi::HostCallback hostCallback, std::unique_ptr<IPlugBase> plug);
+    ~IPlugVST() override;
+
+    IPlugVST(const IPlugVST&) = delete;
+    IPlugVST& operator=(const IPlugVST&) = delete;
+
+    VstAbi::Effect* GetEffect() noexcept { return &effect; }
+    IPlugBase& GetPlug() noexcept { return *plug; }
+
+    // The wrapper that owns an effect record, or null for a record this wrapper did not make.
+    static IPlugVST* FromEffect(VstAbi::Effect* effect) noexcept;
+
+    // ---- IPlugHost --------------------------------------------------------------------------
+    // Thread: any; the host callback takes automation from the audio thread.
+    void InformHostOfParamChange(int index, double normalized) override;
+    void InformHostOfDisplayChange() override;
+    void InformHostOfPresetsChange() override;
+
+private:
+    static constexpr int kMaxScratchFrames = 8192; // frames converted per piece at most
+
+    static intptr_t Dispatcher(VstAbi::Effect* effect, int32_t opcode, int32_t index,
+                               intptr_t value, void* ptr, float opt) noexcept;
+    static void ProcessAccumulating(VstAbi::Effect* effect, float** inputs, float** outputs,
+                                    int32_t frames) noexcept;
+    static void ProcessReplacing(VstAbi::Effect* effect, float** inputs, float** outputs,
+                                 int32_t frames) noexcept;
+    static void ProcessDoubleReplacing(VstAbi::Effect* effect, double** inputs, double** outputs,
+                                       int32_t frames) noexcept;
+    static void SetParameter(VstAbi::Effect* effect, int32_t index, float value) noexcept;
+    static float GetParameter(VstAbi::Effect* effect, int32_t index) noexcept;
+
+    intptr_t Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
+    intptr_t CallHost(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) const;
+    void IdentifyHost();
+    void ResetPlug();
+    void ResizeScratch(int frames);
+    void ReadHostTempo() noexcept;
+    void ProcessEvents(const VstAbi::Events* events) noexcept;
+    void ProcessFloat(float** outputs, int frames, bool accumulate) noexcept;
+    void ProcessDouble(double** outputs, int frames) noexcept;
+    intptr_t GetChunk(bool program, void** data);
+    intptr_t SetChunk(bool program, const void* data, intptr_t size);
+
+    VstAbi::Effect effect{};                     // the record the host holds
+    VstAbi::HostCallback hostCallback = nullptr; // the host's callback, may be null
+    std::unique_ptr<IPlugBase> plug;             // the instrument
+    double sampleRate = 44100.0;                 // Hz, last rate the host set
+    int blockSize = 1024;                        // frames, last block size the host set
+    std::vector<double> scratch[2];              // float conversion, per output channel
+    IStateChunk hostChunk; // last chunk handed to the host; kept until the next
+};
