@@ -1,5 +1,7 @@
 #include "programs/SynthProgram.h"
 
+#include "engine/Distortion.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -106,6 +108,22 @@ int SynthProgram::IdOfKey(std::string_view key) const noexcept
         if (entry.key == key)
             return entry.id;
     return kUnknownId;
+}
+
+std::vector<double> SynthProgram::ToPresetValues(const Distortion &distortion) const
+{
+    double type = GetParameter(102);
+    if (std::isnan(type))
+        type = 0.0;
+    const int typeId = static_cast<int>(std::floor(41.0 * std::clamp(type, 0.0, 1.0) + 0.5));
+
+    std::vector<double> preset;
+    preset.reserve(kPresetValueCount);
+    const double *table = distortion.TypeTable(typeId);
+    preset.insert(preset.end(), table, table + kCurvePointCount);
+    for (int id = 0; id < kParameterCount; ++id)
+        preset.push_back(GetParameter(id));
+    return preset;
 }
 
 } // namespace Vorelan

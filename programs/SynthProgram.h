@@ -8,6 +8,8 @@
 
 namespace Vorelan {
 
+class Distortion;
+
 // One program: a value block, a name and the program-file key table (159 keys, one per
 // parameter id 0..158; ids 140..158 are reserved and have a key but no slot). Every new program
 // holds the constructor program "Basic Bass Drum". Copies are deep.
@@ -26,6 +28,8 @@ public:
     static constexpr int kUnknownId = 159;             // id of a key not in the table
     static constexpr int kSubOscillatorId = 80;        // the one parameter not ranging 0..1
     static constexpr double kSubOscillatorMax = 1.259; // its upper bound, real value
+    static constexpr int kCurvePointCount = 512;       // points of a distortion type table
+    static constexpr int kPresetValueCount = kCurvePointCount + kParameterCount; // 671
 
     SynthProgram();
     SynthProgram(const SynthProgram &) = default;
@@ -50,6 +54,12 @@ public:
     int IdOfKey(std::string_view key) const noexcept;
 
     const std::vector<ParameterKey> &ParameterTable() const noexcept { return parameterTable; }
+
+    // The program in the state-chunk layout, without the leading count: the 512 points of the
+    // transfer table of the program's distortion type (id 102, type floor(41 clamp(v) + 0.5);
+    // NaN counts as type 0), then GetParameter for ids 0..158. A factory preset carries its
+    // type's table, not a drawn curve.
+    std::vector<double> ToPresetValues(const Distortion &distortion) const;
 
     ProgramValues values;                     // the program block
     std::string name;                         // program name; the file reader cuts it to 32 chars
