@@ -1,0 +1,504 @@
+#include "engine/Note.h"
+
+#include "engine/ClickSamples.h"
+#include "engine/OscillatorSoftClip.h"
+#include "engine/Phase.h"
+#include "engine/PitchEnvelope.h"
+#include "engine/VoiceProgramSlots.h"
+#include "engine/WaveformProvider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+namespace Vorelan {
+
+namespace {
+
+// Gain of the first 16 frames of a note, against the click of a phase that does not start at 0.
+constexpr double kStartRamp[Note::kRampSteps] = {
+    0.0,   0.125, 0.241666666666667, 0.35, 0.45,  0.541666666666667, 0.625, 0.7, 0.766666666666667,
+    0.825, 0.875, 0.916666666666667, 0.95, 0.975, 0.991666666666667, 1.0};
+
+// Base frequencies of the fixed-pitch kick modes 3..7, Hz.
+constexpr double kKickFrequency[5] = {43.65, 46.25, 49.0, 51.91, 65.4};
+
+constexpr double kSemitoneRatio = 1.0594630943592953; // 2^(1/12)
+constexpr double kSmootherA = 0.9777;                 // volume, pan and saturation smoothers
+constexpr double kSmootherB = 0.0223;
+constexpr int64_t kMaxArpStep = int64_t{1} << 30; // samples
+
+// A value that cannot reach an increment as NaN or infinity.
+inline double Finite(double v) noexcept
+{
+    return std::isfinite(v) ? v : 0.0;
+}
+
+} // namespace
+
+Note::Note()
+{
+    // The click layer's position 0: one silent frame, so small blend values fade click 1 in.
+    const double silence = 0.0;
+    clickLayer.AppendBuffer(&silence, 1, 44100.0);
+    Initialise();
+}
+
+void Note::Initialise()
+{
+    for (int k = 0; k < 3; ++k) {
+        majorIntervals[k] = std::pow(kSemitoneRatio, k == 0 ? 0 : (k == 1 ? 4 : 7));
+        minorIntervals[k] = std::pow(kSemitoneRatio, k == 0 ? 0 : (k == 1 ? 3 : 7));
+    }
+    intervals = majorIntervals;
+
+    for (int k = 0; k < kOscillators; ++k) {
+        oscFilter[k].ConfigureModes();
+        volumeSmoother[k] = panSmoother[k] = satSmoother[k] = Smoother{kSmootherA, kSmootherB, 0.0};
+        pitchFactor[k] = 1.0;
+        tuneFactor[k] = 1.0;
+        lfo[k].depth = 1.0;
+        lfo[k].baseFrequency = 20.0;
+        lfo[k].Restart();
+        for (PolyBLEP& shape : shapes[k]) {
+            shape.type = PolyBLEP::kSawtooth;
+            shape.phase = 0.0;
+        }
+        for (WavetableCursor& cursor : cursors[k])
+            cursor.phase = 0.0;
+    }
+    unisonDetune[1] = unisonDetune[0];
+    unisonDetune[2] = 0.75 * unisonDetune[0];
+    unisonDetune[3] = 0.5 * unisonDetune[0];
+    unisonDetune[4] = 0.25 * unisonDetune[0];
+
+    subPhase = 0.0;
+    samplesSinceTrigger = 0;
+    rampStep = 0;
+    frameIndex = 0;
+    startOffset = 0;
+    releaseFrame = -1;
+    arpCounter = 0;
+    arpStepIndex = 0;
+    volumeEnvelope.Reset();
+    filterEnvelope.Reset();
+    velocity = 1.0;
+    fmModulator.Restart();
+    links = VoiceLinks{};
+
+    if (clickLayer.Count() == 1)
+        ClickSamples::AppendTo(clickLayer);
+}
+
+void Note::SetLinks(const VoiceLinks& newLinks)
+{
+    links = newLinks;
+    for (int k = 0; k < kOscillators; ++k)
+        PointCursors(k);
+}
+
+void Note::SeedNoise(uint32_t voiceIndex) noexcept
+{
+    for (uint32_t k = 0; k < kOscillators; ++k) {
+        // Odd multipliers keep the 64 x 6 seeds apart.
+        whiteNoise[k].Seed(voiceIndex * 2654435761u + k * 40503u + 1u);
+        pinkNoise[k].Seed(voiceIndex * 2246822519u + k * 3266489917u + 7u);
+        pinkNoise[k].s1 = pinkNoise[k].s2 = pinkNoise[k].s3 = 0.0;
+    }
+}
+
+void Note::SetSampleRate(double rate)
+{
+    if (!(rate > 0.0) || !std::isfinite(rate))
+        return;
+    const double scale = sampleRate / rate; // old / new keeps every frequency
+    AudioProcessingUnit::SetSampleRate(rate);
+    volumeEnvelope.SetSampleRate(rate);
+    filterEnvelope.SetSampleRate(rate);
+    fmModulator.SetSampleRate(rate);
+    for (int k = 0; k < kOscillators; ++k) {
+        lfo[k].SetSampleRate(rate);
+        oscFilter[k].SetSampleRate(rate);
+        oscFilter[k].Reset();
+        for (int u = 0; u < 2; ++u) {
+            shapes[k][u].increment *= scale;
+            shapes[k][u].sampleRate = rate;
+            cursors[k][u].increment *= scale;
+            cursors[k][u].sampleRate = rate;
+        }
+    }
+    baseIncrement *= scale;
+    clickLayer.SetSampleRate(rate);
+}
+
+void Note::EnsureBlockBuffers(int frames)
+{
+    if (frames <= blockLength)
+        return;
+    blockLength = frames;
+    for (DoubleArray& buffer : oscBuffer)
+        buffer.Resize(frames);
+    subBuffer.Resize(frames);
+    clickBuffer.Resize(frames);
+    ClearBlockBuffers();
+}
+
+void Note::ClearBlockBuffers() noexcept
+{
+    if (blockLength <= 0)
+        return;
+    const size_t bytes = sizeof(double) * static_cast<size_t>(blockLength);
+    for (DoubleArray& buffer : oscBuffer)
+        std::memset(buffer.data, 0, bytes);
+    std::memset(subBuffer.data, 0, bytes);
+    std::memset(clickBuffer.data, 0, bytes);
+}
+
+double Note::OscSlot(int oscillator, int slot) const noexcept
+{
+    return links.program[slot + oscillator * VoiceSlot::kOscStride];
+}
+
+double Note::HostTempo() noexcept
+{
+    if (links.hostTempo != nullptr) {
+        const double tempo = links.hostTempo->load(std::memory_order_relaxed);
+        if (std::isfinite(tempo) && tempo > 0.0)
+            lastTempo = tempo;
+    }
+    return lastTempo;
+}
+
+void Note::SetPitch(int note) noexcept
+{
+    if (IsActive() || links.program == nullptr)
+        return;
+    noteNumber = note;
+
+    const double modeValue = Slot(VoiceSlot::kNoteMode);
+    const double m = std::floor(Finite(modeValue) * 9.0 + 0.5);
+    noteMode = static_cast<int32_t>(std::clamp(m, 0.0, 9.0));
+
+    double f;
+    if (noteMode >= 3 && noteMode <= 7) {
+        f = kKickFrequency[noteMode - 3];
+    } else {
+        // The standard mode sits one octave up: key 69 plays 880 Hz.
+        f = 2.0 * 440.0 * std::pow(2.0, (note - 69) / 12.0);
+        if (noteMode == 1)
+            f *= 0.5;
+        else if (noteMode == 2)
+            f *= 2.0;
+    }
+    baseFrequency = f;
+    baseIncrement = f / sampleRate;
+    noteFrequency = Finite(f * Slot(VoiceSlot::kTranspose));
+    fmModulator.SetFrequency(noteFrequency);
+
+    for (int k = 0; k < kOscillators; ++k) {
+        const double p = WrapPhase(OscSlot(k, VoiceSlot::kOscPhase) - 0.5);
+        for (int u = 0; u < 2; ++u) {
+            shapes[k][u].phase = p;
+            shapes[k][u].increment = noteFrequency / shapes[k][u].sampleRate;
+            cursors[k][u].phase = p;
+            cursors[k][u].increment = noteFrequency / sampleRate;
+        }
+    }
+
+    arpStepIndex = 0;
+    arpCounter = 0;
+    arpTarget = 1.0;
+    arpStepFraction = 0.0625;
+    intervals = noteMode == 9 ? minorIntervals : majorIntervals;
+    const double length = 60.0 / HostTempo() * arpStepFraction * sampleRate;
+    arpStepLength = std::clamp(static_cast<int64_t>(std::min(length, double(kMaxArpStep))),
+                               int64_t{1}, kMaxArpStep);
+    arpNextStep = arpStepLength;
+}
+
+void Note::Trigger(int keyVelocity) noexcept
+{
+    volumeEnvelope.Trigger();
+    filterEnvelope.Trigger();
+    samplesSinceTrigger = 0;
+    rampStep = 0;
+    frameIndex = 0;
+    startOffset = 0;
+    subPhase = 0.0;
+    releaseFrame = -1;
+    ClearBlockBuffers();
+    UpdatePhases(1.0);
+    for (Modulator& l : lfo)
+        l.Restart();
+    fmModulator.Restart();
+    for (OscFilterUnit& filter : oscFilter)
+        filter.Reset();
+    velocity = std::clamp(keyVelocity, 0, 127) / 127.0;
+}
+
+void Note::Release() noexcept
+{
+    if (!IsActive() || releaseFrame >= 0)
+        return;
+    // The frame the next RenderSample writes: the one the note off belongs to.
+    releaseFrame = std::max(0, frameIndex + startOffset);
+}
+
+void Note::SelectWaveform(int oscillator, double value) noexcept
+{
+    if (oscillator < 1 || oscillator > kOscillators)
+        return;
+    const int k = oscillator - 1;
+    const int w = WaveformProvider::WaveformFromValue(value);
+    waveform[k] = w;
+
+    int type = PolyBLEP::kSine;
+    double width = 0.5;
+    double offset = 0.0;
+    switch (w) {
+    case 1:
+        type = PolyBLEP::kSawtooth;
+        break;
+    case 2:
+        type = PolyBLEP::kRectangle;
+        break;
+    case 3: // quarter pulse, centred
+        type = PolyBLEP::kRectangle;
+        width = 0.25;
+        offset = -0.5;
+        break;
+    case 4: // eighth pulse, centred
+        type = PolyBLEP::kRectangle;
+        width = 0.125;
+        offset = -0.75;
+        break;
+    case 5:
+        type = PolyBLEP::kTriangle;
+        break;
+    default:
+        break;
+    }
+    for (PolyBLEP& shape : shapes[k]) {
+        shape.type = type;
+        shape.width = width;
+        shape.offset = offset;
+    }
+    shapeFlag[k] = w <= 5 ? 1 : 0;
+    noiseKind[k] = w == 8 ? kWhiteNoise : (w == 9 ? kPinkNoise : kNoNoise);
+    PointCursors(k);
+}
+
+void Note::PointCursors(int oscillator) noexcept
+{
+    const BandLimitedOscillator* osc =
+        links.waves != nullptr ? links.waves->Oscillator(waveform[oscillator]) : nullptr;
+    for (WavetableCursor& cursor : cursors[oscillator])
+        cursor.oscillator = osc;
+}
+
+void Note::ApplyTranspose(double transposeFactor) noexcept
+{
+    noteFrequency = Finite(transposeFactor * baseFrequency);
+    fmModulator.SetFrequency(noteFrequency);
+}
+
+double Note::OscillatorSample(int k) noexcept
+{
+    switch (noiseKind[k]) {
+    case kWhiteNoise:
+        return crt::WhiteNoise(whiteNoise[k]);
+    case kPinkNoise:
+        return pinkNoise[k].NextSample();
+    default:
+        break;
+    }
+    const int count = unisonCount >= 2 ? 2 : 1;
+    double sum = 0.0;
+    if (shapeFlag[k] != 0) {
+        for (int u = 0; u < count; ++u) {
+            PolyBLEP& shape = shapes[k][u];
+            sum += shape.CurrentSample() + shape.offset;
+            shape.phase = WrapPhase(shape.phase + shape.increment);
+        }
+    } else {
+        for (int u = 0; u < count; ++u)
+            sum += cursors[k][u].NextSample();
+    }
+    return count == 2 ? 0.5 * sum : sum;
+}
+
+void Note::RenderSample() noexcept
+{
+    rightSum = leftSum = scaledSub = scaledClick = 0.0;
+    if (bypass || links.program == nullptr || links.waves == nullptr || blockLength <= 0)
+        return;
+
+    const int32_t i = frameIndex + startOffset;
+    const bool inBlock = i >= 0 && i < blockLength;
+    for (int k = 0; k < kOscillators; ++k) {
+        if (!(OscSlot(k, VoiceSlot::kOscOnOff) > 0.5))
+            continue; // not mixed either: its buffer may keep anything
+        // Switched on but silent: zeros, so the mix never replays an earlier block.
+        const double x = OscSlot(k, VoiceSlot::kOscVolume) > 0.0 ? OscillatorSample(k) : 0.0;
+        if (inBlock)
+            oscBuffer[k][i] = x;
+    }
+
+    const double t = samplesSinceTrigger / sampleRate; // seconds since the note started
+    if (inBlock) {
+        subBuffer[i] = Slot(VoiceSlot::kSubAmount) > 0.0 ? std::sin(kTwoPi * subPhase) : 0.0;
+        const double c = Slot(VoiceSlot::kSubClick);
+        clickBuffer[i] = c > 0.0 ? clickLayer.Blend(c, t) : 0.0;
+    }
+
+    const double e = links.pitchEnvelope != nullptr ? links.pitchEnvelope->ValueAt(t) : 1.0;
+    UpdatePhases(e);
+
+    ++samplesSinceTrigger;
+    if (++frameIndex >= blockLength)
+        frameIndex = 0;
+}
+
+double Note::NextArpeggioFactor() noexcept
+{
+    const int64_t taken = arpCounter++;
+    if (taken > arpNextStep) {
+        arpNextStep += arpStepLength;
+        arpStepIndex = (arpStepIndex + 1) % 3;
+        arpTarget = intervals[arpStepIndex];
+    }
+    arpSmoothed = arpNew * arpTarget + arpKeep * arpSmoothed;
+    return arpSmoothed;
+}
+
+void Note::UpdatePhases(double e) noexcept
+{
+    if (links.program == nullptr)
+        return;
+    const double T = Slot(VoiceSlot::kTranspose);
+    const double bend = links.pitchBendFactor != nullptr ? *links.pitchBendFactor : 1.0;
+
+    const double fm = 1.0 + fmModulator.NextValue() * kFmDepth;
+    const double arp = (noteMode == 8 || noteMode == 9) ? NextArpeggioFactor() : 1.0;
+    const double P = e * T * bend * arp * fm;
+
+    const double detune = 1.0 / (1.0 + kSemitoneStep * unisonDetune[1]);
+    for (int k = 0; k < kOscillators; ++k) {
+        // The LFO's last output, which moves only in the block mix.
+        const double v = OscSlot(k, VoiceSlot::kOscLfoToTune) * lfo[k].value;
+        const double g = v >= 0.0 ? 1.0 + v * kSemitoneStep : 1.0 / (1.0 - v * kSemitoneStep);
+        // T enters through F and again through P: the oscillators move by twice the transpose
+        // interval, the sub-oscillator by it once.
+        const double hz = noteFrequency * pitchFactor[k] * tuneFactor[k] * g * P;
+        const double incA = Finite(hz / sampleRate);
+        const double incB = Finite(incA * detune);
+        shapes[k][0].increment = incA;
+        shapes[k][1].increment = incB;
+        cursors[k][0].increment = incA;
+        cursors[k][1].increment = incB;
+    }
+
+    const double subStep =
+        Slot(VoiceSlot::kSubToFm) != 0.0 ? baseIncrement * P : baseIncrement * e * T * bend;
+    subPhase = WrapPhase(subPhase + subStep);
+}
+
+void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
+                          double* filterSignal, double* scope, int frames) noexcept
+{
+    if (links.program == nullptr)
+        return;
+    frames = std::min({frames, blockLength, main.frames});
+    // The note's own first frame in the block it began in; envelopes, LFOs and the start ramp
+    // start there.
+    const int first = std::max(0, startOffset);
+    startOffset = 0;
+    frameIndex = 0;
+
+    double lfoValue[kOscillators] = {}; // for the scope
+    double r = 1.0;                     // start-ramp gain
+    for (int f = first; f < frames; ++f) {
+        if (releaseFrame >= 0 && f >= releaseFrame) {
+            volumeEnvelope.Release();
+            filterEnvelope.Release();
+            releaseFrame = -1;
+        }
+        if (rampStep < kRampSteps)
+            r = kStartRamp[rampStep++];
+
+        const double V = velocity * Slot(VoiceSlot::kEnvVelocity) *
+                         (Slot(VoiceSlot::kEnvAmount) * volumeEnvelope.GetLevel());
+        const double G = velocity * Slot(VoiceSlot::kFilterEnvVelocity) *
+                         (Slot(VoiceSlot::kFilterEnvAmount) * filterEnvelope.GetLevel());
+
+        rightSum = leftSum = 0.0;
+        for (int k = 0; k < kOscillators; ++k) {
+            if (!(OscSlot(k, VoiceSlot::kOscOnOff) > 0.5))
+                continue;
+            double x = oscBuffer[k][f];
+            const double l = lfo[k].NextValue();
+            lfoValue[k] = l;
+
+            const double vol = volumeSmoother[k].Next(OscSlot(k, VoiceSlot::kOscVolume));
+            const double sat = satSmoother[k].Next(OscSlot(k, VoiceSlot::kOscSat));
+            // May leave 0..1; the pan law then inverts one side.
+            const double pan = panSmoother[k].Next(l * OscSlot(k, VoiceSlot::kOscLfoToPan) * 0.5 +
+                                                   OscSlot(k, VoiceSlot::kOscPan));
+            if (sat > 0.0)
+                x = OscillatorSoftClip(x, sat);
+
+            oscFilter[k].SetBalanceTarget(OscSlot(k, VoiceSlot::kOscFilterBalance));
+            const double cutoff = std::clamp(OscSlot(k, VoiceSlot::kOscFilterCutoff) * G *
+                                                 (1.0 + l * OscSlot(k, VoiceSlot::kOscLfoToFilter)),
+                                             0.0, 1.0);
+            const double y = oscFilter[k].ProcessSample(
+                x * (1.0 + l * OscSlot(k, VoiceSlot::kOscLfoToVolume)), Finite(cutoff),
+                OscSlot(k, VoiceSlot::kOscFilterResonance));
+
+            const double ramp = OscSlot(k, VoiceSlot::kOscPhase) == 0.5 ? 1.0 : r;
+            const double s = y * vol * ramp;
+            oscBuffer[k][f] = s;
+            if (pan < 0.5) {
+                rightSum += 2.0 * pan * s;
+                leftSum += s;
+            } else {
+                rightSum += s;
+                leftSum += (1.0 - 2.0 * (pan - 0.5)) * s;
+            }
+        }
+
+        // Velocity enters twice: the voice gain is velocity squared times the envelope.
+        const double gain = velocity * V;
+        rightSum *= gain;
+        leftSum *= gain;
+        scaledClick = gain * clickBuffer[f];
+        scaledSub = gain * subBuffer[f];
+        main.left[f] += leftSum + scaledClick;
+        main.right[f] += rightSum + scaledClick;
+        if (sub != nullptr)
+            sub[f] += scaledSub;
+
+        if (scope != nullptr) {
+            double* record = scope + static_cast<ptrdiff_t>(f) * kScopeStride;
+            record[0] = lfoValue[0];
+            record[1] = lfoValue[1];
+            record[2] = lfoValue[2];
+        }
+        if (volumeSignal != nullptr)
+            volumeSignal[f] += V;
+        if (filterSignal != nullptr)
+            filterSignal[f] += G;
+
+        volumeEnvelope.NextSample();
+        filterEnvelope.NextSample();
+    }
+    if (releaseFrame >= 0) { // a note off beyond the frames mixed
+        volumeEnvelope.Release();
+        filterEnvelope.Release();
+        releaseFrame = -1;
+    }
+    frameIndex = 0;
+}
+
+} // namespace Vorelan

@@ -1,0 +1,215 @@
+#include "plugin/VoiceManager.h"
+
+#include "engine/PitchEnvelope.h"
+#include "engine/VoiceLinks.h"
+#include "plugin/MidiReceiver.h"
+#include "programs/ProgramValues.h"
+
+#include <cmath>
+#include <cstdio>
+
+using Vorelan::Note;
+
+namespace {
+
+constexpr double kSemitoneRatio = 1.0594630943592953; // 2^(1/12)
+
+constexpr const char* kNoteNames[12] = {"C",  "C#", "D",  "D#", "E",  "F",
+                                        "F#", "G",  "G#", "A",  "A#", "B"};
+
+} // namespace
+
+VoiceManager::VoiceManager()
+{
+    for (int i = 0; i < kVoiceCount; ++i)
+        voices[i].SeedNoise(static_cast<uint32_t>(i));
+    ResetPendingEvents();
+}
+
+void VoiceManager::Attach(const VoiceManagerLinks& newLinks)
+{
+    links = newLinks;
+    Vorelan::VoiceLinks voiceLinks;
+    voiceLinks.program = links.program != nullptr ? links.program->data() : nullptr;
+    voiceLinks.pitchBendFactor = links.pitchBendRecord;
+    voiceLinks.waves = links.waves;
+    voiceLinks.pitchEnvelope = links.pitchEnvelope;
+    voiceLinks.hostTempo = links.hostTempo;
+    for (Note& voice : voices)
+        voice.SetLinks(voiceLinks);
+}
+
+void VoiceManager::RegisterWith(MidiReceiver& receiver)
+{
+    receiver.AddNoteOnListener(this, &VoiceManager::NoteOn);
+    receiver.AddNoteOffListener(this, &VoiceManager::NoteOff);
+    receiver.AddPitchBendListener(this, &VoiceManager::QueuePitchBend);
+}
+
+void VoiceManager::NoteOn(void* context, int32_t key, int32_t velocity, int32_t offset) noexcept
+{
+    static_cast<VoiceManager*>(context)->StartNote(key, velocity, offset);
+}
+
+void VoiceManager::NoteOff(void* context, int32_t key, int32_t /*velocity*/) noexcept
+{
+    static_cast<VoiceManager*>(context)->ReleaseKey(key);
+}
+
+void VoiceManager::QueuePitchBend(void* context, int32_t /*offset*/, double bend) noexcept
+{
+    static_cast<VoiceManager*>(context)->ParkPitchBend(bend);
+}
+
+void VoiceManager::StartNote(int32_t key, int32_t velocity, int32_t offset) noexcept
+{
+    Note* voice = nullptr;
+    for (Note& v : voices)
+        if (!v.IsActive()) {
+            voice = &v;
+            break;
+        }
+    if (voice == nullptr)
+        return; // all 64 sound: the note is dropped, nothing is stolen
+
+    voice->SetPitch(key);
+    voice->Trigger(velocity);
+    voice->SetStartOffset(offset);
+
+    if (!IsAttached())
+        return;
+    const double hz =
+        voice->GetBaseFrequency() * (*links.program)[Vorelan::ProgramValues::kTransposeSlot];
+    lastNoteFrequency = hz;
+    if (links.baseFrequencyText != nullptr) {
+        char text[kTextSize];
+        FormatBaseFrequencyText(hz, key, text, sizeof text);
+        links.baseFrequencyText->SetText(text);
+    }
+}
+
+void VoiceManager::ReleaseKey(int32_t key) noexcept
+{
+    for (Note& voice : voices)
+        if (voice.IsActive() && voice.GetNoteNumber() == key)
+            voice.Release();
+}
+
+void VoiceManager::ParkPitchBend(double bend) noexcept
+{
+    if (pendingTaken >= kPendingSlots) {
+        // Full: every slot is due this sample and applied in slot order, so drop the oldest and
+        // keep the newest last; the wheel's latest position always wins.
+        for (int s = 1; s < kPendingSlots; ++s)
+            pending[s - 1] = pending[s];
+        pendingTaken = kPendingSlots - 1;
+    }
+    PendingEvent& slot = pending[pendingTaken++];
+    slot.free = false;
+    slot.delay = 0; // the receiver delivers a bend at its own offset already
+    slot.type = kPitchBendType;
+    slot.value = bend;
+}
+
+void VoiceManager::Tick() noexcept
+{
+    const bool attached = IsAttached();
+    const double range = attached ? links.pitchEnvelope->bendRange : 2.0; // semitones
+
+    // Every parked bend is due in the sample it was delivered in; later ones win.
+    for (int s = 0; s < pendingTaken; ++s) {
+        PendingEvent& slot = pending[s];
+        if (attached && slot.type == kPitchBendType) {
+            const double target = std::pow(kSemitoneRatio, range * slot.value);
+            if (std::isfinite(target))
+                bendTarget = target;
+        }
+        slot = PendingEvent{};
+    }
+    pendingTaken = 0;
+
+    for (Note& voice : voices)
+        if (voice.IsActive())
+            voice.RenderSample();
+
+    smoothedBend = bendA * smoothedBend + bendB * bendTarget;
+    if (links.pitchBendRecord != nullptr)
+        links.pitchBendRecord[0] = smoothedBend;
+}
+
+void VoiceManager::MixActiveVoices(Vorelan::StereoBuffer& main, double* sub, double* volumeSignal,
+                                   double* filterSignal, double* scope, int frames) noexcept
+{
+    for (Note& voice : voices)
+        if (voice.IsActive())
+            voice.MixOscillators(main, sub, volumeSignal, filterSignal, scope, frames);
+}
+
+void VoiceManager::ResetPendingEvents() noexcept
+{
+    for (PendingEvent& slot : pending)
+        slot = PendingEvent{};
+    pendingTaken = 0;
+}
+
+void VoiceManager::SetSampleRate(double rate)
+{
+    for (Note& voice : voices)
+        voice.SetSampleRate(rate);
+}
+
+void VoiceManager::EnsureBlockBuffers(int frames)
+{
+    for (Note& voice : voices)
+        voice.EnsureBlockBuffers(frames);
+}
+
+void VoiceManager::SetLfoSignalType(int oscillator, double value) noexcept
+{
+    if (oscillator < 1 || oscillator > Note::kOscillators)
+        return;
+    for (Note& voice : voices)
+        voice.lfo[oscillator - 1].SetSignalType(value);
+}
+
+void VoiceManager::SetLfoRate(int oscillator, double rate) noexcept
+{
+    if (oscillator < 1 || oscillator > Note::kOscillators)
+        return;
+    for (Note& voice : voices)
+        voice.lfo[oscillator - 1].SetRate(rate);
+}
+
+void VoiceManager::ApplyTranspose() noexcept
+{
+    if (links.program == nullptr)
+        return;
+    const double factor = (*links.program)[Vorelan::ProgramValues::kTransposeSlot];
+    for (Note& voice : voices)
+        voice.ApplyTranspose(factor);
+}
+
+int VoiceManager::ActiveVoiceCount() const noexcept
+{
+    int count = 0;
+    for (const Note& voice : voices)
+        count += voice.IsActive() ? 1 : 0;
+    return count;
+}
+
+void VoiceManager::FormatBaseFrequencyText(double hz, int32_t key, char* out, size_t size) noexcept
+{
+    if (out == nullptr || size == 0)
+        return;
+    char name[16] = "";
+    if (key >= 0 && key <= 127)
+        std::snprintf(name, sizeof name, "%s%d", kNoteNames[key % 12], key / 12);
+
+    // Fixed two decimals from whole hundredths, so the process locale cannot change the point.
+    if (!std::isfinite(hz))
+        hz = 0.0;
+    const double hundredths = std::round(std::fabs(hz) * 100.0);
+    const long long cents = hundredths < 1e17 ? static_cast<long long>(hundredths) : 0;
+    std::snprintf(out, size, "%s%lld.%02lldHz [%s]", hz < 0.0 && cents != 0 ? "-" : "", cents / 100,
+                  cents % 100, name);
+}

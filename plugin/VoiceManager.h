@@ -1,0 +1,139 @@
+#pragma once
+
+#include "engine/Note.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+class MidiReceiver;
+
+namespace Vorelan {
+class PitchEnvelope;
+class WaveformProvider;
+struct ProgramValues;
+} // namespace Vorelan
+
+// Receives the note's base-frequency caption ("261.63Hz [C4]") from the audio thread. The
+// implementation (the editor's text control) compares the text with its own, and when it
+// differs stores it and marks itself dirty; it must not allocate or block on anything but a
+// leaf lock, and the pointer is only valid for the call.
+class BaseFrequencyTextSink {
+public:
+    // Thread: audio, under the instance lock.
+    virtual void SetText(const char* text) noexcept = 0;
+
+protected:
+    ~BaseFrequencyTextSink() = default;
+};
+
+// What the voice allocator reads and writes of its instrument. All pointers are owned by the
+// instrument; baseFrequencyText and hostTempo may be null.
+struct VoiceManagerLinks {
+    const Vorelan::ProgramValues* program = nullptr;       // the current program block
+    const Vorelan::PitchEnvelope* pitchEnvelope = nullptr; // holds the bend range, semitones
+    double* pitchBendRecord = nullptr; // five doubles; field 0 = smoothed bend factor
+    const Vorelan::WaveformProvider* waves = nullptr;
+    const std::atomic<double>* hostTempo = nullptr; // beats per minute
+    BaseFrequencyTextSink* baseFrequencyText = nullptr;
+};
+
+// The pool of 64 voices and the pitch bend. A note on starts the lowest idle voice (never
+// stealing), a note off releases every active voice of its key, and pitch bends are parked in
+// eight slots and applied in the sample they are delivered in; once per sample Tick applies the
+// due bends, renders every active voice and smooths the bend factor that all voices read.
+//
+// Lifecycle: constructed with the instrument; Attach and RegisterWith once during construction;
+// SetSampleRate, EnsureBlockBuffers and ResetPendingEvents from the sample-rate reset; the
+// callbacks and Tick from the render; the pushes from the parameter application.
+// Thread: everything under the instance lock; the callbacks, Tick and MixActiveVoices on the
+// audio thread.
+class VoiceManager {
+public:
+    static constexpr int kVoiceCount = 64;
+    static constexpr int kPendingSlots = 8;
+    static constexpr int32_t kPitchBendType = 14; // the MIDI status kind of a bend
+    static constexpr size_t kTextSize = 64;       // bytes for the base-frequency caption
+
+    struct PendingEvent {
+        bool free = true;
+        int32_t delay = 0;  // samples still to wait
+        int32_t type = 0;   // kPitchBendType when taken
+        double value = 0.0; // bend, -1..1
+    };
+
+    VoiceManager();
+    VoiceManager(const VoiceManager&) = delete;
+    VoiceManager& operator=(const VoiceManager&) = delete;
+
+    // Wires the allocator and every voice to the instrument. Thread: construction.
+    void Attach(const VoiceManagerLinks& newLinks);
+    // Registers NoteOn, NoteOff and QueuePitchBend with the receiver. Allocates.
+    // Thread: construction, before the first render.
+    void RegisterWith(MidiReceiver& receiver);
+
+    // Receiver callbacks; context is the VoiceManager. Thread: audio, inside the render.
+    static void NoteOn(void* context, int32_t key, int32_t velocity, int32_t offset) noexcept;
+    static void NoteOff(void* context, int32_t key, int32_t velocity) noexcept;
+    static void QueuePitchBend(void* context, int32_t offset, double bend) noexcept;
+
+    // The same operations on the object. A negative offset counts as 0.
+    void StartNote(int32_t key, int32_t velocity, int32_t offset) noexcept;
+    void ReleaseKey(int32_t key) noexcept;
+    // Parks a bend (-1..1) for the current sample: the receiver has already delivered it at its
+    // own offset. With all slots taken the oldest is dropped and the newest applied last.
+    void ParkPitchBend(double bend) noexcept;
+
+    // Thread: audio, once per sample after MidiReceiver::AdvanceOneSample.
+    void Tick() noexcept;
+
+    // Thread: audio, once per block after the sample loop: Note::MixOscillators of every active
+    // voice, in index order.
+    void MixActiveVoices(Vorelan::StereoBuffer& main, double* sub, double* volumeSignal,
+                         double* filterSignal, double* scope, int frames) noexcept;
+
+    // All eight slots free; the bend target and the smoothed bend stay.
+    // Thread: sample-rate reset, under the instance lock.
+    void ResetPendingEvents() noexcept;
+    // Every voice's Note::SetSampleRate and Note::EnsureBlockBuffers. Thread: sample-rate
+    // reset, under the instance lock; EnsureBlockBuffers allocates.
+    void SetSampleRate(double rate);
+    void EnsureBlockBuffers(int frames);
+
+    // Pushes into every voice. Thread: parameter application, under the instance lock.
+    // oscillator 1..3, anything else changes nothing. Signal type index floor(4 x + 0.5).
+    void SetLfoSignalType(int oscillator, double value) noexcept;
+    // ratio = rate, so the LFO runs at 20 * rate Hz.
+    void SetLfoRate(int oscillator, double rate) noexcept;
+    // Note frequencies from the transpose factor in program slot 162.
+    void ApplyTranspose() noexcept;
+
+    // "%4.2fHz [%s]" with the note name of key ("C%d" .. "B%d", number key / 12, so key 60 is
+    // C5; empty outside 0..127), always with '.' as the decimal point. Never allocates.
+    static void FormatBaseFrequencyText(double hz, int32_t key, char* out, size_t size) noexcept;
+
+    Vorelan::Note& Voice(int index) noexcept { return voices[index]; }
+    const Vorelan::Note& Voice(int index) const noexcept { return voices[index]; }
+    int ActiveVoiceCount() const noexcept;
+    const PendingEvent& Pending(int slot) const noexcept { return pending[slot]; }
+    double GetBendTarget() const noexcept { return bendTarget; }
+    double GetSmoothedBend() const noexcept { return smoothedBend; }
+    // Hz of the last note started (base frequency times the transpose factor); 0 before.
+    double GetLastNoteFrequency() const noexcept { return lastNoteFrequency; }
+    bool IsAttached() const noexcept
+    {
+        return links.program != nullptr && links.pitchEnvelope != nullptr &&
+               links.pitchBendRecord != nullptr;
+    }
+
+private:
+    Vorelan::Note voices[kVoiceCount]; // the pool, index 0..63
+    VoiceManagerLinks links;           // null until Attach
+    PendingEvent pending[kPendingSlots];
+    int32_t pendingTaken = 0;       // taken slots; they fill from slot 0 in arrival order
+    double bendTarget = 1.0;        // frequency factor of the last applied bend
+    double bendA = 0.9777;          // smoothing: smoothed = a * smoothed + b * target
+    double bendB = 0.0223;          // (about 44 samples, 1 ms at 44.1 kHz)
+    double smoothedBend = 1.0;      // the factor every voice reads
+    double lastNoteFrequency = 0.0; // Hz, read by the ring modulator's key sync
+};

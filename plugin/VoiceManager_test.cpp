@@ -1,0 +1,383 @@
+#include "plugin/VoiceManager.h"
+
+#include "engine/PitchEnvelope.h"
+#include "engine/VoiceProgramSlots.h"
+#include "engine/WaveformProvider.h"
+#include "plugin/MidiReceiver.h"
+#include "programs/ProgramValues.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+using Vorelan::ProgramValues;
+namespace VoiceSlot = Vorelan::VoiceSlot;
+
+// Allocation counting for the real-time guard below: counts only while armed on this thread.
+namespace {
+thread_local bool countAllocations = false;
+thread_local long allocationCount = 0;
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (countAllocations)
+        ++allocationCount;
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+// The replaced operator new takes its memory from malloc.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
+namespace {
+
+const Vorelan::WaveformProvider& Waves()
+{
+    static Vorelan::WaveformProvider* provider = [] {
+        auto* p = new Vorelan::WaveformProvider(std::string());
+        p->Init();
+        p->BuildOscillators();
+        return p;
+    }();
+    return *provider;
+}
+
+struct TextRecorder : BaseFrequencyTextSink {
+    std::string text;
+    int calls = 0;
+    void SetText(const char* t) noexcept override
+    {
+        text = t;
+        ++calls;
+    }
+};
+
+// The allocator wired as the instrument wires it, with a receiver and the block render's
+// per-sample order: receiver, then tick.
+struct Rig {
+    static constexpr int kBlock = 128;
+
+    ProgramValues program;
+    Vorelan::PitchEnvelope pitchEnvelope;
+    double bendRecord[5] = {1.0, 1.0, 0.5, 0.0, 1.0};
+    std::atomic<double> tempo{120.0};
+    TextRecorder text;
+    MidiReceiver receiver;
+    std::unique_ptr<VoiceManager> voices = std::make_unique<VoiceManager>();
+    Vorelan::StereoBuffer main{kBlock};
+    std::vector<double> sub = std::vector<double>(kBlock);
+
+    Rig()
+    {
+        VoiceManagerLinks links;
+        links.program = &program;
+        links.pitchEnvelope = &pitchEnvelope;
+        links.pitchBendRecord = bendRecord;
+        links.waves = &Waves();
+        links.hostTempo = &tempo;
+        links.baseFrequencyText = &text;
+        voices->Attach(links);
+        voices->RegisterWith(receiver);
+        receiver.Resize(kBlock);
+        voices->SetSampleRate(44100.0);
+        voices->EnsureBlockBuffers(kBlock);
+    }
+
+    void Send(int offset, uint8_t status, uint8_t data1, uint8_t data2)
+    {
+        IMidiEvent event;
+        event.mOffset = offset;
+        event.mStatus = status;
+        event.mData1 = data1;
+        event.mData2 = data2;
+        ASSERT_TRUE(receiver.Receive(event));
+    }
+    void Bend(int offset, int value14) // 0..16383, centre 8192
+    {
+        Send(offset, 0xE0, static_cast<uint8_t>(value14 & 0x7F),
+             static_cast<uint8_t>(value14 >> 7));
+    }
+
+    // One block; perSample(i) runs after the tick of sample i.
+    template <typename F> void RenderBlock(F&& perSample)
+    {
+        main.Clear(kBlock);
+        for (int i = 0; i < kBlock; ++i) {
+            receiver.AdvanceOneSample();
+            voices->Tick();
+            perSample(i);
+        }
+        voices->MixActiveVoices(main, sub.data(), nullptr, nullptr, nullptr, kBlock);
+        receiver.Flush(kBlock);
+    }
+    void RenderBlock()
+    {
+        RenderBlock([](int) {});
+    }
+};
+
+} // namespace
+
+TEST(VoiceManager, VoiceSlotsMatchTheProgramBlock)
+{
+    struct Case {
+        int slot;
+        int id;
+        const char* key;
+    };
+    const Case cases[] = {
+        {VoiceSlot::kOscOnOff, 0, "Osc1OnOff"},
+        {VoiceSlot::kOscPhase, 2, "OscPhase1"},
+        {VoiceSlot::kOscVolume, 4, "OscVolume1"},
+        {VoiceSlot::kOscSat, 5, "OscSat1"},
+        {VoiceSlot::kOscPan, 6, "OscPan1"},
+        {VoiceSlot::kOscFilterBalance, 8, "OscFilterType1"},
+        {VoiceSlot::kOscFilterCutoff, 9, "OscFilterCutoff1"},
+        {VoiceSlot::kOscFilterResonance, 10, "OscFilterResonance1"},
+        {VoiceSlot::kOscLfoToVolume, 17, "OscLfoVolumeAmount1"},
+        {VoiceSlot::kOscLfoToTune, 18, "OscFreqModAmount1"},
+        {VoiceSlot::kOscLfoToFilter, 19, "OscFiltModAmount1"},
+        {VoiceSlot::kOscLfoToPan, 20, "OscLfoPanAmount1"},
+        {VoiceSlot::kEnvVelocity, 68, "EnvVelocity"},
+        {VoiceSlot::kEnvAmount, 69, "EnvAmount"},
+        {VoiceSlot::kFilterEnvVelocity, 75, "FilterEnvVelocity"},
+        {VoiceSlot::kFilterEnvAmount, 76, "FilterEnvAmount"},
+        {VoiceSlot::kSubAmount, 80, "BassLayerAmount"},
+        {VoiceSlot::kSubToFm, 83, "BassLayerToFm"},
+        {VoiceSlot::kSubClick, 84, "BassLayerClick"},
+        {VoiceSlot::kNoteMode, 86, "NoteTransposeMode"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ProgramValues::SlotOfId(c.id), c.slot) << c.key;
+        EXPECT_STREQ(ProgramValues::KeyOfSlot(c.slot), c.key);
+        if (c.slot < VoiceSlot::kOscStride) {
+            // The same role of oscillators 2 and 3, one column on each.
+            for (int k = 1; k < 3; ++k) {
+                std::string key = c.key; // "Osc1OnOff" or "OscPhase1"
+                key[key[3] == '1' ? 3 : key.size() - 1] = static_cast<char>('1' + k);
+                EXPECT_STREQ(ProgramValues::KeyOfSlot(c.slot + k * VoiceSlot::kOscStride),
+                             key.c_str());
+            }
+        }
+    }
+    EXPECT_EQ(VoiceSlot::kTranspose, ProgramValues::kTransposeSlot);
+    EXPECT_EQ(VoiceSlot::kSlotCount, ProgramValues::kSlotCount);
+}
+
+TEST(VoiceManager, SixtyFifthNoteIsDroppedWithoutCuttingAny)
+{
+    Rig rig;
+    for (int key = 0; key < 64; ++key)
+        rig.voices->StartNote(key, 100, 0);
+    ASSERT_EQ(rig.voices->ActiveVoiceCount(), 64);
+    rig.voices->StartNote(100, 100, 0);
+    EXPECT_EQ(rig.voices->ActiveVoiceCount(), 64);
+    for (int i = 0; i < 64; ++i) {
+        EXPECT_EQ(rig.voices->Voice(i).GetNoteNumber(), i);
+        EXPECT_EQ(rig.voices->Voice(i).volumeEnvelope.GetStage(), Vorelan::AdsrEnvelope::kAttack);
+    }
+    // A freed voice is the next one taken: the lowest idle index.
+    rig.voices->Voice(17).volumeEnvelope.Reset();
+    rig.voices->Voice(17).filterEnvelope.Reset();
+    rig.voices->StartNote(100, 100, 0);
+    EXPECT_EQ(rig.voices->Voice(17).GetNoteNumber(), 100);
+}
+
+TEST(VoiceManager, NoteOffReleasesEveryVoiceOfTheKey)
+{
+    Rig rig;
+    rig.voices->Voice(0).volumeEnvelope.SetRelease(1.0); // long release: still active
+    rig.Send(0, 0x90, 60, 100);
+    rig.Send(10, 0x80, 60, 0);
+    rig.Send(20, 0x90, 60, 100); // retriggered while the first still releases
+    rig.Send(30, 0x90, 62, 100);
+    rig.RenderBlock();
+    ASSERT_EQ(rig.voices->Voice(0).GetNoteNumber(), 60);
+    ASSERT_EQ(rig.voices->Voice(1).GetNoteNumber(), 60);
+    ASSERT_EQ(rig.voices->Voice(0).volumeEnvelope.GetStage(), Vorelan::AdsrEnvelope::kRelease);
+    ASSERT_NE(rig.voices->Voice(1).volumeEnvelope.GetStage(), Vorelan::AdsrEnvelope::kRelease);
+
+    rig.Send(0, 0x80, 60, 0);
+    rig.Send(0, 0x80, 61, 0); // no voice: nothing
+    rig.RenderBlock();
+    for (int i : {0, 1}) {
+        const Vorelan::Note& v = rig.voices->Voice(i);
+        EXPECT_TRUE(v.volumeEnvelope.IsIdle() ||
+                    v.volumeEnvelope.GetStage() == Vorelan::AdsrEnvelope::kRelease);
+        EXPECT_TRUE(v.filterEnvelope.IsIdle() ||
+                    v.filterEnvelope.GetStage() == Vorelan::AdsrEnvelope::kRelease);
+    }
+    EXPECT_EQ(rig.voices->Voice(2).GetNoteNumber(), 62);
+    EXPECT_NE(rig.voices->Voice(2).volumeEnvelope.GetStage(), Vorelan::AdsrEnvelope::kRelease);
+}
+
+TEST(VoiceManager, NoteOnStoresOffsetAndShowsBaseFrequency)
+{
+    struct Case {
+        double mode;
+        double transpose;
+        int key;
+        const char* text;
+    };
+    const Case cases[] = {
+        {4.0 / 9.0, 1.0, 48, "46.25Hz [C4]"}, {0.0, 1.0, 48, "261.63Hz [C4]"},
+        {0.0, 1.0, 60, "523.25Hz [C5]"},      {0.0, 0.5, 69, "440.00Hz [A5]"},
+        {1.0 / 9.0, 1.0, 1, "8.66Hz [C#0]"},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.program[VoiceSlot::kNoteMode] = c.mode;
+        rig.program[ProgramValues::kTransposeSlot] = c.transpose;
+        rig.voices->StartNote(c.key, 100, 37);
+        EXPECT_EQ(rig.text.text, c.text);
+        EXPECT_EQ(rig.voices->Voice(0).GetStartOffset(), 37);
+        EXPECT_DOUBLE_EQ(rig.voices->GetLastNoteFrequency(),
+                         rig.voices->Voice(0).GetBaseFrequency() * c.transpose);
+    }
+    Rig rig;
+    rig.voices->StartNote(60, 100, -5);
+    EXPECT_EQ(rig.voices->Voice(0).GetStartOffset(), 0);
+
+    char out[VoiceManager::kTextSize];
+    VoiceManager::FormatBaseFrequencyText(5.005, 128, out, sizeof out);
+    EXPECT_STREQ(out, "5.01Hz []");
+}
+
+TEST(VoiceManager, BendFactorFollowsRangeAndValue)
+{
+    struct Case {
+        double range;
+        int value14;
+        double factor;
+    };
+    const Case cases[] = {
+        {2.0, 0, 0.8908987181403393},
+        {2.0, 16383, 1.1224462193},
+        {2.0, 8192, 1.0},
+        {12.0, 0, 0.5},
+        {0.0, 16383, 1.0},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.pitchEnvelope.bendRange = c.range;
+        rig.Bend(0, c.value14);
+        rig.RenderBlock();
+        EXPECT_NEAR(rig.voices->GetBendTarget(), c.factor, 1e-9) << c.range << " " << c.value14;
+    }
+}
+
+// A bend applies in the sample of its own offset; every voice reads the smoothed factor.
+TEST(VoiceManager, BendTakesEffectAtItsOffsetAndIsSmoothed)
+{
+    for (int offset : {0, 10, 127}) {
+        Rig rig;
+        rig.Bend(offset, 0);
+        const double target = 0.8908987181403393;
+        double expected = 1.0;
+        rig.RenderBlock([&](int i) {
+            if (i >= offset)
+                expected = 0.9777 * expected + 0.0223 * target;
+            EXPECT_NEAR(rig.voices->GetBendTarget(), i < offset ? 1.0 : target, 1e-12) << i;
+            EXPECT_NEAR(rig.bendRecord[0], expected, 1e-12) << i;
+        });
+        EXPECT_EQ(rig.voices->Pending(0).free, true);
+    }
+}
+
+// With all eight slots taken the newest bend still wins, so the wheel returns to centre.
+TEST(VoiceManager, NewestBendWinsWhenTheSlotsAreFull)
+{
+    for (int count : {1, 8, 9, 20}) {
+        Rig rig;
+        for (int n = 0; n < count; ++n)
+            rig.voices->ParkPitchBend(-1.0);
+        rig.voices->ParkPitchBend(0.0); // the wheel back at centre, last
+        rig.voices->Tick();
+        EXPECT_DOUBLE_EQ(rig.voices->GetBendTarget(), 1.0) << count;
+        for (int s = 0; s < VoiceManager::kPendingSlots; ++s)
+            EXPECT_TRUE(rig.voices->Pending(s).free);
+    }
+    // Delivered by the receiver in one sample: the same.
+    Rig rig;
+    for (int n = 0; n < 12; ++n)
+        rig.Bend(5, n == 11 ? 16383 : 0);
+    rig.RenderBlock();
+    EXPECT_NEAR(rig.voices->GetBendTarget(), 1.1224462193, 1e-9);
+}
+
+TEST(VoiceManager, PushesReachEveryVoice)
+{
+    Rig rig;
+    rig.voices->SetLfoRate(2, 0.25);
+    rig.voices->SetLfoSignalType(3, 1.0);
+    rig.voices->SetLfoRate(4, 0.9);       // no such oscillator
+    rig.voices->SetLfoSignalType(0, 0.5); // no such oscillator
+    for (int i : {0, 63}) {
+        const Vorelan::Note& v = rig.voices->Voice(i);
+        EXPECT_EQ(v.lfo[1].ratio, 0.25);
+        EXPECT_DOUBLE_EQ(v.lfo[1].frequency, 5.0);
+        EXPECT_DOUBLE_EQ(v.lfo[1].increment, 5.0 / 44100.0);
+        EXPECT_EQ(v.lfo[2].polarity, 4);
+        EXPECT_EQ(v.lfo[2].scale, -1.0);
+        EXPECT_EQ(v.lfo[0].polarity, 0);
+        EXPECT_EQ(v.lfo[0].ratio, 0.05);
+    }
+
+    rig.program[VoiceSlot::kNoteMode] = 0.0;
+    rig.voices->StartNote(69, 100, 0);
+    rig.program[ProgramValues::kTransposeSlot] = 0.5;
+    rig.voices->ApplyTranspose();
+    EXPECT_DOUBLE_EQ(rig.voices->Voice(0).GetNoteFrequency(), 440.0);
+    EXPECT_DOUBLE_EQ(rig.voices->Voice(0).fmModulator.frequency, 440.0);
+    EXPECT_DOUBLE_EQ(rig.voices->Voice(1).GetNoteFrequency(), 0.0); // never played
+}
+
+TEST(VoiceManager, RenderDoesNotAllocate)
+{
+    Rig rig;
+    rig.program[VoiceSlot::kNoteMode] = 0.0;
+    rig.program[VoiceSlot::kSubAmount] = 1.0;
+    rig.program[VoiceSlot::kSubClick] = 0.5;
+    rig.RenderBlock(); // first use of anything lazily built
+    for (int key = 30; key < 100; ++key)
+        rig.Send(key % 100, 0x90, static_cast<uint8_t>(key), 100);
+    rig.Bend(3, 100);
+    countAllocations = true;
+    allocationCount = 0;
+    for (int b = 0; b < 4; ++b)
+        rig.RenderBlock();
+    countAllocations = false;
+    EXPECT_EQ(allocationCount, 0);
+    EXPECT_EQ(rig.voices->ActiveVoiceCount(), 64);
+    for (int i = 0; i < Rig::kBlock; ++i)
+        ASSERT_TRUE(std::isfinite(rig.main.left[i]) && std::isfinite(rig.sub[i]));
+}
+
+TEST(VoiceManager, UnattachedTickKeepsTheBendNeutral)
+{
+    auto voices = std::make_unique<VoiceManager>();
+    voices->ParkPitchBend(-1.0);
+    voices->Tick();
+    EXPECT_EQ(voices->GetBendTarget(), 1.0);
+    voices->StartNote(60, 100, 0); // no links: the voice starts but shows nothing
+    EXPECT_EQ(voices->ActiveVoiceCount(), 1);
+    EXPECT_EQ(voices->GetLastNoteFrequency(), 0.0);
+    voices->Tick();
+}
