@@ -2222,7 +2222,7 @@ void CyberRealizm(SynthProgram& p)
                {"DistortionOnOff", 1.0},
                {"Distortion", 0.35},
                {"DistortionType", DistType(kVlSigmoid2)},
-               {"Quantization", 0.55},
+               {"Quantization", 0.4}, // 11 bits
                {"SampleRate", 0.85},
                {"ModulationOnOff", 1.0},
                {"RingModulationAmount", 0.35},
@@ -2482,7 +2482,7 @@ void PositiveDubMadness(SynthProgram& p)
                {"NoteTransposeMode", NoteMode(kOctaveDown)},
                {"PitchOnOff", 0.0},
                {"FilterMode1", FilterA(kRbjHighPass)},
-               {"FilterCutoff", 0.35},
+               {"FilterCutoff", 0.3}, // high-pass at 100 Hz
                {"FilterResonance", kOpenFilterResonance},
                {"ModulationOnOff", 1.0},
                {"PhaserDepth", 0.4},

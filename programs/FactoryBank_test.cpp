@@ -414,6 +414,12 @@ TEST(FactoryBank, NotesPlayWhereTheNamesSay)
     }
 }
 
+TEST(FactoryBank, NoProgramRepeatsItsNeighbour)
+{
+    for (int i = 0; i + 1 < kFactoryProgramCount; ++i)
+        EXPECT_FALSE(DifferingSlots(Bank()[i], Bank()[i + 1]).empty()) << kNames[i + 1];
+}
+
 TEST(FactoryBank, BuildingTwiceGivesEqualLists)
 {
     const std::vector<SynthProgram> again = BuildFactoryPrograms();
