@@ -153,19 +153,19 @@ private:
     void PointCursors(int oscillator) noexcept;
     void ClearBlockBuffers() noexcept;
 
-    VoiceLinks links;        // instrument data the voice reads; not owned
-    double subPhase = 0.0;   // sub-oscillator phase, cycles [0, 1)
-    int32_t noteNumber = -1; // MIDI key of the current or last note
-    int32_t startOffset = 0; // frame of the current block where the note began
-    uint32_t samplesSinceTrigger = 0;
-    uint32_t rampStep = 0;      // next start-ramp entry, 0..16
-    int32_t frameIndex = 0;     // frame within the block since the note's first frame
-    int32_t releaseFrame = -1;  // frame of the block where a note off takes effect; -1 none
-    double velocity = 1.0;      // key velocity / 127
-    double noteFrequency = 0.0; // F = base frequency * T, Hz
-    double baseFrequency = 0.0; // Hz, from the key and the note mode
-    double baseIncrement = 0.0; // base frequency / sample rate, cycles per sample
-    int32_t blockLength = 0;    // frames the block buffers hold
+    VoiceLinks links;                 // instrument data the voice reads; not owned
+    double subPhase = 0.0;            // sub-oscillator phase, cycles [0, 1)
+    int32_t noteNumber = -1;          // MIDI key of the current or last note
+    int32_t startOffset = 0;          // frame of the current block where the note began
+    uint32_t samplesSinceTrigger = 0; // ticks since the note on
+    uint32_t rampStep = 0;            // next start-ramp entry, 0..16
+    int32_t frameIndex = 0;           // frame within the block since the note's first frame
+    int32_t releaseFrame = -1;        // frame of the block where a note off takes effect; -1 none
+    double velocity = 1.0;            // key velocity / 127
+    double noteFrequency = 0.0;       // F = base frequency * T, Hz
+    double baseFrequency = 0.0;       // Hz, from the key and the note mode
+    double baseIncrement = 0.0;       // base frequency / sample rate, cycles per sample
+    int32_t blockLength = 0;          // frames the block buffers hold
     DoubleArray oscBuffer[kOscillators]; // per-oscillator samples of the block
     DoubleArray subBuffer;               // sub-oscillator samples of the block
     DoubleArray clickBuffer;             // click-layer samples of the block

@@ -57,7 +57,7 @@ public:
 
     struct PendingEvent {
         bool free = true;
-        int32_t delay = 0;  // samples still to wait
+        int32_t delay = 0;  // samples still to wait; 0, as bends arrive at their own offset
         int32_t type = 0;   // kPitchBendType when taken
         double value = 0.0; // bend, -1..1
     };
