@@ -1,0 +1,26 @@
+# cmake -DMODULE=<shared object> -DEXPECTED="a;b;c" -P CheckModuleExports.cmake
+# Fails unless the defined dynamic symbols of MODULE are exactly EXPECTED (symbol versions and
+# the linker's own section markers aside).
+find_program(NM nm REQUIRED)
+execute_process(COMMAND ${NM} -D --defined-only ${MODULE}
+                OUTPUT_VARIABLE listing RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${MODULE}")
+endif()
+string(REPLACE "\n" ";" lines "${listing}")
+set(found "")
+foreach(line ${lines})
+    if(line MATCHES "^[0-9a-fA-F]* *[A-Za-z] ([^ @]+)")
+        set(symbol ${CMAKE_MATCH_1})
+        if(NOT symbol MATCHES "^(_init|_fini|_edata|_end|__bss_start)$")
+            list(APPEND found ${symbol})
+        endif()
+    endif()
+endforeach()
+list(SORT found)
+set(wanted ${EXPECTED})
+list(SORT wanted)
+if(NOT found STREQUAL wanted)
+    message(FATAL_ERROR "${MODULE} exports [${found}], expected [${wanted}]")
+endif()
+message(STATUS "${MODULE} exports exactly [${found}]")

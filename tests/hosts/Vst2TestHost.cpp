@@ -1,0 +1,204 @@
+// Loads a built VST 2.4 module as a host does and drives it through the binary interface.
+// Usage: gw_vst2_test_host <module.so> [gtest options]
+
+#include "tests/hosts/Vst2Host.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+using namespace vst2host;
+
+namespace {
+
+std::string gModulePath;
+
+constexpr int32_t kGroxWenloId = 0x6172746F; // 'arto'
+
+struct Expected {
+    int programs;
+    int params;
+    const char* effectName;
+    const char* vendor;
+    std::vector<std::pair<int, std::string>> programNames;
+};
+
+Expected ExpectedFor(int32_t uniqueId)
+{
+    if (uniqueId == kGroxWenloId)
+        return {
+            128,
+            159,
+            "GroxWenlo 1.8.3 FREE",
+            "Vorelan",
+            {{0, "Basic Bass Drum 1"}, {14, "#HARDCORE BASS DRUMS#"}, {127, "Basic Sine wave"}}};
+    return {3, 3, "Sine Test", "Test Maker", {{0, "Quiet"}, {1, "Loud and very long pres"}}};
+}
+
+class Vst2Module : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { module = std::make_unique<Module>(gModulePath); }
+    static void TearDownTestSuite() { module.reset(); }
+    static std::unique_ptr<Module> module;
+};
+std::unique_ptr<Module> Vst2Module::module;
+
+bool AllFinite(const std::vector<double>& samples)
+{
+    for (double s : samples)
+        if (!std::isfinite(s))
+            return false;
+    return true;
+}
+
+double Energy(const std::vector<double>& samples, size_t from, size_t to)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < to; ++i)
+        sum += samples[i] * samples[i];
+    return sum;
+}
+
+TEST_F(Vst2Module, EntryPointsGiveOwnRecordsWithTheIdentity)
+{
+    ASSERT_NE(module->entry, nullptr);
+    ASSERT_NE(module->legacy, nullptr);
+    Instance a(*module, 44100.0, 512);
+    Instance b(*module, 44100.0, 512, true);
+    EXPECT_NE(a.effect, b.effect);
+    const Expected expected = ExpectedFor(a.effect->uniqueID);
+    for (Instance* instance : {&a, &b}) {
+        VstAbi::Effect* effect = instance->effect;
+        EXPECT_EQ(effect->magic, VstAbi::kEffectMagic);
+        EXPECT_EQ(effect->numPrograms, expected.programs);
+        EXPECT_EQ(effect->numParams, expected.params);
+        EXPECT_EQ(effect->numInputs, 0);
+        EXPECT_EQ(effect->numOutputs, 2);
+        for (int32_t flag : {VstAbi::kFlagCanReplacing, VstAbi::kFlagProgramChunks,
+                             VstAbi::kFlagIsSynth, VstAbi::kFlagCanDoubleReplacing})
+            EXPECT_NE(effect->flags & flag, 0) << flag;
+        EXPECT_NE(effect->processDoubleReplacing, nullptr);
+        EXPECT_NE(effect->processReplacing, nullptr);
+    }
+    EXPECT_EQ(a.Text(VstAbi::kEffGetEffectName, 0, VstAbi::kEffectNameSize), expected.effectName);
+    EXPECT_EQ(a.Text(VstAbi::kEffGetVendorString, 0, VstAbi::kVendorStringSize), expected.vendor);
+    EXPECT_EQ(a.Call(VstAbi::kEffGetPlugCategory), VstAbi::kPlugCategorySynth);
+    EXPECT_EQ(a.Call(VstAbi::kEffCanDo, 0, 0, const_cast<char*>("receiveVstMidiEvent")), 1);
+    EXPECT_EQ(module->entry(nullptr), nullptr); // no host callback, no instance
+}
+
+TEST_F(Vst2Module, EveryParameterHasANameAndADisplayText)
+{
+    Instance a(*module, 44100.0, 512);
+    for (int i = 0; i < a.effect->numParams; ++i) {
+        std::string name = a.Text(VstAbi::kEffGetParamName, i, VstAbi::kParamTextSize);
+        std::string display = a.Text(VstAbi::kEffGetParamDisplay, i, VstAbi::kParamTextSize);
+        a.Text(VstAbi::kEffGetParamLabel, i, VstAbi::kParamTextSize);
+        EXPECT_FALSE(name.empty()) << i;
+        EXPECT_FALSE(display.empty()) << i;
+        float value = a.effect->getParameter(a.effect, i);
+        EXPECT_TRUE(value >= 0.0f && value <= 1.0f) << i;
+    }
+    if (a.effect->uniqueID == kGroxWenloId) {
+        EXPECT_EQ(a.Text(VstAbi::kEffGetParamName, 0, VstAbi::kParamTextSize),
+                  "Oscillator 1 On/Off");
+    }
+}
+
+TEST_F(Vst2Module, EveryProgramHasANameInsideTheField)
+{
+    Instance a(*module, 44100.0, 512);
+    const Expected expected = ExpectedFor(a.effect->uniqueID);
+    for (int i = 0; i < a.effect->numPrograms; ++i) {
+        std::string name = a.Text(VstAbi::kEffGetProgramNameIndexed, i, VstAbi::kProgramNameSize);
+        EXPECT_FALSE(name.empty()) << i;
+        EXPECT_NE(name, "Empty") << i;
+        EXPECT_LT(name.size(), static_cast<size_t>(VstAbi::kProgramNameSize));
+    }
+    for (const auto& [index, name] : expected.programNames)
+        EXPECT_EQ(a.Text(VstAbi::kEffGetProgramNameIndexed, index, VstAbi::kProgramNameSize), name);
+}
+
+TEST_F(Vst2Module, NotesSoundFromTheirOffsetInBothPrecisions)
+{
+    Instance a(*module, 44100.0, 256);
+    Instance b(*module, 44100.0, 256);
+    for (Instance* instance : {&a, &b})
+        instance->SendMidi({{{100, 0x90, 45, 120}}});
+    std::vector<double> doubles = a.RenderDouble(256);
+    std::vector<float> floats = b.RenderFloat(256);
+    for (Instance* instance : {&a, &b})
+        instance->SendMidi({{{0, 0x80, 45, 0}}});
+    ASSERT_TRUE(AllFinite(doubles));
+    for (size_t i = 0; i < doubles.size(); ++i)
+        ASSERT_EQ(static_cast<float>(doubles[i]), floats[i]) << i;
+    EXPECT_EQ(Energy(doubles, 0, 100), 0.0);
+    EXPECT_GT(Energy(doubles, 100, 256), 1e-6);
+}
+
+TEST_F(Vst2Module, ChunksRestoreIntoASecondInstanceWithIdenticalOutput)
+{
+    Instance a(*module, 48000.0, 128);
+    a.Call(VstAbi::kEffSetProgram, 0, 1);
+    for (int i = 0; i < a.effect->numParams; i += 7)
+        a.effect->setParameter(a.effect, i, 0.5f * a.effect->getParameter(a.effect, i) + 0.2f);
+    std::vector<uint8_t> program = a.GetChunk(true);
+    std::vector<uint8_t> bank = a.GetChunk(false);
+    ASSERT_FALSE(program.empty());
+    ASSERT_FALSE(bank.empty());
+
+    Instance b(*module, 48000.0, 128);
+    Instance c(*module, 48000.0, 128);
+    ASSERT_TRUE(b.SetChunk(true, program));
+    ASSERT_TRUE(c.SetChunk(false, bank));
+    EXPECT_EQ(b.GetChunk(true), program);
+    EXPECT_EQ(c.GetChunk(true), program);
+    EXPECT_EQ(c.Call(VstAbi::kEffGetProgram), 1);
+
+    std::vector<std::vector<double>> outputs;
+    for (Instance* instance : {&a, &b, &c}) {
+        instance->SendMidi({{{5, 0x90, 36, 127}}, {{77, 0x90, 48, 90}}});
+        std::vector<double> out = instance->RenderDouble(128 * 20);
+        instance->SendMidi({{{0, 0x80, 36, 0}}, {{0, 0x80, 48, 0}}});
+        std::vector<double> tail = instance->RenderDouble(128 * 10);
+        out.insert(out.end(), tail.begin(), tail.end());
+        outputs.push_back(out);
+    }
+    EXPECT_GT(Energy(outputs[0], 0, outputs[0].size()), 1e-6);
+    EXPECT_EQ(outputs[0], outputs[1]);
+    EXPECT_EQ(outputs[0], outputs[2]);
+
+    // A chunk cut short is refused and changes nothing.
+    std::vector<uint8_t> before = b.GetChunk(true);
+    program.resize(program.size() / 2);
+    EXPECT_FALSE(b.SetChunk(true, program));
+    EXPECT_EQ(b.GetChunk(true), before);
+}
+
+TEST_F(Vst2Module, InstancesKeepTheirOwnState)
+{
+    Instance a(*module, 44100.0, 512);
+    Instance b(*module, 44100.0, 512);
+    a.Call(VstAbi::kEffSetProgram, 0, 2);
+    a.effect->setParameter(a.effect, 0, 1.0f);
+    b.effect->setParameter(b.effect, 0, 0.0f);
+    EXPECT_EQ(a.Call(VstAbi::kEffGetProgram), 2);
+    EXPECT_EQ(b.Call(VstAbi::kEffGetProgram), 0);
+    EXPECT_EQ(a.effect->getParameter(a.effect, 0), 1.0f);
+    EXPECT_EQ(b.effect->getParameter(b.effect, 0), 0.0f);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 2) {
+        fprintf(stderr, "usage: %s <module.so>\n", argv[0]);
+        return 2;
+    }
+    gModulePath = argv[1];
+    return RUN_ALL_TESTS();
+}
