@@ -51,16 +51,22 @@ double TransferCurve::Lookup(double x, const DoubleArray& array) const noexcept
     const double f = p - i;
     const int next = std::min(i + 1, last);
 
-    if (interpolation <= 0)
-        return array[i];
-    if (interpolation == 1)
-        return f * array[next] + (1.0 - f) * array[i];
-    if (interpolation == 2) {
+    double y = 0.0;
+    if (interpolation <= 0) {
+        y = array[i];
+    } else if (interpolation == 1) {
+        y = f * array[next] + (1.0 - f) * array[i];
+    } else if (interpolation == 2) {
         const double w = (1.0 - std::cos(f * kPi)) * 0.5;
-        return w * array[next] + (1.0 - w) * array[i];
+        y = w * array[next] + (1.0 - w) * array[i];
+    } else {
+        y = InterpolateCubic(array[std::max(i - 1, 0)], array[i], array[next],
+                             array[std::min(i + 2, last)], f);
     }
-    return InterpolateCubic(array[std::max(i - 1, 0)], array[i], array[next],
-                            array[std::min(i + 2, last)], f);
+    // Curve text keeps any finite point, and between points near the largest doubles the
+    // interpolation overflows (inf, or inf - inf = NaN); such a result reads as 0, like a
+    // non-finite point in the text.
+    return std::isfinite(y) ? y : 0.0;
 }
 
 void TransferCurve::ProcessBlock(StereoBuffer& block, int frames) noexcept

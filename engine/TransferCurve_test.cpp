@@ -79,6 +79,22 @@ TEST(TransferCurve, InputsBeyondTheRangeAndNaNStayInsideTheTable)
     }
 }
 
+TEST(TransferCurve, HugePointsNeverInterpolateToNonFiniteValues)
+{
+    // Neighbours of opposite sign near the largest double: the cubic's differences overflow.
+    TransferCurve curve;
+    for (int i = 0; i < curve.count; ++i)
+        curve.base[i] = (i % 2 == 0 ? 1.0 : -1.0) * std::numeric_limits<double>::max();
+    curve.RebuildActive();
+    for (int mode = 0; mode <= 3; ++mode) {
+        curve.interpolation = mode;
+        for (int k = 0; k <= 1000; ++k) {
+            const double y = curve.Lookup(-1.0 + 0.002 * k, curve.active);
+            ASSERT_TRUE(std::isfinite(y)) << "mode " << mode << " x " << -1.0 + 0.002 * k;
+        }
+    }
+}
+
 TEST(TransferCurve, CubicAtTheEndsRepeatsTheEndPoints)
 {
     TransferCurve curve;
