@@ -1,0 +1,216 @@
+#pragma once
+
+#include "engine/AdsrEnvelope.h"
+#include "engine/DistortionDataProvider.h"
+#include "engine/DistortionStage.h"
+#include "engine/DoubleArray.h"
+#include "engine/DumpExpand.h"
+#include "engine/EnvFollower.h"
+#include "engine/Equalizer.h"
+#include "engine/FilterUnit.h"
+#include "engine/Phaser.h"
+#include "engine/PitchEnvelope.h"
+#include "engine/RingModulator.h"
+#include "engine/Saturator.h"
+#include "engine/SoftKneeLimiter.h"
+#include "engine/StereoBuffer.h"
+#include "engine/TempoDelay.h"
+#include "engine/WaveformProvider.h"
+#include "platform/iplug/IPlugBase.h"
+#include "plugin/MidiReceiver.h"
+#include "plugin/OutputSmoother.h"
+#include "plugin/ScopeRing.h"
+#include "plugin/VersionInfo.h"
+#include "plugin/VoiceManager.h"
+#include "programs/ProgramValues.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+// The instrument: 64 voices, the sub layer, the global effect chain and the output stage, over
+// the plug-in base. One object per instance; each deliverable's wrapper creates it and drives it
+// through IPlugBase.
+//
+// Lifecycle: construct (identity, units, wave tables, curves, parameters, the 128 factory
+// presets, program 0 current) -> Reset (PrepareForSampleRate) -> RenderBlock per block, with
+// MIDI before each -> destroy.
+// Locking: the base's re-entrant instance lock guards the render, parameter application, state,
+// reset and every editor-side change of engine data; requests between editor and render are
+// atomics.
+class GroxWenlo : public IPlugBase {
+public:
+    static constexpr int kParamCount = 159;
+    static constexpr int kPresetCount = 128;
+    static constexpr int kCurvePoints = 512;
+    static constexpr int kStateValueCount = kCurvePoints + kParamCount; // 671
+    static constexpr int kStateBytes = 4 + 8 * kStateValueCount;         // 5372
+    static constexpr double kOutputClip = 3.1622777;                     // +10 dB
+    static constexpr double kBypassSkipLevel = 0.9999999777;
+
+    // Curve operation code meaning "no operation pending".
+    static constexpr int kNoCurveOperation = 8;
+
+    explicit GroxWenlo(PlugFormat format = PlugFormat::kStandalone);
+    ~GroxWenlo() override;
+
+    static IPlugConfig Identity(PlugFormat format);
+
+    // ---- framework hooks ----
+    void PrepareForSampleRate() override;
+    void ApplyParameterChange(int index) override;
+    void RenderBlock(double** inputs, double** outputs, int frames) override;
+    void ActivationChanged(bool active) override;
+    void HandleMidiMessage(const IMidiEvent& event) override;
+    bool WriteStateChunk(IStateChunk& chunk) override;
+    int ReadStateChunk(const IStateChunk& chunk, int pos) override;
+    bool CompareStateChunk(const IStateChunk& chunk, int pos) override;
+    void NotifyHostIdentified() override;
+
+    // The global effect chain: input is the voice sum (read only), the result is in the effect
+    // bus. Thread: audio, inside the render.
+    virtual void ProcessEffectChain(const Vorelan::StereoBuffer& input, int frames) noexcept;
+
+    // Parameter application halves; ids outside their range do nothing.
+    // Thread: any, under the instance lock.
+    void ApplyVoiceParameter(int index);
+    void ApplyEffectParameter(int index);
+
+    // Tempo-synchronised LFO rates and the delay's beat length follow the host tempo.
+    // Thread: audio (render) or host (activation); takes the instance lock through parameters.
+    void RefreshTempoSync();
+
+    // Ring modulator key sync: frequency = multiplier x last note frequency (at most 4000 Hz).
+    // Thread: GUI; goes through SetParamFromGui, so the host hears of it.
+    void TempoSyncFromGui(int kind, double multiplier);
+
+    // Applies a curve operation to both stages now (under the lock), or posts it to the render
+    // while processing is active. Thread: GUI.
+    void RequestCurveOperation(int code);
+
+    // Both peaks to 0, now or by the render. Thread: GUI.
+    void RequestPeakReset();
+
+    // Posts an audition for the next block: kind 2 plays key 48 (after a note off), kind 1 only
+    // releases it. Thread: GUI.
+    void RequestAudition(int note, int kind) noexcept;
+
+    // The oscilloscope. Thread: GUI; takes the instance lock.
+    void SetScopeFreeze(bool frozen);
+    void ZoomScope(bool zoomIn, double steps);
+    void ResetScope() noexcept;
+
+    // Clamps n values to [-1, 1] in place.
+    static void ClipBuffer(double* data, int n) noexcept;
+
+    // ---- read access for tests, tools and the editor ----
+    const Vorelan::ProgramValues& CurrentProgram() const noexcept { return program; }
+    const VoiceManager& Voices() const noexcept { return voiceManager; }
+    const Vorelan::DistortionStage& Stage(int i) const noexcept { return i == 0 ? stage1 : stage2; }
+    Vorelan::DistortionStage& Stage(int i) noexcept { return i == 0 ? stage1 : stage2; }
+    const ScopeRing& Scope() const noexcept { return scope; }
+    double PeakLeft() const noexcept { return peakLeft.load(std::memory_order_relaxed); }
+    double PeakRight() const noexcept { return peakRight.load(std::memory_order_relaxed); }
+    double LastNoteFrequency() const noexcept { return voiceManager.GetLastNoteFrequency(); }
+    const Vorelan::EnvFollower& LevelFollower() const noexcept { return levelFollower; }
+    const VersionInfo& Version() const noexcept { return version; }
+    const std::string& HostLine() const noexcept { return hostLine; }
+    bool IsProcessingActive() const noexcept { return processingActive.load(); }
+    int CurrentPage() const noexcept { return currentPage.load(); }
+    void SetCurrentPage(int page);
+    double ScopeZoom() const noexcept { return scopeZoom; }
+    int ScopeZoomPercent() const noexcept { return scopeZoomPercent; }
+
+    // The units, for tests and the editor's previews; change them only under the instance lock.
+    Vorelan::FilterUnit& EffectFilter() noexcept { return filterUnit; }
+    Vorelan::RingModulator& RingMod() noexcept { return ringModulator; }
+    Vorelan::Phaser& PhaserUnit() noexcept { return phaser; }
+    Vorelan::Equalizer& Eq() noexcept { return equalizer; }
+    Vorelan::DumpExpand& Sweep() noexcept { return sweepFilter; }
+    Vorelan::TempoDelay& Delay() noexcept { return tempoDelay; }
+    Vorelan::Saturator& OutputSaturator() noexcept { return outputSaturator; }
+    Vorelan::SoftKneeLimiter& Limiter() noexcept { return limiter; }
+    Vorelan::PitchEnvelope& PitchEnv() noexcept { return pitchEnvelope; }
+    VoiceManager& Voices() noexcept { return voiceManager; }
+
+private:
+    void InitPlugInternals();
+    void StoreFactoryPresets();
+    void ApplyOscillatorParameter(int oscillator, int k, double x);
+    void PropagateLfoLink(int frequencyId, double value);
+    void ApplyLinkSwitch(int linkId, double x);
+    void ApplyLfoTempoSync(int oscillator, double x);
+    void ApplyEnvelopeParameter(int id, double x);
+    void ApplyDistortionParameter(int id, double x);
+    void ApplyFilterUnitParameter(int id, double x);
+    void RefreshDelayTempo();
+    void CaptureScope(double** outputs, int frames) noexcept;
+    void RenderChunk(double** outputs, int frames) noexcept;
+    template <typename Action> void ForEachVoice(Action action)
+    {
+        for (int i = 0; i < VoiceManager::kVoiceCount; ++i)
+            action(voiceManager.Voice(i));
+    }
+    double Slot(int id) const noexcept { return program[Vorelan::ProgramValues::SlotOfId(id)]; }
+    void StoreSlot(int id, double x) noexcept { program[Vorelan::ProgramValues::SlotOfId(id)] = x; }
+
+    PlugFormat format;
+    double pitchBend[5] = {1.0, 1.0, 0.5, 0.0, 1.0}; // field 0: smoothed bend factor
+    Vorelan::ProgramValues program;                 // the current program block
+
+    Vorelan::StereoBuffer mainBus;   // voice sum; the chain's input, left unchanged by it
+    Vorelan::StereoBuffer effectBus; // the chain's output
+    Vorelan::StereoBuffer subBus;    // sub-oscillator sum, left channel
+    Vorelan::DoubleArray volumeEnvelopeSignal; // per frame, sum over voices
+    Vorelan::DoubleArray filterEnvelopeSignal; // per frame, sum over voices
+    Vorelan::DoubleArray lfoScopeSignal;       // 5 doubles per frame: LFOs 1-3 of the last voice
+    int lfoScopeFrames = 0;                    // frames the LFO scope signal holds
+
+    MidiReceiver midiReceiver;
+    VoiceManager voiceManager;
+    std::atomic<double> voiceTempo{120.0}; // host tempo as the voices read it, once per block
+
+    OutputSmoother subGain;   // -> "Sub-Osc Amount"
+    OutputSmoother balance;   // -> "Output Stereo Panning"; shared with the chain
+    OutputSmoother volume;    // -> "Output Volume"
+    OutputSmoother dryWet;    // -> "Output Dry/Wet Mix"
+    OutputSmoother bypassAll; // -> "Bypass all effects"
+
+    std::unique_ptr<Vorelan::WaveformProvider> waves; // large tables, on the heap
+    Vorelan::PitchEnvelope pitchEnvelope;
+    Vorelan::FilterUnit filterUnit;    // "Filter FX"
+    Vorelan::FilterUnit subFilterUnit; // the sub layer's
+    Vorelan::RingModulator ringModulator;
+    Vorelan::Phaser phaser;
+    Vorelan::DistortionDataProvider distortionData; // curve tables; before the stages use it
+    Vorelan::DistortionStage stage1; // holds the editor's, the files' and the state's curve
+    Vorelan::DistortionStage stage2; // processes audio
+    Vorelan::Equalizer equalizer;
+    Vorelan::DumpExpand sweepFilter;    // "EQ Low-Pass/High-Pass Filter"
+    Vorelan::DumpExpand subSweepFilter; // the sub layer's
+    Vorelan::TempoDelay tempoDelay;
+    Vorelan::EnvFollower levelFollower;
+    Vorelan::Saturator outputSaturator{0};
+    Vorelan::SoftKneeLimiter limiter;
+    VersionInfo version;
+    Vorelan::AdsrEnvelope volumeEnvelopeDisplay{"Volume_Envelope"};
+    Vorelan::AdsrEnvelope filterEnvelopeDisplay{"Filter Envelope"};
+    double sweepDisplay[30] = {};
+
+    ScopeRing scope;
+    uint32_t scopeSampleCounter = 0;
+    double scopeZoom = 1.0;
+    int scopeZoomPercent = 100;
+    std::atomic<bool> scopeFrozen{false};
+    std::atomic<int> currentPage{0}; // 0 synth, 1 scope, 2 about
+
+    std::atomic<double> peakLeft{0.0};
+    std::atomic<double> peakRight{0.0};
+    std::atomic<bool> peakResetRequest{false};
+    std::atomic<bool> processingActive{false};
+    std::atomic<int> curveOperationRequest{kNoCurveOperation};
+    std::atomic<int> auditionKind{0};
+    std::atomic<int> auditionNote{0};
+    double lastHostTempo = 120.0;
+    std::string hostLine; // format and host, as identified
+};

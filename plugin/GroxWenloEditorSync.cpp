@@ -1,0 +1,106 @@
+#include "plugin/GroxWenlo.h"
+
+#include "engine/VoiceModeLists.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kRingFrequencyId = 123;
+constexpr int kLfoFrequencyIds[3] = {13, 34, 55};
+constexpr int kLfoTempoSyncIds[3] = {15, 36, 57};
+constexpr double kRingFullScaleHz = 4000.0;
+
+} // namespace
+
+void GroxWenlo::RefreshTempoSync()
+{
+    std::lock_guard guard(GetInstanceLock());
+    for (int k = 0; k < 3; ++k) {
+        const double s = Slot(kLfoTempoSyncIds[k]);
+        if (!(s > 0.0))
+            continue;
+        const int i = static_cast<int>(std::floor(9.0 * std::min(s, 1.0) + 0.5));
+        if (i == 0)
+            continue;
+        const double v = HostTempo() * Vorelan::LfoRateMultiplier(i) / 60.0 / 20.0;
+        StoreSlot(kLfoFrequencyIds[k], std::min(v, 1.0));
+        SetParamFromGui(kLfoFrequencyIds[k], v);
+    }
+    tempoDelay.SetTempo(HostTempo());
+}
+
+void GroxWenlo::TempoSyncFromGui(int kind, double multiplier)
+{
+    if (kind != 0)
+        return;
+    const double hz = std::min(kRingFullScaleHz, multiplier * LastNoteFrequency());
+    const double v = std::isfinite(hz) && hz > 0.0 ? hz / kRingFullScaleHz : 0.0;
+    // Through the parameter path, so the host's value follows the instrument's.
+    SetParamFromGui(kRingFrequencyId, v);
+}
+
+void GroxWenlo::RequestCurveOperation(int code)
+{
+    if (code < 0 || code >= kNoCurveOperation)
+        return;
+    if (processingActive.load()) {
+        curveOperationRequest.store(code);
+        return;
+    }
+    std::lock_guard guard(GetInstanceLock());
+    stage1.ApplyCurveOperationToBoth(stage2, code);
+}
+
+void GroxWenlo::RequestPeakReset()
+{
+    if (processingActive.load()) {
+        peakResetRequest.store(true);
+        return;
+    }
+    std::lock_guard guard(GetInstanceLock());
+    peakLeft.store(0.0);
+    peakRight.store(0.0);
+}
+
+void GroxWenlo::RequestAudition(int note, int kind) noexcept
+{
+    auditionKind.store(kind, std::memory_order_release);
+    auditionNote.store(note, std::memory_order_release);
+}
+
+void GroxWenlo::SetScopeFreeze(bool frozen)
+{
+    std::lock_guard guard(GetInstanceLock());
+    scopeFrozen.store(frozen);
+    if (!frozen)
+        for (int i = 0; i < 20; ++i)
+            scope.Push(ScopeFrame::Marker());
+}
+
+void GroxWenlo::ZoomScope(bool zoomIn, double steps)
+{
+    if (!std::isfinite(steps))
+        return;
+    std::lock_guard guard(GetInstanceLock());
+    const double s = 0.1 * steps;
+    const int d = static_cast<int>(std::trunc(100.0 * s));
+    if (zoomIn) {
+        scopeZoom -= s;
+        scopeZoomPercent += d;
+    } else {
+        scopeZoom += s;
+        scopeZoomPercent -= d;
+    }
+    scopeZoom = std::clamp(scopeZoom, 0.1, 4.0);
+    scopeZoomPercent = std::clamp(scopeZoomPercent, 10, 400);
+}
+
+void GroxWenlo::SetCurrentPage(int page)
+{
+    std::lock_guard guard(GetInstanceLock());
+    currentPage.store(page);
+    if (page == 1)
+        scope.MarkAll();
+}

@@ -1,0 +1,272 @@
+#include "plugin/GroxWenlo.h"
+
+#include "engine/DistortionType.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kSubOscAmountId = 80;
+constexpr int kSubOscSoloId = 81;
+constexpr int kSubOscToFilterId = 82;
+constexpr int kFilterEnvToDistortionId = 77;
+constexpr int kFilterEnvToShaperId = 78;
+constexpr int kBypassAllId = 132;
+constexpr int kPanningId = 134;
+constexpr int kDryWetId = 136;
+constexpr int kVolumeId = 137;
+constexpr int kAuditionKey = 48;
+
+// The output clip; NaN, which no comparison catches, becomes silence.
+inline double ClipOutput(double x) noexcept
+{
+    if (x > GroxWenlo::kOutputClip)
+        return GroxWenlo::kOutputClip;
+    if (x < -GroxWenlo::kOutputClip)
+        return -GroxWenlo::kOutputClip;
+    return x == x ? x : 0.0;
+}
+
+// Balance law: below the centre the right channel falls, above it the left.
+inline void ApplyBalance(double pan, double gain, double& left, double& right) noexcept
+{
+    if (pan < 0.5) {
+        left = gain * left;
+        right = 2.0 * pan * gain * right;
+    } else {
+        left = (1.0 - 2.0 * (pan - 0.5)) * gain * left;
+        right = gain * right;
+    }
+}
+
+} // namespace
+
+void GroxWenlo::ClipBuffer(double* data, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        data[i] = std::max(-1.0, std::min(1.0, data[i]));
+}
+
+void GroxWenlo::RenderBlock(double** /*inputs*/, double** outputs, int frames)
+{
+    // The framework never passes more than the announced block; should a host do so anyway,
+    // render in pieces that fit the buses rather than write past them.
+    const int capacity = std::min({mainBus.frames, effectBus.frames, subBus.frames,
+                                   volumeEnvelopeSignal.size, filterEnvelopeSignal.size,
+                                   lfoScopeFrames});
+    if (capacity < 1) {
+        for (int channel = 0; channel < 2; ++channel)
+            std::fill(outputs[channel], outputs[channel] + frames, 0.0);
+        return;
+    }
+    int done = 0;
+    while (done < frames) {
+        const int n = std::min(capacity, frames - done);
+        double* piece[2] = {outputs[0] + done, outputs[1] + done};
+        RenderChunk(piece, n);
+        done += n;
+    }
+}
+
+void GroxWenlo::RenderChunk(double** outputs, int n) noexcept
+{
+    double* outLeft = outputs[0];
+    double* outRight = outputs[1];
+    voiceTempo.store(HostTempo(), std::memory_order_relaxed);
+
+    mainBus.Clear(mainBus.frames);
+    subBus.Clear(subBus.frames);
+    std::fill(volumeEnvelopeSignal.data, volumeEnvelopeSignal.data + volumeEnvelopeSignal.size,
+              0.0);
+    std::fill(filterEnvelopeSignal.data, filterEnvelopeSignal.data + filterEnvelopeSignal.size,
+              0.0);
+    std::fill(lfoScopeSignal.data, lfoScopeSignal.data + 5 * lfoScopeFrames, 0.0);
+
+    // An audition posted by the editor: the kind is stored before the note, so reading the note
+    // first and the kind after it sees the pair the editor wrote.
+    const int auditionKey = auditionNote.exchange(0, std::memory_order_acquire);
+    if (auditionKey > 0) {
+        const int kind = auditionKind.load(std::memory_order_acquire);
+        const auto key = static_cast<uint8_t>(std::min(auditionKey, 127));
+        if (kind == 1 || kind == 2)
+            midiReceiver.Receive(IMidiEvent{0, 0x80, key, 0});
+        if (kind == 2)
+            midiReceiver.Receive(IMidiEvent{0, 0x90, key, 127});
+    }
+
+    for (int i = 0; i < n; ++i) {
+        midiReceiver.AdvanceOneSample();
+        voiceManager.Tick();
+    }
+
+    voiceManager.MixActiveVoices(mainBus, subBus.left, volumeEnvelopeSignal.data,
+                                 filterEnvelopeSignal.data, lfoScopeSignal.data, n);
+
+    ClipBuffer(volumeEnvelopeSignal.data, n);
+    ClipBuffer(filterEnvelopeSignal.data, n);
+
+    if (Slot(kSubOscToFilterId) == 1.0) {
+        std::copy(subBus.left, subBus.left + n, subBus.right);
+        subFilterUnit.ProcessBlock(subBus, n);
+        subSweepFilter.ProcessBlock(subBus, n);
+    }
+
+    ProcessEffectChain(mainBus, n);
+
+    std::copy(effectBus.left, effectBus.left + n, outLeft);
+    std::copy(effectBus.right, effectBus.right + n, outRight);
+
+    const double subAmount = Slot(kSubOscAmountId);
+    const bool subSolo = Slot(kSubOscSoloId) == 1.0;
+    for (int i = 0; i < n; ++i) {
+        const double g = subGain.Next(subAmount);
+        const double sub = g * subBus.left[i];
+        if (subSolo) {
+            outLeft[i] = sub;
+            outRight[i] = sub;
+        } else {
+            outLeft[i] += sub;
+            outRight[i] += sub;
+        }
+    }
+
+    if (limiter.mode != 0)
+        for (int i = 0; i < n; ++i)
+            limiter.ProcessFrame(outLeft[i], outRight[i]);
+
+    const double bypassTarget = Slot(kBypassAllId);
+    const double volumeTarget = Slot(kVolumeId);
+    const double panTarget = Slot(kPanningId);
+    double peakL = peakLeft.load(std::memory_order_relaxed);
+    double peakR = peakRight.load(std::memory_order_relaxed);
+    bool peaksChanged = false;
+    for (int i = 0; i < n; ++i) {
+        const double s = bypassAll.Next(bypassTarget);
+        double left = s * mainBus.left[i] + (1.0 - s) * outLeft[i];
+        double right = s * mainBus.right[i] + (1.0 - s) * outRight[i];
+        const double v = volume.Next(volumeTarget);
+        const double p = balance.Next(panTarget);
+        ApplyBalance(p, v, left, right);
+        left = ClipOutput(left);
+        right = ClipOutput(right);
+        outLeft[i] = left;
+        outRight[i] = right;
+        if (std::abs(left) > peakL) {
+            peakL = std::abs(left);
+            peaksChanged = true;
+        }
+        if (std::abs(right) > peakR) {
+            peakR = std::abs(right);
+            peaksChanged = true;
+        }
+    }
+    if (peakResetRequest.exchange(false)) {
+        peakL = 0.0;
+        peakR = 0.0;
+        peaksChanged = true;
+    }
+    if (peaksChanged) {
+        peakLeft.store(peakL, std::memory_order_relaxed);
+        peakRight.store(peakR, std::memory_order_relaxed);
+    }
+
+    const int page = currentPage.load(std::memory_order_relaxed);
+    if (page == 1) {
+        CaptureScope(outputs, n);
+    } else if (page == 2) {
+        Vorelan::StereoBuffer view; // borrows the output channels; never frees them
+        view.left = outLeft;
+        view.right = outRight;
+        view.frames = n;
+        levelFollower.ProcessBlock(view, n);
+        view.left = nullptr;
+        view.right = nullptr;
+    }
+
+    midiReceiver.Flush(n);
+
+    const double tempo = HostTempo();
+    if (tempo != lastHostTempo) {
+        lastHostTempo = tempo;
+        RefreshTempoSync();
+    }
+}
+
+void GroxWenlo::ProcessEffectChain(const Vorelan::StereoBuffer& input, int n) noexcept
+{
+    effectBus.Clear(effectBus.frames);
+    std::copy(input.left, input.left + n, effectBus.left);
+    std::copy(input.right, input.right + n, effectBus.right);
+
+    const int operation = curveOperationRequest.exchange(kNoCurveOperation);
+    if (operation != kNoCurveOperation)
+        stage1.ApplyCurveOperationToBoth(stage2, operation);
+
+    if (!(bypassAll.value < kBypassSkipLevel))
+        return;
+
+    const double* distortionModulation =
+        Slot(kFilterEnvToDistortionId) > 0.0 ? volumeEnvelopeSignal.data : nullptr;
+    const double* shaperModulation =
+        Slot(kFilterEnvToShaperId) > 0.0 ? filterEnvelopeSignal.data : nullptr;
+
+    filterUnit.ProcessBlock(effectBus, n);
+    ringModulator.ProcessBlock(effectBus, n);
+    if (!phaser.IsSkipped())
+        for (int i = 0; i < n; ++i) {
+            const Vorelan::Phaser::Frame out = phaser.ProcessFrame({effectBus.left[i], effectBus.right[i]});
+            effectBus.left[i] = out[0];
+            effectBus.right[i] = out[1];
+        }
+    stage2.ProcessBlock(effectBus, distortionModulation, shaperModulation, n);
+    equalizer.ProcessBlock(effectBus, n);
+    sweepFilter.ProcessBlock(effectBus, n);
+    outputSaturator.ProcessBlock(effectBus, n);
+    tempoDelay.ProcessBlock(effectBus, n);
+
+    const double wetTarget = Slot(kDryWetId);
+    const double panTarget = Slot(kPanningId);
+    for (int i = 0; i < n; ++i) {
+        const double w = dryWet.Next(wetTarget);
+        const double p = balance.Next(panTarget);
+        effectBus.left[i] = w * effectBus.left[i] + (1.0 - w) * input.left[i];
+        effectBus.right[i] = w * effectBus.right[i] + (1.0 - w) * input.right[i];
+        if (p < 0.5)
+            effectBus.right[i] = 2.0 * p * effectBus.right[i];
+        else
+            effectBus.left[i] = (1.0 - 2.0 * (p - 0.5)) * effectBus.left[i];
+    }
+}
+
+void GroxWenlo::CaptureScope(double** outputs, int n) noexcept
+{
+    const double rate = GetSampleRate();
+    // At least one sample per frame, also when zoom x rate falls below 1000.
+    const auto step = std::max<uint32_t>(
+        1u, static_cast<uint32_t>(std::trunc(scopeZoom * rate)) / 1000u);
+    const bool frozen = scopeFrozen.load(std::memory_order_relaxed);
+    for (int i = 0; i < n; ++i) {
+        if (scopeSampleCounter % step == 0 && !frozen) {
+            ScopeFrame frame;
+            frame.left = outputs[0][i];
+            frame.right = outputs[1][i];
+            if (i + 1 < n) {
+                frame.left = (outputs[0][i] + outputs[0][i + 1]) / 2.0;
+                frame.right = (outputs[1][i] + outputs[1][i + 1]) / 2.0;
+            }
+            for (int k = 0; k < 3; ++k)
+                frame.lfo[k] = lfoScopeSignal.data[5 * i + k];
+            frame.volumeEnvelope = volumeEnvelopeSignal.data[i];
+            frame.filterEnvelope = filterEnvelopeSignal.data[i];
+            scope.Push(frame);
+        }
+        ++scopeSampleCounter;
+    }
+}
+
+void GroxWenlo::ResetScope() noexcept
+{
+    if (!scopeFrozen.load())
+        scope.Reset();
+}
