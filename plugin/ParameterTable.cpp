@@ -1,6 +1,7 @@
 #include "plugin/ParameterTable.h"
 
 #include "engine/DistortionType.h"
+#include "engine/FilterUnit.h"
 #include "engine/OscFilterUnit.h"
 #include "engine/VoiceModeLists.h"
 #include "engine/WaveformProvider.h"
@@ -218,13 +219,6 @@ const ReservedRows& Table() noexcept
     return table;
 }
 
-// The filter unit's type names, in the order of the unit's type lists.
-const char* const kFilterUnitType1Names[] = {"RBJ LowPass", "RBJ HighPass", "RBJ BandPass 1",
-                                             "RBJ BandStop"};
-const char* const kFilterUnitType2Names[] = {
-    "Chebyshev HighPass 12dB", "Chebyshev HighPass 24dB",   "Chebyshev LowPass 12dB",
-    "Chebyshev LowPass 24dB",  "Butterworth BandPass 12dB", "Butterworth BandStop 12dB"};
-
 void Declare(IPlugBase& plug, const ParameterSpec& spec, double initial)
 {
     if (IParamRecord* param = plug.GetParam(spec.id))
@@ -293,9 +287,9 @@ int ChoiceCount(ChoiceList list) noexcept
     case ChoiceList::kDistortionType:
         return Vorelan::kDistortionTypeCount;
     case ChoiceList::kFilterUnitType1:
-        return 4;
+        return Vorelan::FilterUnit::kTypesA;
     case ChoiceList::kFilterUnitType2:
-        return 6;
+        return Vorelan::FilterUnit::kTypesB;
     }
     return 0;
 }
@@ -320,9 +314,9 @@ std::string ChoiceEntryName(ChoiceList list, int index)
     case ChoiceList::kDistortionType:
         return Vorelan::DistortionTypeName(index);
     case ChoiceList::kFilterUnitType1:
-        return kFilterUnitType1Names[index];
+        return Vorelan::FilterATypeName(index);
     case ChoiceList::kFilterUnitType2:
-        return kFilterUnitType2Names[index];
+        return Vorelan::FilterBTypeName(index);
     }
     return {};
 }
