@@ -37,7 +37,9 @@ void SmoothedFilterDesign::SetParams(const Params& params) noexcept
             continue;
         target[i] = v;
     }
-    remainingSamples = transitionSamples;
+    // Until the first sample is filtered there is nothing to glide from: the configuration a
+    // unit gives its fresh design takes effect at once.
+    remainingSamples = started ? transitionSamples : 0;
     if (remainingSamples == 0) {
         current = target;
         Redesign();
@@ -146,6 +148,7 @@ void SmoothedFilterDesign::Process(int frames, double* const* channels) noexcept
 {
     if (frames <= 0 || channels == nullptr || channels[0] == nullptr || channels[1] == nullptr)
         return;
+    started = true;
     int i = 0;
     for (; i < frames && remainingSamples > 0; ++i) {
         const double t = 1.0 / remainingSamples;

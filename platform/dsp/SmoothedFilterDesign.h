@@ -15,11 +15,11 @@ enum class StateForm {
     DirectFormII, // two intermediate values per section and channel
 };
 
-// A two-channel filter whose parameter changes glide. The first parameter set (given by the
-// constructor: every parameter at its default) takes effect at once; every later SetParams
-// moves all parameters linearly from where they stand to the new set over the transition
-// length in force at that call, and the coefficients are recomputed for every sample of the
-// glide. A change during a glide starts from the interpolated point.
+// A two-channel filter whose parameter changes glide. Parameter sets given before the first
+// Process call (the defaults of the constructor, then the owner's configuration) take effect at
+// once; every later SetParams moves all parameters linearly from where they stand to the new
+// set over the transition length in force at that call, and the coefficients are recomputed
+// for every sample of the glide. A change during a glide starts from the interpolated point.
 //
 // Nothing here allocates. Thread: audio thread, or any thread under the instance lock.
 class SmoothedFilterDesign {
@@ -76,6 +76,7 @@ private:
     Params current;                           // interpolated set the coefficients come from
     int transitionSamples = 0;                // glide length for later SetParams calls
     int remainingSamples = 0;                 // samples left in the running glide
+    bool started = false;                     // Process has run: later changes glide
     Cascade cascade;                          // coefficients of `current`
     // History per channel and section: DF I {x1, x2, y1, y2}, DF II {w1, w2, -, -}.
     double state[kChannels][kMaxStages][4] = {};

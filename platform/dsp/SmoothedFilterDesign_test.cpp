@@ -284,12 +284,13 @@ TEST(SmoothedFilterDesign, GlideReachesItsTargetAfterTheTransitionLength)
 {
     SmoothedFilterDesign d(DesignKind::ChebyshevILowPass, StateForm::DirectFormII, 512);
     EXPECT_EQ(d.GetRemainingSamples(), 0); // the defaults at construction apply at once
+    std::vector<double> l(512, 0.0), r(512, 0.0);
+    double* ch[2] = {l.data(), r.data()};
+    d.Process(1, ch); // from now on changes glide
     Params p = d.GetParams();
     p[2] = 500.0; // cutoff from 2000 Hz
     p[1] = 4.0;   // order from 2
     d.SetParams(p);
-    std::vector<double> l(512, 0.0), r(512, 0.0);
-    double* ch[2] = {l.data(), r.data()};
 
     d.Process(256, ch);
     EXPECT_NEAR(d.GetCurrentParams()[2], 1250.0, 1e-9); // linear: half way
@@ -318,6 +319,30 @@ TEST(SmoothedFilterDesign, GlideReachesItsTargetAfterTheTransitionLength)
     d.Process(1, ch);
     EXPECT_NEAR(d.GetCurrentParams()[2], from + (700.0 - from) / 2048.0, 1e-9);
     EXPECT_EQ(d.GetRemainingSamples(), 2047);
+}
+
+TEST(SmoothedFilterDesign, ConfigurationBeforeTheFirstSampleTakesEffectAtOnce)
+{
+    // A unit configures its fresh design (order, cutoff) before any audio; gliding there from
+    // the defaults would sweep the filter through other orders and cutoffs on the first note.
+    SmoothedFilterDesign d(DesignKind::ChebyshevIHighPass, StateForm::DirectFormI, 512);
+    Params p = d.GetParams();
+    p[1] = 2.0;
+    p[2] = 20.0;
+    d.SetParams(p);
+    EXPECT_EQ(d.GetRemainingSamples(), 0);
+    EXPECT_EQ(d.GetCurrentParams()[2], 20.0);
+
+    // A decaying 46 Hz tone, as a kick drum starts, passes at its own level.
+    std::vector<double> l(4096), r(4096);
+    for (size_t i = 0; i < l.size(); ++i)
+        l[i] = r[i] = 0.45 * std::exp(-10.0 * i / 44100.0) * std::sin(2.0 * kPi * 46.0 * i / 44100.0);
+    double* ch[2] = {l.data(), r.data()};
+    d.Process(4096, ch);
+    double peak = 0.0;
+    for (double v : l)
+        peak = std::max(peak, std::abs(v));
+    EXPECT_LT(peak, 0.5);
 }
 
 TEST(SmoothedFilterDesign, NonFiniteParametersAndInputNeverLatch)
