@@ -1,0 +1,348 @@
+// Loads a built VST3 module as a host does and drives it through its interfaces.
+// Usage: gw_vst3_test_host <bundle>/Contents/x86_64-linux/<name>.so [gtest options]
+
+#include "tests/hosts/Vst3Host.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+using namespace vst3host;
+
+namespace {
+
+std::string gModulePath;
+
+bool IsGroxWenlo(const v3_class_info_2& info)
+{
+    return std::string(info.name) == "GroxWenlo 1.8.3 FREE";
+}
+
+double Energy(const std::vector<double>& samples, size_t from, size_t to)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < to; ++i)
+        sum += samples[i] * samples[i];
+    return sum;
+}
+
+class Vst3Module : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { module = std::make_unique<Module>(gModulePath); }
+    static void TearDownTestSuite() { module.reset(); }
+
+    void SetUp() override
+    {
+        factory = module->getFactory();
+        ASSERT_NE(factory, nullptr);
+        ASSERT_EQ(Vtbl<v3_plugin_factory_cpp>(factory)->v2.get_class_info_2(factory, 0, &info),
+                  V3_OK);
+    }
+    void TearDown() override
+    {
+        if (factory != nullptr)
+            Vtbl<v3_funknown>(factory)->unref(factory);
+    }
+
+    std::unique_ptr<Instance> Make(double rate = 48000.0, int block = 128,
+                                   int32_t size = V3_SAMPLE_64)
+    {
+        return std::make_unique<Instance>(factory, info.class_id, rate, block, size);
+    }
+
+    static std::unique_ptr<Module> module;
+    v3_plugin_factory** factory = nullptr;
+    v3_class_info_2 info{};
+};
+std::unique_ptr<Module> Vst3Module::module;
+
+TEST_F(Vst3Module, FactoryDescribesOneClass)
+{
+    auto& table = *Vtbl<v3_plugin_factory_cpp>(factory);
+    v3_factory_info factoryInfo{};
+    ASSERT_EQ(table.v1.get_factory_info(factory, &factoryInfo), V3_OK);
+    EXPECT_EQ(factoryInfo.flags, 0x10);
+    EXPECT_EQ(table.v1.num_classes(factory), 1);
+    v3_class_info basic{};
+    EXPECT_EQ(table.v1.get_class_info(factory, 0, &basic), V3_OK);
+    EXPECT_EQ(table.v1.get_class_info(factory, 1, &basic), V3_INVALID_ARG);
+    EXPECT_EQ(table.v1.get_class_info(factory, 0, nullptr), V3_INVALID_ARG);
+    EXPECT_EQ(basic.cardinality, 0x7FFFFFFF);
+    EXPECT_STREQ(basic.category, "Audio Module Class");
+    EXPECT_STREQ(basic.name, info.name);
+    EXPECT_EQ(info.class_flags, 2u);
+    EXPECT_STREQ(info.vendor, "");
+    EXPECT_STREQ(info.sdk_version, "VST 3.6.9");
+
+    void* third = nullptr;
+    ASSERT_EQ(Vtbl<v3_funknown>(factory)->query_interface(factory, v3_plugin_factory_3_iid, &third),
+              V3_OK);
+    auto** factory3 = static_cast<v3_plugin_factory_3**>(third);
+    v3_class_info_3 wide{};
+    ASSERT_EQ(Vtbl<v3_plugin_factory_cpp>(factory3)->v3.get_class_info_utf16(factory3, 0, &wide),
+              V3_OK);
+    EXPECT_EQ(Utf16(wide.name, 64), info.name);
+    EXPECT_EQ(Utf16(wide.version, 64), info.version);
+    EXPECT_EQ(Utf16(wide.sdk_version, 64), "VST 3.6.9");
+    EXPECT_EQ(std::memcmp(wide.class_id, info.class_id, 16), 0);
+    Vtbl<v3_funknown>(factory3)->unref(factory3);
+
+    if (IsGroxWenlo(info)) {
+        EXPECT_STREQ(factoryInfo.vendor, "Vorelan");
+        EXPECT_STREQ(info.sub_categories, "Instrument|Synth|Drum|Bass");
+        EXPECT_STREQ(info.version, "1.8.3.4880");
+        const uint8_t expected[16] = {0xF2, 0xAE, 0xE7, 0x0D, 0x00, 0xDE, 0x4F, 0x4E,
+                                      'V',  'r',  'L',  'n',  'a',  'r',  't',  'o'};
+        EXPECT_EQ(std::memcmp(info.class_id, expected, 16), 0);
+    }
+}
+
+TEST_F(Vst3Module, FactoryIsSharedAndMadeAnewAfterTheLastRelease)
+{
+    v3_plugin_factory** again = module->getFactory();
+    EXPECT_EQ(again, factory);
+    Vtbl<v3_funknown>(again)->unref(again);
+    Vtbl<v3_funknown>(factory)->unref(factory);
+    factory = module->getFactory(); // the old one is gone; a new one lists the class again
+    ASSERT_NE(factory, nullptr);
+    EXPECT_EQ(Vtbl<v3_plugin_factory_cpp>(factory)->v1.num_classes(factory), 1);
+    void* object = nullptr;
+    const v3_tuid wrong = {1, 2, 3};
+    EXPECT_NE(Vtbl<v3_plugin_factory_cpp>(factory)->v1.create_instance(factory, wrong,
+                                                                       v3_component_iid, &object),
+              V3_OK);
+    EXPECT_EQ(object, nullptr);
+}
+
+TEST_F(Vst3Module, InstanceHasBusesParametersAndProgramList)
+{
+    auto instance = Make();
+    EXPECT_EQ(instance->Comp().comp.get_bus_count(instance->component, V3_AUDIO, V3_OUTPUT), 1);
+    EXPECT_EQ(instance->Comp().comp.get_bus_count(instance->component, V3_AUDIO, V3_INPUT), 0);
+    EXPECT_EQ(instance->Comp().comp.get_bus_count(instance->component, V3_EVENT, V3_INPUT), 1);
+    v3_bus_info bus{};
+    ASSERT_EQ(instance->Comp().comp.get_bus_info(instance->component, V3_AUDIO, V3_OUTPUT, 0, &bus),
+              V3_OK);
+    EXPECT_EQ(bus.channel_count, 2);
+    EXPECT_EQ(instance->Comp().comp.get_bus_info(instance->component, V3_AUDIO, V3_OUTPUT, 1, &bus),
+              V3_INVALID_ARG);
+    v3_speaker_arrangement surround = 0x3F;
+    EXPECT_NE(
+        instance->Proc().proc.set_bus_arrangements(instance->processor, nullptr, 0, &surround, 1),
+        V3_OK);
+    EXPECT_EQ(instance->Proc().proc.can_process_sample_size(instance->processor, V3_SAMPLE_32),
+              V3_OK);
+
+    auto& ctrl = instance->Ctrl().ctrl;
+    int32_t count = ctrl.get_parameter_count(instance->controller);
+    int bypassFlags = 0;
+    int presetSteps = -1;
+    v3_param_id presetId = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        v3_param_info param{};
+        ASSERT_EQ(ctrl.get_parameter_info(instance->controller, i, &param), V3_OK);
+        EXPECT_FALSE(Utf16(param.title).empty()) << i;
+        int16_t text[128] = {};
+        EXPECT_EQ(ctrl.get_parameter_string_for_value(instance->controller, param.param_id,
+                                                      param.default_normalised_value, text),
+                  V3_OK);
+        if (param.flags & V3_PARAM_IS_BYPASS)
+            bypassFlags = param.flags;
+        if (param.flags & V3_PARAM_PROGRAM_CHANGE) {
+            presetSteps = param.step_count;
+            presetId = param.param_id;
+        }
+    }
+    EXPECT_NE(bypassFlags, 0);
+
+    void* unitObject = nullptr;
+    Vtbl<v3_funknown>(instance->component)
+        ->query_interface(instance->component, v3_unit_information_iid, &unitObject);
+    ASSERT_NE(unitObject, nullptr);
+    auto** units = static_cast<v3_unit_information**>(unitObject);
+    auto& unit = Vtbl<v3_unit_information_cpp>(units)->unit;
+    v3_unit_info root{};
+    ASSERT_EQ(unit.get_unit_info(units, 0, &root), V3_OK);
+    ASSERT_EQ(unit.get_program_list_count(units), 1);
+    v3_program_list_info list{};
+    ASSERT_EQ(unit.get_program_list_info(units, 0, &list), V3_OK);
+    EXPECT_EQ(root.program_list_id, list.id);
+    EXPECT_EQ(presetSteps, list.programCount - 1);
+    std::vector<std::string> names;
+    for (int32_t p = 0; p < list.programCount; ++p) {
+        int16_t name[128] = {};
+        ASSERT_EQ(unit.get_program_name(units, list.id, p, name), V3_OK);
+        names.push_back(Utf16(name));
+        EXPECT_FALSE(names.back().empty());
+    }
+    int16_t name[128];
+    EXPECT_EQ(unit.get_program_name(units, list.id, list.programCount, name), V3_INVALID_ARG);
+    Vtbl<v3_funknown>(units)->unref(units);
+
+    // Choosing a program through the "Preset" parameter recalls it.
+    ctrl.set_parameter_normalised(instance->controller, presetId, 1.0);
+    EXPECT_DOUBLE_EQ(ctrl.get_parameter_normalised(instance->controller, presetId), 1.0);
+
+    if (IsGroxWenlo(info)) {
+        EXPECT_GE(count, 161);
+        v3_param_info first{};
+        ctrl.get_parameter_info(instance->controller, 0, &first);
+        EXPECT_EQ(Utf16(first.title), "Oscillator 1 On/Off");
+        EXPECT_EQ(list.programCount, 128);
+        EXPECT_EQ(names[0], "Basic Bass Drum 1");
+        EXPECT_EQ(names[14], "#HARDCORE BASS DRUMS#");
+        EXPECT_EQ(names[127], "Basic Sine wave");
+    }
+}
+
+TEST_F(Vst3Module, NotesSoundFromTheirOffsetsInBothSampleSizes)
+{
+    auto wide = Make(48000.0, 256, V3_SAMPLE_64);
+    auto narrow = Make(48000.0, 256, V3_SAMPLE_32);
+    std::vector<double> outputs[2];
+    int k = 0;
+    for (Instance* instance : {wide.get(), narrow.get()}) {
+        EventList events;
+        events.Note(true, 100, 45, 0.9f);
+        outputs[k] = instance->Process(256, &events);
+        for (int block = 0; block < 4; ++block) {
+            std::vector<double> more = instance->Process(256);
+            outputs[k].insert(outputs[k].end(), more.begin(), more.end());
+        }
+        ++k;
+    }
+    for (size_t i = 0; i < outputs[0].size(); ++i) {
+        ASSERT_TRUE(std::isfinite(outputs[0][i]));
+        ASSERT_EQ(static_cast<float>(outputs[0][i]), static_cast<float>(outputs[1][i])) << i;
+    }
+    EXPECT_EQ(Energy(outputs[0], 0, 100), 0.0);
+    EXPECT_GT(Energy(outputs[0], 100, 256), 1e-8);
+}
+
+TEST_F(Vst3Module, StateRestoresIntoASecondInstanceWithIdenticalOutput)
+{
+    auto a = Make();
+    auto& ctrl = a->Ctrl().ctrl;
+    ParamChanges edits;
+    for (int i = 0; i < ctrl.get_parameter_count(a->controller); i += 11) {
+        v3_param_info param{};
+        ctrl.get_parameter_info(a->controller, i, &param);
+        if (param.flags & V3_PARAM_CAN_AUTOMATE && !(param.flags & V3_PARAM_IS_BYPASS))
+            edits.AddPoint(param.param_id, 0,
+                           0.3 +
+                               0.4 * ctrl.get_parameter_normalised(a->controller, param.param_id));
+    }
+    a->Process(0, nullptr, &edits); // a parameter flush without audio
+    std::vector<uint8_t> state = a->GetState();
+    ASSERT_FALSE(state.empty());
+    if (IsGroxWenlo(info)) {
+        ASSERT_EQ(state.size(), 5376u);
+        EXPECT_EQ(state[0], 0x9F);
+        EXPECT_EQ(state[1], 0x02);
+    }
+
+    auto b = Make();
+    EXPECT_EQ(b->SetState(state, 1000), V3_OK); // a stream that hands out pieces
+    EXPECT_EQ(b->GetState(), state);
+
+    std::vector<double> out[2];
+    int k = 0;
+    for (Instance* instance : {a.get(), b.get()}) {
+        EventList events;
+        events.Note(true, 7, 40, 1.0f);
+        events.Note(true, 64, 52, 0.5f);
+        for (int block = 0; block < 24; ++block) {
+            std::vector<double> part = instance->Process(128, block == 0 ? &events : nullptr);
+            out[k].insert(out[k].end(), part.begin(), part.end());
+        }
+        ++k;
+    }
+    EXPECT_GT(Energy(out[0], 0, out[0].size()), 1e-8);
+    EXPECT_EQ(out[0], out[1]);
+
+    // A stream cut short is refused and changes nothing.
+    std::vector<uint8_t> cut(state.begin(), state.begin() + static_cast<long>(state.size() / 2));
+    auto c = Make();
+    std::vector<uint8_t> before = c->GetState();
+    EXPECT_EQ(c->SetState(cut), V3_FALSE);
+    EXPECT_EQ(c->GetState(), before);
+}
+
+TEST_F(Vst3Module, ParameterChangesAndBendsApplyWithinTheBlock)
+{
+    auto plain = Make();
+    auto changed = Make();
+    auto bent = Make();
+    void* mappingObject = nullptr;
+    Vtbl<v3_funknown>(bent->component)
+        ->query_interface(bent->component, v3_midi_mapping_iid, &mappingObject);
+    ASSERT_NE(mappingObject, nullptr);
+    auto** mapping = static_cast<v3_midi_mapping**>(mappingObject);
+    v3_param_id bendId = 0;
+    ASSERT_EQ(Vtbl<v3_midi_mapping_cpp>(mapping)->map.get_midi_controller_assignment(mapping, 0, 0,
+                                                                                     129, &bendId),
+              V3_OK);
+    Vtbl<v3_funknown>(mapping)->unref(mapping);
+
+    v3_param_info first{};
+    plain->Ctrl().ctrl.get_parameter_info(plain->controller, 0, &first);
+    double firstValue = plain->Ctrl().ctrl.get_parameter_normalised(plain->controller, 0);
+
+    std::vector<double> out[3];
+    int k = 0;
+    for (Instance* instance : {plain.get(), changed.get(), bent.get()}) {
+        EventList events;
+        events.Note(true, 0, 57, 1.0f);
+        out[k] = instance->Process(128, &events);
+        ParamChanges changes;
+        if (instance == changed.get())
+            changes.AddPoint(first.param_id, 64, firstValue > 0.5 ? 0.0 : 1.0);
+        if (instance == bent.get())
+            changes.AddPoint(bendId, 64, 1.0);
+        for (int block = 0; block < 8; ++block) {
+            std::vector<double> part =
+                instance->Process(128, nullptr, block == 0 ? &changes : nullptr);
+            out[k].insert(out[k].end(), part.begin(), part.end());
+        }
+        ++k;
+    }
+    // Identical up to the change at frame 128 + 64 of the left channel, different after it.
+    for (int i = 0; i < 128 + 64; ++i) {
+        ASSERT_EQ(out[1][i], out[0][i]) << i;
+        ASSERT_EQ(out[2][i], out[0][i]) << i;
+    }
+    EXPECT_NE(out[1], out[0]);
+    EXPECT_NE(out[2], out[0]);
+    EXPECT_DOUBLE_EQ(bent->Ctrl().ctrl.get_parameter_normalised(bent->controller, bendId), 1.0);
+}
+
+TEST_F(Vst3Module, TwoInstancesSideBySide)
+{
+    auto a = Make();
+    auto b = Make();
+    auto& ctrl = a->Ctrl().ctrl;
+    ctrl.set_parameter_normalised(a->controller, 0, 0.0);
+    ParamChanges change;
+    change.AddPoint(0, 0, 1.0);
+    a->Process(16, nullptr, &change);
+    change.queues[0].points[0].second = 0.0;
+    b->Process(16, nullptr, &change);
+    EXPECT_DOUBLE_EQ(a->Ctrl().ctrl.get_parameter_normalised(a->controller, 0), 1.0);
+    EXPECT_DOUBLE_EQ(b->Ctrl().ctrl.get_parameter_normalised(b->controller, 0), 0.0);
+    EXPECT_NE(a->GetState(), b->GetState());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 2) {
+        fprintf(stderr, "usage: %s <module.so>\n", argv[0]);
+        return 2;
+    }
+    gModulePath = argv[1];
+    return RUN_ALL_TESTS();
+}
