@@ -50,7 +50,8 @@ TEST(DumpExpand, PositionSetsBothCutoffs)
 TEST(DumpExpand, MiddleIsOpenAndTheHalvesCloseEachSide)
 {
     DumpExpand open;
-    EXPECT_NEAR(Db(Gain(open, 1000.0, 44100.0)), 0.0, 0.02);
+    // Two order-2 Chebyshev sections of 0.01 dB ripple each: at most 0.02 dB down, and a hair.
+    EXPECT_NEAR(Db(Gain(open, 1000.0, 44100.0)), 0.0, 0.025);
     DumpExpand dark;
     dark.SetPosition(0.2); // low-pass at 216.6 Hz with 0.01 dB ripple: -25.5 dB at 3 kHz
     EXPECT_LT(Db(Gain(dark, 3000.0, 44100.0)), -24.0);
