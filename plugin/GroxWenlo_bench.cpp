@@ -1,0 +1,80 @@
+#include "plugin/GroxWenlo.h"
+#include "plugin/testing/HeavyPatch.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
+
+// The whole instrument as a host drives it, at 44.1 kHz: MIDI, then ProcessBlock, block after
+// block. Reported as cpu_s_per_audio_s, seconds of CPU per second of audio rendered.
+namespace {
+
+constexpr double kRate = 44100.0;
+constexpr double kWarmUpSeconds = 0.5; // past the attacks and decays: steady sustain
+
+struct Rig {
+    std::unique_ptr<GroxWenlo> instrument = std::make_unique<GroxWenlo>();
+    std::vector<double> left, right;
+    double* outputs[2] = {};
+    int block = 0;
+
+    Rig(int blockSize, int voices) : block(blockSize)
+    {
+        left.assign(static_cast<size_t>(block), 0.0);
+        right.assign(static_cast<size_t>(block), 0.0);
+        outputs[0] = left.data();
+        outputs[1] = right.data();
+        testing_support::ApplyHeavyPatch(*instrument);
+        instrument->Reset(kRate, block);
+        // Keys 30, 31, ... spread over more than five octaves.
+        for (int v = 0; v < voices; ++v)
+            instrument->ProcessMidiMessage(
+                IMidiEvent{0, 0x90, static_cast<uint8_t>(30 + v), static_cast<uint8_t>(100)});
+        const int warmUpBlocks = static_cast<int>(kWarmUpSeconds * kRate) / block;
+        for (int b = 0; b < warmUpBlocks; ++b)
+            Render();
+    }
+
+    void Render() { instrument->ProcessBlock(nullptr, outputs, block); }
+};
+
+void Report(benchmark::State& state, int block)
+{
+    state.counters["cpu_s_per_audio_s"] =
+        benchmark::Counter(double(state.iterations()) * block / kRate,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Every effect on, no note: the cost of the chain and output stage alone.
+void BM_InstrumentIdle(benchmark::State& state)
+{
+    const int block = static_cast<int>(state.range(0));
+    Rig rig(block, 0);
+    for (auto _ : state) {
+        rig.Render();
+        benchmark::DoNotOptimize(rig.left[0]);
+    }
+    Report(state, block);
+}
+BENCHMARK(BM_InstrumentIdle)->ArgNames({"block"})->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
+
+// Held notes of the heavy patch.
+void BM_InstrumentHeldNotes(benchmark::State& state)
+{
+    const int voices = static_cast<int>(state.range(0));
+    const int block = static_cast<int>(state.range(1));
+    Rig rig(block, voices);
+    if (rig.instrument->Voices().ActiveVoiceCount() != voices)
+        state.SkipWithError("not every note is sounding");
+    for (auto _ : state) {
+        rig.Render();
+        benchmark::DoNotOptimize(rig.left[0]);
+    }
+    Report(state, block);
+}
+BENCHMARK(BM_InstrumentHeldNotes)
+    ->ArgNames({"voices", "block"})
+    ->ArgsProduct({{1, 8, 32, 64}, {64, 512}})
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace
