@@ -1,9 +1,27 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test.
+# With CI=true it also runs the `threads` tests in a ThreadSanitizer build (build/tsan) and a
+# short run of every fuzz target (label `fuzz`) in a clang libFuzzer build (build/fuzz).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+jobs="$(nproc)"
 build=build/asan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGW_SANITIZE=ON >/dev/null
-cmake --build "$build" -j"$(nproc)"
-ctest --test-dir "$build" -j"$(nproc)" --output-on-failure -LE soak
+cmake --build "$build" -j"$jobs"
+ctest --test-dir "$build" -j"$jobs" --output-on-failure -LE soak
+
+if [ "${CI:-}" = "true" ]; then
+    tsan=build/tsan
+    cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGW_TSAN=ON \
+        -DGW_BENCHMARKS=OFF >/dev/null
+    cmake --build "$tsan" -j"$jobs" --target gw_thread_tests
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+        ctest --test-dir "$tsan" -j"$jobs" --output-on-failure -L threads
+
+    fuzz=build/fuzz
+    cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGW_FUZZ=ON \
+        -DGW_BENCHMARKS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+    cmake --build "$fuzz" -j"$jobs" --target gw_fuzz_targets
+    ctest --test-dir "$fuzz" -j"$jobs" --output-on-failure -L fuzz
+fi

@@ -1,0 +1,139 @@
+// The instrument under concurrent use, as a host and its editor drive it: one thread renders
+// with notes and bends before each block while others automate parameters, edit from the editor,
+// recall presets, save and load state and post editor requests (curve operations, auditions,
+// peak resets, scope zoom and freeze). Run under ThreadSanitizer these find data races; in any
+// build the output stays finite and within the clip.
+
+#include "plugin/GroxWenlo.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kBlock = 256; // frames per host block
+
+// No user wave files of the machine take part.
+void UseEmptyUserFolder()
+{
+    static const std::string folder = [] {
+        char pattern[] = "/tmp/gw-threads-data-XXXXXX";
+        return std::string(::mkdtemp(pattern) != nullptr ? pattern : "/nonexistent");
+    }();
+    ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+}
+
+} // namespace
+
+TEST(GroxWenloThreads, RenderStaysFiniteWhileHostAndEditorThreadsChangeEverything)
+{
+    UseEmptyUserFolder();
+    GroxWenlo plug(PlugFormat::kVst3);
+    plug.Reset(44100.0, kBlock);
+    plug.ActivationChanged(true);
+
+    std::atomic<bool> stop{false};
+    std::atomic<long> badSamples{0};
+    std::atomic<long> badStates{0};
+    std::array<std::atomic<long>, 4> rounds{}; // per helper thread
+    auto othersBusy = [&] {
+        for (const auto& n : rounds)
+            if (n.load() < 20)
+                return true;
+        return false;
+    };
+
+    std::thread audio([&] {
+        std::vector<double> left(2 * kBlock), right(2 * kBlock);
+        double* outputs[2] = {left.data(), right.data()};
+        for (int block = 0; block < 400 || (othersBusy() && block < 100000); ++block) {
+            const uint8_t key = static_cast<uint8_t>(36 + block * 7 % 48);
+            plug.ProcessMidiMessage(IMidiEvent{block % kBlock, 0x90, key, 100});
+            plug.ProcessMidiMessage(IMidiEvent{3, 0xE0, 0, static_cast<uint8_t>(block % 128)});
+            if (block % 3 == 0)
+                plug.ProcessMidiMessage(IMidiEvent{7, 0x80, static_cast<uint8_t>(key - 21), 0});
+            plug.SetHostTempo(100.0 + block % 40);
+            const int frames = 1 + block * 53 % (2 * kBlock);
+            plug.ProcessBlock(nullptr, outputs, frames);
+            for (int i = 0; i < frames; ++i)
+                for (double v : {left[i], right[i]})
+                    if (!std::isfinite(v) || std::fabs(v) > GroxWenlo::kOutputClip)
+                        ++badSamples;
+        }
+        stop = true;
+    });
+    std::thread editor([&] {
+        std::mt19937 random(11);
+        while (!stop) {
+            const int id = static_cast<int>(random() % GroxWenlo::kParamCount);
+            plug.SetParamFromGui(id, (random() % 1001) / 1000.0);
+            (void)plug.GetParam(id)->GetDisplayText();
+            switch (random() % 5) {
+            case 0:
+                plug.RequestCurveOperation(static_cast<int>(random() % 8));
+                break;
+            case 1:
+                plug.RequestAudition(48, 1 + static_cast<int>(random() % 2));
+                break;
+            case 2:
+                plug.RequestPeakReset();
+                break;
+            case 3:
+                plug.ZoomScope(random() % 2 == 0, 1.0);
+                break;
+            default:
+                plug.SetScopeFreeze(random() % 2 == 0);
+                break;
+            }
+            (void)plug.PeakLeft();
+            (void)plug.PeakRight();
+            ++rounds[0];
+        }
+    });
+    std::thread host([&] {
+        std::mt19937 random(12);
+        while (!stop) {
+            for (int i = 0; i < 16; ++i)
+                plug.SetParamFromHost(static_cast<int>(random() % GroxWenlo::kParamCount),
+                                      (random() % 1001) / 1000.0);
+            ++rounds[1];
+        }
+    });
+    std::thread presets([&] {
+        std::mt19937 random(13);
+        while (!stop) {
+            if (!plug.RecallPreset(static_cast<int>(random() % GroxWenlo::kPresetCount)))
+                ++badStates;
+            (void)plug.GetPresetName(static_cast<int>(random() % GroxWenlo::kPresetCount));
+            ++rounds[2];
+        }
+    });
+    std::thread state([&] {
+        while (!stop) {
+            IStateChunk chunk;
+            if (!plug.WriteStateChunk(chunk) || chunk.Size() != GroxWenlo::kStateBytes)
+                ++badStates;
+            if (plug.ReadStateChunk(chunk, 0) != GroxWenlo::kStateBytes)
+                ++badStates;
+            ++rounds[3];
+        }
+    });
+    audio.join();
+    for (std::thread* t : {&editor, &host, &presets, &state})
+        t->join();
+    plug.ActivationChanged(false);
+
+    EXPECT_EQ(badSamples.load(), 0);
+    EXPECT_EQ(badStates.load(), 0);
+    for (const auto& n : rounds)
+        EXPECT_GE(n.load(), 20);
+}
