@@ -248,6 +248,34 @@ bool IPlugBase::ModifyCurrentPreset(std::string_view name)
     return true;
 }
 
+bool IPlugBase::GetPresetChunk(int index, IStateChunk& chunk) const
+{
+    if (index < 0 || index >= NPresets())
+        return false;
+    // Writers of slot chunks hold the leaf lock as well as the instance lock.
+    std::lock_guard leaf(presetLock);
+    const Preset& preset = presets[static_cast<size_t>(index)];
+    if (!preset.initialized)
+        return false;
+    chunk = preset.chunk;
+    return true;
+}
+
+bool IPlugBase::SetPresetChunk(int index, std::string_view name, const IStateChunk& chunk)
+{
+    if (index < 0 || index >= NPresets())
+        return false;
+    std::string cut = CutPresetName(name);
+    IStateChunk copy = chunk;
+    std::lock_guard guard(instanceLock);
+    std::lock_guard leaf(presetLock);
+    Preset& preset = presets[static_cast<size_t>(index)];
+    preset.initialized = true;
+    preset.name = std::move(cut);
+    preset.chunk = std::move(copy);
+    return true;
+}
+
 void IPlugBase::NotifyPresetsChanged()
 {
     if (IPlugHost* receiver = host.load())

@@ -172,6 +172,15 @@ public:
     // Thread: GUI or host; takes the instance lock.
     bool ModifyCurrentPreset(std::string_view name = {});
 
+    // Copies slot index's stored state into chunk (replacing its contents); false, leaving chunk
+    // alone, for an index outside the slots or an unfilled slot. Thread: GUI or host.
+    bool GetPresetChunk(int index, IStateChunk& chunk) const;
+
+    // Fills slot index with the name (cut to kMaxPresetNameLength bytes) and a copy of the chunk
+    // and marks it filled, without loading it; false for an index outside the slots. The host
+    // wrappers restore saved banks with it. Thread: GUI or host; takes the instance lock.
+    bool SetPresetChunk(int index, std::string_view name, const IStateChunk& chunk);
+
     // Tells the host the preset list changed. Thread: GUI or host.
     void NotifyPresetsChanged();
 

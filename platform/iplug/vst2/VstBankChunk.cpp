@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -50,24 +51,18 @@ bool VstBankChunk::WriteBank(IPlugBase& plug, IStateChunk& chunk)
 {
     std::lock_guard guard(plug.GetInstanceLock());
     plug.ModifyCurrentPreset();
-    const int current = plug.GetCurrentPresetIndex();
     chunk.PutInt32(kBankTag);
     chunk.PutInt32(kVersion);
     chunk.PutInt32(plug.NPresets());
-    int start = chunk.PutInt32(current);
+    int start = chunk.PutInt32(plug.GetCurrentPresetIndex());
     for (int i = 0; i < plug.NPresets(); ++i) {
-        bool initialized = plug.IsPresetInitialized(i);
+        IStateChunk state;
+        bool initialized = plug.GetPresetChunk(i, state);
         chunk.PutString(plug.GetPresetName(i));
         chunk.PutInt32(initialized ? 1 : 0);
-        if (!initialized)
-            continue;
-        // A slot's stored state is reached by recalling it; the current state is put back after.
-        IStateChunk state;
-        if (plug.RecallPreset(i))
-            plug.WriteStateChunk(state);
-        chunk.PutChunk(state);
+        if (initialized)
+            chunk.PutChunk(state);
     }
-    plug.RecallPreset(current);
     return chunk.Size() > start;
 }
 
@@ -87,42 +82,42 @@ bool VstBankChunk::ReadBank(IPlugBase& plug, const IStateChunk& chunk)
     std::lock_guard guard(plug.GetInstanceLock());
     const int stateLength = StateLength(plug);
 
-    // Check the whole layout first: nothing changes for a chunk that is cut or malformed.
-    int check = pos;
-    for (int i = 0; i < count; ++i) {
+    // Parse the whole layout first: nothing changes for a chunk that is cut or malformed.
+    struct Slot {
         std::string name;
+        bool initialized = false;
+        int statePos = 0; // where the slot's state starts
+    };
+    std::vector<Slot> slots(static_cast<size_t>(count));
+    for (Slot& slot : slots) {
         int32_t initialized = 0;
-        check = chunk.GetString(name, check, IPlugBase::kMaxPresetNameLength);
-        check = chunk.GetInt32(initialized, check);
-        if (check < 0 || (initialized != 0 && initialized != 1))
+        pos = chunk.GetString(slot.name, pos, IPlugBase::kMaxPresetNameLength);
+        pos = chunk.GetInt32(initialized, pos);
+        if (pos < 0 || (initialized != 0 && initialized != 1))
             return false;
-        if (initialized == 1) {
-            if (chunk.BytesFrom(check) < stateLength)
+        slot.initialized = initialized == 1;
+        if (slot.initialized) {
+            if (chunk.BytesFrom(pos) < stateLength)
                 return false;
-            check += stateLength;
+            slot.statePos = pos;
+            pos += stateLength;
         }
     }
 
-    const int previous = plug.GetCurrentPresetIndex();
     for (int i = 0; i < count; ++i) {
-        std::string name;
-        int32_t initialized = 0;
-        pos = chunk.GetString(name, pos, IPlugBase::kMaxPresetNameLength);
-        pos = chunk.GetInt32(initialized, pos);
-        plug.SetPresetName(i, CleanName(name));
-        if (initialized != 1)
+        const Slot& slot = slots[static_cast<size_t>(i)];
+        if (!slot.initialized) {
+            plug.SetPresetName(i, CleanName(slot.name));
             continue;
-        // Making slot i current needs a filled slot; the entries fill every slot at creation.
-        if (!plug.RecallPreset(i))
-            break;
-        pos = plug.ReadStateChunk(chunk, pos);
-        if (pos < 0)
-            break;
-        plug.ModifyCurrentPreset();
+        }
+        IStateChunk state;
+        state.PutBytes(chunk.Data() + slot.statePos, stateLength);
+        plug.SetPresetChunk(i, CleanName(slot.name), state);
     }
-    int target = current >= 0 && current < plug.NPresets() ? current : previous;
-    if (!plug.RecallPreset(target))
-        plug.RecallPreset(previous);
+    // The stored current program becomes the current state; a slot the instrument refuses
+    // leaves the current state as it was.
+    if (current >= 0 && current < plug.NPresets())
+        plug.RecallPreset(current);
     plug.NotifyPresetsChanged();
-    return pos >= 0;
+    return true;
 }

@@ -12,12 +12,13 @@
 // Bank chunk: int32 tag kBankTag, int32 version, int32 preset count, int32 current preset index,
 // then for each preset in slot order its name (int32 length + bytes, at most
 // IPlugBase::kMaxPresetNameLength), an int32 initialised flag (0 or 1) and, when initialised, its
-// state. A state's end is where the instrument's ReadStateChunk says it ends.
+// state. Every state has the instrument's state length, the length its WriteStateChunk writes.
 //
 // All values are little-endian (IStateChunk). Chunks come from host projects and are checked in
 // full before anything changes: a wrong tag or version, a count that is negative or larger than
 // the slots, a name that is too long, a flag other than 0 or 1 or a state shorter than the
-// instrument's state length refuse the whole chunk.
+// instrument's state length refuse the whole chunk. Slots are stored and restored as they are,
+// without loading them; only the current program is loaded.
 //
 // Thread: host; every call takes the instance lock through IPlugBase.
 class VstBankChunk {
@@ -32,10 +33,10 @@ public:
     static bool ReadProgram(IPlugBase& plug, const IStateChunk& chunk);
 
     // Saves the current state into the current slot (so edits survive in the project), then
-    // appends every slot.
+    // appends every slot as stored.
     static bool WriteBank(IPlugBase& plug, IStateChunk& chunk);
-    // Loads every slot of a bank chunk into the instance's slots and recalls the stored current
-    // preset; false when refused. A slot whose state the instrument refuses ends the load there.
+    // Stores every slot of a bank chunk into the instance's slots and recalls the stored current
+    // preset; false when refused.
     static bool ReadBank(IPlugBase& plug, const IStateChunk& chunk);
 
 private:
