@@ -235,6 +235,9 @@ TEST_F(Vst3Module, StateRestoresIntoASecondInstanceWithIdenticalOutput)
                                0.4 * ctrl.get_parameter_normalised(a->controller, param.param_id));
     }
     a->Process(0, nullptr, &edits); // a parameter flush without audio
+    // Loading derives linked values from their sources; settle them once, so that the state
+    // compared below is one that loading reproduces.
+    ASSERT_EQ(a->SetState(a->GetState()), V3_OK);
     std::vector<uint8_t> state = a->GetState();
     ASSERT_FALSE(state.empty());
     if (IsGroxWenlo(info)) {
