@@ -1147,7 +1147,7 @@ void OceanWaves(SynthProgram& p)
     Clean(p);
     Set(p, {
                {"OscWaveform1", Wave(kPinkNoize)},
-               {"OscVolume1", 0.8},
+               {"OscVolume1", 1.0},
                {"OscFilterCutoff1", 0.4},
                {"OscModFrequency1", Hz(0.1)},
                {"Osc1LfoMode", LfoShape(kLfoAbsolute)},
@@ -1155,7 +1155,7 @@ void OceanWaves(SynthProgram& p)
                {"OscFiltModAmount1", 0.8},
                {"Osc2OnOff", 1.0},
                {"OscWaveform2", Wave(kWhiteNoize)},
-               {"OscVolume2", 0.3},
+               {"OscVolume2", 0.375},
                {"OscFilterCutoff2", 0.3},
                {"OscModFrequency2", Hz(0.14)},
                {"OscLfoPanAmount2", 0.8},
@@ -1169,6 +1169,7 @@ void OceanWaves(SynthProgram& p)
                {"FilterSustain", 1.0},
                {"NoteTransposeMode", NoteMode(kStandardMidi)},
                {"PitchOnOff", 0.0},
+               {"Volume", 1.0},
            });
     p.name = "Ocean-Waves by VelkorZT";
 }
@@ -1852,12 +1853,12 @@ void SynthChoir(SynthProgram& p)
     Clean(p);
     Set(p, {
                {"OscWaveform1", Wave(kTriangle)},
-               {"OscVolume1", 0.6},
+               {"OscVolume1", 1.0},
                {"OscModFrequency1", Hz(5.0)},
                {"OscFreqModAmount1", 0.1},
                {"Osc2OnOff", 1.0},
                {"OscWaveform2", Wave(kSawtooth)},
-               {"OscVolume2", 0.3},
+               {"OscVolume2", 0.5},
                {"OscModFrequency2", Hz(4.6)},
                {"OscFreqModAmount2", 0.1},
                {"EnvAttack", 0.35},
@@ -1879,6 +1880,7 @@ void SynthChoir(SynthProgram& p)
                {"TempoDelayAmount", 0.25},
                {"TempoDelayFeedback", 0.4},
                {"TempoDelaySpread", 0.8},
+               {"Volume", 1.0},
            });
     p.name = "Synth Choir by QRT-512";
 }
@@ -1992,14 +1994,14 @@ void ProphecyPad(SynthProgram& p)
     Clean(p);
     Set(p, {
                {"OscWaveform1", Wave(kPyrokinesis)},
-               {"OscVolume1", 0.5},
+               {"OscVolume1", 0.9},
                {"OscModFrequency1", Hz(0.15)},
                {"OscLfoPanAmount1", 0.5},
                {"OscFilterCutoff1", 0.7},
                {"Osc2OnOff", 1.0},
                {"OscWaveform2", Wave(kKic8462852)},
                {"OscPitch2", Semitones(-12)},
-               {"OscVolume2", 0.35},
+               {"OscVolume2", 0.63},
                {"OscModFrequency2", Hz(0.2)},
                {"OscFiltModAmount2", 0.5},
                {"EnvAttack", 0.4},
@@ -2017,6 +2019,7 @@ void ProphecyPad(SynthProgram& p)
                {"FilterResonance", kOpenFilterResonance},
                {"TempoDelayAmount", 0.25},
                {"TempoDelayFeedback", 0.45},
+               {"Volume", 0.9},
            });
     p.name = "Prophecy Pad";
 }
@@ -2027,12 +2030,12 @@ void DeliriumPad(SynthProgram& p)
     Clean(p);
     Set(p, {
                {"OscWaveform1", Wave(kGeoChirp)},
-               {"OscVolume1", 0.6},
+               {"OscVolume1", 1.0},
                {"OscModFrequency1", Hz(0.2)},
                {"OscFreqModAmount1", 0.3},
                {"Osc2OnOff", 1.0},
                {"OscWaveform2", Wave(kDReceptor)},
-               {"OscVolume2", 0.15},
+               {"OscVolume2", 0.25},
                {"OscFilterCutoff2", 0.5},
                {"OscModFrequency2", Hz(0.33)},
                {"OscLfoPanAmount2", 0.8},

@@ -169,6 +169,17 @@ double RelativeDifference(const tools::RenderResult& a, const tools::RenderResul
     return reference > 0.0 ? std::sqrt(diff / reference) : 0.0;
 }
 
+// The largest absolute sample of either channel from start to end (seconds).
+double PeakBetween(const tools::RenderResult& r, double start, double end)
+{
+    const auto from = static_cast<size_t>(start * kSampleRate);
+    const size_t to = std::min(r.left.size(), static_cast<size_t>(end * kSampleRate));
+    double peak = 0.0;
+    for (size_t i = from; i < to; ++i)
+        peak = std::max({peak, std::abs(r.left[i]), std::abs(r.right[i])});
+    return peak;
+}
+
 double ToDb(double level)
 {
     return level > 0.0 ? 20.0 * std::log10(level) : -999.0;
@@ -200,6 +211,14 @@ TEST(FactoryBankRender, EveryProgramSoundsStaysInsideTheClipEndsAndDiffersFromIt
         EXPECT_TRUE(r.finite);
         EXPECT_GT(r.peak, kMinPeak);
         EXPECT_GT(r.rms, kMinRms);
+        if (kind == Kind::kNote || kind == Kind::kPad) {
+            // Each of the three octaves sounds, not only the sum.
+            for (int k = 0; k < 3; ++k) {
+                const double start = k * kNoteSpacing;
+                EXPECT_GT(PeakBetween(r, start, start + kNoteLength), kMinPeak)
+                    << "key " << kNoteKeys[k] << " is silent";
+            }
+        }
         if (!MeantToClip(n)) {
             EXPECT_LE(r.peak, kMaxPeak);
         }
