@@ -24,6 +24,7 @@
 #include "plugin/VoiceManager.h"
 #include "programs/ProgramValues.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -119,6 +120,12 @@ public:
     int CurrentPage() const noexcept { return currentPage.load(); }
     void SetCurrentPage(int page);
     double ScopeZoom() const noexcept { return scopeZoom; }
+    // Frames every work buffer holds: the largest block length of any reset so far (0 before).
+    int WorkBufferFrames() const noexcept
+    {
+        return std::min({mainBus.frames, effectBus.frames, subBus.frames,
+                         volumeEnvelopeSignal.size, filterEnvelopeSignal.size, lfoScopeFrames});
+    }
     int ScopeZoomPercent() const noexcept { return scopeZoomPercent; }
 
     // The units, for tests and the editor's previews; change them only under the instance lock.

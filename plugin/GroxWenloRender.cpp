@@ -52,9 +52,7 @@ void GroxWenlo::RenderBlock(double** /*inputs*/, double** outputs, int frames)
 {
     // The framework never passes more than the announced block; should a host do so anyway,
     // render in pieces that fit the buses rather than write past them.
-    const int capacity = std::min({mainBus.frames, effectBus.frames, subBus.frames,
-                                   volumeEnvelopeSignal.size, filterEnvelopeSignal.size,
-                                   lfoScopeFrames});
+    const int capacity = WorkBufferFrames();
     if (capacity < 1) {
         for (int channel = 0; channel < 2; ++channel)
             std::fill(outputs[channel], outputs[channel] + frames, 0.0);

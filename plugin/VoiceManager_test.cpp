@@ -4,6 +4,7 @@
 #include "engine/VoiceProgramSlots.h"
 #include "engine/WaveformProvider.h"
 #include "plugin/MidiReceiver.h"
+#include "plugin/testing/AllocationCounter.h"
 #include "programs/ProgramValues.h"
 
 #include <atomic>
@@ -19,32 +20,6 @@
 using Vorelan::ProgramValues;
 namespace VoiceSlot = Vorelan::VoiceSlot;
 
-// Allocation counting for the real-time guard below: counts only while armed on this thread.
-namespace {
-thread_local bool countAllocations = false;
-thread_local long allocationCount = 0;
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (countAllocations)
-        ++allocationCount;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-// The replaced operator new takes its memory from malloc.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -359,12 +334,14 @@ TEST(VoiceManager, RenderDoesNotAllocate)
     for (int key = 30; key < 100; ++key)
         rig.Send(key % 100, 0x90, static_cast<uint8_t>(key), 100);
     rig.Bend(3, 100);
-    countAllocations = true;
-    allocationCount = 0;
-    for (int b = 0; b < 4; ++b)
-        rig.RenderBlock();
-    countAllocations = false;
-    EXPECT_EQ(allocationCount, 0);
+    long allocations = 0;
+    {
+        gw_test::AllocationScope counting; // shared with the binary's other test files
+        for (int b = 0; b < 4; ++b)
+            rig.RenderBlock();
+        allocations = counting.Count();
+    }
+    EXPECT_EQ(allocations, 0);
     EXPECT_EQ(rig.voices->ActiveVoiceCount(), 64);
     for (int i = 0; i < Rig::kBlock; ++i)
         ASSERT_TRUE(std::isfinite(rig.main.left[i]) && std::isfinite(rig.sub[i]));
