@@ -75,6 +75,7 @@ void VoiceManager::StartNote(int32_t key, int32_t velocity, int32_t offset) noex
     voice->SetPitch(key);
     voice->Trigger(velocity);
     voice->SetStartOffset(offset);
+    activeListStale = true;
 
     if (!IsAttached())
         return;
@@ -128,9 +129,10 @@ void VoiceManager::Tick() noexcept
     }
     pendingTaken = 0;
 
-    for (Note& voice : voices)
-        if (voice.IsActive())
-            voice.RenderSample();
+    if (activeListStale)
+        RebuildActiveList();
+    for (int n = 0; n < activeListCount; ++n)
+        voices[activeList[n]].RenderSample();
 
     smoothedBend = bendA * smoothedBend + bendB * bendTarget;
     if (links.pitchBendRecord != nullptr)
@@ -143,6 +145,16 @@ void VoiceManager::MixActiveVoices(Vorelan::StereoBuffer& main, double* sub, dou
     for (Note& voice : voices)
         if (voice.IsActive())
             voice.MixOscillators(main, sub, volumeSignal, filterSignal, scope, frames);
+    activeListStale = true; // envelopes that ended went idle in the mix
+}
+
+void VoiceManager::RebuildActiveList() noexcept
+{
+    activeListCount = 0;
+    for (int i = 0; i < kVoiceCount; ++i)
+        if (voices[i].IsActive())
+            activeList[activeListCount++] = static_cast<uint8_t>(i);
+    activeListStale = false;
 }
 
 void VoiceManager::ResetPendingEvents() noexcept
@@ -156,6 +168,7 @@ void VoiceManager::SetSampleRate(double rate)
 {
     for (Note& voice : voices)
         voice.SetSampleRate(rate);
+    activeListStale = true;
 }
 
 void VoiceManager::EnsureBlockBuffers(int frames)

@@ -112,7 +112,13 @@ public:
     // C5; empty outside 0..127), always with '.' as the decimal point. Never allocates.
     static void FormatBaseFrequencyText(double hz, int32_t key, char* out, size_t size) noexcept;
 
-    Vorelan::Note& Voice(int index) noexcept { return voices[index]; }
+    // Whoever changes a voice through this may change whether it sounds: the next Tick
+    // re-reads which voices are active.
+    Vorelan::Note& Voice(int index) noexcept
+    {
+        activeListStale = true;
+        return voices[index];
+    }
     const Vorelan::Note& Voice(int index) const noexcept { return voices[index]; }
     int ActiveVoiceCount() const noexcept;
     const PendingEvent& Pending(int slot) const noexcept { return pending[slot]; }
@@ -127,7 +133,15 @@ public:
     }
 
 private:
+    void RebuildActiveList() noexcept;
+
     Vorelan::Note voices[kVoiceCount]; // the pool, index 0..63
+    // Indices of the active voices in index order, so that the per-sample Tick skips the idle
+    // ones without reading them. A voice turns active only by a note on and idle only in its
+    // block mix (where its envelopes step); both, and every outside change, mark the list stale.
+    uint8_t activeList[kVoiceCount] = {};
+    int activeListCount = 0;
+    bool activeListStale = true;
     VoiceManagerLinks links;           // null until Attach
     PendingEvent pending[kPendingSlots];
     int32_t pendingTaken = 0;       // taken slots; they fill from slot 0 in arrival order
