@@ -136,12 +136,6 @@ private:
     void RebuildActiveList() noexcept;
 
     Vorelan::Note voices[kVoiceCount]; // the pool, index 0..63
-    // Indices of the active voices in index order, so that the per-sample Tick skips the idle
-    // ones without reading them. A voice turns active only by a note on and idle only in its
-    // block mix (where its envelopes step); both, and every outside change, mark the list stale.
-    uint8_t activeList[kVoiceCount] = {};
-    int activeListCount = 0;
-    bool activeListStale = true;
     VoiceManagerLinks links;           // null until Attach
     PendingEvent pending[kPendingSlots];
     int32_t pendingTaken = 0;       // taken slots; they fill from slot 0 in arrival order
@@ -150,4 +144,11 @@ private:
     double bendB = 0.0223;          // (about 44 samples, 1 ms at 44.1 kHz)
     double smoothedBend = 1.0;      // the factor every voice reads
     double lastNoteFrequency = 0.0; // Hz, read by the ring modulator's key sync
+
+    // Indices of the active voices in index order, so that the per-sample Tick skips the idle
+    // ones without reading them. A voice turns active only by a note on and idle only in its
+    // block mix (where its envelopes step); both, and every outside change, mark the list stale.
+    uint8_t activeList[kVoiceCount] = {};
+    int activeListCount = 0;
+    bool activeListStale = true;
 };
