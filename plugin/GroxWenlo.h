@@ -147,6 +147,7 @@ private:
     void PropagateLfoLink(int frequencyId, double value);
     void ApplyLinkSwitch(int linkId, double x);
     void ApplyLfoTempoSync(int oscillator, double x);
+    void ApplyPhaserTempoSync(double x);
     void ApplyEnvelopeParameter(int id, double x);
     void ApplyDistortionParameter(int id, double x);
     void ApplyFilterUnitParameter(int id, double x);
@@ -219,5 +220,6 @@ private:
     std::atomic<int> auditionKind{0};
     std::atomic<int> auditionNote{0};
     double lastHostTempo = 120.0;
+    bool loadingState = false; // a whole state is being applied: links and tempo sync wait
     std::string hostLine; // format and host, as identified
 };

@@ -71,15 +71,10 @@ void GroxWenlo::ApplyEffectParameter(int index)
     case kPhaserRateId:
         phaser.SetRate(x);
         break;
-    case 139: { // "Phaser Tempo Sync"
-        const int i = ChoiceOf(x, 10);
-        if (i == 0)
-            break;
-        const double v = HostTempo() * Vorelan::LfoRateMultiplier(i) / 60.0 / 20.0;
-        StoreSlot(kPhaserRateId, std::min(v, 1.0));
-        SetParamFromGui(kPhaserRateId, v);
+    case 139:
+        if (!loadingState)
+            ApplyPhaserTempoSync(x);
         break;
-    }
     case 128:
         tempoDelay.SetAmount(x);
         tempoDelay.SetTempo(HostTempo());
@@ -108,6 +103,17 @@ void GroxWenlo::ApplyEffectParameter(int index)
     default: // 132 bypass, 134 panning, 136 dry/wet, 137 volume: the render reads the slot
         break;
     }
+}
+
+// "Phaser Tempo Sync": the phaser rate follows the host tempo times the chosen multiplier.
+void GroxWenlo::ApplyPhaserTempoSync(double x)
+{
+    const int i = ChoiceOf(x, 10);
+    if (i == 0)
+        return;
+    const double v = HostTempo() * Vorelan::LfoRateMultiplier(i) / 60.0 / 20.0;
+    StoreSlot(kPhaserRateId, std::min(v, 1.0));
+    SetParamFromGui(kPhaserRateId, v);
 }
 
 void GroxWenlo::ApplyFilterUnitParameter(int id, double x)

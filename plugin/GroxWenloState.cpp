@@ -56,9 +56,15 @@ int GroxWenlo::ReadStateChunk(const IStateChunk& chunk, int pos)
     for (int id = 0; id < Vorelan::ProgramValues::kIdsWithSlot; ++id)
         StoreSlot(id, GetParam(id)->Clamp(ReadDoubleAt(chunk, pos + kParamOffset + 8 * id)));
 
+    // The stored values already hold what links and tempo sync made of them; those run once
+    // the whole state is in, so no value of the state overwrites another while it loads.
+    loadingState = true;
     const int end = UnserializeParams(chunk, pos + kParamOffset);
+    loadingState = false;
     if (end < 0)
         return -1;
+    RefreshTempoSync();
+    ApplyPhaserTempoSync(Slot(139));
 
     // Only now: applying "Distortion Type" selected its table, which the stored curve replaces.
     for (Vorelan::DistortionStage* stage : {&stage1, &stage2}) {

@@ -147,6 +147,8 @@ void GroxWenlo::ApplyOscillatorParameter(int oscillator, int k, double x)
 
 void GroxWenlo::PropagateLfoLink(int frequencyId, double value)
 {
+    if (loadingState)
+        return; // a saved state already holds the linked rates
     const int self = (frequencyId - kLfoFrequency) / kOscillatorIdCount;
     if (Slot(kLfoLinkIds[self]) < 0.5)
         return;
@@ -160,7 +162,7 @@ void GroxWenlo::PropagateLfoLink(int frequencyId, double value)
 
 void GroxWenlo::ApplyLinkSwitch(int linkId, double x)
 {
-    if (!(x > 0.0))
+    if (!(x > 0.0) || loadingState)
         return;
     for (int other : kLfoLinkIds)
         if (other != linkId && Slot(other) > 0.0) {
@@ -172,7 +174,7 @@ void GroxWenlo::ApplyLinkSwitch(int linkId, double x)
 void GroxWenlo::ApplyLfoTempoSync(int oscillator, double x)
 {
     const int i = ChoiceOf(x, 10);
-    if (i == 0)
+    if (i == 0 || loadingState)
         return;
     const double v = HostTempo() * Vorelan::LfoRateMultiplier(i) / 60.0 / 20.0;
     const int frequencyId = kLfoFrequencyIds[oscillator - 1];
