@@ -16,14 +16,21 @@ double BiquadTweakedButterworthHP<Sample>::Process(double input, double cutoff,
     const Sample res = ClampNanToLow(resonance, 0.0, 0.99);
     const Sample sqrt2 = std::sqrt(Sample(2));
     const Sample w = std::max(minimum, c * Sample(0.5) * scale);
-    K = std::tan(Sample(kPi) * w);
-    const Sample h = (sqrt2 - res * sqrt2) * K;
-    const Sample n = Sample(1) / (Sample(1) + h + K * K);
-    a0 = n;
-    a1 = Sample(-2) * n;
-    a2 = n;
-    b1 = Sample(2) * (K * K - Sample(1)) * n;
-    b2 = (Sample(1) - h + K * K) * n;
+    // The coefficients depend on w and res alone: while both hold (a static cutoff), the last
+    // ones stand, exactly as recomputing would give them.
+    if (!(designValid && w == designW && res == designResonance)) {
+        K = std::tan(Sample(kPi) * w);
+        const Sample h = (sqrt2 - res * sqrt2) * K;
+        const Sample n = Sample(1) / (Sample(1) + h + K * K);
+        a0 = n;
+        a1 = Sample(-2) * n;
+        a2 = n;
+        b1 = Sample(2) * (K * K - Sample(1)) * n;
+        b2 = (Sample(1) - h + K * K) * n;
+        designW = w;
+        designResonance = res;
+        designValid = true;
+    }
 
     x = std::isfinite(input) ? Sample(input) : Sample(0);
     y = a0 * x + a1 * x1 + a2 * x2 - b1 * y1 - b2 * y2;
@@ -42,6 +49,7 @@ template <typename Sample> void BiquadTweakedButterworthHP<Sample>::Reset() noex
 {
     x = x1 = x2 = y = y1 = y2 = Sample(0);
     a0 = a1 = a2 = b1 = b2 = K = Sample(0);
+    designValid = false;
 }
 
 template class BiquadTweakedButterworthHP<double>;

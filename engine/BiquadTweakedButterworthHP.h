@@ -4,7 +4,7 @@
 
 namespace Vorelan {
 
-// Second-order high-pass whose coefficients are recomputed every sample from a normalised
+// Second-order high-pass whose coefficients follow, sample by sample, a normalised
 // cutoff: cutoff 1 lies at scale / 2 = 0.4785 of the sample rate, so the design frequency in Hz
 // follows the rate. At resonance 0 it is a Butterworth section (Q = 1/sqrt(2)); resonance raises
 // Q toward 1/(sqrt(2) * (1 - resonance)). Resonance is held to [0, 0.99] so some damping always
@@ -26,6 +26,9 @@ public:
     Sample a0 = 0, a1 = 0, a2 = 0; // feed-forward coefficients
     Sample b1 = 0, b2 = 0;         // feedback coefficients
     Sample K = 0;                  // tan(pi * w), w the design frequency / sample rate
+    Sample designW = 0;            // w and resonance the coefficients were made for
+    Sample designResonance = 0;
+    bool designValid = false; // false after a reset: the coefficients are cleared
 };
 
 extern template class BiquadTweakedButterworthHP<double>;

@@ -4,7 +4,7 @@
 
 namespace Vorelan {
 
-// Second-order low-pass whose coefficients are recomputed every sample from a normalised
+// Second-order low-pass whose coefficients follow, sample by sample, a normalised
 // cutoff: cutoff 1 lies at scale / 2 = 0.4785 of the sample rate, so the design frequency in Hz
 // follows the rate. At resonance 0 it is a Butterworth section (Q = 1/sqrt(2)); resonance is
 // scaled by resonanceFactor, so Q tops out at 1/(sqrt(2) * (1 - 0.99)), about 70.7.
@@ -26,6 +26,10 @@ public:
     Sample a0 = 0, a1 = 0, a2 = 0; // feed-forward coefficients
     Sample b1 = 0, b2 = 0;         // feedback coefficients
     Sample C = 0;                  // 1 / tan(pi * w), w the design frequency / sample rate
+    Sample designW = 0;            // w and resonance the coefficients were made for
+    Sample designResonance = 0;
+    Sample designFactor = 0;  // resonanceFactor they were made with
+    bool designValid = false; // false after a reset: the coefficients are cleared
 };
 
 extern template class BiquadTweakedButterworthLP<double>;

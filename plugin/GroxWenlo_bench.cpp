@@ -18,13 +18,16 @@ struct Rig {
     double* outputs[2] = {};
     int block = 0;
 
-    Rig(int blockSize, int voices) : block(blockSize)
+    Rig(int blockSize, int voices, bool staticCutoff = false) : block(blockSize)
     {
         left.assign(static_cast<size_t>(block), 0.0);
         right.assign(static_cast<size_t>(block), 0.0);
         outputs[0] = left.data();
         outputs[1] = right.data();
         testing_support::ApplyHeavyPatch(*instrument);
+        if (staticCutoff)
+            for (int id : {19, 40, 61}) // "OscN LFON to Filter"
+                instrument->SetParamFromGui(id, 0.0);
         instrument->Reset(kRate, block);
         // Keys 30, 31, ... spread over more than five octaves.
         for (int v = 0; v < voices; ++v)
@@ -75,6 +78,23 @@ void BM_InstrumentHeldNotes(benchmark::State& state)
 BENCHMARK(BM_InstrumentHeldNotes)
     ->ArgNames({"voices", "block"})
     ->ArgsProduct({{1, 8, 32, 64}, {64, 512}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The heavy patch without LFO to filter: in the sustain the oscillator filters' cutoff holds.
+void BM_InstrumentHeldNotesStaticCutoff(benchmark::State& state)
+{
+    const int voices = static_cast<int>(state.range(0));
+    const int block = static_cast<int>(state.range(1));
+    Rig rig(block, voices, true);
+    for (auto _ : state) {
+        rig.Render();
+        benchmark::DoNotOptimize(rig.left[0]);
+    }
+    Report(state, block);
+}
+BENCHMARK(BM_InstrumentHeldNotesStaticCutoff)
+    ->ArgNames({"voices", "block"})
+    ->Args({64, 512})
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
