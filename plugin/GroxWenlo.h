@@ -82,7 +82,8 @@ public:
     void RefreshTempoSync();
 
     // Ring modulator key sync: frequency = multiplier x last note frequency (at most 4000 Hz).
-    // Thread: GUI; goes through SetParamFromGui, so the host hears of it.
+    // Thread: GUI; takes the instance lock and goes through SetParamFromGui, so the host hears
+    // of it.
     void TempoSyncFromGui(int kind, double multiplier);
 
     // Applies a curve operation to both stages now (under the lock), or posts it to the render

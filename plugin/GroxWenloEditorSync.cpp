@@ -35,6 +35,8 @@ void GroxWenlo::TempoSyncFromGui(int kind, double multiplier)
 {
     if (kind != 0)
         return;
+    // The render writes the last note frequency; read it under the same lock.
+    std::lock_guard guard(GetInstanceLock());
     const double hz = std::min(kRingFullScaleHz, multiplier * LastNoteFrequency());
     const double v = std::isfinite(hz) && hz > 0.0 ? hz / kRingFullScaleHz : 0.0;
     // Through the parameter path, so the host's value follows the instrument's.
