@@ -17,8 +17,8 @@ namespace soak {
 namespace {
 
 constexpr double kRates[] = {22050.0, 44100.0, 48000.0, 88200.0, 96000.0}; // Hz
-constexpr int kMaxBlock = 4096;                 // frames announced by a reset
-constexpr int kMaxHostFrames = 2 * kMaxBlock;   // a host call may exceed the announced block
+constexpr int kMaxBlock = 4096;               // frames announced by a reset
+constexpr int kMaxHostFrames = 2 * kMaxBlock; // a host call may exceed the announced block
 constexpr int kKeys = 128;
 constexpr double kMiB = 1024.0 * 1024.0;
 
@@ -40,13 +40,19 @@ enum ActionKind : int {
 
 const char* ActionName(int kind)
 {
-    static const char* const kNames[] = {"reset (rate, block)", "note on (key, velocity)",
-                                         "note off (key, offset)", "note off for every key",
+    static const char* const kNames[] = {"reset (rate, block)",
+                                         "note on (key, velocity)",
+                                         "note off (key, offset)",
+                                         "note off for every key",
                                          "pitch bend (14-bit value, offset)",
                                          "control change (controller, value)",
-                                         "host parameter (id)", "editor parameter (id)",
-                                         "preset recall (index)", "state save and load",
-                                         "host tempo", "editor page", "render (frames)"};
+                                         "host parameter (id)",
+                                         "editor parameter (id)",
+                                         "preset recall (index)",
+                                         "state save and load",
+                                         "host tempo",
+                                         "editor page",
+                                         "render (frames)"};
     return kind >= 0 && kind < static_cast<int>(std::size(kNames)) ? kNames[kind] : "?";
 }
 
@@ -58,8 +64,7 @@ double ResidentMiB()
     long long residentPages = 0;
     if (!(statm >> sizePages >> residentPages))
         return 0.0;
-    return static_cast<double>(residentPages) * static_cast<double>(::sysconf(_SC_PAGESIZE)) /
-           kMiB;
+    return static_cast<double>(residentPages) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / kMiB;
 }
 
 // Bytes handed out by malloc, in MiB: small blocks from the arenas plus mmapped ones.
@@ -79,8 +84,8 @@ double PeakResidentMiB()
 } // namespace
 
 SoakRun::SoakRun(const SoakOptions& soakOptions)
-    : options(soakOptions), random(soakOptions.seed), left(kMaxHostFrames),
-      right(kMaxHostFrames), touched(GroxWenlo::kParamCount, 0)
+    : options(soakOptions), random(soakOptions.seed), left(kMaxHostFrames), right(kMaxHostFrames),
+      touched(GroxWenlo::kParamCount, 0)
 {
     offAt.fill(-1);
 }
@@ -100,11 +105,11 @@ SoakReport SoakRun::Run()
             break;
         SampleMemory(!baselineTaken && report.audioSeconds >= options.warmUpSeconds);
         if (report.audioSeconds >= nextProgress) {
-            std::fprintf(stderr, "soak: %.0f s of audio, %.0f s wall, %lld episodes, RSS %.1f MiB\n",
-                         report.audioSeconds,
-                         std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                             .count(),
-                         static_cast<long long>(report.episodes), ResidentMiB());
+            std::fprintf(
+                stderr, "soak: %.0f s of audio, %.0f s wall, %lld episodes, RSS %.1f MiB\n",
+                report.audioSeconds,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                static_cast<long long>(report.episodes), ResidentMiB());
             nextProgress += 300.0;
         }
     }
@@ -129,8 +134,8 @@ void SoakRun::RunEpisode()
     const bool first = report.episodes == 1;
     // The first episode runs at the largest rate and block, so the warm-up sees the largest
     // buffers the instrument will ever hold.
-    const double rate = first ? 96000.0 : kRates[random.Below(static_cast<int>(std::size(kRates)))];
-    const int block = first ? kMaxBlock : PickBlockSize();
+    double rate = first ? 96000.0 : kRates[random.Below(static_cast<int>(std::size(kRates)))];
+    int block = first ? kMaxBlock : PickBlockSize();
     Record(kReset, static_cast<int>(rate), block, 0.0);
     plug->Reset(rate, block);
     ++report.resets;
@@ -138,8 +143,8 @@ void SoakRun::RunEpisode()
     if (random.Chance(0.6))
         RecallPreset(random.Below(GroxWenlo::kPresetCount));
     if (random.Chance(0.3)) {
-        const double bpm = random.Chance(0.1) ? (random.Chance(0.5) ? 1.0 : 999.0)
-                                              : random.Uniform(40.0, 240.0);
+        const double bpm =
+            random.Chance(0.1) ? (random.Chance(0.5) ? 1.0 : 999.0) : random.Uniform(40.0, 240.0);
         Record(kTempo, 0, 0, bpm);
         plug->SetHostTempo(bpm);
     }
@@ -157,18 +162,20 @@ void SoakRun::RunEpisode()
     for (int i = 0; i < laneCount; ++i)
         lanes[i] = {random.Below(GroxWenlo::kParamCount), PickNormalised(), PickNormalised()};
 
-    constexpr double kNoteRates[] = {0.0, 1.0, 4.0, 12.0, 40.0, 200.0};    // per second
-    constexpr double kNoteLengths[] = {0.01, 0.3, 2.0, 10.0};              // longest, seconds
-    constexpr double kBendRates[] = {0.0, 2.0, 30.0, 400.0};               // per second
-    constexpr double kParameterRates[] = {0.0, 3.0, 30.0, 300.0};          // per second
-    constexpr double kPresetRates[] = {0.0, 0.1, 1.0};                     // per second
-    constexpr double kStateRates[] = {0.0, 0.05, 0.5};                     // per second
+    constexpr double kNoteRates[] = {0.0, 1.0, 4.0, 12.0, 40.0, 200.0}; // per second
+    constexpr double kNoteLengths[] = {0.01, 0.3, 2.0, 10.0};           // longest, seconds
+    constexpr double kBendRates[] = {0.0, 2.0, 30.0, 400.0};            // per second
+    constexpr double kParameterRates[] = {0.0, 3.0, 30.0, 300.0};       // per second
+    constexpr double kPresetRates[] = {0.0, 0.1, 1.0};                  // per second
+    constexpr double kStateRates[] = {0.0, 0.05, 0.5};                  // per second
+    constexpr double kResetRates[] = {0.0, 0.0, 0.05, 0.5};             // per second
     const double noteRate = kNoteRates[random.Below(6)];
     const double noteLength = kNoteLengths[random.Below(4)];
     const double bendRate = kBendRates[random.Below(4)];
     const double parameterRate = kParameterRates[random.Below(4)];
     const double presetRate = kPresetRates[random.Below(3)];
     const double stateRate = kStateRates[random.Below(3)];
+    const double resetRate = kResetRates[random.Below(4)];
     const auto episodeFrames = static_cast<int64_t>(random.Uniform(1.0, 40.0) * rate);
 
     if (options.verbose)
@@ -192,8 +199,8 @@ void SoakRun::RunEpisode()
         const int ons = std::min(kKeys, random.Count(noteRate * seconds));
         for (int i = 0; i < ons; ++i) {
             const int key = random.Chance(0.8) ? random.Between(24, 108) : random.Below(kKeys);
-            const int velocity = random.Chance(0.1) ? (random.Chance(0.5) ? 1 : 127)
-                                                    : random.Between(1, 127);
+            const int velocity =
+                random.Chance(0.1) ? (random.Chance(0.5) ? 1 : 127) : random.Between(1, 127);
             const int offset = PickOffset(n);
             SendMidi(offset, 0x90 | random.Below(16), key, velocity);
             Record(kNoteOn, key, velocity, offset);
@@ -220,10 +227,10 @@ void SoakRun::RunEpisode()
         const int bends = std::min(64, random.Count(bendRate * seconds));
         for (int i = 0; i < bends; ++i) {
             const double pick = random.Uniform();
-            const int value = pick < 0.15   ? 0
-                              : pick < 0.3  ? 0x3FFF
-                              : pick < 0.4  ? 0x2000
-                                            : random.Below(0x4000);
+            const int value = pick < 0.15  ? 0
+                              : pick < 0.3 ? 0x3FFF
+                              : pick < 0.4 ? 0x2000
+                                           : random.Below(0x4000);
             const int offset = PickOffset(n);
             SendMidi(offset, 0xE0 | random.Below(16), value & 0x7F, value >> 7);
             Record(kBend, value, offset, 0.0);
@@ -236,7 +243,8 @@ void SoakRun::RunEpisode()
             Record(kControl, controller, value, 0.0);
         }
 
-        const double progress = static_cast<double>(episodeFrame) / static_cast<double>(episodeFrames);
+        const double progress =
+            static_cast<double>(episodeFrame) / static_cast<double>(episodeFrames);
         for (int i = 0; i < laneCount; ++i)
             SetParameter(lanes[i].id, lanes[i].from + (lanes[i].to - lanes[i].from) * progress,
                          false);
@@ -266,6 +274,16 @@ void SoakRun::RunEpisode()
         if (!report.passed)
             return;
         episodeFrame += n;
+
+        // A host may change rate or block size while notes sound (a switch to offline
+        // rendering, a new buffer size); the note offs already scheduled keep their frames.
+        if (random.Chance(resetRate * seconds)) {
+            rate = kRates[random.Below(static_cast<int>(std::size(kRates)))];
+            block = PickBlockSize();
+            Record(kReset, static_cast<int>(rate), block, 0.0);
+            plug->Reset(rate, block);
+            ++report.resets;
+        }
     }
 
     // Every key off, then silence until the last voice has finished its release.
@@ -298,8 +316,8 @@ void SoakRun::RunEpisode()
                               v.filterEnvelope.GetLevel(), v.IsReleasePending() ? 1 : 0);
                 voices += text;
             }
-            Fail(std::to_string(plug->Voices().ActiveVoiceCount()) +
-                 " voices still sounding " + std::to_string(options.releaseBoundSeconds) +
+            Fail(std::to_string(plug->Voices().ActiveVoiceCount()) + " voices still sounding " +
+                 std::to_string(options.releaseBoundSeconds) +
                  " s after every key was released:" + voices);
             return;
         }

@@ -37,19 +37,19 @@ struct SoakReport {
     int64_t parameterChanges = 0;
     int64_t presetRecalls = 0;
     int64_t stateRoundTrips = 0;
-    int parametersTouched = 0;   // distinct parameters set at least once
-    int parametersAtEdges = 0;   // distinct parameters set to both 0 and 1
-    int mostActiveVoices = 0;    // largest ActiveVoiceCount seen after a block
-    double peakOutput = 0.0;     // largest absolute sample
-    int64_t clippedSamples = 0;  // samples at the output clip level
+    int parametersTouched = 0;  // distinct parameters set at least once
+    int parametersAtEdges = 0;  // distinct parameters set to both 0 and 1
+    int mostActiveVoices = 0;   // largest ActiveVoiceCount seen after a block
+    double peakOutput = 0.0;    // largest absolute sample
+    int64_t clippedSamples = 0; // samples at the output clip level
 
     double longestReleaseSeconds = 0.0; // last note off until every voice is idle
     int64_t longestReleaseEpisode = -1;
 
     double baselineRssMiB = 0.0; // resident size after the warm-up
     double finalRssMiB = 0.0;
-    double largestRssMiB = 0.0; // largest resident size sampled after the warm-up
-    double peakRssMiB = 0.0;    // the process's high-water mark (ru_maxrss)
+    double largestRssMiB = 0.0;   // largest resident size sampled after the warm-up
+    double peakRssMiB = 0.0;      // the process's high-water mark (ru_maxrss)
     double baselineHeapMiB = 0.0; // heap in use after the warm-up (mallinfo2)
     double largestHeapMiB = 0.0;
     double finalHeapMiB = 0.0;
@@ -72,9 +72,9 @@ public:
 private:
     struct Action {
         int64_t step = 0;
-        int kind = 0;  // ActionKind
-        int a = 0;     // key, parameter id, preset, sample rate ...
-        int b = 0;     // velocity, block size, offset ...
+        int kind = 0; // ActionKind
+        int a = 0;    // key, parameter id, preset, sample rate ...
+        int b = 0;    // velocity, block size, offset ...
         double value = 0.0;
     };
 
@@ -97,13 +97,13 @@ private:
     SoakRandom random;
     SoakReport report;
     std::unique_ptr<GroxWenlo> plug;
-    std::vector<double> left;  // output buffers, the largest host block
+    std::vector<double> left; // output buffers, the largest host block
     std::vector<double> right;
-    int64_t step = 0;                  // blocks rendered so far; a failure names it
-    std::array<int64_t, 128> offAt{};  // frame of a key's scheduled note off, -1 for none
-    int64_t episodeFrame = 0;          // frames rendered in the current episode
-    std::vector<uint8_t> touched;      // per parameter: bit 0 set, bit 1 set to 0, bit 2 to 1
-    std::array<Action, 256> recent{};  // the last actions, for a failure report
+    int64_t step = 0;                 // blocks rendered so far; a failure names it
+    std::array<int64_t, 128> offAt{}; // frame of a key's scheduled note off, -1 for none
+    int64_t episodeFrame = 0;         // frames rendered in the current episode
+    std::vector<uint8_t> touched;     // per parameter: bit 0 set, bit 1 set to 0, bit 2 to 1
+    std::array<Action, 256> recent{}; // the last actions, for a failure report
     int64_t actionCount = 0;
     bool baselineTaken = false;
 };

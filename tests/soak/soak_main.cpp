@@ -118,7 +118,8 @@ int main(int argc, char** argv)
                 "growth %.2f MiB, peak %.1f MiB\n",
                 r.baselineRssMiB, r.largestRssMiB, r.finalRssMiB,
                 r.largestRssMiB - r.baselineRssMiB, r.peakRssMiB);
-    std::printf("  heap in use           baseline %.2f MiB, largest %.2f MiB, final %.2f MiB\n",
-                r.baselineHeapMiB, r.largestHeapMiB, r.finalHeapMiB);
+    if (r.finalHeapMiB > 0.0) // mallinfo2 sees nothing under a sanitizer's allocator
+        std::printf("  heap in use           baseline %.2f MiB, largest %.2f MiB, final %.2f MiB\n",
+                    r.baselineHeapMiB, r.largestHeapMiB, r.finalHeapMiB);
     return r.passed ? 0 : 1;
 }
