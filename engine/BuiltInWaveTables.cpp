@@ -1,4 +1,5 @@
 #include "engine/BuiltInWaveTables.h"
+#include "engine/WaveformNumber.h"
 
 #include "engine/Fft4096.h"
 #include "engine/Phase.h"
@@ -10,25 +11,6 @@
 namespace Vorelan {
 
 namespace {
-
-enum Waveform : int {
-    kSine = 0,
-    kNoize = 10,
-    kLowQNoise1 = 11,
-    kLowQNoise2 = 12,
-    kLowQNoise3 = 13,
-    kWaveScape = 14,
-    kWaveGarden = 15,
-    kWaveVibe = 16,
-    kSReceptor = 17,
-    kDReceptor = 18,
-    kPyrokinesis = 19,
-    kShikoku = 20,
-    kKic = 21,
-    kSynapsis = 22,
-    kBrickBreaker = 23,
-    kGeoChirp = 24,
-};
 
 constexpr uint32_t kTableSeed = 1800;
 
@@ -119,7 +101,7 @@ void BuiltInWaveTables::Fill() noexcept
         t[kShikoku][i] =
             (x < 0.25 || x >= 0.75) ? 0.5 * Tri(Frac(2.0 * x)) : Tri(Frac(2.0 * (x - 0.25)));
 
-        t[kKic][i] = (x < 0.5 ? std::clamp(4.4 * std::sin(4.0 * kPi * x), -1.0, 1.0)
+        t[kKic8462852][i] = (x < 0.5 ? std::clamp(4.4 * std::sin(4.0 * kPi * x), -1.0, 1.0)
                               : 0.5 * Tri(Frac(2.0 * (x - 0.5)))) +
                      0.25 * Tri(Frac(4.0 * x));
 

@@ -1,4 +1,5 @@
 #include "plugin/GroxWenlo.h"
+#include "plugin/ParameterTable.h"
 
 #include "engine/VoiceModeLists.h"
 
@@ -9,11 +10,6 @@ namespace {
 
 constexpr int kPhaserRateId = 127;
 
-int ChoiceOf(double x, int count) noexcept
-{
-    const double v = std::isfinite(x) ? std::clamp(x, 0.0, 1.0) : 0.0;
-    return static_cast<int>(std::floor(v * (count - 1) + 0.5));
-}
 
 } // namespace
 
@@ -108,7 +104,7 @@ void GroxWenlo::ApplyEffectParameter(int index)
 // "Phaser Tempo Sync": the phaser rate follows the host tempo times the chosen multiplier.
 void GroxWenlo::ApplyPhaserTempoSync(double x)
 {
-    const int i = ChoiceOf(x, 10);
+    const int i = ParameterTable::ChoiceIndex(139, x);
     if (i == 0)
         return;
     const double v = HostTempo() * Vorelan::LfoRateMultiplier(i) / 60.0 / 20.0;

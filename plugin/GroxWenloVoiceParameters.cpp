@@ -1,4 +1,5 @@
 #include "plugin/GroxWenlo.h"
+#include "plugin/ParameterTable.h"
 
 #include "engine/VoiceModeLists.h"
 
@@ -16,13 +17,8 @@ constexpr int kLfoLink = 14;                 // "Link All LFOs To LFO1"
 constexpr int kLfoTempoSync = 15;            // "LFO1 Tempo Sync"
 constexpr int kLfoFrequencyIds[3] = {13, 34, 55};
 constexpr int kLfoLinkIds[3] = {14, 35, 56};
+constexpr int kLfoTempoSyncIds[3] = {15, 36, 57};
 
-// Index of a choice of `count` positions from its normalised value; NaN counts as 0.
-int ChoiceOf(double x, int count) noexcept
-{
-    const double v = std::isfinite(x) ? std::clamp(x, 0.0, 1.0) : 0.0;
-    return static_cast<int>(std::floor(v * (count - 1) + 0.5));
-}
 
 } // namespace
 
@@ -65,7 +61,7 @@ void GroxWenlo::ApplyVoiceParameter(int index)
         break;
     }
     case 87: { // "Pitch-Bend Range"
-        const int i = ChoiceOf(x, 7);
+        const int i = ParameterTable::ChoiceIndex(87, x);
         pitchEnvelope.bendRangeIndex = i;
         pitchEnvelope.bendRange = PitchBendRangeFromIndex(i);
         break;
@@ -173,7 +169,7 @@ void GroxWenlo::ApplyLinkSwitch(int linkId, double x)
 
 void GroxWenlo::ApplyLfoTempoSync(int oscillator, double x)
 {
-    const int i = ChoiceOf(x, 10);
+    const int i = ParameterTable::ChoiceIndex(kLfoTempoSyncIds[oscillator - 1], x);
     if (i == 0 || loadingState)
         return;
     const double v = HostTempo() * Vorelan::LfoRateMultiplier(i) / 60.0 / 20.0;
