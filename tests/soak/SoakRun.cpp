@@ -316,9 +316,11 @@ void SoakRun::RunEpisode()
                               v.filterEnvelope.GetLevel(), v.IsReleasePending() ? 1 : 0);
                 voices += text;
             }
-            Fail(std::to_string(plug->Voices().ActiveVoiceCount()) + " voices still sounding " +
-                 std::to_string(options.releaseBoundSeconds) +
-                 " s after every key was released:" + voices);
+            char head[96];
+            std::snprintf(head, sizeof head,
+                          "voices still sounding (%d) %g s after every key was released:",
+                          plug->Voices().ActiveVoiceCount(), options.releaseBoundSeconds);
+            Fail(head + voices);
             return;
         }
     }

@@ -12,14 +12,23 @@ class GroxWenlo;
 
 namespace soak {
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer keeps freed memory in quarantine (256 MiB by default), so the resident size
+// of a sanitizer build grows for reasons of its own; only a Release build measures the
+// instrument.
+inline constexpr double kDefaultRssMarginMiB = 512.0;
+#else
+inline constexpr double kDefaultRssMarginMiB = 8.0;
+#endif
+
 struct SoakOptions {
     uint64_t seed = 1;
     double audioSeconds = 3600.0;      // audio to render in all, summed over every rate
     double releaseBoundSeconds = 60.0; // all voices idle within this after the last note off
     double warmUpSeconds = 120.0;      // audio before the memory baseline is taken
-    double rssMarginMiB = 8.0;         // resident growth allowed after the baseline
-    int64_t traceFromStep = -1;        // print every action from this block on; -1 = never
-    bool verbose = false;              // one line per episode
+    double rssMarginMiB = kDefaultRssMarginMiB; // resident growth allowed after the baseline
+    int64_t traceFromStep = -1;                 // print every action from this block on; -1 = never
+    bool verbose = false;                       // one line per episode
 };
 
 struct SoakReport {

@@ -3,7 +3,8 @@
 //   --seconds S         audio to render in all (default 3600)
 //   --release-bound S   every voice idle within S seconds after the last note off (default 60)
 //   --warm-up S         audio before the memory baseline (default 120)
-//   --rss-margin MIB    resident growth allowed after the warm-up (default 8)
+//   --rss-margin MIB    resident growth allowed after the warm-up (default 8; 512 under
+//                       AddressSanitizer, whose quarantine grows by itself)
 //   --trace-from STEP   print every action from block STEP on (to replay a failure)
 //   --verbose           one line per episode
 // Exit status 0 when every check held. The user data folder is an empty temporary folder, so no
