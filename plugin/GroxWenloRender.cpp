@@ -16,7 +16,6 @@ constexpr int kBypassAllId = 132;
 constexpr int kPanningId = 134;
 constexpr int kDryWetId = 136;
 constexpr int kVolumeId = 137;
-constexpr int kAuditionKey = 48;
 
 // The output clip; NaN, which no comparison catches, becomes silence.
 inline double ClipOutput(double x) noexcept
