@@ -1,0 +1,425 @@
+#include "platform/iplug/vst3/IPlugVST3.h"
+
+#include "platform/iplug/vst3/Vst3Calls.h"
+#include "platform/iplug/vst3/Vst3Text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+// The instance whose process call runs on this thread, if any.
+thread_local IPlugVST3* tlsProcessing = nullptr;
+
+constexpr v3_speaker_arrangement kStereo = V3_SPEAKER_L | V3_SPEAKER_R;
+constexpr v3_speaker_arrangement kMono = V3_SPEAKER_M;
+
+// Sets the processing instance of this thread for one scope.
+class ProcessingScope {
+public:
+    explicit ProcessingScope(IPlugVST3* instance) noexcept : previous(tlsProcessing)
+    {
+        tlsProcessing = instance;
+    }
+    ~ProcessingScope() { tlsProcessing = previous; }
+    ProcessingScope(const ProcessingScope&) = delete;
+    ProcessingScope& operator=(const ProcessingScope&) = delete;
+
+private:
+    IPlugVST3* previous;
+};
+
+} // namespace
+
+// ---- IComponent --------------------------------------------------------------------------------
+
+v3_result IPlugVST3::GetControllerClassId(void* /*self*/, v3_tuid /*classId*/) noexcept
+{
+    // No separate controller class: hosts find the controller on this object.
+    return V3_NOT_IMPLEMENTED;
+}
+
+v3_result IPlugVST3::SetIoMode(void* /*self*/, int32_t /*mode*/) noexcept
+{
+    return V3_OK;
+}
+
+int32_t IPlugVST3::GetBusCount(void* self, int32_t mediaType, int32_t direction) noexcept
+{
+    IPlugVST3* owner = Owner(self);
+    if (mediaType == V3_AUDIO)
+        return direction == V3_OUTPUT ? (owner->plug->NOutputs() > 0 ? 1 : 0) : 0;
+    if (mediaType == V3_EVENT)
+        return direction == V3_INPUT && owner->plug->GetConfig().receivesMidi ? 1 : 0;
+    return 0;
+}
+
+v3_result IPlugVST3::GetBusInfo(void* self, int32_t mediaType, int32_t direction, int32_t index,
+                                v3_bus_info* info) noexcept
+{
+    if (info == nullptr || index != 0 || index >= GetBusCount(self, mediaType, direction))
+        return V3_INVALID_ARG;
+    IPlugVST3* owner = Owner(self);
+    std::memset(info, 0, sizeof(v3_bus_info));
+    info->media_type = mediaType;
+    info->direction = direction;
+    info->bus_type = V3_MAIN;
+    info->flags = V3_DEFAULT_ACTIVE;
+    if (mediaType == V3_AUDIO) {
+        info->channel_count = owner->outputChannels;
+        Vst3Text::ToUtf16("Output", info->bus_name, 128);
+    } else {
+        info->channel_count = 16;
+        Vst3Text::ToUtf16("MIDI Input", info->bus_name, 128);
+    }
+    return V3_OK;
+}
+
+v3_result IPlugVST3::GetRoutingInfo(void* /*self*/, v3_routing_info* /*input*/,
+                                    v3_routing_info* /*output*/) noexcept
+{
+    return V3_NOT_IMPLEMENTED;
+}
+
+v3_result IPlugVST3::ActivateBus(void* self, int32_t mediaType, int32_t direction, int32_t index,
+                                 v3_bool /*state*/) noexcept
+{
+    return index == 0 && index < GetBusCount(self, mediaType, direction) ? V3_OK : V3_INVALID_ARG;
+}
+
+v3_result IPlugVST3::SetActive(void* self, v3_bool state) noexcept
+{
+    try {
+        Owner(self)->plug->ActivationChanged(state != 0);
+        return V3_OK;
+    } catch (...) {
+        return V3_INTERNAL_ERR;
+    }
+}
+
+// ---- IAudioProcessor ---------------------------------------------------------------------------
+
+v3_result IPlugVST3::SetBusArrangements(void* self, v3_speaker_arrangement* inputs,
+                                        int32_t inputCount, v3_speaker_arrangement* outputs,
+                                        int32_t outputCount) noexcept
+{
+    IPlugVST3* owner = Owner(self);
+    (void)inputs;
+    if (inputCount != 0 || outputCount != 1 || outputs == nullptr)
+        return V3_FALSE;
+    // Stereo, or mono when the channel list offers one output ("0-1").
+    const std::string& io = owner->plug->GetConfig().channelIO;
+    bool monoAllowed = io.find("-1") != std::string::npos;
+    if (outputs[0] == kStereo && owner->plug->NOutputs() >= 2) {
+        owner->outputChannels = 2;
+        return V3_OK;
+    }
+    if (outputs[0] == kMono && monoAllowed) {
+        owner->outputChannels = 1;
+        return V3_OK;
+    }
+    return V3_FALSE;
+}
+
+v3_result IPlugVST3::GetBusArrangement(void* self, int32_t direction, int32_t index,
+                                       v3_speaker_arrangement* arrangement) noexcept
+{
+    if (arrangement == nullptr || direction != V3_OUTPUT || index != 0)
+        return V3_INVALID_ARG;
+    *arrangement = Owner(self)->outputChannels == 1 ? kMono : kStereo;
+    return V3_OK;
+}
+
+v3_result IPlugVST3::CanProcessSampleSize(void* /*self*/, int32_t size) noexcept
+{
+    return size == V3_SAMPLE_32 || size == V3_SAMPLE_64 ? V3_OK : V3_FALSE;
+}
+
+uint32_t IPlugVST3::GetLatencySamples(void* self) noexcept
+{
+    return static_cast<uint32_t>(std::max(0, Owner(self)->plug->GetConfig().latency));
+}
+
+v3_result IPlugVST3::SetupProcessing(void* self, v3_process_setup* setup) noexcept
+{
+    if (setup == nullptr)
+        return V3_INVALID_ARG;
+    if (setup->symbolic_sample_size != V3_SAMPLE_32 && setup->symbolic_sample_size != V3_SAMPLE_64)
+        return V3_FALSE;
+    if (!std::isfinite(setup->sample_rate) || setup->sample_rate <= 0.0 ||
+        setup->max_block_size <= 0)
+        return V3_INVALID_ARG;
+    IPlugVST3* owner = Owner(self);
+    try {
+        std::lock_guard guard(owner->plug->GetInstanceLock());
+        owner->sampleSize = setup->symbolic_sample_size;
+        int block = std::min(setup->max_block_size, kMaxBlockFrames);
+        owner->ResizeScratch(block);
+        owner->plug->Reset(setup->sample_rate, block);
+        return V3_OK;
+    } catch (...) {
+        return V3_NOMEM;
+    }
+}
+
+v3_result IPlugVST3::SetProcessing(void* /*self*/, v3_bool /*state*/) noexcept
+{
+    return V3_OK;
+}
+
+uint32_t IPlugVST3::GetTailSamples(void* /*self*/) noexcept
+{
+    return 0;
+}
+
+void IPlugVST3::CollectEvents(v3_event_list** events) noexcept
+{
+    if (events == nullptr)
+        return;
+    auto* list = &Vtbl<v3_event_list_cpp>(events)->list;
+    uint32_t count = list->get_event_count(events);
+    for (uint32_t i = 0; i < count && i < (1u << 16); ++i) {
+        v3_event event{};
+        if (list->get_event(events, static_cast<int32_t>(i), &event) != V3_OK)
+            continue;
+        IMidiEvent message;
+        message.mOffset = std::max(0, event.sample_offset);
+        if (event.type == V3_EVENT_NOTE_ON) {
+            const v3_event_note_on& note = event.note_on;
+            if (note.pitch < 0 || note.pitch > 127)
+                continue;
+            float velocity = std::isfinite(note.velocity) ? note.velocity : 0.0f;
+            // A note-on keeps at least velocity 1, so it never turns into a note-off.
+            int value = std::clamp(static_cast<int>(std::lround(velocity * 127.0f)), 1, 127);
+            message.mStatus = static_cast<uint8_t>(0x90 | (note.channel & 0x0F));
+            message.mData1 = static_cast<uint8_t>(note.pitch);
+            message.mData2 = static_cast<uint8_t>(value);
+        } else if (event.type == V3_EVENT_NOTE_OFF) {
+            const v3_event_note_off& note = event.note_off;
+            if (note.pitch < 0 || note.pitch > 127)
+                continue;
+            float velocity = std::isfinite(note.velocity) ? note.velocity : 0.0f;
+            int value = std::clamp(static_cast<int>(std::lround(velocity * 127.0f)), 0, 127);
+            message.mStatus = static_cast<uint8_t>(0x80 | (note.channel & 0x0F));
+            message.mData1 = static_cast<uint8_t>(note.pitch);
+            message.mData2 = static_cast<uint8_t>(value);
+        } else {
+            continue;
+        }
+        plug->ProcessMidiMessage(message);
+    }
+}
+
+int IPlugVST3::CollectParamQueues(v3_param_changes** changes) noexcept
+{
+    if (changes == nullptr)
+        return 0;
+    auto* list = &Vtbl<v3_param_changes_cpp>(changes)->changes;
+    int32_t count = list->get_param_count(changes);
+    int active = 0;
+    for (int32_t q = 0; q < count; ++q) {
+        v3_param_value_queue** queue = list->get_param_data(changes, q);
+        if (queue == nullptr)
+            continue;
+        auto* points = &Vtbl<v3_param_value_queue_cpp>(queue)->queue;
+        v3_param_id id = points->get_param_id(queue);
+        int32_t pointCount = std::max(0, points->get_point_count(queue));
+        if (id == kPitchBendParamId) {
+            for (int32_t p = 0; p < pointCount; ++p) {
+                int32_t offset = 0;
+                double value = 0.5;
+                if (points->get_point(queue, p, &offset, &value) != V3_OK || !std::isfinite(value))
+                    continue;
+                value = std::clamp(value, 0.0, 1.0);
+                pitchBend.store(value);
+                int bend = std::clamp(static_cast<int>(std::lround(value * 16383.0)), 0, 16383);
+                IMidiEvent message;
+                message.mOffset = std::max(0, offset);
+                message.mStatus = 0xE0;
+                message.mData1 = static_cast<uint8_t>(bend & 0x7F);
+                message.mData2 = static_cast<uint8_t>(bend >> 7);
+                plug->ProcessMidiMessage(message);
+            }
+        } else if (id == kBypassParamId) {
+            int32_t offset = 0;
+            double value = 0.0;
+            if (pointCount > 0 &&
+                points->get_point(queue, pointCount - 1, &offset, &value) == V3_OK)
+                bypassed.store(value >= 0.5);
+        } else if (id == kPresetParamId) {
+            // Program changes are recalled on the host's main thread, where the controller gets
+            // the same value (a recall reads a whole state and may allocate).
+        } else if (id < static_cast<v3_param_id>(plug->NParams()) && active < kMaxActiveQueues &&
+                   pointCount > 0) {
+            queues[active++] = {queue, static_cast<int>(id), pointCount, 0};
+        }
+    }
+    return active;
+}
+
+void IPlugVST3::RenderRange(v3_process_data& data, int start, int frames) noexcept
+{
+    if (frames <= 0)
+        return;
+    blockPosition = start;
+    const int channels = plug->NOutputs();
+    v3_audio_bus_buffers* bus =
+        data.num_output_buses > 0 && data.outputs != nullptr ? &data.outputs[0] : nullptr;
+    const int hostChannels = bus != nullptr ? std::max(0, bus->num_channels) : 0;
+    const bool is64 = data.symbolic_sample_size == V3_SAMPLE_64;
+
+    bool direct = is64 && hostChannels >= channels && bus->channel_buffers_64 != nullptr;
+    for (int c = 0; direct && c < channels; ++c)
+        direct = bus->channel_buffers_64[c] != nullptr;
+    if (direct) {
+        double* out[IPlugBase::kMaxChannels] = {};
+        for (int c = 0; c < channels; ++c)
+            out[c] = bus->channel_buffers_64[c] + start;
+        plug->ProcessBlock(nullptr, out, frames);
+    } else {
+        const int capacity = channels > 0 ? static_cast<int>(scratch[0].size()) : 0;
+        double* pieces[IPlugBase::kMaxChannels] = {};
+        for (int c = 0; c < channels; ++c)
+            pieces[c] = scratch[c].data();
+        for (int done = 0; done < frames && capacity > 0;) {
+            int n = std::min(capacity, frames - done);
+            plug->ProcessBlock(nullptr, pieces, n);
+            for (int c = 0; c < std::min(channels, hostChannels); ++c) {
+                if (is64) {
+                    double* out = bus->channel_buffers_64 ? bus->channel_buffers_64[c] : nullptr;
+                    if (out != nullptr)
+                        std::copy(pieces[c], pieces[c] + n, out + start + done);
+                } else {
+                    float* out = bus->channel_buffers_32 ? bus->channel_buffers_32[c] : nullptr;
+                    if (out != nullptr)
+                        for (int i = 0; i < n; ++i)
+                            out[start + done + i] = static_cast<float>(pieces[c][i]);
+                }
+            }
+            done += n;
+        }
+    }
+    if (bypassed.load(std::memory_order_relaxed) && bus != nullptr) {
+        for (int c = 0; c < hostChannels; ++c) {
+            if (is64 && bus->channel_buffers_64 && bus->channel_buffers_64[c])
+                std::fill_n(bus->channel_buffers_64[c] + start, frames, 0.0);
+            else if (!is64 && bus->channel_buffers_32 && bus->channel_buffers_32[c])
+                std::fill_n(bus->channel_buffers_32[c] + start, frames, 0.0f);
+        }
+    }
+}
+
+void IPlugVST3::ProcessLocked(v3_process_data& data) noexcept
+{
+    ProcessingScope scope(this);
+    outputChanges = data.output_params;
+    blockPosition = 0;
+    if (data.ctx != nullptr && (data.ctx->state & V3_PROCESS_CTX_TEMPO_VALID) != 0)
+        plug->SetHostTempo(data.ctx->bpm);
+
+    // Notes and pitch bends are handed over first, with offsets from the start of the call; the
+    // instrument moves them on as the pieces below are rendered.
+    CollectEvents(data.input_events);
+    const int active = CollectParamQueues(data.input_params);
+
+    // Instrument parameters change at their offsets: the call is rendered in pieces between
+    // consecutive change points.
+    const int frames = std::max(0, data.nframes);
+    int position = 0;
+    while (true) {
+        int next = frames;
+        for (int q = 0; q < active; ++q) {
+            ActiveQueue& entry = queues[q];
+            auto* points = &Vtbl<v3_param_value_queue_cpp>(entry.queue)->queue;
+            while (entry.cursor < entry.points) {
+                int32_t offset = 0;
+                double value = 0.0;
+                if (points->get_point(entry.queue, entry.cursor, &offset, &value) != V3_OK) {
+                    ++entry.cursor;
+                    continue;
+                }
+                offset = std::clamp(offset, 0, frames);
+                if (offset > position) {
+                    next = std::min(next, static_cast<int>(offset));
+                    break;
+                }
+                if (std::isfinite(value))
+                    plug->SetParamFromHost(entry.index, value);
+                ++entry.cursor;
+            }
+        }
+        if (position >= frames)
+            break;
+        RenderRange(data, position, next - position);
+        position = next;
+    }
+    if (data.num_output_buses > 0 && data.outputs != nullptr)
+        data.outputs[0].channel_silence_bitset = 0;
+    outputChanges = nullptr;
+}
+
+v3_result IPlugVST3::Process(void* self, v3_process_data* data) noexcept
+{
+    if (data == nullptr)
+        return V3_INVALID_ARG;
+    IPlugVST3* owner = Owner(self);
+    try {
+        std::lock_guard guard(owner->plug->GetInstanceLock());
+        owner->ProcessLocked(*data);
+        return V3_OK;
+    } catch (...) {
+        return V3_INTERNAL_ERR;
+    }
+}
+
+// ---- IProcessContextRequirements ---------------------------------------------------------------
+
+uint32_t IPlugVST3::GetProcessContextRequirements(void* /*self*/) noexcept
+{
+    return V3_PROCESS_CTX_NEED_TEMPO;
+}
+
+// ---- IPlugHost ---------------------------------------------------------------------------------
+// Reports from the instrument: during a process call on this thread they go to the call's output
+// parameter changes, elsewhere to the host's component handler.
+
+void IPlugVST3::InformHostOfParamChange(int index, double normalized)
+{
+    auto id = static_cast<v3_param_id>(index);
+    if (tlsProcessing == this) {
+        // The host reads these after the call; adding points does not allocate on our side.
+        if (outputChanges != nullptr) {
+            auto* list = &Vtbl<v3_param_changes_cpp>(outputChanges)->changes;
+            int32_t queueIndex = 0;
+            v3_param_value_queue** queue = list->add_param_data(outputChanges, &id, &queueIndex);
+            if (queue != nullptr) {
+                int32_t pointIndex = 0;
+                Vtbl<v3_param_value_queue_cpp>(queue)->queue.add_point(queue, blockPosition,
+                                                                       normalized, &pointIndex);
+            }
+        }
+        return;
+    }
+    if (v3_component_handler** target = handler.load()) {
+        auto* calls = &Vtbl<v3_component_handler_cpp>(target)->handler;
+        calls->begin_edit(target, id);
+        calls->perform_edit(target, id, normalized);
+        calls->end_edit(target, id);
+    }
+}
+
+void IPlugVST3::InformHostOfDisplayChange()
+{
+    if (tlsProcessing == this)
+        return;
+    if (v3_component_handler** target = handler.load())
+        Vtbl<v3_component_handler_cpp>(target)->handler.restart_component(
+            target, V3_RESTART_PARAM_VALUES_CHANGED);
+}
+
+void IPlugVST3::InformHostOfPresetsChange()
+{
+    InformHostOfDisplayChange();
+}
