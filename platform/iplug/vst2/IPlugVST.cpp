@@ -1,6 +1,7 @@
 #include "platform/iplug/vst2/IPlugVST.h"
 
 #include "platform/crt/NumberText.h"
+#include "platform/iplug/IHostText.h"
 #include "platform/iplug/vst2/VstBankChunk.h"
 #include "platform/iplug/vst2/VstHostIdentity.h"
 
@@ -17,26 +18,6 @@ namespace {
 constexpr int kMaxBlockFrames = 8192;         // largest block the instrument is reset for
 constexpr intptr_t kMaxChunkBytes = 64 << 20; // larger chunks from a host are refused
 constexpr int kMaxEventsPerCall = 1 << 16;    // events read from one list at most
-
-// Copies text into a host buffer of size bytes, cut and always terminated.
-void CopyText(void* ptr, std::string_view text, int size) noexcept
-{
-    if (ptr == nullptr || size <= 0)
-        return;
-    auto* out = static_cast<char*>(ptr);
-    size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-    std::memcpy(out, text.data(), n);
-    out[n] = '\0';
-}
-
-// A host string of at most size bytes; the host need not terminate it within them.
-std::string_view ReadText(const void* ptr, int size) noexcept
-{
-    if (ptr == nullptr)
-        return {};
-    const auto* text = static_cast<const char*>(ptr);
-    return std::string_view(text, strnlen(text, static_cast<size_t>(size)));
-}
 
 } // namespace
 
@@ -68,7 +49,7 @@ IPlugVST::IPlugVST(VstAbi::HostCallback newHostCallback, std::unique_ptr<IPlugBa
 
     sampleRate = plug->GetSampleRate();
     blockSize = std::clamp(plug->GetBlockSize(), 1, kMaxBlockFrames);
-    ResizeScratch(blockSize);
+    scratch.Resize(plug->NOutputs(), blockSize);
     plug->SetHost(this);
     IdentifyHost();
 }
@@ -108,17 +89,10 @@ void IPlugVST::IdentifyHost()
     plug->NotifyHostIdentified();
 }
 
-void IPlugVST::ResizeScratch(int frames)
-{
-    int capacity = std::clamp(frames, 1, kMaxScratchFrames);
-    for (int c = 0; c < plug->NOutputs(); ++c)
-        scratch[c].assign(static_cast<size_t>(capacity), 0.0);
-}
-
 void IPlugVST::ResetPlug()
 {
     std::lock_guard guard(plug->GetInstanceLock());
-    ResizeScratch(blockSize);
+    scratch.Resize(plug->NOutputs(), blockSize);
     plug->Reset(sampleRate, blockSize);
 }
 
@@ -162,26 +136,7 @@ void IPlugVST::ProcessFloat(float** outputs, int frames, bool accumulate) noexce
         return;
     std::lock_guard guard(plug->GetInstanceLock());
     ReadHostTempo();
-    const int channels = plug->NOutputs();
-    const int capacity = channels > 0 ? static_cast<int>(scratch[0].size()) : 0;
-    double* pieces[IPlugBase::kMaxChannels] = {};
-    for (int c = 0; c < channels; ++c)
-        pieces[c] = scratch[c].data();
-    for (int done = 0; done < frames && capacity > 0;) {
-        int n = std::min(capacity, frames - done);
-        plug->ProcessBlock(nullptr, pieces, n);
-        for (int c = 0; c < channels; ++c) {
-            float* out = outputs[c];
-            if (out == nullptr)
-                continue;
-            out += done;
-            for (int i = 0; i < n; ++i) {
-                float value = static_cast<float>(pieces[c][i]);
-                out[i] = accumulate ? out[i] + value : value;
-            }
-        }
-        done += n;
-    }
+    scratch.Render(*plug, outputs, plug->NOutputs(), frames, accumulate);
 }
 
 void IPlugVST::ProcessDouble(double** outputs, int frames) noexcept
@@ -200,18 +155,7 @@ void IPlugVST::ProcessDouble(double** outputs, int frames) noexcept
     }
     // A host that leaves out a channel: render whole and copy what it asked for.
     ReadHostTempo();
-    const int capacity = channels > 0 ? static_cast<int>(scratch[0].size()) : 0;
-    double* pieces[IPlugBase::kMaxChannels] = {};
-    for (int c = 0; c < channels; ++c)
-        pieces[c] = scratch[c].data();
-    for (int done = 0; done < frames && capacity > 0;) {
-        int n = std::min(capacity, frames - done);
-        plug->ProcessBlock(nullptr, pieces, n);
-        for (int c = 0; c < channels; ++c)
-            if (outputs[c] != nullptr)
-                std::copy(pieces[c], pieces[c] + n, outputs[c] + done);
-        done += n;
-    }
+    scratch.Render(*plug, outputs, channels, frames);
 }
 
 intptr_t IPlugVST::GetChunk(bool program, void** data)
@@ -256,15 +200,17 @@ intptr_t IPlugVST::Dispatch(int32_t opcode, int32_t index, intptr_t value, void*
     case kEffGetProgram:
         return plug->GetCurrentPresetIndex();
     case kEffSetProgramName:
-        plug->SetPresetName(plug->GetCurrentPresetIndex(), ReadText(ptr, kProgramNameSize));
+        plug->SetPresetName(plug->GetCurrentPresetIndex(),
+                            IHostText::ReadText(ptr, kProgramNameSize));
         return 0;
     case kEffGetProgramName:
-        CopyText(ptr, plug->GetPresetName(plug->GetCurrentPresetIndex()), kProgramNameSize);
+        IHostText::CopyText(ptr, plug->GetPresetName(plug->GetCurrentPresetIndex()),
+                            kProgramNameSize);
         return 0;
     case kEffGetProgramNameIndexed:
         if (index < 0 || index >= plug->NPresets())
             return 0;
-        CopyText(ptr, plug->GetPresetName(index), kProgramNameSize);
+        IHostText::CopyText(ptr, plug->GetPresetName(index), kProgramNameSize);
         return 1;
     case kEffGetParamLabel:
     case kEffGetParamDisplay:
@@ -273,11 +219,11 @@ intptr_t IPlugVST::Dispatch(int32_t opcode, int32_t index, intptr_t value, void*
         if (param == nullptr)
             return 0;
         if (opcode == kEffGetParamLabel)
-            CopyText(ptr, param->GetLabel(), kParamTextSize);
+            IHostText::CopyText(ptr, param->GetLabel(), kParamTextSize);
         else if (opcode == kEffGetParamName)
-            CopyText(ptr, param->GetName(), kParamTextSize);
+            IHostText::CopyText(ptr, param->GetName(), kParamTextSize);
         else
-            CopyText(ptr, param->GetDisplayText(), kParamTextSize);
+            IHostText::CopyText(ptr, param->GetDisplayText(), kParamTextSize);
         return 1;
     }
     case kEffString2Parameter: {
@@ -286,7 +232,7 @@ intptr_t IPlugVST::Dispatch(int32_t opcode, int32_t index, intptr_t value, void*
             return 0;
         if (ptr == nullptr)
             return 1;
-        std::optional<double> real = crt::ParseFiniteNumber(ReadText(ptr, 256));
+        std::optional<double> real = crt::ParseFiniteNumber(IHostText::ReadText(ptr, 256));
         if (!real)
             return 0;
         plug->SetParamFromHost(index, param->ToNormalized(param->Clamp(*real)));
@@ -331,8 +277,8 @@ intptr_t IPlugVST::Dispatch(int32_t opcode, int32_t index, intptr_t value, void*
         auto* pin = static_cast<PinProperties*>(ptr);
         std::memset(pin, 0, sizeof(PinProperties));
         std::string number = std::to_string(index + 1);
-        CopyText(pin->label, "Output " + number, sizeof(pin->label));
-        CopyText(pin->shortLabel, "Out " + number, sizeof(pin->shortLabel));
+        IHostText::CopyText(pin->label, "Output " + number, sizeof(pin->label));
+        IHostText::CopyText(pin->shortLabel, "Out " + number, sizeof(pin->shortLabel));
         pin->flags = kPinIsActive;
         if (plug->NOutputs() == 2)
             pin->flags |= kPinIsStereo;
@@ -343,21 +289,21 @@ intptr_t IPlugVST::Dispatch(int32_t opcode, int32_t index, intptr_t value, void*
     case kEffGetPlugCategory:
         return config.isInstrument ? kPlugCategorySynth : 0;
     case kEffGetEffectName:
-        CopyText(ptr, config.effectName, kEffectNameSize);
+        IHostText::CopyText(ptr, config.effectName, kEffectNameSize);
         return 1;
     case kEffGetVendorString:
-        CopyText(ptr, config.makerName, kVendorStringSize);
+        IHostText::CopyText(ptr, config.makerName, kVendorStringSize);
         return 1;
     case kEffGetProductString:
         // An empty product name is left to the host, which then shows the effect name.
         if (config.productName.empty())
             return 0;
-        CopyText(ptr, config.productName, kProductStringSize);
+        IHostText::CopyText(ptr, config.productName, kProductStringSize);
         return 1;
     case kEffGetVendorVersion:
         return config.version;
     case kEffCanDo: {
-        std::string_view what = ReadText(ptr, 64);
+        std::string_view what = IHostText::ReadText(ptr, 64);
         if (what == "receiveVstEvents" || what == "receiveVstMidiEvent" ||
             what == "receiveVstTimeInfo")
             return config.receivesMidi || what == "receiveVstTimeInfo" ? 1 : -1;

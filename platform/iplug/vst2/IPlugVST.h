@@ -2,6 +2,7 @@
 
 #include "platform/iplug/IPlugBase.h"
 #include "platform/iplug/IPlugHost.h"
+#include "platform/iplug/IRenderScratch.h"
 #include "platform/iplug/IStateChunk.h"
 #include "platform/iplug/vst2/VstAbi.h"
 
@@ -45,8 +46,6 @@ public:
     void InformHostOfPresetsChange() override;
 
 private:
-    static constexpr int kMaxScratchFrames = 8192; // frames converted per piece at most
-
     static intptr_t Dispatcher(VstAbi::Effect* effect, int32_t opcode, int32_t index,
                                intptr_t value, void* ptr, float opt) noexcept;
     static void ProcessAccumulating(VstAbi::Effect* effect, float** inputs, float** outputs,
@@ -62,7 +61,6 @@ private:
     intptr_t CallHost(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) const;
     void IdentifyHost();
     void ResetPlug();
-    void ResizeScratch(int frames);
     void ReadHostTempo() noexcept;
     void ProcessEvents(const VstAbi::Events* events) noexcept;
     void ProcessFloat(float** outputs, int frames, bool accumulate) noexcept;
@@ -75,6 +73,6 @@ private:
     std::unique_ptr<IPlugBase> plug;             // the instrument
     double sampleRate = 44100.0;                 // Hz, last rate the host set
     int blockSize = 1024;                        // frames, last block size the host set
-    std::vector<double> scratch[2];              // float conversion, per output channel
+    IRenderScratch scratch;                      // float output, channels left out
     IStateChunk hostChunk; // last chunk handed to the host; kept until the next
 };

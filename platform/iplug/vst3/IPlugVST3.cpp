@@ -51,7 +51,7 @@ const v3_process_context_requirements_cpp IPlugVST3::kContextTable = {
 IPlugVST3::IPlugVST3(std::unique_ptr<IPlugBase> newPlug) : plug(std::move(newPlug))
 {
     outputChannels = std::min(2, plug->NOutputs());
-    ResizeScratch(plug->GetBlockSize());
+    scratch.Resize(plug->NOutputs(), plug->GetBlockSize());
     plug->SetHost(this);
 }
 
@@ -60,13 +60,6 @@ IPlugVST3::~IPlugVST3()
     plug->SetHost(nullptr);
     if (v3_component_handler** old = handler.exchange(nullptr))
         Vtbl<v3_funknown>(old)->unref(old);
-}
-
-void IPlugVST3::ResizeScratch(int frames)
-{
-    int capacity = std::clamp(frames, 1, kMaxBlockFrames);
-    for (int c = 0; c < plug->NOutputs(); ++c)
-        scratch[c].assign(static_cast<size_t>(capacity), 0.0);
 }
 
 // ---- FUnknown ----------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "platform/iplug/IPlugBase.h"
 #include "platform/iplug/IPlugHost.h"
+#include "platform/iplug/IRenderScratch.h"
 
 #include "travesty/audio_processor.h"
 #include "travesty/component.h"
@@ -171,7 +172,6 @@ private:
     void CollectEvents(v3_event_list** events) noexcept;
     int CollectParamQueues(v3_param_changes** changes) noexcept;
     void RenderRange(v3_process_data& data, int start, int frames) noexcept;
-    void ResizeScratch(int frames);
 
     Face component{&kComponentTable, this};     // also FUnknown and IPluginBase
     Face processor{&kProcessorTable, this};     // IAudioProcessor
@@ -183,12 +183,12 @@ private:
     std::atomic<uint32_t> references{1};                  // host references
     std::unique_ptr<IPlugBase> plug;                      // the instrument
     std::atomic<v3_component_handler**> handler{nullptr}; // host's handler, referenced
-    std::atomic<bool> bypassed{false};  // "Bypass": outputs silent, render goes on
-    std::atomic<double> pitchBend{0.5}; // last pitch-bend value, normalised
-    int32_t sampleSize = V3_SAMPLE_32;  // symbolic sample size from setup
-    int outputChannels = 2;             // channels of the output bus arrangement
-    std::vector<double> scratch[IPlugBase::kMaxChannels]; // render target for conversions
-    ActiveQueue queues[kMaxActiveQueues];                 // parameter queues of the current call
-    v3_param_changes** outputChanges = nullptr;           // output queues of the current call
-    int blockPosition = 0; // frame of the current call being rendered
+    std::atomic<bool> bypassed{false};          // "Bypass": outputs silent, render goes on
+    std::atomic<double> pitchBend{0.5};         // last pitch-bend value, normalised
+    int32_t sampleSize = V3_SAMPLE_32;          // symbolic sample size from setup
+    int outputChannels = 2;                     // channels of the output bus arrangement
+    IRenderScratch scratch;                     // render target for conversions
+    ActiveQueue queues[kMaxActiveQueues];       // parameter queues of the current call
+    v3_param_changes** outputChanges = nullptr; // output queues of the current call
+    int blockPosition = 0;                      // frame of the current call being rendered
 };

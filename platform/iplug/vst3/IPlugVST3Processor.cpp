@@ -156,7 +156,7 @@ v3_result IPlugVST3::SetupProcessing(void* self, v3_process_setup* setup) noexce
         std::lock_guard guard(owner->plug->GetInstanceLock());
         owner->sampleSize = setup->symbolic_sample_size;
         int block = std::min(setup->max_block_size, kMaxBlockFrames);
-        owner->ResizeScratch(block);
+        owner->scratch.Resize(owner->plug->NOutputs(), block);
         owner->plug->Reset(setup->sample_rate, block);
         return V3_OK;
     } catch (...) {
@@ -279,27 +279,20 @@ void IPlugVST3::RenderRange(v3_process_data& data, int start, int frames) noexce
             out[c] = bus->channel_buffers_64[c] + start;
         plug->ProcessBlock(nullptr, out, frames);
     } else {
-        const int capacity = channels > 0 ? static_cast<int>(scratch[0].size()) : 0;
-        double* pieces[IPlugBase::kMaxChannels] = {};
-        for (int c = 0; c < channels; ++c)
-            pieces[c] = scratch[c].data();
-        for (int done = 0; done < frames && capacity > 0;) {
-            int n = std::min(capacity, frames - done);
-            plug->ProcessBlock(nullptr, pieces, n);
-            for (int c = 0; c < std::min(channels, hostChannels); ++c) {
-                if (is64) {
-                    double* out = bus->channel_buffers_64 ? bus->channel_buffers_64[c] : nullptr;
-                    if (out != nullptr)
-                        std::copy(pieces[c], pieces[c] + n, out + start + done);
-                } else {
-                    float* out = bus->channel_buffers_32 ? bus->channel_buffers_32[c] : nullptr;
-                    if (out != nullptr)
-                        for (int i = 0; i < n; ++i)
-                            out[start + done + i] = static_cast<float>(pieces[c][i]);
-                }
-            }
-            done += n;
+        // The host's channels from the start of this range; those it leaves out stay null.
+        const int copied = std::min(channels, hostChannels);
+        float* out32[IPlugBase::kMaxChannels] = {};
+        double* out64[IPlugBase::kMaxChannels] = {};
+        for (int c = 0; c < copied; ++c) {
+            if (is64 && bus->channel_buffers_64 && bus->channel_buffers_64[c])
+                out64[c] = bus->channel_buffers_64[c] + start;
+            else if (!is64 && bus->channel_buffers_32 && bus->channel_buffers_32[c])
+                out32[c] = bus->channel_buffers_32[c] + start;
         }
+        if (is64)
+            scratch.Render(*plug, out64, copied, frames);
+        else
+            scratch.Render(*plug, out32, copied, frames, false);
     }
     if (bypassed.load(std::memory_order_relaxed) && bus != nullptr) {
         for (int c = 0; c < hostChannels; ++c) {

@@ -1,7 +1,8 @@
 #include "platform/iplug/vst3/Vst3Text.h"
 
+#include "platform/iplug/IHostText.h"
+
 #include <algorithm>
-#include <cstring>
 
 void Vst3Text::ToUtf16(std::string_view text, int16_t* out, int size) noexcept
 {
@@ -54,9 +55,5 @@ std::string Vst3Text::FromUtf16(const int16_t* text, int size)
 
 void Vst3Text::ToBytes(std::string_view text, char* out, int size) noexcept
 {
-    if (out == nullptr || size <= 0)
-        return;
-    size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-    std::memcpy(out, text.data(), n);
-    out[n] = '\0';
+    IHostText::CopyText(out, text, size);
 }
