@@ -17,6 +17,8 @@ packages=(
     clang libclang-rt-14-dev
     # headless screenshots
     xvfb
+    # a real plug-in host for the end-to-end module test: scanners, Lua session tool, export tool
+    ardour
 )
 
 missing=()

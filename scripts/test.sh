@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test.
-# With CI=true it also runs the `threads` tests in a ThreadSanitizer build (build/tsan) and a
-# short run of every fuzz target (label `fuzz`) in a clang libFuzzer build (build/fuzz).
+# With CI=true it also runs the `threads` tests in a ThreadSanitizer build (build/tsan), a
+# short run of every fuzz target (label `fuzz`) in a clang libFuzzer build (build/fuzz), and the
+# `host` test (both plug-in modules played and exported in Ardour) with the modules of a
+# Release build (build/release).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -24,4 +26,9 @@ if [ "${CI:-}" = "true" ]; then
         -DGW_BENCHMARKS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
     cmake --build "$fuzz" -j"$jobs" --target gw_fuzz_targets
     ctest --test-dir "$fuzz" -j"$jobs" --output-on-failure -L fuzz
+
+    release=build/release
+    cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGW_BENCHMARKS=OFF >/dev/null
+    cmake --build "$release" -j"$jobs" --target gw_ardour_check # and the two modules
+    ctest --test-dir "$release" --output-on-failure --timeout 300 -L host
 fi

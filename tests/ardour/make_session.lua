@@ -1,0 +1,43 @@
+-- Builds an Ardour session with the Dummy backend: one MIDI track at 48 kHz whose first
+-- processor is the instrument, set to a factory program, then saves it and closes. The notes
+-- go into the saved session afterwards (Ardour 7's Lua API cannot make a MIDI region).
+-- Settings come from the environment: GW_SESSION_DIR, GW_SESSION_NAME, GW_PLUGIN_NAME,
+-- GW_PLUGIN_TYPE (VST3 or LXVST) and GW_PROGRAM_NAME.
+local function setting(name)
+  local value = os.getenv(name)
+  assert(value and value ~= "", name .. " is not set")
+  return value
+end
+
+local dir = setting("GW_SESSION_DIR")
+local name = setting("GW_SESSION_NAME")
+local plugin_name = setting("GW_PLUGIN_NAME")
+local plugin_type = ARDOUR.PluginType[setting("GW_PLUGIN_TYPE")]
+local program_name = setting("GW_PROGRAM_NAME")
+assert(plugin_type, "unknown plug-in type")
+
+assert(AudioEngine:set_backend("None (Dummy)", "", ""), "no Dummy backend")
+create_session(dir, name, 48000)
+assert(Session, "cannot create the session")
+
+local midi = ARDOUR.DataType("midi")
+local audio = ARDOUR.DataType("audio")
+local tracks = Session:new_midi_track(ARDOUR.ChanCount(midi, 1), ARDOUR.ChanCount(audio, 2),
+  true, ARDOUR.PluginInfo(), nil, nil, 1, "synth", ARDOUR.PresentationInfo.max_order,
+  ARDOUR.TrackMode.Normal, true)
+assert(tracks:size() == 1, "cannot add a MIDI track")
+local track = tracks:front()
+
+local processor = ARDOUR.LuaAPI.new_plugin(Session, plugin_name, plugin_type, "")
+assert(not processor:isnil(), "plug-in not found: " .. plugin_name)
+assert(track:add_processor_by_index(processor, 0, nil, true) == 0, "cannot add the plug-in")
+
+local plugin = processor:to_insert():plugin(0)
+local preset = plugin:preset_by_label(program_name)
+assert(preset and preset.valid, "no program named " .. program_name)
+assert(plugin:load_preset(preset), "cannot load " .. program_name)
+print("gw: " .. plugin:name() .. " on track " .. track:name() .. " playing " .. preset.label)
+print("gw-superclock: " .. Temporal.superclock_ticks_per_second())
+
+assert(Session:save_state("", false, false, false, false, false) == 0, "cannot save")
+close_session()
