@@ -1,7 +1,7 @@
 #include "engine/BiquadTweakedButterworthHP.h"
 
 #include "engine/FilterInput.h"
-#include "engine/Phase.h"
+#include "engine/SineCycles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,14 +19,19 @@ double BiquadTweakedButterworthHP<Sample>::Process(double input, double cutoff,
     // The coefficients depend on w and res alone: while both hold (a static cutoff), the last
     // ones stand, exactly as recomputing would give them.
     if (!(designValid && w == designW && res == designResonance)) {
-        K = std::tan(Sample(kPi) * w);
-        const Sample h = (sqrt2 - res * sqrt2) * K;
-        const Sample n = Sample(1) / (Sample(1) + h + K * K);
-        a0 = n;
-        a1 = Sample(-2) * n;
-        a2 = n;
-        b1 = Sample(2) * (K * K - Sample(1)) * n;
-        b2 = (Sample(1) - h + K * K) * n;
+        // With K = tan(pi w) = sin / cos, the textbook n = 1 / (1 + h K + K^2) scaled by cos^2
+        // above and below: one division, no tangent.
+        double sinW = 0.0, cosW = 0.0;
+        SinCosQuarterCycle(double(w) * 0.5, sinW, cosW);
+        const Sample s = Sample(sinW), co = Sample(cosW);
+        const Sample k = sqrt2 - res * sqrt2;
+        const Sample ss = s * s, cc = co * co, ksc = k * s * co;
+        const Sample r = Sample(1) / (cc + ksc + ss);
+        a0 = cc * r;
+        a1 = Sample(-2) * a0;
+        a2 = a0;
+        b1 = Sample(2) * (ss - cc) * r;
+        b2 = (cc - ksc + ss) * r;
         designW = w;
         designResonance = res;
         designValid = true;
@@ -48,7 +53,7 @@ double BiquadTweakedButterworthHP<Sample>::Process(double input, double cutoff,
 template <typename Sample> void BiquadTweakedButterworthHP<Sample>::Reset() noexcept
 {
     x = x1 = x2 = y = y1 = y2 = Sample(0);
-    a0 = a1 = a2 = b1 = b2 = K = Sample(0);
+    a0 = a1 = a2 = b1 = b2 = Sample(0);
     designValid = false;
 }
 

@@ -1,7 +1,7 @@
 #include "engine/BiquadTweakedButterworthLP.h"
 
 #include "engine/FilterInput.h"
-#include "engine/Phase.h"
+#include "engine/SineCycles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,14 +20,19 @@ double BiquadTweakedButterworthLP<Sample>::Process(double input, double cutoff,
     // ones stand, exactly as recomputing would give them.
     if (!(designValid && w == designW && res == designResonance &&
           resonanceFactor == designFactor)) {
-        C = Sample(1) / std::tan(Sample(kPi) * w);
-        const Sample h = (sqrt2 - res * resonanceFactor * sqrt2) * C;
-        const Sample n = Sample(1) / (Sample(1) + h + C * C);
-        a0 = n;
-        a1 = Sample(2) * n;
-        a2 = n;
-        b1 = Sample(2) * (Sample(1) - C * C) * n;
-        b2 = (Sample(1) - h + C * C) * n;
+        // With C = 1 / tan(pi w) = cos / sin, the textbook n = 1 / (1 + h C + C^2) scaled by
+        // sin^2 above and below: one division, no tangent.
+        double sinW = 0.0, cosW = 0.0;
+        SinCosQuarterCycle(double(w) * 0.5, sinW, cosW);
+        const Sample s = Sample(sinW), co = Sample(cosW);
+        const Sample k = sqrt2 - res * resonanceFactor * sqrt2;
+        const Sample ss = s * s, cc = co * co, ksc = k * s * co;
+        const Sample r = Sample(1) / (ss + ksc + cc);
+        a0 = ss * r;
+        a1 = Sample(2) * a0;
+        a2 = a0;
+        b1 = Sample(2) * (ss - cc) * r;
+        b2 = (ss - ksc + cc) * r;
         designW = w;
         designResonance = res;
         designFactor = resonanceFactor;
@@ -50,7 +55,7 @@ double BiquadTweakedButterworthLP<Sample>::Process(double input, double cutoff,
 template <typename Sample> void BiquadTweakedButterworthLP<Sample>::Reset() noexcept
 {
     x = x1 = x2 = y = y1 = y2 = Sample(0);
-    a0 = a1 = a2 = b1 = b2 = C = Sample(0);
+    a0 = a1 = a2 = b1 = b2 = Sample(0);
     designValid = false;
 }
 

@@ -109,15 +109,19 @@ TEST(BiquadTweakedButterworth, CutoffZeroUsesTheMinimumDesignFrequency)
     HighPass hp;
     lp.Process(1.0, 0.0, 0.0);
     hp.Process(1.0, 0.0, 0.0);
-    EXPECT_DOUBLE_EQ(hp.K, std::tan(Vorelan::kPi * 0.0001));
-    EXPECT_DOUBLE_EQ(lp.C, 1.0 / std::tan(Vorelan::kPi * 0.0001));
+    EXPECT_EQ(hp.designW, 0.0001);
+    EXPECT_EQ(lp.designW, 0.0001);
+    const double K = std::tan(Vorelan::kPi * 0.0001);
+    EXPECT_NEAR(hp.a0, 1.0 / (1.0 + std::sqrt(2.0) * K + K * K), 1e-12);
+    EXPECT_NEAR(lp.a0, K * K / (K * K + std::sqrt(2.0) * K + 1.0), 1e-20);
     EXPECT_TRUE(std::isfinite(lp.y) && std::isfinite(hp.y));
     // Cutoff curves: squared 0.5 designs like linear 0.25.
     LowPass squared, linear;
     squared.cutoffCurve = 1;
     squared.Process(1.0, 0.5, 0.0);
     linear.Process(1.0, 0.25, 0.0);
-    EXPECT_DOUBLE_EQ(squared.C, linear.C);
+    EXPECT_EQ(squared.designW, linear.designW);
+    EXPECT_EQ(squared.a0, linear.a0);
 }
 
 TEST(BiquadTweakedButterworth, NonFiniteInputsNeverLatch)

@@ -1,6 +1,7 @@
 #include "engine/Modulator.h"
 
 #include "engine/Phase.h"
+#include "engine/SineCycles.h"
 
 #include <cmath>
 
@@ -11,7 +12,7 @@ double Modulator::NextValue() noexcept
     if (bypass || ratio == 0.0 || depth == 0.0)
         return 0.0;
     if (shape == 0) {
-        const double v = std::sin(kTwoPi * phase) * depth * scale;
+        const double v = SinCycles(phase) * depth * scale;
         value = std::isfinite(v) ? v : 0.0;
     }
     if (polarity == kPositivePart && value < 0.0)

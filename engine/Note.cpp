@@ -4,6 +4,7 @@
 #include "engine/OscillatorSoftClip.h"
 #include "engine/Phase.h"
 #include "engine/PitchEnvelope.h"
+#include "engine/SineCycles.h"
 #include "engine/VoiceProgramSlots.h"
 #include "engine/WaveformProvider.h"
 
@@ -114,6 +115,7 @@ void Note::SetSampleRate(double rate)
         return;
     const double scale = sampleRate / rate; // old / new keeps every frequency
     AudioProcessingUnit::SetSampleRate(rate);
+    inverseSampleRate = 1.0 / rate;
     volumeEnvelope.SetSampleRate(rate);
     filterEnvelope.SetSampleRate(rate);
     fmModulator.SetSampleRate(rate);
@@ -345,9 +347,9 @@ void Note::RenderSample() noexcept
             oscBuffer[k][i] = x;
     }
 
-    const double t = samplesSinceTrigger / sampleRate; // seconds since the note started
+    const double t = samplesSinceTrigger * inverseSampleRate; // seconds since the note started
     if (inBlock) {
-        subBuffer[i] = Slot(VoiceSlot::kSubAmount) > 0.0 ? std::sin(kTwoPi * subPhase) : 0.0;
+        subBuffer[i] = Slot(VoiceSlot::kSubAmount) > 0.0 ? SinCycles(subPhase) : 0.0;
         const double c = Slot(VoiceSlot::kSubClick);
         clickBuffer[i] = c > 0.0 ? clickLayer.Blend(c, t) : 0.0;
     }
@@ -383,7 +385,11 @@ void Note::UpdatePhases(double e) noexcept
     const double arp = (noteMode == 8 || noteMode == 9) ? NextArpeggioFactor() : 1.0;
     const double P = e * T * bend * arp * fm;
 
-    const double detune = 1.0 / (1.0 + kSemitoneStep * unisonDetune[1]);
+    if (unisonDetune[1] != detuneSetting) {
+        detuneSetting = unisonDetune[1];
+        detuneFactor = 1.0 / (1.0 + kSemitoneStep * detuneSetting);
+    }
+    const double detune = detuneFactor;
     for (int k = 0; k < kOscillators; ++k) {
         // The LFO's last output, which moves only in the block mix.
         const double v = OscSlot(k, VoiceSlot::kOscLfoToTune) * lfo[k].value;
@@ -391,7 +397,7 @@ void Note::UpdatePhases(double e) noexcept
         // T enters through F and again through P: the oscillators move by twice the transpose
         // interval, the sub-oscillator by it once.
         const double hz = noteFrequency * pitchFactor[k] * tuneFactor[k] * g * P;
-        const double incA = Finite(hz / sampleRate);
+        const double incA = Finite(hz * inverseSampleRate);
         const double incB = Finite(incA * detune);
         shapes[k][0].increment = incA;
         shapes[k][1].increment = incB;

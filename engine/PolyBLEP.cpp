@@ -1,6 +1,7 @@
 #include "engine/PolyBLEP.h"
 
 #include "engine/Phase.h"
+#include "engine/SineCycles.h"
 
 #include <cmath>
 
@@ -45,11 +46,11 @@ double PolyBLEP::CurrentSample() const noexcept
     const double a = amplitude;
 
     if (increment * sampleRate >= sampleRate * 0.25)
-        return std::sin(kTwoPi * t) * a;
+        return SinCycles(t) * a;
 
     switch (type) {
     case kSine:
-        return std::sin(kTwoPi * t) * a;
+        return SinCycles(t) * a;
     case kTriangle: {
         double n = 4.0 * t;
         if (n >= 3.0)
