@@ -16,7 +16,10 @@ inline double FiniteOrZero(double v) noexcept
 // argument order).
 inline double ClampNanToLow(double v, double lo, double hi) noexcept
 {
-    return v >= lo ? (v <= hi ? v : hi) : lo;
+    // Written as the two selections the compiler turns into max and min instructions (NaN
+    // fails the first comparison and takes lo); an input of -0 at lo = 0 comes out as +0.
+    const double atLeastLo = v > lo ? v : lo;
+    return atLeastLo < hi ? atLeastLo : hi;
 }
 
 // Cutoff mapping: 0 linear, 1 squared, 2 cubed; any other curve is linear.

@@ -1,29 +1,8 @@
 #include "engine/Modulator.h"
 
-#include "engine/Phase.h"
-#include "engine/SineCycles.h"
-
 #include <cmath>
 
 namespace Vorelan {
-
-double Modulator::NextValue() noexcept
-{
-    if (bypass || ratio == 0.0 || depth == 0.0)
-        return 0.0;
-    if (shape == 0) {
-        const double v = SinCycles(phase) * depth * scale;
-        value = std::isfinite(v) ? v : 0.0;
-    }
-    if (polarity == kPositivePart && value < 0.0)
-        value = 0.0;
-    else if (polarity == kNegativePart && value > 0.0)
-        value = 0.0;
-    else if (polarity == kAbsolute && value < 0.0)
-        value = -value;
-    phase = WrapPhase(phase + increment);
-    return value;
-}
 
 void Modulator::SetSampleRate(double rate)
 {

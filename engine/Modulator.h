@@ -1,6 +1,10 @@
 #pragma once
 
 #include "engine/AudioProcessingUnit.h"
+#include "engine/Phase.h"
+#include "engine/SineCycles.h"
+
+#include <cmath>
 
 namespace Vorelan {
 
@@ -22,7 +26,24 @@ public:
 
     // Returns 0 without stepping, leaving value and phase, while bypassed or when ratio or
     // depth is exactly 0. Otherwise the shaped sine at the current phase, then one step.
-    double NextValue() noexcept;
+    // Inline: every voice calls it four times a sample.
+    double NextValue() noexcept
+    {
+        if (bypass || ratio == 0.0 || depth == 0.0)
+            return 0.0;
+        if (shape == 0) {
+            const double v = SinCycles(phase) * depth * scale;
+            value = std::isfinite(v) ? v : 0.0;
+        }
+        if (polarity == kPositivePart && value < 0.0)
+            value = 0.0;
+        else if (polarity == kNegativePart && value > 0.0)
+            value = 0.0;
+        else if (polarity == kAbsolute && value < 0.0)
+            value = -value;
+        phase = WrapPhase(phase + increment);
+        return value;
+    }
 
     // Keeps the frequency, recomputes the increment. Rates that are not positive and finite
     // are ignored.

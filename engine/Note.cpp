@@ -422,6 +422,38 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
     startOffset = 0;
     frameIndex = 0;
 
+    // The program block holds still during a block: its slots once, into locals the compiler
+    // keeps in registers (stores into the buses could otherwise alias them).
+    struct OscillatorSlots {
+        int k;
+        double volume, sat, pan, lfoToPan, cutoff, lfoToFilter, resonance, lfoToVolume;
+        bool fullGainFromStart; // "OscPhase" 0.5: no start ramp
+    };
+    OscillatorSlots playing[kOscillators];
+    int playingCount = 0;
+    for (int k = 0; k < kOscillators; ++k) {
+        if (!(OscSlot(k, VoiceSlot::kOscOnOff) > 0.5))
+            continue;
+        playing[playingCount++] = OscillatorSlots{
+            k,
+            OscSlot(k, VoiceSlot::kOscVolume),
+            OscSlot(k, VoiceSlot::kOscSat),
+            OscSlot(k, VoiceSlot::kOscPan),
+            OscSlot(k, VoiceSlot::kOscLfoToPan),
+            OscSlot(k, VoiceSlot::kOscFilterCutoff),
+            OscSlot(k, VoiceSlot::kOscLfoToFilter),
+            OscSlot(k, VoiceSlot::kOscFilterResonance),
+            OscSlot(k, VoiceSlot::kOscLfoToVolume),
+            OscSlot(k, VoiceSlot::kOscPhase) == 0.5,
+        };
+        if (first < frames)
+            oscFilter[k].SetBalanceTarget(OscSlot(k, VoiceSlot::kOscFilterBalance));
+    }
+    const double envVelocity = Slot(VoiceSlot::kEnvVelocity);
+    const double envAmount = Slot(VoiceSlot::kEnvAmount);
+    const double filterEnvVelocity = Slot(VoiceSlot::kFilterEnvVelocity);
+    const double filterEnvAmount = Slot(VoiceSlot::kFilterEnvAmount);
+
     double lfoValue[kOscillators] = {}; // for the scope
     double r = 1.0;                     // start-ramp gain
     for (int f = first; f < frames; ++f) {
@@ -433,51 +465,45 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
         if (rampStep < kRampSteps)
             r = kStartRamp[rampStep++];
 
-        const double V = velocity * Slot(VoiceSlot::kEnvVelocity) *
-                         (Slot(VoiceSlot::kEnvAmount) * volumeEnvelope.GetLevel());
-        const double G = velocity * Slot(VoiceSlot::kFilterEnvVelocity) *
-                         (Slot(VoiceSlot::kFilterEnvAmount) * filterEnvelope.GetLevel());
+        const double V = velocity * envVelocity * (envAmount * volumeEnvelope.GetLevel());
+        const double G =
+            velocity * filterEnvVelocity * (filterEnvAmount * filterEnvelope.GetLevel());
 
-        rightSum = leftSum = 0.0;
-        for (int k = 0; k < kOscillators; ++k) {
-            if (!(OscSlot(k, VoiceSlot::kOscOnOff) > 0.5))
-                continue;
+        double right = 0.0, left = 0.0;
+        for (int n = 0; n < playingCount; ++n) {
+            const OscillatorSlots& o = playing[n];
+            const int k = o.k;
             double x = oscBuffer[k][f];
             const double l = lfo[k].NextValue();
             lfoValue[k] = l;
 
-            const double vol = volumeSmoother[k].Next(OscSlot(k, VoiceSlot::kOscVolume));
-            const double sat = satSmoother[k].Next(OscSlot(k, VoiceSlot::kOscSat));
+            const double vol = volumeSmoother[k].Next(o.volume);
+            const double sat = satSmoother[k].Next(o.sat);
             // May leave 0..1; the pan law then inverts one side.
-            const double pan = panSmoother[k].Next(l * OscSlot(k, VoiceSlot::kOscLfoToPan) * 0.5 +
-                                                   OscSlot(k, VoiceSlot::kOscPan));
+            const double pan = panSmoother[k].Next(l * o.lfoToPan * 0.5 + o.pan);
             if (sat > 0.0)
                 x = OscillatorSoftClip(x, sat);
 
-            oscFilter[k].SetBalanceTarget(OscSlot(k, VoiceSlot::kOscFilterBalance));
-            const double cutoff = std::clamp(OscSlot(k, VoiceSlot::kOscFilterCutoff) * G *
-                                                 (1.0 + l * OscSlot(k, VoiceSlot::kOscLfoToFilter)),
-                                             0.0, 1.0);
-            const double y = oscFilter[k].ProcessSample(
-                x * (1.0 + l * OscSlot(k, VoiceSlot::kOscLfoToVolume)), Finite(cutoff),
-                OscSlot(k, VoiceSlot::kOscFilterResonance));
+            const double cutoff = std::clamp(o.cutoff * G * (1.0 + l * o.lfoToFilter), 0.0, 1.0);
+            const double y = oscFilter[k].ProcessSample(x * (1.0 + l * o.lfoToVolume),
+                                                        Finite(cutoff), o.resonance);
 
-            const double ramp = OscSlot(k, VoiceSlot::kOscPhase) == 0.5 ? 1.0 : r;
+            const double ramp = o.fullGainFromStart ? 1.0 : r;
             const double s = y * vol * ramp;
             oscBuffer[k][f] = s;
             if (pan < 0.5) {
-                rightSum += 2.0 * pan * s;
-                leftSum += s;
+                right += 2.0 * pan * s;
+                left += s;
             } else {
-                rightSum += s;
-                leftSum += (1.0 - 2.0 * (pan - 0.5)) * s;
+                right += s;
+                left += (1.0 - 2.0 * (pan - 0.5)) * s;
             }
         }
 
         // Velocity enters twice: the voice gain is velocity squared times the envelope.
         const double gain = velocity * V;
-        rightSum *= gain;
-        leftSum *= gain;
+        rightSum = right * gain;
+        leftSum = left * gain;
         scaledClick = gain * clickBuffer[f];
         scaledSub = gain * subBuffer[f];
         main.left[f] += leftSum + scaledClick;

@@ -95,10 +95,33 @@ void OscFilterUnit::SetBalanceTarget(double x) noexcept
     balanceTarget = FiniteOrZero(x);
 }
 
+namespace {
+
+// The slot's filter called by its own type, so its sample step inlines here (the same filter
+// leftFilter / rightFilter point at).
+inline double ProcessSlot(OscFilterBank& bank, int slot, double input, double cutoff,
+                          double resonance) noexcept
+{
+    switch (slot) {
+    case 1:
+        return bank.cascadeHighPass.Process(input, cutoff, resonance);
+    case 2:
+        return bank.cascadeBandPass.Process(input, cutoff, resonance);
+    case 3:
+        return bank.biquadHighPass.Process(input, cutoff, resonance);
+    case 4:
+        return bank.biquadLowPass.Process(input, cutoff, resonance);
+    default:
+        return bank.cascadeLowPass.Process(input, cutoff, resonance);
+    }
+}
+
+} // namespace
+
 double OscFilterUnit::ProcessSample(double input, double cutoff, double resonance) noexcept
 {
-    const double l = leftFilter->Process(input, cutoff, resonance);
-    const double r = rightFilter->Process(input, cutoff, resonance);
+    const double l = ProcessSlot(bank1, leftSlot, input, cutoff, resonance);
+    const double r = ProcessSlot(bank2, rightSlot, input, cutoff, resonance);
     balance = balanceA * balance + balanceB * balanceTarget;
     return (1.0 - balance) * l + balance * r;
 }

@@ -9,6 +9,12 @@ namespace Vorelan {
 // restarts at 0, so a table index taken from it always stays inside its table.
 inline double WrapPhase(double phase) noexcept
 {
+    // The per-sample case first: a phase inside (0, 1), or one step past 1 (where phase - 1 is
+    // exact), gives exactly what the general path gives.
+    if (phase > 0.0 && phase < 1.0)
+        return phase;
+    if (phase >= 1.0 && phase < 2.0)
+        return phase - 1.0;
     if (!std::isfinite(phase))
         return 0.0;
     double wrapped = phase - std::floor(phase);
