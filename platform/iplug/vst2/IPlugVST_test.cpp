@@ -422,6 +422,7 @@ TEST_F(Vst2Wrapper, CorruptChunksChangeNothing)
         bytes.resize(size);
         return bytes;
     };
+    const size_t currentStateAt = 16 + 4 + bank.at(16) + 4; // slot 0, the current one
     struct Case {
         const char* what;
         bool program;
@@ -441,6 +442,10 @@ TEST_F(Vst2Wrapper, CorruptChunksChangeNothing)
         {"bank with more presets than slots", false, edited(bank, 8, 200)},
         {"bank with a huge name length", false, edited(bank, 19, 0x7F)},
         {"bank with a flag of 2", false, edited(bank, 16 + 4 + 5, 2)},
+        // Saving such a bank would put the state that kept playing over a loaded slot.
+        {"bank with its current program past the slots", false, edited(bank, 15, 0x40)},
+        {"bank with a negative current program", false, edited(bank, 15, 0x80)},
+        {"bank whose current program is refused", false, edited(bank, currentStateAt, 0)},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SetChunk(b, c.program, c.bytes), 0) << c.what;

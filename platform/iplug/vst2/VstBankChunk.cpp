@@ -104,6 +104,21 @@ bool VstBankChunk::ReadBank(IPlugBase& plug, const IStateChunk& chunk)
         }
     }
 
+    // The stored current program must load: the current state always belongs to the current
+    // slot, and saving the bank stores it there. A bank whose current program lies outside the
+    // slots or is refused by the instrument would leave an unrelated state over a loaded slot on
+    // the next save, so it is refused whole. Loading it first is the last check that can fail.
+    if (current < 0 || current >= plug.NPresets())
+        return false;
+    IStateChunk currentState;
+    if (current < count && slots[static_cast<size_t>(current)].initialized)
+        currentState.PutBytes(chunk.Data() + slots[static_cast<size_t>(current)].statePos,
+                              stateLength);
+    else if (!plug.GetPresetChunk(current, currentState))
+        return false;
+    if (plug.ReadStateChunk(currentState, 0) < 0)
+        return false;
+
     for (int i = 0; i < count; ++i) {
         const Slot& slot = slots[static_cast<size_t>(i)];
         if (!slot.initialized) {
@@ -114,10 +129,8 @@ bool VstBankChunk::ReadBank(IPlugBase& plug, const IStateChunk& chunk)
         state.PutBytes(chunk.Data() + slot.statePos, stateLength);
         plug.SetPresetChunk(i, CleanName(slot.name), state);
     }
-    // The stored current program becomes the current state; a slot the instrument refuses
-    // leaves the current state as it was.
-    if (current >= 0 && current < plug.NPresets())
-        plug.RecallPreset(current);
+    // Makes the slot current; it loads the same state again.
+    plug.RecallPreset(current);
     plug.NotifyPresetsChanged();
     return true;
 }

@@ -17,8 +17,9 @@
 // All values are little-endian (IStateChunk). Chunks come from host projects and are checked in
 // full before anything changes: a wrong tag or version, a count that is negative or larger than
 // the slots, a name that is too long, a flag other than 0 or 1 or a state shorter than the
-// instrument's state length refuse the whole chunk. Slots are stored and restored as they are,
-// without loading them; only the current program is loaded.
+// instrument's state length refuse the whole chunk, and so does a current preset index outside
+// the slots or a current program the instrument refuses to load. Slots are stored and restored
+// as they are, without loading them; only the current program is loaded.
 //
 // Thread: host; every call takes the instance lock through IPlugBase.
 class VstBankChunk {
