@@ -50,13 +50,21 @@ void Phaser::SetRate(double v) noexcept
 double Phaser::RunChain(AllPassStage (&stages)[kStages], double k, double x) noexcept
 {
     for (int s = kStages - 1; s >= 0; --s) {
-        AllPassStage &stage = stages[s];
+        AllPassStage& stage = stages[s];
         stage.coefficient = k;
         const double y = stage.state - k * x;
         stage.state = k * y + x;
         x = y;
     }
     return x;
+}
+
+bool Phaser::ChainsAtRest() const noexcept
+{
+    for (int s = 0; s < kStages; ++s)
+        if (leftStages[s].state != 0.0 || rightStages[s].state != 0.0)
+            return false;
+    return true;
 }
 
 Phaser::Frame Phaser::ProcessFrame(Frame in) noexcept
@@ -75,8 +83,16 @@ Phaser::Frame Phaser::ProcessFrame(Frame in) noexcept
         xl = 0.0;
     if (!std::isfinite(xr))
         xr = 0.0;
-    const double yl = RunChain(leftStages, k, xl);
-    const double yr = RunChain(rightStages, k, xr);
+    double yl = 0.0;
+    double yr = 0.0;
+    if (xl == 0.0 && xr == 0.0 && ChainsAtRest()) {
+        // Silence into chains at rest: every stage gives 0 and keeps its state of 0.
+        for (int s = 0; s < kStages; ++s)
+            leftStages[s].coefficient = rightStages[s].coefficient = k;
+    } else {
+        yl = RunChain(leftStages, k, xl);
+        yr = RunChain(rightStages, k, xr);
+    }
     leftMemory = yl;
     rightMemory = yr;
 
@@ -86,7 +102,7 @@ Phaser::Frame Phaser::ProcessFrame(Frame in) noexcept
     return {in[0] + w * yl, in[1] + w * yr};
 }
 
-void Phaser::ProcessBlock(StereoBuffer &io, int frames) noexcept
+void Phaser::ProcessBlock(StereoBuffer& io, int frames) noexcept
 {
     if (IsSkipped())
         return;

@@ -42,7 +42,7 @@ public:
     // The effect chain's use of ProcessFrame over a block, in place: skipped whole (sweep and
     // crossfade stand still) when fully bypassed or when the depth is exactly 0, or when frames
     // exceeds the block's allocation.
-    void ProcessBlock(StereoBuffer &io, int frames) noexcept;
+    void ProcessBlock(StereoBuffer& io, int frames) noexcept;
 
     // True when the chain skips the phaser for a block.
     bool IsSkipped() const noexcept { return IsFullyBypassed() || depth == 0.0; }
@@ -65,6 +65,7 @@ private:
 
     // Runs x through the six stages, last of the array first; returns the sixth output.
     static double RunChain(AllPassStage (&stages)[kStages], double k, double x) noexcept;
+    bool ChainsAtRest() const noexcept; // every stage's state exactly 0
 
     AllPassStage leftStages[kStages];               // left channel's all-pass chain
     AllPassStage rightStages[kStages];              // right channel's all-pass chain

@@ -14,7 +14,7 @@ namespace {
 constexpr double kPi = Vorelan::kPi;
 
 // Peak of the left output over the last `measured` of `frames` frames of a sine.
-double SinePeak(Phaser &phaser, double cyclesPerFrame, int frames, int measured)
+double SinePeak(Phaser& phaser, double cyclesPerFrame, int frames, int measured)
 {
     StereoBuffer block(frames);
     for (int i = 0; i < frames; ++i)
@@ -132,4 +132,25 @@ TEST(Phaser, OutputStaysBoundedAtFullFeedback)
         }
         EXPECT_LT(peak, 200.0) << rate;
     }
+}
+
+// Silence into chains at rest skips the all-pass arithmetic: the output stays silent, the sweep
+// keeps moving, and a signal afterwards rings through the chains and the feedback.
+TEST(Phaser, SilenceAtRestStaysSilentWhileTheSweepMoves)
+{
+    Phaser quiet;
+    quiet.SetDepth(0.8);
+    quiet.SetFeedback(0.7);
+    quiet.SetRate(0.5);
+    StereoBuffer block(512);
+    const double phaseBefore = quiet.GetSweepPhase();
+    quiet.ProcessBlock(block, 512);
+    for (int i = 0; i < 512; ++i)
+        ASSERT_TRUE(block.left[i] == 0.0 && block.right[i] == 0.0) << i;
+    EXPECT_NE(quiet.GetSweepPhase(), phaseBefore);
+
+    block.left[0] = 1.0;
+    quiet.ProcessBlock(block, 512);
+    EXPECT_NE(block.left[100], 0.0);
+    EXPECT_EQ(block.right[100], 0.0);
 }

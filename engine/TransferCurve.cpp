@@ -74,9 +74,21 @@ void TransferCurve::ProcessBlock(StereoBuffer& block, int frames) noexcept
     RebuildActive();
     if (frames <= 0 || frames > block.frames)
         return;
-    for (int i = 0; i < frames; ++i) {
-        block.left[i] = Lookup(block.left[i], active);
-        block.right[i] = Lookup(block.right[i], active);
+    // A lookup depends on its input alone within the block: a run of equal inputs (silence
+    // above all) reuses the last result. NaN never compares equal and takes the lookup.
+    for (double* channel : {block.left, block.right}) {
+        double lastX = 0.0;
+        double lastY = 0.0;
+        bool have = false; // lastX and lastY hold a lookup
+        for (int i = 0; i < frames; ++i) {
+            const double x = channel[i];
+            if (!(have && x == lastX)) {
+                lastX = x;
+                lastY = Lookup(x, active);
+                have = true;
+            }
+            channel[i] = lastY;
+        }
     }
 }
 

@@ -151,3 +151,25 @@ TEST(NormalizeToPeak, ScalesLargestMagnitudeToTargetAndLeavesZerosAlone)
     for (double z : zeros)
         EXPECT_EQ(z, 0.0);
 }
+
+// Runs of equal inputs reuse one lookup: every sample still equals its own lookup, NaN and
+// signed zeros included.
+TEST(TransferCurve, ProcessBlockEqualsLookupPerSampleThroughRuns)
+{
+    TransferCurve curve;
+    for (int i = 0; i < curve.count; ++i)
+        curve.base[i] = std::sin(0.05 * i);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inputs[] = {0.0, 0.0, -0.0, 0.3, 0.3, nan, nan, 0.3, -0.7, -0.7, 2.0, 0.0};
+    constexpr int n = static_cast<int>(std::size(inputs));
+    Vorelan::StereoBuffer block(n);
+    for (int i = 0; i < n; ++i) {
+        block.left[i] = inputs[i];
+        block.right[i] = inputs[n - 1 - i];
+    }
+    curve.ProcessBlock(block, n);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(block.left[i], curve.Lookup(inputs[i], curve.active)) << i;
+        EXPECT_EQ(block.right[i], curve.Lookup(inputs[n - 1 - i], curve.active)) << i;
+    }
+}

@@ -1,6 +1,8 @@
 #include "platform/dsp/SmoothedFilterDesign.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace Dsp {
 
@@ -107,13 +109,36 @@ void SmoothedFilterDesign::ProcessFrame(double* const* channels, int index) noex
     }
 }
 
+namespace {
+
+// True when every sample is +0 or -0: the bit patterns without their sign bits ORed together,
+// a loop the compiler vectorises.
+bool IsSilent(const double* x, int frames) noexcept
+{
+    uint64_t bits = 0;
+    for (int i = 0; i < frames; ++i) {
+        uint64_t b;
+        std::memcpy(&b, &x[i], sizeof b);
+        bits |= b << 1;
+    }
+    return bits == 0;
+}
+
+} // namespace
+
 void SmoothedFilterDesign::ProcessSettled(int frames, double* const* channels) noexcept
 {
     for (int c = 0; c < kChannels; ++c) {
         double* io = channels[c];
+        // A stage at rest (its state exactly 0) fed exact silence gives silence and stays at
+        // rest: skipped, the block is the same (up to the sign of its zeros).
+        bool silent = IsSilent(io, frames);
         for (int s = 0; s < cascade.numStages; ++s) {
             const Biquad q = cascade.stage[s];
             double* h = state[c][s];
+            if (silent && h[0] == 0.0 && h[1] == 0.0 && h[2] == 0.0 && h[3] == 0.0)
+                continue;
+            silent = false;
             if (form == StateForm::DirectFormI) {
                 double x1 = h[0], x2 = h[1], y1 = h[2], y2 = h[3];
                 for (int i = 0; i < frames; ++i) {

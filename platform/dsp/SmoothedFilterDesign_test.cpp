@@ -336,7 +336,8 @@ TEST(SmoothedFilterDesign, ConfigurationBeforeTheFirstSampleTakesEffectAtOnce)
     // A decaying 46 Hz tone, as a kick drum starts, passes at its own level.
     std::vector<double> l(4096), r(4096);
     for (size_t i = 0; i < l.size(); ++i)
-        l[i] = r[i] = 0.45 * std::exp(-10.0 * i / 44100.0) * std::sin(2.0 * kPi * 46.0 * i / 44100.0);
+        l[i] = r[i] =
+            0.45 * std::exp(-10.0 * i / 44100.0) * std::sin(2.0 * kPi * 46.0 * i / 44100.0);
     double* ch[2] = {l.data(), r.data()};
     d.Process(4096, ch);
     double peak = 0.0;
@@ -433,4 +434,38 @@ TEST(SmoothedFilterDesign, ResetClearsOnlyTheHistory)
     for (int i = 0; i < 300; ++i)
         ASSERT_EQ(a[i], a2[i]);
     EXPECT_NE(a[5], 0.0);
+}
+
+// Silence into stages at rest is skipped; that must leave exactly what running them gives: a
+// filter that passed through silent blocks answers a signal as a fresh one does, and a filter
+// still ringing keeps ringing through silence.
+TEST(SmoothedFilterDesign, SilenceAtRestChangesNothingAndRingingStillRings)
+{
+    for (StateForm form : {StateForm::DirectFormI, StateForm::DirectFormII}) {
+        SmoothedFilterDesign quiet(DesignKind::ChebyshevILowPass, form, 0);
+        SmoothedFilterDesign fresh(DesignKind::ChebyshevILowPass, form, 0);
+        std::vector<double> l(256, 0.0), r(256, -0.0);
+        double* ch[2] = {l.data(), r.data()};
+        for (int b = 0; b < 3; ++b)
+            quiet.Process(256, ch);
+        for (int i = 0; i < 256; ++i)
+            ASSERT_TRUE(l[i] == 0.0 && r[i] == 0.0);
+
+        std::vector<double> a(256), b(256);
+        for (int i = 0; i < 256; ++i)
+            a[i] = b[i] = std::sin(i * 0.2) + (i == 0 ? 1.0 : 0.0);
+        std::vector<double> a2 = a, b2 = b;
+        double* ca[2] = {a.data(), b.data()};
+        double* cb[2] = {a2.data(), b2.data()};
+        quiet.Process(256, ca);
+        fresh.Process(256, cb);
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ(a[i], a2[i]) << i;
+
+        std::fill(l.begin(), l.end(), 0.0);
+        std::fill(r.begin(), r.end(), 0.0);
+        quiet.Process(256, ch); // the tail of the sine
+        EXPECT_NE(l[0], 0.0);
+        EXPECT_NE(r[10], 0.0);
+    }
 }
