@@ -19,11 +19,11 @@ class MultiSampler : public AudioProcessingUnit {
 public:
     void Append(std::unique_ptr<Sampler> sampler);
     // A new sampler holding a copy of data (Sampler::SetBuffer), appended.
-    void AppendBuffer(const double *data, int32_t length, double rate);
+    void AppendBuffer(const double* data, int32_t length, double rate);
 
     int32_t Count() const noexcept { return static_cast<int32_t>(samplers.size()); }
     // Position clamped to 0..Count() - 1; the list must not be empty.
-    const Sampler &At(int32_t position) const noexcept;
+    const Sampler& At(int32_t position) const noexcept;
 
     // The click layer at t seconds since the note started, for a blend value c in 0..1:
     // e = (Count() - 1) * c, j = floor(e); sampler j weighted 1 - (e - j) plus sampler j + 1
@@ -32,6 +32,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<Sampler>> samplers; // owned, in the order appended
+    double longestDuration = 0.0;                   // seconds; from here on every sampler is silent
 };
 
 } // namespace Vorelan
