@@ -454,76 +454,104 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
     const double filterEnvVelocity = Slot(VoiceSlot::kFilterEnvVelocity);
     const double filterEnvAmount = Slot(VoiceSlot::kFilterEnvAmount);
 
-    double lfoValue[kOscillators] = {}; // for the scope
-    double r = 1.0;                     // start-ramp gain
-    for (int f = first; f < frames; ++f) {
-        if (releaseFrame >= 0 && f >= releaseFrame) {
-            volumeEnvelope.Release();
-            filterEnvelope.Release();
-            releaseFrame = -1;
+    // Chunks of frames, each in three passes: the envelopes and the start ramp, then each
+    // oscillator through its chain over the whole chunk (its LFO, smoothers and filter stay hot),
+    // then the voice sum into the buses. Per frame every value is made by the same operations in
+    // the same order as one frame at a time; the pan sums add the oscillators in order.
+    constexpr int kChunk = 64;
+    double r = 1.0; // start-ramp gain
+    for (int c0 = first; c0 < frames; c0 += kChunk) {
+        const int count = std::min(kChunk, frames - c0);
+        double envelopeV[kChunk]; // velocity * volume envelope term, per frame
+        double envelopeG[kChunk]; // velocity * filter envelope term, per frame
+        double ramps[kChunk];     // start-ramp gain, per frame
+        for (int i = 0; i < count; ++i) {
+            const int f = c0 + i;
+            if (releaseFrame >= 0 && f >= releaseFrame) {
+                volumeEnvelope.Release();
+                filterEnvelope.Release();
+                releaseFrame = -1;
+            }
+            if (rampStep < kRampSteps)
+                r = kStartRamp[rampStep++];
+            ramps[i] = r;
+            envelopeV[i] = velocity * envVelocity * (envAmount * volumeEnvelope.GetLevel());
+            envelopeG[i] =
+                velocity * filterEnvVelocity * (filterEnvAmount * filterEnvelope.GetLevel());
+            volumeEnvelope.NextSample();
+            filterEnvelope.NextSample();
         }
-        if (rampStep < kRampSteps)
-            r = kStartRamp[rampStep++];
 
-        const double V = velocity * envVelocity * (envAmount * volumeEnvelope.GetLevel());
-        const double G =
-            velocity * filterEnvVelocity * (filterEnvAmount * filterEnvelope.GetLevel());
-
-        double right = 0.0, left = 0.0;
+        double rightSums[kChunk] = {};
+        double leftSums[kChunk] = {};
+        double lfoValues[kOscillators][kChunk] = {}; // for the scope; 0 while switched off
         for (int n = 0; n < playingCount; ++n) {
             const OscillatorSlots& o = playing[n];
             const int k = o.k;
-            double x = oscBuffer[k][f];
-            const double l = lfo[k].NextValue();
-            lfoValue[k] = l;
+            double* samples = oscBuffer[k].data + c0;
+            double volumes[kChunk]; // smoothed oscillator volume
+            double pans[kChunk];    // smoothed pan
+            double cutoffs[kChunk]; // filter cutoff, 0..1
+            for (int i = 0; i < count; ++i) {
+                double x = samples[i];
+                const double l = lfo[k].NextValue();
+                lfoValues[k][i] = l;
 
-            const double vol = volumeSmoother[k].Next(o.volume);
-            const double sat = satSmoother[k].Next(o.sat);
-            // May leave 0..1; the pan law then inverts one side.
-            const double pan = panSmoother[k].Next(l * o.lfoToPan * 0.5 + o.pan);
-            if (sat > 0.0)
-                x = OscillatorSoftClip(x, sat);
+                volumes[i] = volumeSmoother[k].Next(o.volume);
+                const double sat = satSmoother[k].Next(o.sat);
+                // May leave 0..1; the pan law then inverts one side.
+                pans[i] = panSmoother[k].Next(l * o.lfoToPan * 0.5 + o.pan);
+                if (sat > 0.0)
+                    x = OscillatorSoftClip(x, sat);
 
-            const double cutoff = std::clamp(o.cutoff * G * (1.0 + l * o.lfoToFilter), 0.0, 1.0);
-            const double y = oscFilter[k].ProcessSample(x * (1.0 + l * o.lfoToVolume),
-                                                        Finite(cutoff), o.resonance);
-
-            const double ramp = o.fullGainFromStart ? 1.0 : r;
-            const double s = y * vol * ramp;
-            oscBuffer[k][f] = s;
-            if (pan < 0.5) {
-                right += 2.0 * pan * s;
-                left += s;
-            } else {
-                right += s;
-                left += (1.0 - 2.0 * (pan - 0.5)) * s;
+                const double cutoff =
+                    std::clamp(o.cutoff * envelopeG[i] * (1.0 + l * o.lfoToFilter), 0.0, 1.0);
+                cutoffs[i] = Finite(cutoff);
+                samples[i] = x * (1.0 + l * o.lfoToVolume); // the filter's input
+            }
+            oscFilter[k].ProcessBlock(samples, cutoffs, o.resonance, samples, count);
+            for (int i = 0; i < count; ++i) {
+                const double y = samples[i];
+                const double vol = volumes[i];
+                const double pan = pans[i];
+                const double ramp = o.fullGainFromStart ? 1.0 : ramps[i];
+                const double s = y * vol * ramp;
+                samples[i] = s;
+                if (pan < 0.5) {
+                    rightSums[i] += 2.0 * pan * s;
+                    leftSums[i] += s;
+                } else {
+                    rightSums[i] += s;
+                    leftSums[i] += (1.0 - 2.0 * (pan - 0.5)) * s;
+                }
             }
         }
 
-        // Velocity enters twice: the voice gain is velocity squared times the envelope.
-        const double gain = velocity * V;
-        rightSum = right * gain;
-        leftSum = left * gain;
-        scaledClick = gain * clickBuffer[f];
-        scaledSub = gain * subBuffer[f];
-        main.left[f] += leftSum + scaledClick;
-        main.right[f] += rightSum + scaledClick;
-        if (sub != nullptr)
-            sub[f] += scaledSub;
+        for (int i = 0; i < count; ++i) {
+            const int f = c0 + i;
+            const double V = envelopeV[i];
+            // Velocity enters twice: the voice gain is velocity squared times the envelope.
+            const double gain = velocity * V;
+            rightSum = rightSums[i] * gain;
+            leftSum = leftSums[i] * gain;
+            scaledClick = gain * clickBuffer[f];
+            scaledSub = gain * subBuffer[f];
+            main.left[f] += leftSum + scaledClick;
+            main.right[f] += rightSum + scaledClick;
+            if (sub != nullptr)
+                sub[f] += scaledSub;
 
-        if (scope != nullptr) {
-            double* record = scope + static_cast<ptrdiff_t>(f) * kScopeStride;
-            record[0] = lfoValue[0];
-            record[1] = lfoValue[1];
-            record[2] = lfoValue[2];
+            if (scope != nullptr) {
+                double* record = scope + static_cast<ptrdiff_t>(f) * kScopeStride;
+                record[0] = lfoValues[0][i];
+                record[1] = lfoValues[1][i];
+                record[2] = lfoValues[2][i];
+            }
+            if (volumeSignal != nullptr)
+                volumeSignal[f] += V;
+            if (filterSignal != nullptr)
+                filterSignal[f] += envelopeG[i];
         }
-        if (volumeSignal != nullptr)
-            volumeSignal[f] += V;
-        if (filterSignal != nullptr)
-            filterSignal[f] += G;
-
-        volumeEnvelope.NextSample();
-        filterEnvelope.NextSample();
     }
     if (releaseFrame >= 0) { // a note off beyond the frames mixed
         volumeEnvelope.Release();

@@ -116,7 +116,49 @@ inline double ProcessSlot(OscFilterBank& bank, int slot, double input, double cu
     }
 }
 
+template <typename Filter>
+void RunFilter(Filter& filter, const double* input, const double* cutoff, double resonance,
+               double* output, int frames) noexcept
+{
+    for (int i = 0; i < frames; ++i)
+        output[i] = filter.Process(input[i], cutoff[i], resonance);
+}
+
+void RunSlot(OscFilterBank& bank, int slot, const double* input, const double* cutoff,
+             double resonance, double* output, int frames) noexcept
+{
+    switch (slot) {
+    case 1:
+        return RunFilter(bank.cascadeHighPass, input, cutoff, resonance, output, frames);
+    case 2:
+        return RunFilter(bank.cascadeBandPass, input, cutoff, resonance, output, frames);
+    case 3:
+        return RunFilter(bank.biquadHighPass, input, cutoff, resonance, output, frames);
+    case 4:
+        return RunFilter(bank.biquadLowPass, input, cutoff, resonance, output, frames);
+    default:
+        return RunFilter(bank.cascadeLowPass, input, cutoff, resonance, output, frames);
+    }
+}
+
 } // namespace
+
+void OscFilterUnit::ProcessBlock(const double* input, const double* cutoff, double resonance,
+                                 double* output, int frames) noexcept
+{
+    constexpr int kPiece = 64;
+    for (int start = 0; start < frames; start += kPiece) {
+        const int n = frames - start < kPiece ? frames - start : kPiece;
+        double left[kPiece];
+        double right[kPiece];
+        RunSlot(bank1, leftSlot, input + start, cutoff + start, resonance, left, n);
+        RunSlot(bank2, rightSlot, input + start, cutoff + start, resonance, right, n);
+        for (int i = 0; i < n; ++i) {
+            balance = balanceA * balance + balanceB * balanceTarget;
+            output[start + i] = (1.0 - balance) * left[i] + balance * right[i];
+        }
+    }
+}
 
 double OscFilterUnit::ProcessSample(double input, double cutoff, double resonance) noexcept
 {

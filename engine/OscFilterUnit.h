@@ -36,6 +36,11 @@ public:
 
     double ProcessSample(double input, double cutoff, double resonance) noexcept;
 
+    // ProcessSample over frames: output[i] = ProcessSample(input[i], cutoff[i], resonance), the
+    // same values, with each side's filter run over the frames in one loop. output may be input.
+    void ProcessBlock(const double* input, const double* cutoff, double resonance, double* output,
+                      int frames) noexcept;
+
     // Stores the rate, passes it to all ten filters, then clears them.
     void SetSampleRate(double rate) override;
 

@@ -137,3 +137,36 @@ TEST(OscFilterUnit, TypeNames)
         EXPECT_EQ(Vorelan::OscFilterTypeShortName(i), "Unknown");
     }
 }
+
+// The block form gives the samples of the sample form, for every pair of types, with a moving
+// cutoff, held stretches, silence, non-finite inputs and more frames than one internal piece.
+TEST(OscFilterUnit, ProcessBlockMatchesProcessSample)
+{
+    constexpr int kFrames = 300;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> input(kFrames), cutoff(kFrames);
+    crt::CrtRandom random(5);
+    for (int i = 0; i < kFrames; ++i) {
+        input[i] = i >= 100 && i < 120 ? 0.0 : random.Next() / 16384.0 - 1.0;
+        cutoff[i] = i < 150 ? 0.3 + 0.25 * std::sin(0.05 * i) : 0.42;
+    }
+    input[30] = nan;
+    input[200] = std::numeric_limits<double>::infinity();
+    cutoff[60] = nan;
+    const double types[] = {0.0, 0.25, 0.5, 0.75, 1.0};
+    for (double left : types) {
+        for (double right : types) {
+            OscFilterUnit perSample, perBlock;
+            for (OscFilterUnit* unit : {&perSample, &perBlock}) {
+                unit->SelectLeftType(left);
+                unit->SelectRightType(right);
+                unit->SetBalanceTarget(0.4);
+            }
+            std::vector<double> output = input;
+            perBlock.ProcessBlock(output.data(), cutoff.data(), 0.6, output.data(), kFrames);
+            for (int i = 0; i < kFrames; ++i)
+                ASSERT_EQ(output[i], perSample.ProcessSample(input[i], cutoff[i], 0.6))
+                    << left << " " << right << " frame " << i;
+        }
+    }
+}
