@@ -30,8 +30,7 @@ public:
     Sample y = 0, y1 = 0, y2 = 0;  // output, one and two samples ago
     Sample a0 = 0, a1 = 0, a2 = 0; // feed-forward coefficients
     Sample b1 = 0, b2 = 0;         // feedback coefficients
-    Sample designW =
-        0; // w = design frequency / sample rate, and the resonance, of the coefficients
+    Sample designW = 0;            // w = design frequency / sample rate of the coefficients
     Sample designResonance = 0;
     bool designValid = false; // false after a reset: the coefficients are cleared
 };
