@@ -143,6 +143,8 @@ public:
 
 private:
     void InitPlugInternals();
+    // The parameter's current value, stored into its program slot (ids 0..139).
+    double StoreParameterValue(int index) noexcept;
     void StoreFactoryPresets();
     void ApplyOscillatorParameter(int oscillator, int k, double x);
     void PropagateLfoLink(int frequencyId, double value);

@@ -17,11 +17,7 @@ void GroxWenlo::ApplyEffectParameter(int index)
 {
     if (index < 96 || index > 139)
         return;
-    const IParamRecord* record = GetParam(index);
-    if (record == nullptr)
-        return;
-    const double x = record->Value();
-    StoreSlot(index, x);
+    const double x = StoreParameterValue(index);
 
     if (index >= 100 && index <= 112) {
         // Both stages always hold the same settings: the first is what the editor, files and

@@ -34,15 +34,18 @@ void GroxWenlo::ApplyParameterChange(int index)
     ApplyEffectParameter(index);
 }
 
+double GroxWenlo::StoreParameterValue(int index) noexcept
+{
+    const double x = GetParam(index)->Value();
+    StoreSlot(index, x);
+    return x;
+}
+
 void GroxWenlo::ApplyVoiceParameter(int index)
 {
     if (index < 0 || index > 95)
         return;
-    const IParamRecord* record = GetParam(index);
-    if (record == nullptr)
-        return;
-    const double x = record->Value();
-    StoreSlot(index, x);
+    const double x = StoreParameterValue(index);
 
     if (index < 3 * kOscillatorIdCount) {
         ApplyOscillatorParameter(index / kOscillatorIdCount + 1, index % kOscillatorIdCount, x);
