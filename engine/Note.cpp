@@ -230,7 +230,7 @@ void Note::Trigger(int keyVelocity) noexcept
     subPhase = 0.0;
     releaseFrame = -1;
     ClearBlockBuffers();
-    UpdatePhases(1.0);
+    UpdatePhases(1.0, LinkedBend());
     for (Modulator& l : lfo)
         l.Restart();
     fmModulator.Restart();
@@ -330,7 +330,7 @@ double Note::OscillatorSample(int k) noexcept
     return count == 2 ? 0.5 * sum : sum;
 }
 
-void Note::RenderSample() noexcept
+inline void Note::RenderFrame(double bend) noexcept
 {
     rightSum = leftSum = scaledSub = scaledClick = 0.0;
     if (bypass || links.program == nullptr || links.waves == nullptr || blockLength <= 0)
@@ -355,11 +355,22 @@ void Note::RenderSample() noexcept
     }
 
     const double e = links.pitchEnvelope != nullptr ? links.pitchEnvelope->ValueAt(t) : 1.0;
-    UpdatePhases(e);
+    UpdatePhases(e, bend);
 
     ++samplesSinceTrigger;
     if (++frameIndex >= blockLength)
         frameIndex = 0;
+}
+
+void Note::RenderSample() noexcept
+{
+    RenderFrame(LinkedBend());
+}
+
+void Note::RenderRun(const double* bendFactors, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        RenderFrame(bendFactors[i]);
 }
 
 double Note::NextArpeggioFactor() noexcept
@@ -374,12 +385,11 @@ double Note::NextArpeggioFactor() noexcept
     return arpSmoothed;
 }
 
-void Note::UpdatePhases(double e) noexcept
+void Note::UpdatePhases(double e, double bend) noexcept
 {
     if (links.program == nullptr)
         return;
     const double T = Slot(VoiceSlot::kTranspose);
-    const double bend = links.pitchBendFactor != nullptr ? *links.pitchBendFactor : 1.0;
 
     const double fm = 1.0 + fmModulator.NextValue() * kFmDepth;
     const double arp = (noteMode == 8 || noteMode == 9) ? NextArpeggioFactor() : 1.0;

@@ -20,15 +20,17 @@ namespace Vorelan {
 
 // One synthesiser voice: three oscillators of up to two unison voices each (PolyBLEP shape,
 // band-limited wavetable, white or pink noise), a sine sub-oscillator and a click layer. Per
-// sample, RenderSample fills the voice's block buffers and recomputes every increment from the
-// pitch envelope, transpose, bend, arpeggio, FM and the oscillator LFOs; once per block,
-// MixOscillators runs each oscillator through its LFO, smoothers, saturation, filter, start
-// ramp and pan, applies velocity and the two envelopes, and adds into the instrument's buses.
+// sample, RenderSample (or RenderRun over a run of samples) fills the voice's block buffers and
+// recomputes every increment from the pitch envelope, transpose, bend, arpeggio, FM and the
+// oscillator LFOs; once per block, MixOscillators runs each oscillator through its LFO,
+// smoothers, saturation, filter, start ramp and pan, applies velocity and the two envelopes, and
+// adds into the instrument's buses.
 // Sound parameters are read from the program block at the moment they are needed.
 //
 // Lifecycle: constructed with the instrument; SetLinks and SeedNoise once; SetSampleRate and
 // EnsureBlockBuffers from the sample-rate reset; SetPitch + Trigger at note on, Release at note
-// off; RenderSample per sample and MixOscillators per block while active.
+// off; RenderSample per sample (or RenderRun per run) and MixOscillators per block while
+// active.
 // Thread: everything under the instance lock; the render calls on the audio thread.
 class Note : public AudioProcessingUnit {
 public:
@@ -86,8 +88,11 @@ public:
     // modulator runs at the new note frequency.
     void ApplyTranspose(double transposeFactor) noexcept;
 
-    // Thread: audio, once per frame while active (the voice allocator's tick).
+    // Thread: audio, once per frame while active. Reads the bend factor through the links.
     void RenderSample() noexcept;
+    // Thread: audio, while active: count frames in a row, frame i with the bend factor
+    // bendFactors[i]; the same as count RenderSample calls that read those factors.
+    void RenderRun(const double* bendFactors, int count) noexcept;
     // Thread: audio, once per block while active. Adds into main (both channels) and sub, and
     // into volumeSignal and filterSignal when given; overwrites the first three doubles of each
     // five-double scope record when given. Frames are clamped to the block buffers.
@@ -147,7 +152,15 @@ private:
     double Slot(int slot) const noexcept { return links.program[slot]; }
     double OscSlot(int oscillator, int slot) const noexcept;
     double OscillatorSample(int oscillator) noexcept;
-    void UpdatePhases(double pitchEnvelopeFactor) noexcept;
+    // One frame of RenderSample with the given bend factor.
+    void RenderFrame(double bend) noexcept;
+    // bend: the pitch-bend frequency factor this frame reads.
+    void UpdatePhases(double pitchEnvelopeFactor, double bend) noexcept;
+    // The bend factor the links point at; 1 without one.
+    double LinkedBend() const noexcept
+    {
+        return links.pitchBendFactor != nullptr ? *links.pitchBendFactor : 1.0;
+    }
     double NextArpeggioFactor() noexcept;
     double HostTempo() noexcept;
     void PointCursors(int oscillator) noexcept;

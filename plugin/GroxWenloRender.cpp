@@ -92,9 +92,12 @@ void GroxWenlo::RenderChunk(double** outputs, int n) noexcept
             midiReceiver.Receive(IMidiEvent{0, 0x90, key, 127});
     }
 
-    for (int i = 0; i < n; ++i) {
-        midiReceiver.AdvanceOneSample();
-        voiceManager.Tick();
+    // Runs of samples between MIDI events: the receiver delivers what is due at a run's first
+    // sample, then the voices render the run.
+    for (int i = 0; i < n;) {
+        const int run = midiReceiver.AdvanceRun(n - i);
+        voiceManager.RenderRun(run);
+        i += run;
     }
 
     voiceManager.MixActiveVoices(mainBus, subBus.left, volumeEnvelopeSignal.data,

@@ -22,6 +22,13 @@ bool MidiReceiver::Receive(const IMidiEvent &event) noexcept
 
 void MidiReceiver::AdvanceOneSample() noexcept
 {
+    AdvanceRun(1);
+}
+
+int MidiReceiver::AdvanceRun(int maxFrames) noexcept
+{
+    if (maxFrames < 1)
+        return 0;
     while (!queue.Empty() && queue.Front().mOffset <= sampleCounter) {
         const IMidiEvent event = queue.Front();
         queue.Remove();
@@ -59,7 +66,15 @@ void MidiReceiver::AdvanceOneSample() noexcept
                                         event.mData2 / 127.0);
         }
     }
-    ++sampleCounter;
+    // Every event left is due after the current sample, so the run is at least one sample.
+    int frames = maxFrames;
+    if (!queue.Empty()) {
+        const int64_t gap = int64_t{queue.Front().mOffset} - sampleCounter;
+        if (gap < frames)
+            frames = static_cast<int>(gap);
+    }
+    sampleCounter += frames;
+    return frames;
 }
 
 void MidiReceiver::Flush(int blockFrames) noexcept

@@ -11,13 +11,14 @@
 #include <vector>
 
 // MIDI intake and sample-accurate delivery. Intake keeps note off, note on, control change and
-// pitch bend and queues them by offset; the render then calls AdvanceOneSample once per sample,
-// which hands every event due in that sample to the registered listeners. One flag per key lets a
-// key sound once until it is released: a repeated note on for a held key is ignored.
+// pitch bend and queues them by offset; the render then calls AdvanceOneSample once per sample
+// (or AdvanceRun once per run of samples between events), which hands every event due in that
+// sample to the registered listeners. One flag per key lets a key sound once until it is
+// released: a repeated note on for a held key is ignored.
 //
 // Lifecycle: constructed with the instrument, listeners registered by its constructor; per block
-// the render calls AdvanceOneSample for each frame and then Flush(frames); the reset calls
-// Resize(blockFrames). Key flags survive blocks and resets.
+// the render calls AdvanceOneSample for each frame (or AdvanceRun for each run) and then
+// Flush(frames); the reset calls Resize(blockFrames). Key flags survive blocks and resets.
 class MidiReceiver {
 public:
     // Listener callbacks: an untyped context (the listening object) and a plain function.
@@ -46,6 +47,14 @@ public:
     // sample counter on by one. Allocation-free.
     // Thread: audio, inside the render, under the instance lock.
     void AdvanceOneSample() noexcept;
+
+    // Delivers every queued event whose offset is not beyond the current sample, as
+    // AdvanceOneSample does, then moves the sample counter on over that sample and the samples
+    // after it in which no queued event comes due, maxFrames at most. Returns how many samples
+    // it moved on (0 when maxFrames < 1, which delivers nothing): the next call is where the
+    // next event is due. Allocation-free.
+    // Thread: audio, inside the render, under the instance lock.
+    int AdvanceRun(int maxFrames) noexcept;
 
     // End of the block: drops delivered events, moves the offsets of the rest on by the block
     // length and sets the sample counter to 0.

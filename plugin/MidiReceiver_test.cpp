@@ -1,5 +1,6 @@
 #include "plugin/MidiReceiver.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -87,6 +88,32 @@ TEST_F(MidiReceiverTest, DeliversEachEventInTheSampleOfItsOffset)
     EXPECT_EQ(recorder.log,
               (Log{"@0 on 62 90 +0", "@10 on 60 100 +10", "@10 off 62", "@63 cc 1 1.000000 +63"}));
     EXPECT_EQ(receiver.SampleCounter(), 0);
+}
+
+// Runs end where the next event comes due, or at the limit; each run delivers what is due at
+// its first sample, in the same sample as the per-sample advance would.
+TEST_F(MidiReceiverTest, RunsEndWhereTheNextEventIsDue)
+{
+    Send(10, 0x90, 60, 100);
+    Send(10, 0x80, 60, 0);
+    Send(11, 0xB0, 1, 127);
+    Send(40, 0x90, 61, 100);
+    Send(70, 0x90, 62, 100); // beyond the block
+    EXPECT_EQ(receiver.AdvanceRun(0), 0);
+    std::vector<int> runs;
+    for (int i = 0; i < 64;) {
+        const int run = receiver.AdvanceRun(std::min(64 - i, 25));
+        runs.push_back(run);
+        i += run;
+    }
+    EXPECT_EQ(runs, (std::vector<int>{10, 1, 25, 4, 24}));
+    EXPECT_EQ(recorder.log, (Log{"@10 on 60 100 +10", "@10 off 60", "@11 cc 1 1.000000 +11",
+                                 "@40 on 61 100 +40"}));
+    EXPECT_EQ(receiver.SampleCounter(), 64);
+    receiver.Flush(64);
+    EXPECT_EQ(receiver.AdvanceRun(64), 6);
+    EXPECT_EQ(receiver.AdvanceRun(58), 58);
+    EXPECT_EQ(recorder.log.back(), "@6 on 62 100 +6");
 }
 
 TEST_F(MidiReceiverTest, AnEventBeyondTheBlockArrivesInTheNextBlock)

@@ -114,10 +114,16 @@ void VoiceManager::ParkPitchBend(double bend) noexcept
 
 void VoiceManager::Tick() noexcept
 {
+    RenderRun(1);
+}
+
+void VoiceManager::RenderRun(int frames) noexcept
+{
     const bool attached = IsAttached();
     const double range = attached ? links.pitchEnvelope->bendRange : 2.0; // semitones
 
-    // Every parked bend is due in the sample it was delivered in; later ones win.
+    // Every parked bend is due in the sample it was delivered in, the run's first; later ones
+    // win.
     for (int s = 0; s < pendingTaken; ++s) {
         PendingEvent& slot = pending[s];
         if (attached && slot.type == kPitchBendType) {
@@ -131,12 +137,22 @@ void VoiceManager::Tick() noexcept
 
     if (activeListStale)
         RebuildActiveList();
-    for (int n = 0; n < activeListCount; ++n)
-        voices[activeList[n]].RenderSample();
-
-    smoothedBend = bendA * smoothedBend + bendB * bendTarget;
-    if (links.pitchBendRecord != nullptr)
-        links.pitchBendRecord[0] = smoothedBend;
+    double* const record = links.pitchBendRecord;
+    while (frames > 0) {
+        const int count = frames < kRunFrames ? frames : kRunFrames;
+        // Sample i reads the factor the record holds when it starts, the one smoothed at the
+        // end of sample i - 1; the voices read the record itself (1 without one).
+        for (int i = 0; i < count; ++i) {
+            runBend[i] = record != nullptr ? record[0] : 1.0;
+            smoothedBend = bendA * smoothedBend + bendB * bendTarget;
+            if (record != nullptr)
+                record[0] = smoothedBend;
+        }
+        // Within a run the voices do not touch one another, so each renders all of it at once.
+        for (int n = 0; n < activeListCount; ++n)
+            voices[activeList[n]].RenderRun(runBend, count);
+        frames -= count;
+    }
 }
 
 void VoiceManager::MixActiveVoices(Vorelan::StereoBuffer& main, double* sub, double* volumeSignal,

@@ -40,8 +40,9 @@ struct VoiceManagerLinks {
 
 // The pool of 64 voices and the pitch bend. A note on starts the lowest idle voice (never
 // stealing), a note off releases every active voice of its key, and pitch bends are parked in
-// eight slots and applied in the sample they are delivered in; once per sample Tick applies the
-// due bends, renders every active voice and smooths the bend factor that all voices read.
+// eight slots and applied in the sample they are delivered in; once per run of samples between
+// events RenderRun applies the due bends, smooths the bend factor that all voices read over the
+// run and renders every active voice over it.
 //
 // Lifecycle: constructed with the instrument; Attach and RegisterWith once during construction;
 // SetSampleRate, EnsureBlockBuffers and ResetPendingEvents from the sample-rate reset; the
@@ -54,6 +55,7 @@ public:
     static constexpr int kPendingSlots = 8;
     static constexpr int32_t kPitchBendType = 14; // the MIDI status kind of a bend
     static constexpr size_t kTextSize = 64;       // bytes for the base-frequency caption
+    static constexpr int kRunFrames = 256;        // samples a voice renders at once, at most
 
     struct PendingEvent {
         bool free = true;
@@ -84,8 +86,13 @@ public:
     // own offset. With all slots taken the oldest is dropped and the newest applied last.
     void ParkPitchBend(double bend) noexcept;
 
-    // Thread: audio, once per sample after MidiReceiver::AdvanceOneSample.
+    // Thread: audio, once per sample after MidiReceiver::AdvanceOneSample. RenderRun(1).
     void Tick() noexcept;
+    // frames samples in a row in which no event comes due, after MidiReceiver::AdvanceRun
+    // delivered the first one's events: the same as that many Ticks, with each voice rendering
+    // the whole run at once. Nothing for frames < 1 but the due bends.
+    // Thread: audio, inside the render.
+    void RenderRun(int frames) noexcept;
 
     // Thread: audio, once per block after the sample loop: Note::MixOscillators of every active
     // voice, in index order.
@@ -151,4 +158,6 @@ private:
     uint8_t activeList[kVoiceCount] = {};
     int activeListCount = 0;
     bool activeListStale = true;
+
+    double runBend[kRunFrames] = {}; // bend factor each sample of the current run reads
 };

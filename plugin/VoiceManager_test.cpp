@@ -358,3 +358,77 @@ TEST(VoiceManager, UnattachedTickKeepsTheBendNeutral)
     EXPECT_EQ(voices->GetLastNoteFrequency(), 0.0);
     voices->Tick();
 }
+
+// Rendering in runs between events gives the per-sample render bit for bit: notes starting and
+// ending inside blocks, bends at their own offsets (several in one sample too), events beyond
+// the block, and runs longer than the run buffer.
+TEST(VoiceManager, RunsBetweenEventsMatchThePerSampleRender)
+{
+    Rig perSample;
+    Rig inRuns;
+    auto send = [&](auto&& what) {
+        what(perSample);
+        what(inRuns);
+    };
+    send([](Rig& r) {
+        r.program[VoiceSlot::kNoteMode] = 0.0;
+        r.program[ProgramValues::kTransposeSlot] = 1.0;
+        r.program[VoiceSlot::kSubAmount] = 1.0;
+        for (int k = 0; k < 2; ++k) {
+            r.program[VoiceSlot::kOscOnOff + k * VoiceSlot::kOscStride] = 1.0;
+            r.program[VoiceSlot::kOscVolume + k * VoiceSlot::kOscStride] = 0.7;
+        }
+    });
+    bool sounded = false;
+    for (int block = 0; block < 6; ++block) {
+        send([&](Rig& r) {
+            r.Send(block == 0 ? 0 : 37, 0x90, static_cast<uint8_t>(40 + block), 100);
+            r.Send(block * 20 + 3, 0x90, static_cast<uint8_t>(60 + block), 90);
+            r.Bend(block * 11 + 1, 2000 + 2500 * block);
+            r.Bend(block * 11 + 1, 9000 - 1000 * block);
+            r.Bend(90, 16383 - 3000 * block);
+            if (block >= 2)
+                r.Send(block * 9, 0x80, static_cast<uint8_t>(40 + block - 2), 0);
+            r.Send(Rig::kBlock + 5, 0x90, static_cast<uint8_t>(80 + block), 64); // next block
+        });
+        perSample.RenderBlock();
+
+        inRuns.main.Clear(Rig::kBlock);
+        for (int i = 0; i < Rig::kBlock;) {
+            const int run = inRuns.receiver.AdvanceRun(Rig::kBlock - i);
+            ASSERT_GE(run, 1);
+            inRuns.voices->RenderRun(run);
+            i += run;
+        }
+        inRuns.voices->MixActiveVoices(inRuns.main, inRuns.sub.data(), nullptr, nullptr, nullptr,
+                                       Rig::kBlock);
+        inRuns.receiver.Flush(Rig::kBlock);
+
+        for (int i = 0; i < Rig::kBlock; ++i) {
+            EXPECT_EQ(std::memcmp(&perSample.main.left[i], &inRuns.main.left[i], sizeof(double)), 0)
+                << block << " " << i;
+            EXPECT_EQ(std::memcmp(&perSample.main.right[i], &inRuns.main.right[i], sizeof(double)),
+                      0)
+                << block << " " << i;
+            EXPECT_EQ(std::memcmp(&perSample.sub[i], &inRuns.sub[i], sizeof(double)), 0);
+            sounded = sounded || perSample.main.left[i] != 0.0;
+        }
+        EXPECT_EQ(perSample.bendRecord[0], inRuns.bendRecord[0]);
+        EXPECT_EQ(perSample.voices->ActiveVoiceCount(), inRuns.voices->ActiveVoiceCount());
+    }
+    EXPECT_TRUE(sounded);
+
+    // One long run in pieces of the run buffer: the same as that many ticks.
+    constexpr int kLong = 3 * VoiceManager::kRunFrames + 7;
+    perSample.receiver.Flush(0);
+    for (int i = 0; i < kLong; ++i)
+        perSample.voices->Tick();
+    inRuns.voices->RenderRun(kLong);
+    EXPECT_EQ(perSample.bendRecord[0], inRuns.bendRecord[0]);
+    EXPECT_EQ(perSample.voices->GetSmoothedBend(), inRuns.voices->GetSmoothedBend());
+    for (Rig* r : {&perSample, &inRuns}) {
+        r->main.Clear(Rig::kBlock);
+        r->voices->MixActiveVoices(r->main, r->sub.data(), nullptr, nullptr, nullptr, Rig::kBlock);
+    }
+    EXPECT_EQ(std::memcmp(perSample.main.left, inRuns.main.left, Rig::kBlock * sizeof(double)), 0);
+}
