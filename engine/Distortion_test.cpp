@@ -1,6 +1,7 @@
 #include "engine/CurveTextParser.h"
 #include "engine/Distortion.h"
 #include "engine/Phase.h"
+#include "platform/crt/testing/CommaLocale.h"
 
 #include <clocale>
 #include <cmath>
@@ -437,23 +438,6 @@ TEST(CurveText, TokensReadLikeAtofInTheCLocaleWithNonFiniteAsZero)
     EXPECT_DOUBLE_EQ(chunked[1], 7.0 / 9.0);
 }
 
-// Sets a comma-decimal C locale: an installed one, or one compiled into a temporary folder.
-static bool SetCommaLocale()
-{
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
-        if (std::setlocale(LC_ALL, name) != nullptr)
-            return true;
-    const std::string folder = ::testing::TempDir() + "gw_locale_" + std::to_string(getpid());
-    const std::string command = "mkdir -p '" + folder + "' && localedef -c -i de_DE -f UTF-8 '" +
-                                folder + "/de_DE.UTF-8' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
-        return false;
-    setenv("LOCPATH", folder.c_str(), 1);
-    const bool set = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-    unsetenv("LOCPATH");
-    return set;
-}
-
 TEST(CurveText, WritingAndReadingIgnoreTheProcessLocale)
 {
     PreparedDistortion d;
@@ -464,7 +448,7 @@ TEST(CurveText, WritingAndReadingIgnoreTheProcessLocale)
     };
     const std::locale saved = std::locale::global(std::locale(std::locale(), new CommaNumbers));
     const std::string savedC = std::setlocale(LC_ALL, nullptr);
-    const bool commaLocale = SetCommaLocale();
+    const bool commaLocale = crt_testing::SetCommaLocale();
     const double libcReads = std::strtod("0.5", nullptr); // 0 under a comma locale
 
     const std::string during = d.CurveToText();

@@ -1,5 +1,7 @@
 #include "platform/crt/NumberText.h"
 
+#include "platform/crt/testing/CommaLocale.h"
+
 #include <clocale>
 #include <gtest/gtest.h>
 
@@ -45,12 +47,13 @@ TEST(NumberText, ParsesOnlyWholeFiniteDecimalTokens)
 
 TEST(NumberText, IgnoresTheProcessLocale)
 {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const char* previous = std::setlocale(LC_ALL, nullptr);
     std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    if (!crt_testing::SetCommaLocale())
+        GTEST_SKIP() << "no locale with a decimal comma can be installed or built";
+    ASSERT_EQ(std::strtod("0,5", nullptr), 0.5); // the process really reads commas now
     EXPECT_EQ(crt::FormatFixed(0.5, 10), "0.5000000000");
     EXPECT_EQ(crt::FormatGeneral(2.5), "2.5");
     EXPECT_EQ(crt::ParseFiniteNumber("2.5"), 2.5);
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    std::setlocale(LC_ALL, saved.c_str());
 }
