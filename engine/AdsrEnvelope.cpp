@@ -9,7 +9,7 @@ namespace Vorelan {
 namespace {
 
 // Normalised inputs outside 0..1 are clamped; non-finite ones leave the setting as it was.
-bool ClampUnit(double x, double &out) noexcept
+bool ClampUnit(double x, double& out) noexcept
 {
     if (!std::isfinite(x))
         return false;
@@ -141,7 +141,7 @@ double AdsrEnvelope::NextSample() noexcept
     return level;
 }
 
-void AdsrEnvelope::RenderDisplay(double *out, double scale) const noexcept
+void AdsrEnvelope::RenderDisplay(double* out, double scale) const noexcept
 {
     constexpr int kPoints = kDisplayPoints;
     std::fill(out, out + kPoints, 0.0);

@@ -69,7 +69,7 @@ public:
 
     // Thread: GUI, under the instance lock. The display curve: kDisplayPoints values, the three
     // segments' normalised times each mapped onto a third of the width, times scale.
-    void RenderDisplay(double *out, double scale) const noexcept;
+    void RenderDisplay(double* out, double scale) const noexcept;
 
     int32_t GetStage() const noexcept { return stage; }
     bool IsIdle() const noexcept { return stage == kIdle; }
@@ -83,7 +83,7 @@ public:
     double GetSampleRate() const noexcept { return sampleRate; }
     double GetTimeScale() const noexcept { return timeScale; }
     double GetCurve() const noexcept { return curve; }
-    const std::string &GetName() const noexcept { return name; }
+    const std::string& GetName() const noexcept { return name; }
 
     // Per-sample multiplier of a segment of n samples aimed past its end by ratio r:
     // exp(-ln((1 + r) / r) / n), or 0 (a jump in one step) when n <= 0.

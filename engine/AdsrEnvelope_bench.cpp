@@ -12,11 +12,11 @@ namespace {
 constexpr int kBlock = 4096; // samples per iteration
 
 // A voice's two envelopes through whole notes: attack, decay, sustain, release, idle.
-void BM_AdsrEnvelopePair(benchmark::State &state)
+void BM_AdsrEnvelopePair(benchmark::State& state)
 {
     AdsrEnvelope volume("Volume Envelope");
     AdsrEnvelope filter("Filter Envelope");
-    for (AdsrEnvelope *env : {&volume, &filter}) {
+    for (AdsrEnvelope* env : {&volume, &filter}) {
         env->SetTimeScale(0.02); // 0.1 s per normalised time
         env->SetAttack(0.05);
         env->SetDecay(0.2);
@@ -42,7 +42,7 @@ void BM_AdsrEnvelopePair(benchmark::State &state)
 }
 BENCHMARK(BM_AdsrEnvelopePair);
 
-void BM_PitchEnvelopeValueAt(benchmark::State &state)
+void BM_PitchEnvelopeValueAt(benchmark::State& state)
 {
     Vorelan::PitchEnvelope env;
     env.amount = 0.5;
@@ -57,7 +57,7 @@ void BM_PitchEnvelopeValueAt(benchmark::State &state)
 }
 BENCHMARK(BM_PitchEnvelopeValueAt);
 
-void BM_ClickLayerBlend(benchmark::State &state)
+void BM_ClickLayerBlend(benchmark::State& state)
 {
     Vorelan::MultiSampler layer;
     const double zero = 0.0;

@@ -10,7 +10,7 @@ using Vorelan::AdsrEnvelope;
 namespace {
 
 // Steps until the stage changes away from `from`; returns the number of steps taken.
-int StepsInStage(AdsrEnvelope &env, int from, int limit = 1 << 22)
+int StepsInStage(AdsrEnvelope& env, int from, int limit = 1 << 22)
 {
     int steps = 0;
     while (env.GetStage() == from && steps < limit) {
@@ -136,7 +136,7 @@ TEST(AdsrEnvelope, FullSustainEndsTheDecayOnItsFirstStep)
 TEST(AdsrEnvelope, ReleaseStartsFromTheCurrentLevelInEveryStage)
 {
     struct Case {
-        const char *what;
+        const char* what;
         int steps; // after the trigger, at 44.1 kHz: attack 441, decay 2205 steps
         int stage;
     };
@@ -146,7 +146,7 @@ TEST(AdsrEnvelope, ReleaseStartsFromTheCurrentLevelInEveryStage)
         {"sustain", 5000, AdsrEnvelope::kSustain},
         {"release", 5000, AdsrEnvelope::kRelease},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         AdsrEnvelope env = MakeEnvelope(0.01, 0.05, 0.5, 0.03);
         env.Trigger();
@@ -241,7 +241,7 @@ TEST(AdsrEnvelope, OutsideInputsNeverMakeTheLevelNonFinite)
     EXPECT_DOUBLE_EQ(wide.GetDecaySamples(), 44100.0);
     EXPECT_EQ(wide.GetSustain(), 1.0);
 
-    for (AdsrEnvelope *e : {&env, &wide}) {
+    for (AdsrEnvelope* e : {&env, &wide}) {
         e->Trigger();
         for (int i = 0; i < 50000; ++i) {
             if (i == 30000)

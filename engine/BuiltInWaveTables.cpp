@@ -102,8 +102,8 @@ void BuiltInWaveTables::Fill() noexcept
             (x < 0.25 || x >= 0.75) ? 0.5 * Tri(Frac(2.0 * x)) : Tri(Frac(2.0 * (x - 0.25)));
 
         t[kKic8462852][i] = (x < 0.5 ? std::clamp(4.4 * std::sin(4.0 * kPi * x), -1.0, 1.0)
-                              : 0.5 * Tri(Frac(2.0 * (x - 0.5)))) +
-                     0.25 * Tri(Frac(4.0 * x));
+                                     : 0.5 * Tri(Frac(2.0 * (x - 0.5)))) +
+                            0.25 * Tri(Frac(4.0 * x));
 
         t[kNoize][i] = Draw14(random);
 

@@ -65,7 +65,7 @@ double OnePoleCoefficient(double cornerHz) noexcept
 
 std::vector<double> Synthesise(int position)
 {
-    const Recipe &r = kRecipes[position - 1];
+    const Recipe& r = kRecipes[position - 1];
     const int32_t length = ClickSamples::kLengths[position - 1];
     std::vector<double> out(static_cast<size_t>(length));
 
@@ -115,7 +115,7 @@ std::vector<double> Synthesise(int position)
         peak = std::max(peak, std::fabs(v));
     if (peak > 0.0) {
         // Division (not multiplication by 1 / peak) makes the peak sample exactly +-1.
-        for (double &v : out)
+        for (double& v : out)
             v /= peak;
     }
     return out;
@@ -123,7 +123,7 @@ std::vector<double> Synthesise(int position)
 
 } // namespace
 
-const std::vector<double> &ClickSamples::Get(int position)
+const std::vector<double>& ClickSamples::Get(int position)
 {
     static const std::array<std::vector<double>, kCount> clicks = [] {
         std::array<std::vector<double>, kCount> built;
@@ -134,10 +134,10 @@ const std::vector<double> &ClickSamples::Get(int position)
     return clicks[std::clamp(position, 1, kCount) - 1];
 }
 
-void ClickSamples::AppendTo(MultiSampler &layer)
+void ClickSamples::AppendTo(MultiSampler& layer)
 {
     for (int p = 1; p <= kCount; ++p) {
-        const std::vector<double> &click = Get(p);
+        const std::vector<double>& click = Get(p);
         layer.AppendBuffer(click.data(), static_cast<int32_t>(click.size()), kRate);
     }
 }

@@ -23,10 +23,10 @@ public:
 
     // The samples of click position 1..9 (clamped). Built on first use, which allocates; the
     // instrument's constructor gets there first, so the audio thread never does.
-    static const std::vector<double> &Get(int position);
+    static const std::vector<double>& Get(int position);
 
     // Appends the nine clicks to a click layer as positions after its silent sampler.
-    static void AppendTo(MultiSampler &layer);
+    static void AppendTo(MultiSampler& layer);
 };
 
 } // namespace Vorelan

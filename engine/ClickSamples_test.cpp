@@ -10,7 +10,7 @@ TEST(ClickSamples, LengthsPeaksAndSilentTails)
 {
     for (int p = 1; p <= ClickSamples::kCount; ++p) {
         SCOPED_TRACE(p);
-        const std::vector<double> &click = ClickSamples::Get(p);
+        const std::vector<double>& click = ClickSamples::Get(p);
         ASSERT_EQ(static_cast<int32_t>(click.size()), ClickSamples::kLengths[p - 1]);
         int peakAt = 0;
         for (size_t i = 0; i < click.size(); ++i) {
@@ -31,7 +31,7 @@ TEST(ClickSamples, EnergySitsAtTheStart)
 {
     for (int p = 1; p <= ClickSamples::kCount; ++p) {
         SCOPED_TRACE(p);
-        const std::vector<double> &click = ClickSamples::Get(p);
+        const std::vector<double>& click = ClickSamples::Get(p);
         double head = 0.0, total = 0.0;
         for (size_t i = 0; i < click.size(); ++i) {
             total += click[i] * click[i];

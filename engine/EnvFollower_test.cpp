@@ -20,7 +20,7 @@ struct InstrumentFollower : EnvFollower {
     }
 };
 
-void Feed(EnvFollower &follower, double left, double right, int frames)
+void Feed(EnvFollower& follower, double left, double right, int frames)
 {
     StereoBuffer block(frames);
     for (int i = 0; i < frames; ++i) {

@@ -54,7 +54,7 @@ TEST(MultiSampler, BlendWeightsAcrossTheBlendValue)
         {3.0, {{9, 1.0}}},
     };
     MultiSampler layer = ConstantLayer();
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         double expected = 0.0;
         for (auto [k, w] : c.weights)
             expected += w * Constant(k);

@@ -22,7 +22,7 @@ double PitchEnvelope::ValueAt(double t) const noexcept
     return std::isfinite(result) ? result : 1.0;
 }
 
-void PitchEnvelope::RenderDisplay(double *out) const noexcept
+void PitchEnvelope::RenderDisplay(double* out) const noexcept
 {
     for (int i = 0; i < kDisplayPoints; ++i) {
         const double v = ValueAt(double(i) / kDisplayPoints * (attack + 2.0)) - 1.0;

@@ -22,7 +22,7 @@ public:
 
     // Thread: GUI, under the instance lock. kDisplayPoints values over attack + 2 seconds: the
     // rise above 1 divided by amountScale, a fall below 1 as it is.
-    void RenderDisplay(double *out) const noexcept;
+    void RenderDisplay(double* out) const noexcept;
 
     double sampleRate = 44100.0; // Hz
     bool off = false;            // true when "Pitch Envelope On/Off" is 0

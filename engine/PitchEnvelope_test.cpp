@@ -9,7 +9,7 @@ using Vorelan::PitchEnvelope;
 TEST(PitchEnvelope, CurveAtItsLandmarks)
 {
     struct Case {
-        const char *what;
+        const char* what;
         double amount, decay, power, drop, t, factor;
     };
     // attack is 0.001 s throughout.
@@ -27,7 +27,7 @@ TEST(PitchEnvelope, CurveAtItsLandmarks)
         {"full drop reaches 0", 0.0, 0.1, 0.002, 1.0, 0.2, 0.0},
         {"no fall with duration 0", 1.0, 0.0, 0.002, 0.0, 0.001, 1.0},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PitchEnvelope env;
         env.amount = c.amount;

@@ -10,7 +10,7 @@ namespace {
 constexpr int kBlockFrames = 512;
 
 // One block of a shape at 110 Hz, 44.1 kHz, advancing the phase as a voice does.
-void BM_PolyBLEP(benchmark::State &state)
+void BM_PolyBLEP(benchmark::State& state)
 {
     Vorelan::PolyBLEP osc;
     osc.type = static_cast<int>(state.range(0));
@@ -34,7 +34,7 @@ BENCHMARK(BM_PolyBLEP)
     ->Arg(Vorelan::PolyBLEP::kRectangle)
     ->Arg(Vorelan::PolyBLEP::kSawtooth);
 
-void BM_PinkNoise(benchmark::State &state)
+void BM_PinkNoise(benchmark::State& state)
 {
     Vorelan::PinkNoise noise(1600);
     double sum = 0.0;
@@ -47,7 +47,7 @@ void BM_PinkNoise(benchmark::State &state)
 }
 BENCHMARK(BM_PinkNoise);
 
-void BM_WhiteNoise(benchmark::State &state)
+void BM_WhiteNoise(benchmark::State& state)
 {
     crt::CrtRandom random(1800);
     double sum = 0.0;

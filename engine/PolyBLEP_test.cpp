@@ -128,8 +128,8 @@ TEST(PinkNoise, StartsNearItsOffsetCentresOnZeroAndFallsWithFrequency)
             for (int k = firstBin; k <= lastBin; ++k) {
                 std::complex<double> acc = 0;
                 for (int i = 0; i < len; ++i)
-                    acc += samples[block * len + i] *
-                           std::polar(1.0, -Vorelan::kTwoPi * k * i / len);
+                    acc +=
+                        samples[block * len + i] * std::polar(1.0, -Vorelan::kTwoPi * k * i / len);
                 power += std::norm(acc);
             }
         return power / (lastBin - firstBin + 1);

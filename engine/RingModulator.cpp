@@ -20,7 +20,7 @@ void RingModulator::SetSampleRate(double rate)
     if (!std::isfinite(rate) || rate <= 0.0)
         return;
     sampleRate = rate;
-    for (PolyBLEP &carrier : carriers)
+    for (PolyBLEP& carrier : carriers)
         carrier.sampleRate = rate;
     UpdateIncrements();
 }
@@ -60,20 +60,20 @@ void RingModulator::SetWaveform(double v) noexcept
         carriers[0].type = PolyBLEP::kSawtooth;
         break;
     default:
-        for (PolyBLEP &carrier : carriers)
+        for (PolyBLEP& carrier : carriers)
             carrier.type = PolyBLEP::kSine;
         break;
     }
 }
 
-double RingModulator::Step(PolyBLEP &carrier) noexcept
+double RingModulator::Step(PolyBLEP& carrier) noexcept
 {
     const double value = carrier.CurrentSample() + carrier.offset;
     carrier.phase = WrapPhase(carrier.phase + carrier.increment);
     return value;
 }
 
-void RingModulator::ProcessBlock(StereoBuffer &io, int frames) noexcept
+void RingModulator::ProcessBlock(StereoBuffer& io, int frames) noexcept
 {
     if (IsFullyBypassed())
         return;
@@ -111,7 +111,7 @@ void RingModulator::ProcessBlock(StereoBuffer &io, int frames) noexcept
 void RingModulator::Reset() noexcept
 {
     smoothedAmount = 0.0;
-    for (PolyBLEP &carrier : carriers)
+    for (PolyBLEP& carrier : carriers)
         carrier.phase = 0.0;
     fadeGain = bypass ? 0.0 : 1.0;
 }

@@ -36,18 +36,18 @@ public:
     // In place. Leaves the block as it is when fully bypassed, when the frequency knob or the
     // amount is exactly 0 (nothing is smoothed or advanced then), or when frames exceeds the
     // block's allocation. The bypass crossfade advances twice per frame (250 frames).
-    void ProcessBlock(StereoBuffer &io, int frames) noexcept;
+    void ProcessBlock(StereoBuffer& io, int frames) noexcept;
 
     // Carrier phases and the amount smoothing back to a fresh unit's; a running crossfade
     // jumps to its end. Settings stay.
     void Reset() noexcept;
 
     int32_t GetWaveform() const noexcept { return waveform; }
-    const PolyBLEP &GetCarrier(int i) const noexcept { return carriers[i]; }
+    const PolyBLEP& GetCarrier(int i) const noexcept { return carriers[i]; }
 
 private:
     // Value plus offset at the current phase, then the phase moves on by its increment.
-    static double Step(PolyBLEP &carrier) noexcept;
+    static double Step(PolyBLEP& carrier) noexcept;
     void UpdateIncrements() noexcept;
 
     double baseFrequency = 4000.0; // Hz at frequency knob 1

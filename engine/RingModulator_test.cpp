@@ -13,14 +13,14 @@ using Vorelan::StereoBuffer;
 
 namespace {
 
-void Fill(StereoBuffer &block, int frames, double value)
+void Fill(StereoBuffer& block, int frames, double value)
 {
     for (int i = 0; i < frames; ++i)
         block.left[i] = block.right[i] = value;
 }
 
 // Sign changes of the left channel.
-int Crossings(const StereoBuffer &block, int frames)
+int Crossings(const StereoBuffer& block, int frames)
 {
     int count = 0;
     for (int i = 1; i < frames; ++i)
@@ -56,7 +56,7 @@ TEST(RingModulator, WaveformValueSelectsModeAndCarrierShapes)
                           {0.3, RingModulator::kPulse, PolyBLEP::kSquare},
                           {0.8, RingModulator::kSine2, PolyBLEP::kSine},
                           {1.7, RingModulator::kSine3, PolyBLEP::kSine}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         ring.SetWaveform(c.value);
         EXPECT_EQ(ring.GetWaveform(), c.mode) << c.value;
         EXPECT_EQ(ring.GetCarrier(0).type, c.firstType) << c.value;

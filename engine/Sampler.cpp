@@ -5,7 +5,7 @@
 
 namespace Vorelan {
 
-void Sampler::SetBuffer(const double *data, int32_t length, double rate)
+void Sampler::SetBuffer(const double* data, int32_t length, double rate)
 {
     if (data == nullptr || length < 1 || !std::isfinite(rate) || rate <= 0.0) {
         size = 0;

@@ -18,7 +18,7 @@ public:
     // Copies length doubles (non-finite ones become 0) at rate Hz; allocates only when the
     // held array is shorter. A null buffer, a length below 1 or a non-positive or non-finite
     // rate leave an empty, silent sampler.
-    void SetBuffer(const double *data, int32_t length, double rate);
+    void SetBuffer(const double* data, int32_t length, double rate);
 
     // The sample at t seconds; 0 for t outside [0, duration) or NaN.
     double ValueAt(double t) const noexcept;

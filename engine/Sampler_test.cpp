@@ -27,7 +27,7 @@ TEST(Sampler, InterpolatesInsideAndIsSilentOutside)
         {std::numeric_limits<double>::quiet_NaN(), 0.0},
         {std::numeric_limits<double>::infinity(), 0.0},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(s.ValueAt(c.t), c.value) << c.t;
     // Just below the duration the last sample is its own interpolation partner.
     EXPECT_DOUBLE_EQ(s.ValueAt(std::nextafter(1.0, 0.0)), 0.5);
@@ -84,7 +84,7 @@ TEST(Sampler, HostileBuffersLeaveItSilentAndFinite)
     EXPECT_EQ(s.ValueAt(2.5), 0.5);
 
     struct Case {
-        const double *data;
+        const double* data;
         int32_t length;
         double rate;
     };
@@ -97,7 +97,7 @@ TEST(Sampler, HostileBuffersLeaveItSilentAndFinite)
         {data, 4, std::numeric_limits<double>::quiet_NaN()},
         {data, 4, std::numeric_limits<double>::infinity()},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         Sampler bad;
         bad.SetBuffer(c.data, c.length, c.rate);
         EXPECT_EQ(bad.GetDuration(), 0.0);

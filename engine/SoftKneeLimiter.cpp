@@ -18,7 +18,7 @@ void SoftKneeLimiter::SetMode(double v) noexcept
     mode = std::floor(v + 0.5) >= 1.0 ? 1 : 0;
 }
 
-void SoftKneeLimiter::ProcessFrame(double &left, double &right) noexcept
+void SoftKneeLimiter::ProcessFrame(double& left, double& right) noexcept
 {
     if (mode == 0)
         return;

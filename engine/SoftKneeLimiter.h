@@ -33,7 +33,7 @@ struct SoftKneeLimiter {
 
     // One frame in place: one smoothing step of the threshold, the knee re-derived in mode 1,
     // then the curve on each channel. In mode 0 nothing moves, the threshold smoothing included.
-    void ProcessFrame(double &left, double &right) noexcept;
+    void ProcessFrame(double& left, double& right) noexcept;
 
     // The limiter curve for one sample with the current bounds (odd-symmetric).
     double ProcessSample(double x) const noexcept;

@@ -9,7 +9,7 @@ using Vorelan::SoftKneeLimiter;
 namespace {
 
 // Runs enough frames of silence for the threshold smoothing to settle.
-void Settle(SoftKneeLimiter &limiter)
+void Settle(SoftKneeLimiter& limiter)
 {
     for (int i = 0; i < 20000; ++i) {
         double l = 0.0, r = 0.0;
@@ -17,7 +17,7 @@ void Settle(SoftKneeLimiter &limiter)
     }
 }
 
-double Limit(SoftKneeLimiter &limiter, double x)
+double Limit(SoftKneeLimiter& limiter, double x)
 {
     double l = x, r = -x;
     limiter.ProcessFrame(l, r);
@@ -42,7 +42,7 @@ TEST(SoftKneeLimiter, KneeAndCeilingAtTheDefaultLevel)
         {10.0, 0.705 + 9.295 / 1000.0},
     };
     SoftKneeLimiter limiter;
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_NEAR(Limit(limiter, c.in), c.out, 1e-12) << c.in;
     EXPECT_NEAR(Limit(limiter, 0.705), 0.7025025, 1e-12);
 }

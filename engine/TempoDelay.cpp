@@ -20,7 +20,7 @@ constexpr double kMaxLineFrames = 4.0 * 1536000.0;
 TempoDelay::TempoDelay()
 {
     AllocateLines(1024);
-    for (VlFilterPaulKellett *filter : {&leftFilter, &rightFilter}) {
+    for (VlFilterPaulKellett* filter : {&leftFilter, &rightFilter}) {
         filter->SetMode(VlFilterPaulKellett::kLowPass);
         filter->SetCoefficients(0.75, 0.0);
     }
@@ -75,7 +75,7 @@ void TempoDelay::SetDamping(double x) noexcept
 {
     if (!std::isfinite(x))
         return;
-    for (VlFilterPaulKellett *filter : {&leftFilter, &rightFilter})
+    for (VlFilterPaulKellett* filter : {&leftFilter, &rightFilter})
         filter->SetCoefficients(x, filter->resonance);
 }
 
@@ -115,7 +115,7 @@ int64_t TempoDelay::RightLength() const noexcept
     return LengthFor(rightTimeFactor);
 }
 
-void TempoDelay::ProcessBlock(StereoBuffer &io, int frames) noexcept
+void TempoDelay::ProcessBlock(StereoBuffer& io, int frames) noexcept
 {
     if (frames < 1 || frames > io.frames || io.left == nullptr || io.right == nullptr)
         return;
@@ -127,8 +127,8 @@ void TempoDelay::ProcessBlock(StereoBuffer &io, int frames) noexcept
         leftPosition = 0;
     if (rightPosition >= lineLength)
         rightPosition = 0;
-    double *left = leftLine.data();
-    double *right = rightLine.data();
+    double* left = leftLine.data();
+    double* right = rightLine.data();
     for (int i = 0; i < frames; ++i) {
         const double dl = left[leftPosition];
         const double dr = right[rightPosition];

@@ -48,7 +48,7 @@ public:
     void SetTempo(double bpm) noexcept;
 
     // In place; frames beyond the block's allocation leave the block as it is.
-    void ProcessBlock(StereoBuffer &io, int frames) noexcept;
+    void ProcessBlock(StereoBuffer& io, int frames) noexcept;
 
     // Lines, positions and filter states cleared, as a fresh delay at this rate. Settings stay.
     void Reset() noexcept;

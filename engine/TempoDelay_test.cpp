@@ -11,7 +11,7 @@ using Vorelan::TempoDelay;
 
 namespace {
 
-void Prepare(TempoDelay &delay, double rate, double bpm, double spread)
+void Prepare(TempoDelay& delay, double rate, double bpm, double spread)
 {
     delay.SetSampleRate(rate);
     delay.ClearLines();
@@ -34,7 +34,7 @@ TEST(TempoDelay, LengthsFollowTempoRateAndSpread)
         {44100.0, 15.0, 1.0, 176400, 154350}, // a four-second beat: the left side hits the line
         {96000.0, 60.0, 0.5, 96000, 96000},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         TempoDelay delay;
         Prepare(delay, c.rate, c.bpm, c.spread);
         EXPECT_EQ(delay.GetLineLength(), 4 * static_cast<int32_t>(c.rate));

@@ -118,11 +118,14 @@ void GroxWenlo::InitPlugInternals()
 void GroxWenlo::NotifyHostIdentified()
 {
     static const char* const kHostNames[] = {
-        "Unknown", "Reaper", "ProTools", "Cubase", "Nuendo", "Sonar", "Vegas", "FLStudio",
-        "Samplitude", "Live", "Unknown", "Unknown", "Unknown", "VSTScanner", "AULab", "Forte",
-        "Chainer", "Audition", "Orion", "Unknown", "SAWStudio", "Logic", "GarageBand",
-        "DigitalPerformer", "Standalone", "AudioMulch", "StudioOne", "VST3PluginTestHost",
-        "Ardour", "Renoise", "OpenMPT"};
+        "Unknown",    "Reaper",     "ProTools",   "Cubase",
+        "Nuendo",     "Sonar",      "Vegas",      "FLStudio",
+        "Samplitude", "Live",       "Unknown",    "Unknown",
+        "Unknown",    "VSTScanner", "AULab",      "Forte",
+        "Chainer",    "Audition",   "Orion",      "Unknown",
+        "SAWStudio",  "Logic",      "GarageBand", "DigitalPerformer",
+        "Standalone", "AudioMulch", "StudioOne",  "VST3PluginTestHost",
+        "Ardour",     "Renoise",    "OpenMPT"};
     const int code = HostId();
     const char* host = (code >= 0 && code < static_cast<int>(std::size(kHostNames)))
                            ? kHostNames[code]

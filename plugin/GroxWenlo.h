@@ -45,8 +45,8 @@ public:
     static constexpr int kPresetCount = 128;
     static constexpr int kCurvePoints = 512;
     static constexpr int kStateValueCount = kCurvePoints + kParamCount; // 671
-    static constexpr int kStateBytes = 4 + 8 * kStateValueCount;         // 5372
-    static constexpr double kOutputClip = 3.1622777;                     // +10 dB
+    static constexpr int kStateBytes = 4 + 8 * kStateValueCount;        // 5372
+    static constexpr double kOutputClip = 3.1622777;                    // +10 dB
     static constexpr double kBypassSkipLevel = 0.9999999777;
 
     // Curve operation code meaning "no operation pending".
@@ -124,8 +124,8 @@ public:
     // Frames every work buffer holds: the largest block length of any reset so far (0 before).
     int WorkBufferFrames() const noexcept
     {
-        return std::min({mainBus.frames, effectBus.frames, subBus.frames,
-                         volumeEnvelopeSignal.size, filterEnvelopeSignal.size, lfoScopeFrames});
+        return std::min({mainBus.frames, effectBus.frames, subBus.frames, volumeEnvelopeSignal.size,
+                         filterEnvelopeSignal.size, lfoScopeFrames});
     }
     int ScopeZoomPercent() const noexcept { return scopeZoomPercent; }
 
@@ -167,11 +167,11 @@ private:
 
     PlugFormat format;
     double pitchBend[5] = {1.0, 1.0, 0.5, 0.0, 1.0}; // field 0: smoothed bend factor
-    Vorelan::ProgramValues program;                 // the current program block
+    Vorelan::ProgramValues program;                  // the current program block
 
-    Vorelan::StereoBuffer mainBus;   // voice sum; the chain's input, left unchanged by it
-    Vorelan::StereoBuffer effectBus; // the chain's output
-    Vorelan::StereoBuffer subBus;    // sub-oscillator sum, left channel
+    Vorelan::StereoBuffer mainBus;             // voice sum; the chain's input, left unchanged by it
+    Vorelan::StereoBuffer effectBus;           // the chain's output
+    Vorelan::StereoBuffer subBus;              // sub-oscillator sum, left channel
     Vorelan::DoubleArray volumeEnvelopeSignal; // per frame, sum over voices
     Vorelan::DoubleArray filterEnvelopeSignal; // per frame, sum over voices
     Vorelan::DoubleArray lfoScopeSignal;       // 5 doubles per frame: LFOs 1-3 of the last voice
@@ -224,5 +224,5 @@ private:
     std::atomic<int> auditionNote{0};
     double lastHostTempo = 120.0;
     bool loadingState = false; // a whole state is being applied: links and tempo sync wait
-    std::string hostLine; // format and host, as identified
+    std::string hostLine;      // format and host, as identified
 };

@@ -10,7 +10,6 @@ namespace {
 
 constexpr int kPhaserRateId = 127;
 
-
 } // namespace
 
 void GroxWenlo::ApplyEffectParameter(int index)
@@ -112,15 +111,32 @@ void GroxWenlo::ApplyFilterUnitParameter(int id, double x)
 {
     for (Vorelan::FilterUnit* unit : {&filterUnit, &subFilterUnit}) {
         switch (id) {
-        case 113: unit->SetBypass(x == 0.0); break;
-        case 114: unit->SetDrive(x); break;
-        case 115: unit->SetMorph(x); break;
-        case 116: unit->SetCutoff(x); break;
-        case 117: unit->SetResonance(x); break;
-        case 118: unit->SelectFilterA(x); break;
-        case 119: unit->SelectFilterB(x); break;
-        case 120: unit->SetTransitionSpeed(x); break;
-        default: break;
+        case 113:
+            unit->SetBypass(x == 0.0);
+            break;
+        case 114:
+            unit->SetDrive(x);
+            break;
+        case 115:
+            unit->SetMorph(x);
+            break;
+        case 116:
+            unit->SetCutoff(x);
+            break;
+        case 117:
+            unit->SetResonance(x);
+            break;
+        case 118:
+            unit->SelectFilterA(x);
+            break;
+        case 119:
+            unit->SelectFilterB(x);
+            break;
+        case 120:
+            unit->SetTransitionSpeed(x);
+            break;
+        default:
+            break;
         }
     }
 }

@@ -215,7 +215,8 @@ void GroxWenlo::ProcessEffectChain(const Vorelan::StereoBuffer& input, int n) no
     ringModulator.ProcessBlock(effectBus, n);
     if (!phaser.IsSkipped())
         for (int i = 0; i < n; ++i) {
-            const Vorelan::Phaser::Frame out = phaser.ProcessFrame({effectBus.left[i], effectBus.right[i]});
+            const Vorelan::Phaser::Frame out =
+                phaser.ProcessFrame({effectBus.left[i], effectBus.right[i]});
             effectBus.left[i] = out[0];
             effectBus.right[i] = out[1];
         }
@@ -243,8 +244,8 @@ void GroxWenlo::CaptureScope(double** outputs, int n) noexcept
 {
     const double rate = GetSampleRate();
     // At least one sample per frame, also when zoom x rate falls below 1000.
-    const auto step = std::max<uint32_t>(
-        1u, static_cast<uint32_t>(std::trunc(scopeZoom * rate)) / 1000u);
+    const auto step =
+        std::max<uint32_t>(1u, static_cast<uint32_t>(std::trunc(scopeZoom * rate)) / 1000u);
     const bool frozen = scopeFrozen.load(std::memory_order_relaxed);
     for (int i = 0; i < n; ++i) {
         if (scopeSampleCounter % step == 0 && !frozen) {

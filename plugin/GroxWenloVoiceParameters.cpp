@@ -11,14 +11,13 @@ namespace {
 constexpr double kSemitoneStep = 0.05946309435929531; // 2^(1/12) - 1
 constexpr double kSemitone = 1.0594630943592953;      // 2^(1/12)
 
-constexpr int kOscillatorIdCount = 21;       // ids per oscillator: 0-20, 21-41, 42-62
-constexpr int kLfoFrequency = 13;            // offset of "LFO1 Freq." within an oscillator
-constexpr int kLfoLink = 14;                 // "Link All LFOs To LFO1"
-constexpr int kLfoTempoSync = 15;            // "LFO1 Tempo Sync"
+constexpr int kOscillatorIdCount = 21; // ids per oscillator: 0-20, 21-41, 42-62
+constexpr int kLfoFrequency = 13;      // offset of "LFO1 Freq." within an oscillator
+constexpr int kLfoLink = 14;           // "Link All LFOs To LFO1"
+constexpr int kLfoTempoSync = 15;      // "LFO1 Tempo Sync"
 constexpr int kLfoFrequencyIds[3] = {13, 34, 55};
 constexpr int kLfoLinkIds[3] = {14, 35, 56};
 constexpr int kLfoTempoSyncIds[3] = {15, 36, 57};
-
 
 } // namespace
 
@@ -86,7 +85,8 @@ void GroxWenlo::ApplyVoiceParameter(int index)
         break;
     case 93:
         ForEachVoice([x](Vorelan::Note& voice) {
-            voice.unisonCount = static_cast<uint16_t>(std::floor(std::clamp(x, 0.0, 1.0) + 0.5) + 1);
+            voice.unisonCount =
+                static_cast<uint16_t>(std::floor(std::clamp(x, 0.0, 1.0) + 0.5) + 1);
         });
         break;
     case 94:
@@ -121,10 +121,12 @@ void GroxWenlo::ApplyOscillatorParameter(int oscillator, int k, double x)
         break;
     }
     case 11:
-        ForEachVoice([=](Vorelan::Note& voice) { voice.oscFilter[oscillator - 1].SelectLeftType(x); });
+        ForEachVoice(
+            [=](Vorelan::Note& voice) { voice.oscFilter[oscillator - 1].SelectLeftType(x); });
         break;
     case 12:
-        ForEachVoice([=](Vorelan::Note& voice) { voice.oscFilter[oscillator - 1].SelectRightType(x); });
+        ForEachVoice(
+            [=](Vorelan::Note& voice) { voice.oscFilter[oscillator - 1].SelectRightType(x); });
         break;
     case kLfoFrequency:
         voiceManager.SetLfoRate(oscillator, x);
@@ -198,15 +200,24 @@ void GroxWenlo::ApplyEnvelopeParameter(int id, double x)
         return; // velocity, amount and the two routings: slot only
     auto apply = [k, x](Vorelan::AdsrEnvelope& envelope) {
         switch (k) {
-        case 0: envelope.SetAttack(x); break;
-        case 1: envelope.SetDecay(x); break;
-        case 2: envelope.SetSustain(x); break;
-        case 3: envelope.SetRelease(x); break;
-        case 4: envelope.SetTimeScale(x); break;
+        case 0:
+            envelope.SetAttack(x);
+            break;
+        case 1:
+            envelope.SetDecay(x);
+            break;
+        case 2:
+            envelope.SetSustain(x);
+            break;
+        case 3:
+            envelope.SetRelease(x);
+            break;
+        case 4:
+            envelope.SetTimeScale(x);
+            break;
         }
     };
-    ForEachVoice([&](Vorelan::Note& voice) {
-        apply(filter ? voice.filterEnvelope : voice.volumeEnvelope);
-    });
+    ForEachVoice(
+        [&](Vorelan::Note& voice) { apply(filter ? voice.filterEnvelope : voice.volumeEnvelope); });
     apply(filter ? filterEnvelopeDisplay : volumeEnvelopeDisplay);
 }

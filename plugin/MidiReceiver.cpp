@@ -1,6 +1,6 @@
 #include "plugin/MidiReceiver.h"
 
-bool MidiReceiver::Receive(const IMidiEvent &event) noexcept
+bool MidiReceiver::Receive(const IMidiEvent& event) noexcept
 {
     switch (event.Kind()) {
     case IMidiEvent::kNoteOff:
@@ -41,7 +41,7 @@ int MidiReceiver::AdvanceRun(int maxFrames) noexcept
         const int32_t offset = event.mOffset;
 
         if (kind == IMidiEvent::kNoteOn && velocity != 0) {
-            uint8_t &held = keyFlags[static_cast<size_t>(key & 0x7F)];
+            uint8_t& held = keyFlags[static_cast<size_t>(key & 0x7F)];
             if (held == 0) {
                 held = 1;
                 noteOnListeners.Call(key, velocity, offset);
@@ -51,7 +51,7 @@ int MidiReceiver::AdvanceRun(int maxFrames) noexcept
 
         // Note off, or note on with velocity 0: releases only a held key.
         if (hasKey) {
-            uint8_t &held = keyFlags[static_cast<size_t>(key & 0x7F)];
+            uint8_t& held = keyFlags[static_cast<size_t>(key & 0x7F)];
             if (held != 0) {
                 held = 0;
                 noteOffListeners.Call(key, velocity);
@@ -88,22 +88,22 @@ void MidiReceiver::Resize(int blockFrames)
     queue.Resize(blockFrames);
 }
 
-void MidiReceiver::AddNoteOnListener(void *context, NoteOnCallback callback)
+void MidiReceiver::AddNoteOnListener(void* context, NoteOnCallback callback)
 {
     noteOnListeners.Add(context, callback);
 }
 
-void MidiReceiver::AddNoteOffListener(void *context, NoteOffCallback callback)
+void MidiReceiver::AddNoteOffListener(void* context, NoteOffCallback callback)
 {
     noteOffListeners.Add(context, callback);
 }
 
-void MidiReceiver::AddPitchBendListener(void *context, PitchBendCallback callback)
+void MidiReceiver::AddPitchBendListener(void* context, PitchBendCallback callback)
 {
     pitchBendListeners.Add(context, callback);
 }
 
-void MidiReceiver::AddControlChangeListener(void *context, ControlChangeCallback callback)
+void MidiReceiver::AddControlChangeListener(void* context, ControlChangeCallback callback)
 {
     controlChangeListeners.Add(context, callback);
 }

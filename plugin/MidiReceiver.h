@@ -22,17 +22,17 @@
 class MidiReceiver {
 public:
     // Listener callbacks: an untyped context (the listening object) and a plain function.
-    using NoteOnCallback = void (*)(void *context, int32_t key, int32_t velocity, int32_t offset);
-    using NoteOffCallback = void (*)(void *context, int32_t key, int32_t velocity);
-    using PitchBendCallback = void (*)(void *context, int32_t offset, double bend);
-    using ControlChangeCallback = void (*)(void *context, int32_t offset, int32_t controller,
+    using NoteOnCallback = void (*)(void* context, int32_t key, int32_t velocity, int32_t offset);
+    using NoteOffCallback = void (*)(void* context, int32_t key, int32_t velocity);
+    using PitchBendCallback = void (*)(void* context, int32_t offset, double bend);
+    using ControlChangeCallback = void (*)(void* context, int32_t offset, int32_t controller,
                                            double value);
 
     static constexpr int kKeyCount = 128;
 
     MidiReceiver() = default;
-    MidiReceiver(const MidiReceiver &) = delete;
-    MidiReceiver &operator=(const MidiReceiver &) = delete;
+    MidiReceiver(const MidiReceiver&) = delete;
+    MidiReceiver& operator=(const MidiReceiver&) = delete;
 
     // Queues a note off, note on, control change or pitch bend of any channel; drops every other
     // kind, and any message with a data byte of 128 or more (not valid MIDI; a key that large
@@ -41,7 +41,7 @@ public:
     // Thread: audio, before the render of the block the event belongs to (plug-ins) or inside
     // the render (auditions); or the MIDI input thread holding the instance lock (standalone).
     // Never overlapping the render from another thread.
-    bool Receive(const IMidiEvent &event) noexcept;
+    bool Receive(const IMidiEvent& event) noexcept;
 
     // Delivers every queued event whose offset is not beyond the current sample, then moves the
     // sample counter on by one. Allocation-free.
@@ -69,10 +69,10 @@ public:
     // Registration; a pair already registered is not added twice. Each set is walked in the order
     // of (context, callback). Allocates; register before rendering starts.
     // Thread: the constructing thread, before the first render.
-    void AddNoteOnListener(void *context, NoteOnCallback callback);
-    void AddNoteOffListener(void *context, NoteOffCallback callback);
-    void AddPitchBendListener(void *context, PitchBendCallback callback);
-    void AddControlChangeListener(void *context, ControlChangeCallback callback);
+    void AddNoteOnListener(void* context, NoteOnCallback callback);
+    void AddNoteOffListener(void* context, NoteOffCallback callback);
+    void AddPitchBendListener(void* context, PitchBendCallback callback);
+    void AddControlChangeListener(void* context, ControlChangeCallback callback);
 
     // Thread: audio or under the instance lock.
     bool IsKeyHeld(int key) const noexcept
@@ -80,15 +80,15 @@ public:
         return key >= 0 && key < kKeyCount && keyFlags[static_cast<size_t>(key)] != 0;
     }
     int32_t SampleCounter() const noexcept { return sampleCounter; }
-    const IMidiEventQueue &Queue() const noexcept { return queue; }
+    const IMidiEventQueue& Queue() const noexcept { return queue; }
 
 private:
     // A set of (context, callback) pairs kept sorted, without duplicates.
     template <typename Callback> class ListenerSet {
     public:
-        using Entry = std::pair<void *, Callback>;
+        using Entry = std::pair<void*, Callback>;
 
-        void Add(void *context, Callback callback)
+        void Add(void* context, Callback callback)
         {
             const Entry entry{context, callback};
             auto at = entries.begin();
@@ -101,15 +101,15 @@ private:
 
         template <typename... Args> void Call(Args... args) const noexcept
         {
-            for (const Entry &e : entries)
+            for (const Entry& e : entries)
                 e.second(e.first, args...);
         }
 
     private:
-        static bool Less(const Entry &a, const Entry &b) noexcept
+        static bool Less(const Entry& a, const Entry& b) noexcept
         {
             if (a.first != b.first)
-                return std::less<void *>()(a.first, b.first);
+                return std::less<void*>()(a.first, b.first);
             return std::less<Callback>()(a.second, b.second);
         }
 

@@ -9,35 +9,34 @@ namespace {
 
 // Records every callback as text together with the sample in which it arrived.
 struct Recorder {
-    MidiReceiver *receiver = nullptr;
+    MidiReceiver* receiver = nullptr;
     std::vector<std::string> log;
 
-    void Add(const std::string &what)
+    void Add(const std::string& what)
     {
         log.push_back("@" + std::to_string(receiver->SampleCounter()) + " " + what);
     }
 
-    static void NoteOn(void *context, int32_t key, int32_t velocity, int32_t offset)
+    static void NoteOn(void* context, int32_t key, int32_t velocity, int32_t offset)
     {
-        static_cast<Recorder *>(context)->Add("on " + std::to_string(key) + " " +
-                                              std::to_string(velocity) + " +" +
-                                              std::to_string(offset));
+        static_cast<Recorder*>(context)->Add("on " + std::to_string(key) + " " +
+                                             std::to_string(velocity) + " +" +
+                                             std::to_string(offset));
     }
-    static void NoteOff(void *context, int32_t key, int32_t /*velocity*/)
+    static void NoteOff(void* context, int32_t key, int32_t /*velocity*/)
     {
-        static_cast<Recorder *>(context)->Add("off " + std::to_string(key));
+        static_cast<Recorder*>(context)->Add("off " + std::to_string(key));
     }
-    static void PitchBend(void *context, int32_t offset, double bend)
+    static void PitchBend(void* context, int32_t offset, double bend)
     {
-        auto *self = static_cast<Recorder *>(context);
+        auto* self = static_cast<Recorder*>(context);
         self->bends.push_back(bend);
         self->Add("bend +" + std::to_string(offset));
     }
-    static void ControlChange(void *context, int32_t offset, int32_t controller, double value)
+    static void ControlChange(void* context, int32_t offset, int32_t controller, double value)
     {
-        static_cast<Recorder *>(context)->Add("cc " + std::to_string(controller) + " " +
-                                              std::to_string(value) + " +" +
-                                              std::to_string(offset));
+        static_cast<Recorder*>(context)->Add("cc " + std::to_string(controller) + " " +
+                                             std::to_string(value) + " +" + std::to_string(offset));
     }
     std::vector<double> bends;
 };
@@ -175,7 +174,7 @@ TEST_F(MidiReceiverTest, IntakeKeepsOnlyNotesControllersAndBendsWithSevenBitData
         {0x80, 255, 0, false},
     };
     int kept = 0;
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(Send(0, c.status, c.d1, c.d2), c.kept) << std::hex << int(c.status);
         kept += c.kept;
     }

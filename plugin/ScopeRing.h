@@ -10,8 +10,8 @@
 struct ScopeFrame {
     double reserved0 = 0.0;
     double reserved1 = 0.0;
-    double left = 0.0;           // final output, averaged with the next sample
-    double right = 0.0;          // final output, averaged with the next sample
+    double left = 0.0;  // final output, averaged with the next sample
+    double right = 0.0; // final output, averaged with the next sample
     double lfo[3] = {0.0, 0.0, 0.0};
     double volumeEnvelope = 0.0; // -1..1
     double filterEnvelope = 0.0; // -1..1

@@ -20,7 +20,6 @@
 using Vorelan::ProgramValues;
 namespace VoiceSlot = Vorelan::VoiceSlot;
 
-
 namespace {
 
 const Vorelan::WaveformProvider& Waves()

@@ -6,7 +6,7 @@ namespace {
 
 struct SlotEntry {
     int id;          // parameter id, -1 for none
-    const char *key; // program-file key, nullptr for none
+    const char* key; // program-file key, nullptr for none
     double value;    // default
 };
 
@@ -166,7 +166,7 @@ struct SlotOfIdTable {
 
     constexpr SlotOfIdTable() : slots{}
     {
-        for (int &s : slots)
+        for (int& s : slots)
             s = -1;
         for (int slot = 0; slot < ProgramValues::kParameterSlotCount; ++slot)
             if (kSlots[slot].id >= 0)
@@ -207,7 +207,7 @@ double ProgramValues::DefaultOfSlot(int slot) noexcept
     return kSlots[slot].value;
 }
 
-const char *ProgramValues::KeyOfSlot(int slot) noexcept
+const char* ProgramValues::KeyOfSlot(int slot) noexcept
 {
     if (slot < 0 || slot >= kParameterSlotCount)
         return nullptr;

@@ -24,10 +24,10 @@ struct ProgramValues {
     // Every slot to its default; slot 100 to 0.
     void SetDefaults() noexcept;
 
-    double &operator[](int slot) noexcept { return values[static_cast<size_t>(slot)]; }
+    double& operator[](int slot) noexcept { return values[static_cast<size_t>(slot)]; }
     double operator[](int slot) const noexcept { return values[static_cast<size_t>(slot)]; }
-    double *data() noexcept { return values.data(); }
-    const double *data() const noexcept { return values.data(); }
+    double* data() noexcept { return values.data(); }
+    const double* data() const noexcept { return values.data(); }
 
     // Slot of parameter id 0..139; -1 for any other id.
     static int SlotOfId(int id) noexcept;
@@ -36,7 +36,7 @@ struct ProgramValues {
     // Default of a slot (0 for slot 100 and out of range).
     static double DefaultOfSlot(int slot) noexcept;
     // Program-file key of the parameter in a slot; nullptr when the slot holds no parameter.
-    static const char *KeyOfSlot(int slot) noexcept;
+    static const char* KeyOfSlot(int slot) noexcept;
 
     std::array<double, kSlotCount> values{}; // by slot, see the class comment
 };

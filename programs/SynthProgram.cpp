@@ -64,7 +64,7 @@ SynthProgram::SynthProgram()
 {
     BuildParameterTable();
     values.SetDefaults();
-    for (const ProgramChange &change : kConstructorProgram)
+    for (const ProgramChange& change : kConstructorProgram)
         values[ProgramValues::SlotOfId(change.id)] = change.value;
     name = "Basic Bass Drum";
 }
@@ -96,7 +96,7 @@ void SynthProgram::SetParameter(int id, double value) noexcept
 
 std::string_view SynthProgram::KeyOfId(int id) const noexcept
 {
-    for (const ParameterKey &entry : parameterTable)
+    for (const ParameterKey& entry : parameterTable)
         if (entry.id == id)
             return entry.key;
     return {};
@@ -104,13 +104,13 @@ std::string_view SynthProgram::KeyOfId(int id) const noexcept
 
 int SynthProgram::IdOfKey(std::string_view key) const noexcept
 {
-    for (const ParameterKey &entry : parameterTable)
+    for (const ParameterKey& entry : parameterTable)
         if (entry.key == key)
             return entry.id;
     return kUnknownId;
 }
 
-std::vector<double> SynthProgram::ToPresetValues(const Distortion &distortion) const
+std::vector<double> SynthProgram::ToPresetValues(const Distortion& distortion) const
 {
     double type = GetParameter(102);
     if (std::isnan(type))
@@ -119,7 +119,7 @@ std::vector<double> SynthProgram::ToPresetValues(const Distortion &distortion) c
 
     std::vector<double> preset;
     preset.reserve(kPresetValueCount);
-    const double *table = distortion.TypeTable(typeId);
+    const double* table = distortion.TypeTable(typeId);
     preset.insert(preset.end(), table, table + kCurvePointCount);
     for (int id = 0; id < kParameterCount; ++id)
         preset.push_back(GetParameter(id));

@@ -21,7 +21,7 @@ public:
     struct ParameterKey {
         std::string key; // program-file key, case-sensitive
         int id = 0;      // parameter id 0..158
-        bool operator==(const ParameterKey &) const = default;
+        bool operator==(const ParameterKey&) const = default;
     };
 
     static constexpr int kParameterCount = 159;        // ids 0..158 have a key
@@ -32,8 +32,8 @@ public:
     static constexpr int kPresetValueCount = kCurvePointCount + kParameterCount; // 671
 
     SynthProgram();
-    SynthProgram(const SynthProgram &) = default;
-    SynthProgram &operator=(const SynthProgram &) = default;
+    SynthProgram(const SynthProgram&) = default;
+    SynthProgram& operator=(const SynthProgram&) = default;
     virtual ~SynthProgram() = default;
 
     // Appends the 159 key entries in the table's fixed order.
@@ -53,13 +53,13 @@ public:
     // none does.
     int IdOfKey(std::string_view key) const noexcept;
 
-    const std::vector<ParameterKey> &ParameterTable() const noexcept { return parameterTable; }
+    const std::vector<ParameterKey>& ParameterTable() const noexcept { return parameterTable; }
 
     // The program in the state-chunk layout, without the leading count: the 512 points of the
     // transfer table of the program's distortion type (id 102, type floor(41 clamp(v) + 0.5);
     // NaN counts as type 0), then GetParameter for ids 0..158. A factory preset carries its
     // type's table, not a drawn curve.
-    std::vector<double> ToPresetValues(const Distortion &distortion) const;
+    std::vector<double> ToPresetValues(const Distortion& distortion) const;
 
     ProgramValues values;                     // the program block
     std::string name;                         // program name; the file reader cuts it to 32 chars

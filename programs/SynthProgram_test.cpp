@@ -15,7 +15,7 @@ namespace {
 struct SlotRow {
     int slot;
     int id;
-    const char *key;
+    const char* key;
     double value; // default
 };
 
@@ -170,7 +170,7 @@ TEST(ProgramValues, SlotTableMapsEveryIdWithItsKeyAndDefault)
     ASSERT_EQ(std::size(kSlotRows), 140u);
     const ProgramValues block;
     std::set<int> slotsSeen;
-    for (const SlotRow &row : kSlotRows) {
+    for (const SlotRow& row : kSlotRows) {
         SCOPED_TRACE(row.key);
         EXPECT_EQ(ProgramValues::SlotOfId(row.id), row.slot);
         EXPECT_EQ(ProgramValues::IdOfSlot(row.slot), row.id);
@@ -255,7 +255,7 @@ TEST(SynthProgram, SetParameterClampsAndIgnoresIdsWithoutSlot)
         {5, inf, 1.0},  {5, -inf, 0.0},   {137, 0.3, 0.3}, {133, 0.0, 0.0}, {138, 0.5, 0.5},
         {80, 1.2, 1.2}, {80, 2.0, 1.259}, {80, nan, 0.0},  {80, -1.0, 0.0},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SynthProgram program;
         program.SetParameter(c.id, c.value);
         EXPECT_EQ(program.GetParameter(c.id), c.stored) << c.id << " <- " << c.value;
@@ -272,11 +272,11 @@ TEST(SynthProgram, SetParameterClampsAndIgnoresIdsWithoutSlot)
 TEST(SynthProgram, KeyTableHoldsEveryIdOnce)
 {
     const SynthProgram program;
-    const auto &table = program.ParameterTable();
+    const auto& table = program.ParameterTable();
     ASSERT_EQ(table.size(), 159u);
     std::set<int> ids;
     std::set<std::string> keys;
-    for (const auto &entry : table) {
+    for (const auto& entry : table) {
         ids.insert(entry.id);
         keys.insert(entry.key);
     }
@@ -290,7 +290,7 @@ TEST(SynthProgram, KeyTableHoldsEveryIdOnce)
     EXPECT_EQ(table[80].id, 88);
     EXPECT_EQ(table[140].id, 140);
 
-    for (const SlotRow &row : kSlotRows) {
+    for (const SlotRow& row : kSlotRows) {
         EXPECT_EQ(program.KeyOfId(row.id), row.key);
         EXPECT_EQ(program.IdOfKey(row.key), row.id);
     }
@@ -306,14 +306,14 @@ TEST(SynthProgram, KeyLookupIsExact)
 {
     const SynthProgram program;
     struct Case {
-        const char *key;
+        const char* key;
         int id;
     };
     const Case cases[] = {{"Volume", 137},     {"volume", 159},         {"Volume ", 159},
                           {" Volume", 159},    {"Volum", 159},          {"", 159},
                           {"Distortion", 101}, {"DistortionType", 102}, {"OscWaveData", 159},
                           {"Name", 159},       {"Reserved_18", 158}};
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(program.IdOfKey(c.key), c.id) << '"' << c.key << '"';
     EXPECT_EQ(program.KeyOfId(101), "Distortion");
     EXPECT_EQ(program.KeyOfId(8), "OscFilterType1");

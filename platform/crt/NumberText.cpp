@@ -42,15 +42,15 @@ std::optional<double> ParseFiniteNumber(std::string_view text)
 
     // from_chars also takes "inf", "nan" and hex floats without a prefix; allow only decimals.
     for (char c : text) {
-        bool allowed = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' ||
-                       c == 'E';
+        bool allowed =
+            (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
         if (!allowed)
             return std::nullopt;
     }
 
     double value = 0.0;
-    auto result = std::from_chars(text.data(), text.data() + text.size(), value,
-                                  std::chars_format::general);
+    auto result =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (result.ec != std::errc() || result.ptr != text.data() + text.size())
         return std::nullopt;
     if (!std::isfinite(value))

@@ -35,11 +35,23 @@ TEST(NumberText, ParsesOnlyWholeFiniteDecimalTokens)
         std::optional<double> value;
     };
     const Case cases[] = {
-        {"0.5", 0.5},       {" -1.25 ", -1.25}, {"+3", 3.0},        {"1e-3", 0.001},
-        {"7.", 7.0},        {".5", 0.5},        {"", std::nullopt}, {"  ", std::nullopt},
-        {"0,5", std::nullopt}, {"1.5x", std::nullopt}, {"nan", std::nullopt},
-        {"inf", std::nullopt}, {"-inf", std::nullopt}, {"1e999", std::nullopt},
-        {"0x10", std::nullopt}, {"--1", std::nullopt}, {"abc", std::nullopt},
+        {"0.5", 0.5},
+        {" -1.25 ", -1.25},
+        {"+3", 3.0},
+        {"1e-3", 0.001},
+        {"7.", 7.0},
+        {".5", 0.5},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"0,5", std::nullopt},
+        {"1.5x", std::nullopt},
+        {"nan", std::nullopt},
+        {"inf", std::nullopt},
+        {"-inf", std::nullopt},
+        {"1e999", std::nullopt},
+        {"0x10", std::nullopt},
+        {"--1", std::nullopt},
+        {"abc", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(crt::ParseFiniteNumber(c.text), c.value) << '"' << c.text << '"';

@@ -19,7 +19,7 @@ IMidiEventQueue::IMidiEventQueue(int capacity)
 {
 }
 
-bool IMidiEventQueue::Insert(const IMidiEvent &event) noexcept
+bool IMidiEventQueue::Insert(const IMidiEvent& event) noexcept
 {
     if (mBack >= Capacity()) {
         if (mFront == 0)
@@ -27,14 +27,14 @@ bool IMidiEventQueue::Insert(const IMidiEvent &event) noexcept
         Compact();
     }
 
-    IMidiEvent *const begin = mEvents.data() + mFront;
-    IMidiEvent *const end = mEvents.data() + mBack;
+    IMidiEvent* const begin = mEvents.data() + mFront;
+    IMidiEvent* const end = mEvents.data() + mBack;
     // Events mostly arrive in offset order, so the usual place is the end.
-    IMidiEvent *at = end;
+    IMidiEvent* at = end;
     if (begin != end && (end - 1)->mOffset > event.mOffset)
         at = std::upper_bound(
             begin, end, event.mOffset,
-            [](int32_t offset, const IMidiEvent &queued) { return offset < queued.mOffset; });
+            [](int32_t offset, const IMidiEvent& queued) { return offset < queued.mOffset; });
     std::move_backward(at, end, end + 1);
     *at = event;
     ++mBack;
@@ -64,7 +64,7 @@ void IMidiEventQueue::Flush(int blockFrames) noexcept
     if (blockFrames <= 0)
         return;
     for (int i = 0; i < mBack; ++i) {
-        IMidiEvent &e = mEvents[static_cast<size_t>(i)];
+        IMidiEvent& e = mEvents[static_cast<size_t>(i)];
         e.mOffset = e.mOffset > blockFrames ? e.mOffset - blockFrames : 0;
     }
 }
@@ -81,7 +81,7 @@ void IMidiEventQueue::Resize(int blockFrames)
         std::vector<IMidiEvent> events(static_cast<size_t>(room));
         std::copy(mEvents.begin(), mEvents.begin() + mBack, events.begin());
         mEvents.swap(events);
-    } catch (const std::bad_alloc &) {
+    } catch (const std::bad_alloc&) {
         // Keep the old storage; the queue still works at its former room.
     }
 }

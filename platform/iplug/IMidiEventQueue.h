@@ -30,14 +30,14 @@ public:
     // dropped.
     // Thread: audio (before the render, or inside it), or another thread holding the instance
     // lock, so that it never overlaps the render.
-    bool Insert(const IMidiEvent &event) noexcept;
+    bool Insert(const IMidiEvent& event) noexcept;
 
     bool Empty() const noexcept { return mFront >= mBack; }
     int ToDo() const noexcept { return mBack - mFront; } // events not yet consumed
     int Capacity() const noexcept { return static_cast<int>(mEvents.size()); }
 
     // The first unconsumed event; only valid while !Empty().
-    const IMidiEvent &Front() const noexcept { return mEvents[static_cast<size_t>(mFront)]; }
+    const IMidiEvent& Front() const noexcept { return mEvents[static_cast<size_t>(mFront)]; }
     // Marks the front event consumed; nothing when empty.
     // Thread: audio, inside the render (as are Front and Flush).
     void Remove() noexcept;

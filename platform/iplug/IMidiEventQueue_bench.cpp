@@ -10,7 +10,7 @@ constexpr int kBlockFrames = 512;
 // One block: insert the given number of events at scattered offsets (some beyond the block, so
 // the flush carries them over), consume them sample by sample as the render does, then flush.
 // Items are samples rendered; the event count is the argument.
-void BM_MidiQueueBlock(benchmark::State &state)
+void BM_MidiQueueBlock(benchmark::State& state)
 {
     const int events = static_cast<int>(state.range(0));
     IMidiEventQueue queue;

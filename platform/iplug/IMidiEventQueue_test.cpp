@@ -18,7 +18,7 @@ IMidiEvent Event(int32_t offset, uint8_t tag)
 }
 
 // Consumes what is due sample by sample over one block, as the render does, and flushes.
-std::vector<std::pair<int, int>> RunBlock(IMidiEventQueue &queue, int frames)
+std::vector<std::pair<int, int>> RunBlock(IMidiEventQueue& queue, int frames)
 {
     std::vector<std::pair<int, int>> delivered; // (sample, tag)
     for (int s = 0; s < frames; ++s) {
@@ -112,7 +112,7 @@ TEST(IMidiEventQueue, ResizeRoundsTheBlockUpAndKeepsQueuedEvents)
                           {-5, 1024},
                           {0, 1024},
                           {1 << 30, IMidiEventQueue::kMaxCapacity}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         IMidiEventQueue queue;
         queue.Insert(Event(7, 1));
         queue.Insert(Event(3, 2));

@@ -197,9 +197,8 @@ bool ParseMidiFile(const std::vector<uint8_t>& bytes, std::vector<TimedMidiMessa
         file.Skip(length);
     }
 
-    std::stable_sort(events.begin(), events.end(), [](const TickEvent& a, const TickEvent& b) {
-        return a.tick < b.tick;
-    });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const TickEvent& a, const TickEvent& b) { return a.tick < b.tick; });
     double seconds = 0.0;
     uint64_t lastTick = 0;
     double secondsPerTick = 0.5 / division;

@@ -18,10 +18,9 @@ RenderResult RenderOffline(IPlugBase& plug, const RenderSettings& settings,
                            const std::vector<TimedMidiMessage>& input)
 {
     std::vector<TimedMidiMessage> messages = input;
-    std::stable_sort(messages.begin(), messages.end(),
-                     [](const TimedMidiMessage& a, const TimedMidiMessage& b) {
-                         return a.seconds < b.seconds;
-                     });
+    std::stable_sort(
+        messages.begin(), messages.end(),
+        [](const TimedMidiMessage& a, const TimedMidiMessage& b) { return a.seconds < b.seconds; });
 
     const int block = std::max(1, settings.blockSize);
     plug.Reset(settings.sampleRate, block);
@@ -53,7 +52,8 @@ RenderResult RenderOffline(IPlugBase& plug, const RenderSettings& settings,
     double sum = 0.0;
     const double floor60 = 0.001;
     for (int64_t i = 0; i < total; ++i) {
-        for (double v : {result.left[static_cast<size_t>(i)], result.right[static_cast<size_t>(i)]}) {
+        for (double v :
+             {result.left[static_cast<size_t>(i)], result.right[static_cast<size_t>(i)]}) {
             if (!std::isfinite(v)) {
                 result.finite = false;
                 continue;

@@ -11,8 +11,8 @@ namespace tools {
 struct RenderSettings {
     double sampleRate = 44100.0;
     int blockSize = 512;
-    double tempo = 120.0;       // beats per minute reported as the host tempo
-    double seconds = 2.0;       // length of the render
+    double tempo = 120.0; // beats per minute reported as the host tempo
+    double seconds = 2.0; // length of the render
 };
 
 struct RenderResult {

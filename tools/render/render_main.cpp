@@ -17,18 +17,17 @@ namespace {
 
 void Usage()
 {
-    std::fprintf(stderr,
-                 "usage: groxwenlo-render [options]\n"
-                 "  --program N        factory program 0..127 (default 0)\n"
-                 "  --set ID=VALUE     a parameter's normalised value, after the program\n"
-                 "  --notes LIST       key:start:length[:velocity],... in seconds\n"
-                 "                     (default 36:0:0.6,48:0.8:0.6,60:1.6:0.6)\n"
-                 "  --midi FILE        a standard MIDI file instead of --notes\n"
-                 "  --rate HZ          sample rate (default 44100)\n"
-                 "  --block N          block size (default 512)\n"
-                 "  --tempo BPM        host tempo (default 120)\n"
-                 "  --seconds S        length (default: last event + 2 s)\n"
-                 "  --out FILE         output WAV (default out/render.wav)\n");
+    std::fprintf(stderr, "usage: groxwenlo-render [options]\n"
+                         "  --program N        factory program 0..127 (default 0)\n"
+                         "  --set ID=VALUE     a parameter's normalised value, after the program\n"
+                         "  --notes LIST       key:start:length[:velocity],... in seconds\n"
+                         "                     (default 36:0:0.6,48:0.8:0.6,60:1.6:0.6)\n"
+                         "  --midi FILE        a standard MIDI file instead of --notes\n"
+                         "  --rate HZ          sample rate (default 44100)\n"
+                         "  --block N          block size (default 512)\n"
+                         "  --tempo BPM        host tempo (default 120)\n"
+                         "  --seconds S        length (default: last event + 2 s)\n"
+                         "  --out FILE         output WAV (default out/render.wav)\n");
 }
 
 bool ParseNotes(const std::string& list, std::vector<tools::TimedMidiMessage>& messages)
@@ -119,8 +118,7 @@ int main(int argc, char** argv)
             return 1;
         }
     } else if (!ParseNotes(notes, messages)) {
-        std::fprintf(stderr, "groxwenlo-render: cannot read the note list \"%s\"\n",
-                     notes.c_str());
+        std::fprintf(stderr, "groxwenlo-render: cannot read the note list \"%s\"\n", notes.c_str());
         return 2;
     }
     double last = 0.0;
@@ -140,8 +138,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("groxwenlo-render: \"%s\", %.2f s at %.0f Hz -> %s (peak %.3f, rms %.4f%s)\n",
-                instrument.GetPresetName(programNumber).c_str(), render.seconds,
-                render.sampleRate, outPath.c_str(), result.peak, result.rms,
-                result.finite ? "" : ", NOT FINITE");
+                instrument.GetPresetName(programNumber).c_str(), render.seconds, render.sampleRate,
+                outPath.c_str(), result.peak, result.rms, result.finite ? "" : ", NOT FINITE");
     return result.finite ? 0 : 1;
 }
