@@ -69,7 +69,7 @@ void WriteSeeds(const std::filesystem::path& dir)
                                1.3};
     for (int i = 0; i < ParameterTable::kCount; ++i)
         odd.F64(specials[i % 9]);
-    seed("specials", 0, odd.bytes);
+    seed("odd-values", 0, odd.bytes);
 }
 
 } // namespace
