@@ -95,20 +95,13 @@ v3_result IPlugVST3::QueryInterface(void* self, const v3_tuid iid, void** obj) n
 
 uint32_t IPlugVST3::AddRef(void* self) noexcept
 {
-    return Owner(self)->references.fetch_add(1) + 1;
+    return AddReference(Owner(self)->references);
 }
 
 uint32_t IPlugVST3::Release(void* self) noexcept
 {
     IPlugVST3* owner = Owner(self);
-    uint32_t left = owner->references.fetch_sub(1) - 1;
-    if (left == 0) {
-        try {
-            delete owner;
-        } catch (...) {
-        }
-    }
-    return left;
+    return ReleaseReference(owner->references, owner);
 }
 
 // ---- IPluginBase -------------------------------------------------------------------------------

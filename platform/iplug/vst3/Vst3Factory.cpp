@@ -1,5 +1,6 @@
 #include "platform/iplug/vst3/Vst3Factory.h"
 
+#include "platform/iplug/vst3/Vst3Calls.h"
 #include "platform/iplug/vst3/Vst3Text.h"
 
 #include <cstring>
@@ -95,20 +96,13 @@ v3_result Vst3Factory::QueryInterface(void* self, const v3_tuid iid, void** obj)
 
 uint32_t Vst3Factory::AddRef(void* self) noexcept
 {
-    return Owner(self)->references.fetch_add(1) + 1;
+    return AddReference(Owner(self)->references);
 }
 
 uint32_t Vst3Factory::Release(void* self) noexcept
 {
     Vst3Factory* owner = Owner(self);
-    uint32_t left = owner->references.fetch_sub(1) - 1;
-    if (left == 0) {
-        try {
-            delete owner;
-        } catch (...) {
-        }
-    }
-    return left;
+    return ReleaseReference(owner->references, owner);
 }
 
 v3_result Vst3Factory::GetFactoryInfo(void* self, v3_factory_info* info) noexcept
