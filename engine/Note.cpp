@@ -230,7 +230,7 @@ void Note::Trigger(int keyVelocity) noexcept
     subPhase = 0.0;
     releaseFrame = -1;
     ClearBlockBuffers();
-    UpdatePhases(1.0, LinkedBend());
+    UpdatePhases(PlanRun(), 1.0, LinkedBend());
     for (Modulator& l : lfo)
         l.Restart();
     fmModulator.Restart();
@@ -305,57 +305,95 @@ void Note::ApplyTranspose(double transposeFactor) noexcept
     fmModulator.SetFrequency(noteFrequency);
 }
 
-double Note::OscillatorSample(int k) noexcept
+Note::RunPlan Note::PlanRun() noexcept
 {
-    switch (noiseKind[k]) {
-    case kWhiteNoise:
-        return crt::WhiteNoise(whiteNoise[k]);
-    case kPinkNoise:
-        return pinkNoise[k].NextSample();
-    default:
-        break;
+    RunPlan plan;
+    if (unisonDetune[1] != detuneSetting) {
+        detuneSetting = unisonDetune[1];
+        detuneFactor = 1.0 / (1.0 + kSemitoneStep * detuneSetting);
     }
-    const int count = unisonCount >= 2 ? 2 : 1;
+    plan.detune = detuneFactor;
+    plan.unison = unisonCount >= 2 ? 2 : 1;
+    if (links.program == nullptr)
+        return plan;
+    plan.phases = true;
+    plan.renders = !bypass && links.waves != nullptr && blockLength > 0;
+    plan.transpose = Slot(VoiceSlot::kTranspose);
+    plan.arpeggio = noteMode == 8 || noteMode == 9;
+    plan.subToFm = Slot(VoiceSlot::kSubToFm) != 0.0;
+    plan.sub = Slot(VoiceSlot::kSubAmount) > 0.0;
+    plan.click = Slot(VoiceSlot::kSubClick);
+    for (int k = 0; k < kOscillators; ++k) {
+        // The LFO's last output, which moves only in the block mix.
+        const double v = OscSlot(k, VoiceSlot::kOscLfoToTune) * lfo[k].value;
+        const double g = v >= 0.0 ? 1.0 + v * kSemitoneStep : 1.0 / (1.0 - v * kSemitoneStep);
+        // The leading factors of the frame's product, multiplied in the same order.
+        plan.hzScale[k] = noteFrequency * pitchFactor[k] * tuneFactor[k] * g;
+
+        RunPlan::Source source = RunPlan::kCursor;
+        if (!(OscSlot(k, VoiceSlot::kOscOnOff) > 0.5))
+            source = RunPlan::kOff;
+        else if (!(OscSlot(k, VoiceSlot::kOscVolume) > 0.0))
+            source = RunPlan::kSilent;
+        else if (noiseKind[k] == kWhiteNoise)
+            source = RunPlan::kWhite;
+        else if (noiseKind[k] == kPinkNoise)
+            source = RunPlan::kPink;
+        else if (shapeFlag[k] != 0)
+            source = RunPlan::kShape;
+        plan.source[k] = source;
+    }
+    return plan;
+}
+
+inline double Note::OscillatorSample(int k, RunPlan::Source source, int count) noexcept
+{
     double sum = 0.0;
-    if (shapeFlag[k] != 0) {
+    switch (source) {
+    case RunPlan::kWhite:
+        return crt::WhiteNoise(whiteNoise[k]);
+    case RunPlan::kPink:
+        return pinkNoise[k].NextSample();
+    case RunPlan::kShape:
         for (int u = 0; u < count; ++u) {
             PolyBLEP& shape = shapes[k][u];
             sum += shape.CurrentSample() + shape.offset;
             shape.phase = WrapPhase(shape.phase + shape.increment);
         }
-    } else {
+        break;
+    case RunPlan::kCursor:
         for (int u = 0; u < count; ++u)
             sum += cursors[k][u].NextSample();
+        break;
+    default:
+        return 0.0;
     }
     return count == 2 ? 0.5 * sum : sum;
 }
 
-inline void Note::RenderFrame(double bend) noexcept
+inline void Note::RenderFrame(const RunPlan& plan, double bend) noexcept
 {
-    rightSum = leftSum = scaledSub = scaledClick = 0.0;
-    if (bypass || links.program == nullptr || links.waves == nullptr || blockLength <= 0)
-        return;
-
     const int32_t i = frameIndex + startOffset;
     const bool inBlock = i >= 0 && i < blockLength;
     for (int k = 0; k < kOscillators; ++k) {
-        if (!(OscSlot(k, VoiceSlot::kOscOnOff) > 0.5))
+        const RunPlan::Source source = plan.source[k];
+        if (source == RunPlan::kOff)
             continue; // not mixed either: its buffer may keep anything
         // Switched on but silent: zeros, so the mix never replays an earlier block.
-        const double x = OscSlot(k, VoiceSlot::kOscVolume) > 0.0 ? OscillatorSample(k) : 0.0;
+        const double x =
+            source != RunPlan::kSilent ? OscillatorSample(k, source, plan.unison) : 0.0;
         if (inBlock)
             oscBuffer[k][i] = x;
     }
 
     const double t = samplesSinceTrigger * inverseSampleRate; // seconds since the note started
     if (inBlock) {
-        subBuffer[i] = Slot(VoiceSlot::kSubAmount) > 0.0 ? SinCycles(subPhase) : 0.0;
-        const double c = Slot(VoiceSlot::kSubClick);
-        clickBuffer[i] = c > 0.0 ? clickLayer.Blend(c, t) : 0.0;
+        subBuffer[i] = plan.sub ? SinCycles(subPhase) : 0.0;
+        clickBuffer[i] = plan.click > 0.0 ? clickLayer.Blend(plan.click, t) : 0.0;
     }
 
     const double e = links.pitchEnvelope != nullptr ? links.pitchEnvelope->ValueAt(t) : 1.0;
-    UpdatePhases(e, bend);
+    UpdatePhases(plan, e, bend);
 
     ++samplesSinceTrigger;
     if (++frameIndex >= blockLength)
@@ -364,13 +402,20 @@ inline void Note::RenderFrame(double bend) noexcept
 
 void Note::RenderSample() noexcept
 {
-    RenderFrame(LinkedBend());
+    const double bend = LinkedBend();
+    RenderRun(&bend, 1);
 }
 
 void Note::RenderRun(const double* bendFactors, int count) noexcept
 {
+    if (count <= 0)
+        return;
+    rightSum = leftSum = scaledSub = scaledClick = 0.0;
+    const RunPlan plan = PlanRun();
+    if (!plan.renders)
+        return;
     for (int i = 0; i < count; ++i)
-        RenderFrame(bendFactors[i]);
+        RenderFrame(plan, bendFactors[i]);
 }
 
 double Note::NextArpeggioFactor() noexcept
@@ -385,28 +430,21 @@ double Note::NextArpeggioFactor() noexcept
     return arpSmoothed;
 }
 
-void Note::UpdatePhases(double e, double bend) noexcept
+void Note::UpdatePhases(const RunPlan& plan, double e, double bend) noexcept
 {
-    if (links.program == nullptr)
+    if (!plan.phases)
         return;
-    const double T = Slot(VoiceSlot::kTranspose);
+    const double T = plan.transpose;
 
     const double fm = 1.0 + fmModulator.NextValue() * kFmDepth;
-    const double arp = (noteMode == 8 || noteMode == 9) ? NextArpeggioFactor() : 1.0;
+    const double arp = plan.arpeggio ? NextArpeggioFactor() : 1.0;
     const double P = e * T * bend * arp * fm;
 
-    if (unisonDetune[1] != detuneSetting) {
-        detuneSetting = unisonDetune[1];
-        detuneFactor = 1.0 / (1.0 + kSemitoneStep * detuneSetting);
-    }
-    const double detune = detuneFactor;
+    const double detune = plan.detune;
     for (int k = 0; k < kOscillators; ++k) {
-        // The LFO's last output, which moves only in the block mix.
-        const double v = OscSlot(k, VoiceSlot::kOscLfoToTune) * lfo[k].value;
-        const double g = v >= 0.0 ? 1.0 + v * kSemitoneStep : 1.0 / (1.0 - v * kSemitoneStep);
         // T enters through F and again through P: the oscillators move by twice the transpose
         // interval, the sub-oscillator by it once.
-        const double hz = noteFrequency * pitchFactor[k] * tuneFactor[k] * g * P;
+        const double hz = plan.hzScale[k] * P;
         const double incA = Finite(hz * inverseSampleRate);
         const double incB = Finite(incA * detune);
         shapes[k][0].increment = incA;
@@ -415,8 +453,7 @@ void Note::UpdatePhases(double e, double bend) noexcept
         cursors[k][1].increment = incB;
     }
 
-    const double subStep =
-        Slot(VoiceSlot::kSubToFm) != 0.0 ? baseIncrement * P : baseIncrement * e * T * bend;
+    const double subStep = plan.subToFm ? baseIncrement * P : baseIncrement * e * T * bend;
     subPhase = WrapPhase(subPhase + subStep);
 }
 

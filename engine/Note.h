@@ -25,7 +25,8 @@ namespace Vorelan {
 // oscillator LFOs; once per block, MixOscillators runs each oscillator through its LFO,
 // smoothers, saturation, filter, start ramp and pan, applies velocity and the two envelopes, and
 // adds into the instrument's buses.
-// Sound parameters are read from the program block at the moment they are needed.
+// Sound parameters are read from the program block once per run (they change only between
+// render calls) and once per block in the mix.
 //
 // Lifecycle: constructed with the instrument; SetLinks and SeedNoise once; SetSampleRate and
 // EnsureBlockBuffers from the sample-rate reset; SetPitch + Trigger at note on, Release at note
@@ -149,13 +150,39 @@ private:
 
     enum NoiseKind : int32_t { kNoNoise = 0, kWhiteNoise = 1, kPinkNoise = 2 };
 
+    // What a run of frames reads from the program block and the voice's settings, taken once:
+    // parameters change only between render calls, and the LFO values only in the block mix.
+    struct RunPlan {
+        enum Source : int8_t {
+            kOff = 0,    // switched off: no sample, buffer left alone
+            kSilent = 1, // switched on at volume 0: zeros
+            kWhite = 2,
+            kPink = 3,
+            kShape = 4,  // PolyBLEP unison voices
+            kCursor = 5, // wavetable cursors
+        };
+        bool renders = false; // not bypassed, linked, with block buffers
+        bool phases = false;  // a program block to step the phases with
+        Source source[kOscillators] = {};
+        int unison = 1;                    // unison voices sounding, 1 or 2
+        double hzScale[kOscillators] = {}; // note frequency * pitch * tune * LFO-to-tune factor
+        bool sub = false;                  // sub amount above 0
+        double click = 0.0;                // click blend value
+        double transpose = 1.0;            // T
+        bool arpeggio = false;             // note modes 8 and 9
+        bool subToFm = false;              // the sub follows the full pitch product
+        double detune = 1.0;               // unison voice B factor
+    };
+
     double Slot(int slot) const noexcept { return links.program[slot]; }
     double OscSlot(int oscillator, int slot) const noexcept;
-    double OscillatorSample(int oscillator) noexcept;
-    // One frame of RenderSample with the given bend factor.
-    void RenderFrame(double bend) noexcept;
+    // Reads the run's constants; updates the cached detune factor.
+    RunPlan PlanRun() noexcept;
+    double OscillatorSample(int oscillator, RunPlan::Source source, int unison) noexcept;
+    // One frame of a run with the given bend factor.
+    void RenderFrame(const RunPlan& plan, double bend) noexcept;
     // bend: the pitch-bend frequency factor this frame reads.
-    void UpdatePhases(double pitchEnvelopeFactor, double bend) noexcept;
+    void UpdatePhases(const RunPlan& plan, double pitchEnvelopeFactor, double bend) noexcept;
     // The bend factor the links point at; 1 without one.
     double LinkedBend() const noexcept
     {
