@@ -35,9 +35,8 @@ public:
             const double v = SinCycles(phase) * depth * scale;
             value = std::isfinite(v) ? v : 0.0;
         }
-        if (polarity == kPositivePart && value < 0.0)
-            value = 0.0;
-        else if (polarity == kNegativePart && value > 0.0)
+        if ((polarity == kPositivePart && value < 0.0) ||
+            (polarity == kNegativePart && value > 0.0))
             value = 0.0;
         else if (polarity == kAbsolute && value < 0.0)
             value = -value;

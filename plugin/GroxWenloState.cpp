@@ -87,6 +87,8 @@ bool GroxWenlo::CompareStateChunk(const IStateChunk& chunk, int pos)
         const double mine = curve != nullptr && i < curve->count ? curve->base[i] : 0.0;
         double theirs = 0.0;
         chunk.GetDouble(theirs, pos + kCurveOffset + 8 * i);
+        // The curve compares bit for bit, as saved: -0.0 differs from 0.0 and a NaN from itself.
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
         if (std::memcmp(&mine, &theirs, sizeof mine) != 0)
             return false;
     }

@@ -102,6 +102,8 @@ void IPlugVST::ReadHostTempo() noexcept
         return;
     intptr_t result =
         hostCallback(&effect, VstAbi::kHostGetTime, 0, VstAbi::kTimeTempoValid, nullptr, 0.0f);
+    // The host answers kHostGetTime with a pointer carried in its integer result.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     const auto* info = reinterpret_cast<const VstAbi::TimeInfo*>(result);
     if (info != nullptr && (info->flags & VstAbi::kTimeTempoValid) != 0)
         plug->SetHostTempo(info->tempo);
@@ -326,8 +328,7 @@ intptr_t IPlugVST::Dispatch(int32_t opcode, int32_t index, intptr_t value, void*
         return value == kProcessPrecision32 || value == kProcessPrecision64 ? 1 : 0;
     case kEffGetNumMidiInputChannels:
         return config.receivesMidi ? 16 : 0;
-    case kEffGetNumMidiOutputChannels:
-        return 0;
+    case kEffGetNumMidiOutputChannels: // sends no MIDI
     default:
         return 0;
     }
