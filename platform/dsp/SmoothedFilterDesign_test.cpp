@@ -50,7 +50,7 @@ double ShelfMag(int n, double gainDb, double v)
 }
 
 // A design with its parameters set by id, applied at once.
-SmoothedFilterDesign Make(DesignKind kind, std::vector<std::pair<int, double>> values,
+SmoothedFilterDesign Make(DesignKind kind, const std::vector<std::pair<int, double>>& values,
                           StateForm form = StateForm::DirectFormII)
 {
     SmoothedFilterDesign d(kind, form, 0);

@@ -30,6 +30,7 @@ std::vector<double> RenderOfflineNotes()
 {
     GroxWenlo plug(PlugFormat::kStandalone);
     std::vector<tools::TimedMidiMessage> messages;
+    messages.reserve(kNotes.size());
     for (const auto& note : kNotes)
         messages.push_back({(note[0] + 0.25) / kRate, static_cast<uint8_t>(note[1]),
                             static_cast<uint8_t>(note[2]), static_cast<uint8_t>(note[3])});

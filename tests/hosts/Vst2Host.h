@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -37,10 +38,10 @@ inline intptr_t Callback(VstAbi::Effect* /*effect*/, int32_t opcode, int32_t ind
     case VstAbi::kHostVersion:
         return 2400;
     case VstAbi::kHostGetProductString:
-        std::strcpy(static_cast<char*>(ptr), "GroxWenlo Test Host");
+        std::snprintf(static_cast<char*>(ptr), VstAbi::kProductStringSize, "GroxWenlo Test Host");
         return 1;
     case VstAbi::kHostGetVendorString:
-        std::strcpy(static_cast<char*>(ptr), "GroxWenlo");
+        std::snprintf(static_cast<char*>(ptr), VstAbi::kVendorStringSize, "GroxWenlo");
         return 1;
     case VstAbi::kHostGetTime:
         State().time.flags |= VstAbi::kTimeTempoValid;

@@ -71,10 +71,9 @@ struct MemoryStream {
     static v3_result Seek(void* self, int64_t pos, int32_t mode, int64_t* result)
     {
         auto* s = static_cast<MemoryStream*>(self);
-        int64_t base = mode == V3_SEEK_SET   ? 0
-                       : mode == V3_SEEK_CUR ? s->position
-                                             : s->bytes.size();
-        s->position = static_cast<int32_t>(std::clamp<int64_t>(base + pos, 0, s->bytes.size()));
+        const auto size = static_cast<int64_t>(s->bytes.size());
+        int64_t base = mode == V3_SEEK_SET ? 0 : mode == V3_SEEK_CUR ? s->position : size;
+        s->position = static_cast<int32_t>(std::clamp<int64_t>(base + pos, 0, size));
         if (result != nullptr)
             *result = s->position;
         return V3_OK;

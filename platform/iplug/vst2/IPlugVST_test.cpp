@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -337,7 +338,8 @@ TEST_F(Vst2Wrapper, LongBlocksAndFloatPiecesMatchShortBlocks)
     std::vector<float> pieces;
     for (int done = 0; done < 20000; done += 64) {
         std::vector<float> part = RenderFloat(b, std::min(64, 20000 - done));
-        pieces.insert(pieces.end(), part.begin(), part.begin() + part.size() / 2);
+        pieces.insert(pieces.end(), part.begin(),
+                      part.begin() + static_cast<std::ptrdiff_t>(part.size() / 2));
     }
     for (int i = 0; i < 20000; ++i)
         ASSERT_EQ(whole[i], pieces[i]) << i;
