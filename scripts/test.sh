@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test.
-# With CI=true it also runs the `threads` tests in a ThreadSanitizer build (build/tsan), a
+# With CI=true it also runs clang-tidy over every source and test (scripts/tidy.sh, build/tidy;
+# any warning fails), the `threads` tests in a ThreadSanitizer build (build/tsan), a
 # short run of every fuzz target (label `fuzz`) in a clang libFuzzer build (build/fuzz), and the
 # `host` test (both plug-in modules played and exported in Ardour) with the modules of a
 # Release build (build/release).
@@ -14,6 +15,8 @@ cmake --build "$build" -j"$jobs"
 ctest --test-dir "$build" -j"$jobs" --output-on-failure -LE soak
 
 if [ "${CI:-}" = "true" ]; then
+    bash scripts/tidy.sh build/tidy
+
     tsan=build/tsan
     cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGW_TSAN=ON \
         -DGW_BENCHMARKS=OFF >/dev/null
