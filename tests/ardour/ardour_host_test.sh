@@ -92,13 +92,14 @@ echo "scanned: VST3 \"$vst3_name\", VST 2.4 \"$vst2_name\""
 
 here="$(cd "$(dirname "$0")" && pwd)"
 status=0
-for format in vst3 vst2; do
-    if [ "$format" = vst3 ]; then
-        name="$vst3_name" type=VST3
-    else
-        name="$vst2_name" type=LXVST
-    fi
+# Ardour's headless tools are not always steady: once in about a dozen runs on a loaded machine
+# the VST3 export came out silent from the first sample to the last, and the same session built
+# again played correctly. Each format therefore gets one more try from scratch; the first try's
+# logs stay beside the second's, and two failures in a row fail the test.
+build_and_check() { # format, name, type
+    local format="$1" name="$2" type="$3"
     session="$work/sessions/$format"
+    rm -rf "$session"
     log="$work/$format-session.log"
     GW_SESSION_DIR="$session" GW_SESSION_NAME="$format" GW_PLUGIN_NAME="$name" \
         GW_PLUGIN_TYPE="$type" GW_PROGRAM_NAME="$program" \
@@ -120,11 +121,27 @@ for format in vst3 vst2; do
 
     wav="$work/$format.wav"
     log="$work/$format-export.log"
+    rm -f "$wav"
     timeout "$step_timeout" "$export_tool" -b float -o "$wav" "$session" "$format" >"$log" 2>&1
     if [ ! -s "$wav" ]; then
         show_log "$log"
         fail "$export_tool rendered no $format WAV"
     fi
-    "$check" wav "$wav" "$format module in Ardour $version" || status=1
+    "$check" wav "$wav" "$format module in Ardour $version"
+}
+
+for format in vst3 vst2; do
+    if [ "$format" = vst3 ]; then
+        name="$vst3_name" type=VST3
+    else
+        name="$vst2_name" type=LXVST
+    fi
+    if ! build_and_check "$format" "$name" "$type"; then
+        for kept in "$work/$format.wav" "$work/$format-session.log" "$work/$format-export.log"; do
+            [ -f "$kept" ] && mv "$kept" "${kept%.*}.try1.${kept##*.}"
+        done
+        echo "$format: the first try failed its check; trying once more from a new session"
+        build_and_check "$format" "$name" "$type" || status=1
+    fi
 done
 exit $status
