@@ -92,10 +92,10 @@ echo "scanned: VST3 \"$vst3_name\", VST 2.4 \"$vst2_name\""
 
 here="$(cd "$(dirname "$0")" && pwd)"
 status=0
-# Ardour's headless tools are not always steady: once in about a dozen runs on a loaded machine
-# the VST3 export came out silent from the first sample to the last, and the same session built
-# again played correctly. Each format therefore gets one more try from scratch; the first try's
-# logs stay beside the second's, and two failures in a row fail the test.
+# Ardour's export is not always steady: about once in eighty exports on a loaded machine the
+# VST3 module's notes all came out 16 samples early, from a session identical to one that
+# exported correctly. Each format therefore gets one more try from scratch; the first try's logs
+# stay beside the second's, and two failures in a row fail the test.
 build_and_check() { # format, name, type
     local format="$1" name="$2" type="$3"
     session="$work/sessions/$format"
@@ -112,6 +112,8 @@ build_and_check() { # format, name, type
     grep '^gw: ' "$log"
     grep -q "<Processor .*name=\"$name\".* type=\"${type,,}\"" "$session/$format.ardour" ||
         fail "the $format session holds no ${type,,} processor named $name"
+    grep -q '<Connection other="Master/audio_in' "$session/$format.ardour" ||
+        fail "the $format session's track is not connected to the master bus"
 
     midifiles="$session/interchange/$format/midifiles"
     mkdir -p "$midifiles"

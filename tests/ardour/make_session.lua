@@ -39,5 +39,28 @@ assert(plugin:load_preset(preset), "cannot load " .. program_name)
 print("gw: " .. plugin:name() .. " on track " .. track:name() .. " playing " .. preset.label)
 print("gw-superclock: " .. Temporal.superclock_ticks_per_second())
 
+-- Ardour connects a new track's outputs to the master bus on a thread of its own, and may not
+-- have done so yet when the session is saved: a session saved without them exports silence.
+-- So the track's audio outputs are connected here, before the save.
+local outputs = track:output()
+local master = Session:master_out():input()
+local channels = outputs:n_ports():n_audio()
+assert(channels > 0 and master:n_ports():n_audio() >= channels, "the track has no audio outputs")
+local made = 0
+for i = 0, channels - 1 do
+  local port = outputs:audio(i)
+  local other = master:audio(i):name()
+  -- The auto-connection may get there first; a second connection is refused, so only the
+  -- result counts.
+  if not port:connected_to(other) then
+    if outputs:connect(port, other, nil) == 0 then
+      made = made + 1
+    end
+  end
+  assert(port:connected_to(other), "cannot connect " .. port:name() .. " to " .. other)
+end
+print("gw: " .. track:name() .. " outputs connected to " .. master:name() .. " (" .. made ..
+  " of " .. channels .. " here, the rest by Ardour)")
+
 assert(Session:save_state("", false, false, false, false, false) == 0, "cannot save")
 close_session()
