@@ -9,14 +9,6 @@ namespace {
 
 constexpr int kTransitionSamples = 512;
 
-void SetById(const Dsp::SmoothedFilterDesign& design, Dsp::Params& params, int id,
-             double value) noexcept
-{
-    const int index = design.FindParamIndex(id);
-    if (index >= 0)
-        params[index] = value;
-}
-
 } // namespace
 
 DumpExpand::DumpExpand()
@@ -37,12 +29,12 @@ void DumpExpand::CreateFilters()
     highPass->SetParamsToDefaults();
 
     highPassParams = highPass->GetParams();
-    SetById(*highPass, highPassParams, Dsp::idOrder, 2.0);
-    SetById(*highPass, highPassParams, Dsp::idFrequency, 20.0);
+    Dsp::SetParamById(*highPass, highPassParams, Dsp::idOrder, 2.0);
+    Dsp::SetParamById(*highPass, highPassParams, Dsp::idFrequency, 20.0);
     highPass->SetParams(highPassParams);
     lowPassParams = lowPass->GetParams();
-    SetById(*lowPass, lowPassParams, Dsp::idOrder, 2.0);
-    SetById(*lowPass, lowPassParams, Dsp::idFrequency, 21000.0);
+    Dsp::SetParamById(*lowPass, lowPassParams, Dsp::idOrder, 2.0);
+    Dsp::SetParamById(*lowPass, lowPassParams, Dsp::idFrequency, 21000.0);
     lowPass->SetParams(lowPassParams);
 
     highPass->Reset();
@@ -83,8 +75,8 @@ void DumpExpand::SetSampleRate(double rate)
     if (!highPass || !lowPass)
         return;
     // Cutoffs are not re-limited here; the designs keep every frequency below Nyquist.
-    SetById(*highPass, highPassParams, Dsp::idSampleRate, rate);
-    SetById(*lowPass, lowPassParams, Dsp::idSampleRate, rate);
+    Dsp::SetParamById(*highPass, highPassParams, Dsp::idSampleRate, rate);
+    Dsp::SetParamById(*lowPass, lowPassParams, Dsp::idSampleRate, rate);
     highPass->SetParams(highPassParams);
     lowPass->SetParams(lowPassParams);
 }

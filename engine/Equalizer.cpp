@@ -8,14 +8,6 @@ namespace {
 
 constexpr int kTransitionSamples = 512;
 
-void SetById(const Dsp::SmoothedFilterDesign& design, Dsp::Params& params, int id,
-             double value) noexcept
-{
-    const int index = design.FindParamIndex(id);
-    if (index >= 0)
-        params[index] = value;
-}
-
 std::unique_ptr<Dsp::SmoothedFilterDesign> MakeShelf(Dsp::DesignKind kind)
 {
     auto design = std::make_unique<Dsp::SmoothedFilterDesign>(kind, Dsp::StateForm::DirectFormI,
@@ -41,13 +33,13 @@ void Equalizer::CreateFilters()
     bandParams = band->GetParams();
     highParams = high->GetParams();
 
-    SetById(*low, lowParams, Dsp::idFrequency, lowFrequency);
-    SetById(*low, lowParams, Dsp::idOrder, 2.0);
-    SetById(*high, highParams, Dsp::idFrequency, highFrequency);
-    SetById(*high, highParams, Dsp::idOrder, 2.0);
-    SetById(*band, bandParams, Dsp::idFrequency, bandCentre);
-    SetById(*band, bandParams, Dsp::idBandwidthHz, bandWidth);
-    SetById(*band, bandParams, Dsp::idOrder, 2.0);
+    Dsp::SetParamById(*low, lowParams, Dsp::idFrequency, lowFrequency);
+    Dsp::SetParamById(*low, lowParams, Dsp::idOrder, 2.0);
+    Dsp::SetParamById(*high, highParams, Dsp::idFrequency, highFrequency);
+    Dsp::SetParamById(*high, highParams, Dsp::idOrder, 2.0);
+    Dsp::SetParamById(*band, bandParams, Dsp::idFrequency, bandCentre);
+    Dsp::SetParamById(*band, bandParams, Dsp::idBandwidthHz, bandWidth);
+    Dsp::SetParamById(*band, bandParams, Dsp::idOrder, 2.0);
 
     low->SetParams(lowParams);
     band->SetParams(bandParams);
@@ -94,9 +86,9 @@ void Equalizer::SetSampleRate(double rate)
     sampleRate = rate;
     if (!low || !band || !high)
         return;
-    SetById(*low, lowParams, Dsp::idSampleRate, rate);
-    SetById(*band, bandParams, Dsp::idSampleRate, rate);
-    SetById(*high, highParams, Dsp::idSampleRate, rate);
+    Dsp::SetParamById(*low, lowParams, Dsp::idSampleRate, rate);
+    Dsp::SetParamById(*band, bandParams, Dsp::idSampleRate, rate);
+    Dsp::SetParamById(*high, highParams, Dsp::idSampleRate, rate);
     low->SetParams(lowParams);
     band->SetParams(bandParams);
     high->SetParams(highParams);

@@ -20,16 +20,6 @@ int32_t ChoiceIndex(double x, int steps) noexcept
     return static_cast<int32_t>(std::min(1e9, std::max(-1e9, v)));
 }
 
-void SetParamById(Dsp::SmoothedFilterDesign& design, int id, double value) noexcept
-{
-    const int index = design.FindParamIndex(id);
-    if (index < 0)
-        return;
-    Dsp::Params params = design.GetParams();
-    params[index] = value;
-    design.SetParams(params);
-}
-
 void SetParamByControl(Dsp::SmoothedFilterDesign* design, int index, double x) noexcept
 {
     Dsp::Params params = design->GetParams();
@@ -103,7 +93,7 @@ void FilterUnit::CreateFilters(const DistortionDataProvider& provider)
         chebyshevButterworth[i] = std::make_unique<Dsp::SmoothedFilterDesign>(
             kindsB[i], Dsp::StateForm::DirectFormII, kCreateTransitionSamples);
         chebyshevButterworth[i]->SetParamsToDefaults();
-        SetParamById(*chebyshevButterworth[i], Dsp::idOrder, ordersB[i]);
+        Dsp::ApplyParamById(*chebyshevButterworth[i], Dsp::idOrder, ordersB[i]);
     }
     ChooseFilters();
     ApplyKnobs(filterA);
@@ -190,10 +180,10 @@ void FilterUnit::SetSampleRate(double rate)
     sampleRate = rate;
     for (auto& design : rbj)
         if (design)
-            SetParamById(*design, Dsp::idSampleRate, rate);
+            Dsp::ApplyParamById(*design, Dsp::idSampleRate, rate);
     for (auto& design : chebyshevButterworth)
         if (design)
-            SetParamById(*design, Dsp::idSampleRate, rate);
+            Dsp::ApplyParamById(*design, Dsp::idSampleRate, rate);
 }
 
 void FilterUnit::SetBlockSize(int frames)

@@ -6,14 +6,8 @@ namespace {
 
 void SetParamById(Dsp::SmoothedFilterDesign* design, int id, double value) noexcept
 {
-    if (!design)
-        return;
-    const int index = design->FindParamIndex(id);
-    if (index < 0)
-        return;
-    Dsp::Params params = design->GetParams();
-    params[index] = value;
-    design->SetParams(params);
+    if (design)
+        Dsp::ApplyParamById(*design, id, value);
 }
 
 } // namespace

@@ -82,4 +82,25 @@ private:
     double state[kChannels][kMaxStages][4] = {};
 };
 
+// Writes value into the entry of params that holds parameter id in design's layout; a design
+// without that parameter is left as it is.
+inline void SetParamById(const SmoothedFilterDesign& design, Params& params, int id,
+                         double value) noexcept
+{
+    const int index = design.FindParamIndex(id);
+    if (index >= 0)
+        params[index] = value;
+}
+
+// Sets one parameter of design by id and applies the whole set (a glide once processing has
+// started); a design without that parameter is left as it is.
+inline void ApplyParamById(SmoothedFilterDesign& design, int id, double value) noexcept
+{
+    if (design.FindParamIndex(id) < 0)
+        return;
+    Params params = design.GetParams();
+    SetParamById(design, params, id, value);
+    design.SetParams(params);
+}
+
 } // namespace Dsp
