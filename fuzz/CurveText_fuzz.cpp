@@ -6,9 +6,9 @@
 // the text written back reads again to the same points (to its 10 decimals, exactly on a second
 // round); shaping a full-scale block through the new curve gives finite samples within +-2.
 
-#include "engine/Distortion.h"
-#include "engine/DistortionDataProvider.h"
-#include "engine/TransferCurve.h"
+#include "engine/distortion/Distortion.h"
+#include "engine/distortion/DistortionDataProvider.h"
+#include "engine/distortion/TransferCurve.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <algorithm>

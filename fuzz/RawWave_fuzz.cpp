@@ -6,7 +6,7 @@
 // the first 4096 samples of a long file, or the samples stretched over the table (each value
 // between its two neighbouring samples, give or take rounding) of a short one.
 
-#include "engine/WaveformProvider.h"
+#include "engine/oscillators/WaveformProvider.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <sys/stat.h>

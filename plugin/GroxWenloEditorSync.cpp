@@ -1,6 +1,6 @@
 #include "plugin/GroxWenlo.h"
 
-#include "engine/VoiceModeLists.h"
+#include "engine/voice/VoiceModeLists.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "plugin/GroxWenlo.h"
 #include "plugin/ParameterTable.h"
 
-#include "engine/VoiceModeLists.h"
+#include "engine/voice/VoiceModeLists.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "plugin/GroxWenlo.h"
 
-#include "engine/DistortionType.h"
+#include "engine/distortion/DistortionType.h"
 
 #include <algorithm>
 #include <cmath>

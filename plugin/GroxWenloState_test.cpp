@@ -1,6 +1,6 @@
 #include "plugin/GroxWenlo.h"
 
-#include "engine/TransferCurve.h"
+#include "engine/distortion/TransferCurve.h"
 #include "plugin/testing/InstrumentRig.h"
 
 #include <gtest/gtest.h>

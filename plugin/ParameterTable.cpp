@@ -1,10 +1,10 @@
 #include "plugin/ParameterTable.h"
 
-#include "engine/DistortionType.h"
-#include "engine/FilterUnit.h"
-#include "engine/OscFilterUnit.h"
-#include "engine/VoiceModeLists.h"
-#include "engine/WaveformProvider.h"
+#include "engine/distortion/DistortionType.h"
+#include "engine/effects/FilterUnit.h"
+#include "engine/oscillators/WaveformProvider.h"
+#include "engine/voice/OscFilterUnit.h"
+#include "engine/voice/VoiceModeLists.h"
 #include "platform/iplug/IPlugBase.h"
 #include "programs/ProgramValues.h"
 

@@ -1,7 +1,7 @@
 #include "plugin/VoiceManager.h"
 
-#include "engine/PitchEnvelope.h"
-#include "engine/VoiceLinks.h"
+#include "engine/modulation/PitchEnvelope.h"
+#include "engine/voice/VoiceLinks.h"
 #include "plugin/MidiReceiver.h"
 #include "programs/ProgramValues.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Note.h"
+#include "engine/voice/Note.h"
 
 #include <atomic>
 #include <cstddef>

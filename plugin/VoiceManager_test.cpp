@@ -1,8 +1,8 @@
 #include "plugin/VoiceManager.h"
 
-#include "engine/PitchEnvelope.h"
-#include "engine/VoiceProgramSlots.h"
-#include "engine/WaveformProvider.h"
+#include "engine/modulation/PitchEnvelope.h"
+#include "engine/oscillators/WaveformProvider.h"
+#include "engine/voice/VoiceProgramSlots.h"
 #include "plugin/MidiReceiver.h"
 #include "plugin/testing/AllocationCounter.h"
 #include "programs/ProgramValues.h"

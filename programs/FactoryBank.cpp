@@ -1,6 +1,6 @@
 #include "programs/FactoryBank.h"
 
-#include "engine/WaveformNumber.h"
+#include "engine/oscillators/WaveformNumber.h"
 
 #include "programs/ProgramValues.h"
 

@@ -1,7 +1,7 @@
 #include "programs/FactoryBank.h"
 
-#include "engine/Distortion.h"
-#include "engine/DistortionDataProvider.h"
+#include "engine/distortion/Distortion.h"
+#include "engine/distortion/DistortionDataProvider.h"
 #include "programs/ProgramValues.h"
 
 #include <gtest/gtest.h>

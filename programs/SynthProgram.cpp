@@ -1,6 +1,6 @@
 #include "programs/SynthProgram.h"
 
-#include "engine/Distortion.h"
+#include "engine/distortion/Distortion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/StereoBuffer.h"
+#include "engine/core/StereoBuffer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,0 @@
-#include "engine/OscillatorSoftClip.h"
-
-// The saturation is inline in the header: every voice runs it three times a sample.

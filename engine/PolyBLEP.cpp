@@ -1,3 +1,0 @@
-#include "engine/PolyBLEP.h"
-
-// The shapes are inline in the header: the voice takes up to six samples a frame.

@@ -1,0 +1,59 @@
+#include "engine/core/SineCycles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace Vorelan {
+namespace {
+
+// Reference in long double: 2 pi t reduced in extended precision.
+double ReferenceSinCycles(double t)
+{
+    const long double twoPi = 6.283185307179586476925286766559L;
+    const long double r = static_cast<long double>(t) - std::floor(static_cast<long double>(t));
+    return static_cast<double>(std::sin(twoPi * r));
+}
+
+TEST(SineCycles, MatchesTheSineOverManyCycles)
+{
+    double worst = 0.0;
+    for (int i = -400000; i <= 400000; ++i) {
+        const double t = i / 100003.0; // about -4 .. 4 cycles, no grid aligned to quarters
+        worst = std::max(worst, std::abs(SinCycles(t) - ReferenceSinCycles(t)));
+    }
+    EXPECT_LT(worst, 1e-15);
+}
+
+TEST(SineCycles, ExactAtTheQuarterPointsAndOddInPhase)
+{
+    EXPECT_EQ(SinCycles(0.0), 0.0);
+    EXPECT_EQ(SinCycles(0.5), 0.0);
+    EXPECT_EQ(SinCycles(0.25), 1.0);
+    EXPECT_EQ(SinCycles(0.75), -1.0);
+    for (double t : {1e-300, 1e-9, 0.1, 0.2499999, 0.3, 0.4999999})
+        EXPECT_EQ(SinCycles(-t), -SinCycles(t)) << t;
+    EXPECT_TRUE(std::isnan(SinCycles(NAN)));
+    EXPECT_TRUE(std::isnan(SinCycles(INFINITY)));
+}
+
+TEST(SineCycles, SinCosOverAQuarterCycleKeepsRelativeAccuracy)
+{
+    const long double twoPi = 6.283185307179586476925286766559L;
+    double worst = 0.0;
+    for (int i = 0; i <= 200000; ++i) {
+        const double t = 0.2499999 * i / 200000.0;
+        double s = 0.0, c = 0.0;
+        SinCosQuarterCycle(t, s, c);
+        // The cosine as the sine of the complement, exact in long double, so that the
+        // reference keeps its own relative accuracy near a quarter cycle.
+        const long double ls = std::sin(twoPi * t), lc = std::sin(twoPi * (0.25L - t));
+        if (i > 0)
+            worst = std::max(worst, double(std::abs((s - ls) / ls)));
+        worst = std::max(worst, double(std::abs((c - lc) / lc)));
+    }
+    EXPECT_LT(worst, 1e-14);
+}
+
+} // namespace
+} // namespace Vorelan

@@ -1,0 +1,104 @@
+#include "engine/distortion/DistortionStage.h"
+
+#include <cmath>
+
+namespace Vorelan {
+
+namespace {
+
+// floor(n * clamp(v, 0, 1) + 0.5).
+int ChoiceIndex(double v, int n) noexcept
+{
+    v = v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
+    return static_cast<int>(std::floor(n * v + 0.5));
+}
+
+} // namespace
+
+DistortionStage::DistortionStage(const DistortionDataProvider& provider) : distortion(provider) {}
+
+void DistortionStage::ProcessBlock(StereoBuffer& block, const double* distortionModulation,
+                                   const double* shaperModulation, int frames) noexcept
+{
+    if (frames <= 0 || frames > block.frames)
+        return;
+    smpRateConverter.ProcessBlock(block, frames);
+    bitCrash.ProcessBlock(block, frames);
+    gateCrack.ProcessBlock(block, block, frames);
+    distortion.ProcessBlock(block, distortionModulation, frames);
+    dynShaper.ProcessBlock(block, shaperModulation, frames);
+}
+
+void DistortionStage::SetBlockSize(int n)
+{
+    distortion.SetBlockSize(n);
+    smpRateConverter.SetBlockSize(n);
+}
+
+void DistortionStage::SetSampleRate(double rate)
+{
+    distortion.sampleRate = rate;
+    dynShaper.SetSampleRate(rate);
+    smpRateConverter.SetSampleRate(rate);
+}
+
+bool DistortionStage::SetParameter(int id, double v) noexcept
+{
+    if (!std::isfinite(v))
+        v = 0.0;
+    switch (id) {
+    case 100: { // the gate is not switched
+        const bool off = v == 0.0;
+        bitCrash.bypass = off;
+        distortion.bypass = off;
+        dynShaper.SetBypass(off);
+        smpRateConverter.SetBypass(off);
+        return true;
+    }
+    case 101:
+        distortion.amount = v;
+        return true;
+    case 102:
+        distortion.SelectType(v);
+        return true;
+    case 103:
+        distortion.mode = ChoiceIndex(v, 2);
+        return true;
+    case 104:
+        distortion.SetInterpolation(v);
+        return true;
+    case 105:
+        dynShaper.amount = v * v;
+        return true;
+    case 106:
+        dynShaper.invert = v != 0.0;
+        return true;
+    case 107:
+        dynShaper.waveform = ChoiceIndex(v, 2);
+        return true;
+    case 108:
+        dynShaper.mode = ChoiceIndex(v, 3);
+        return true;
+    case 109:
+        dynShaper.polarity = ChoiceIndex(v, 2);
+        return true;
+    case 110:
+        bitCrash.SetQuantization(v);
+        return true;
+    case 111:
+        smpRateConverter.factor = v * v * v;
+        return true;
+    case 112:
+        gateCrack.SetLevel(v);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DistortionStage::ApplyCurveOperationToBoth(DistortionStage& heard, int code)
+{
+    Vorelan::ApplyCurveOperationToBoth(distortion, heard.distortion, code);
+}
+
+} // namespace Vorelan

@@ -1,0 +1,43 @@
+#include "engine/distortion/GateCrack.h"
+
+#include <algorithm>
+
+namespace Vorelan {
+
+namespace {
+
+double Expand(double x, double lower, double knee, double upper) noexcept
+{
+    const double m = x < 0.0 ? -x : x;
+    const double sign = x < 0.0 ? -1.0 : 1.0;
+    if (lower > m)
+        return 0.0;
+    if (upper > m) // here knee > 0, since lower <= m < upper = lower + knee
+        return ((m - lower) / knee * upper + m) * sign;
+    return x;
+}
+
+} // namespace
+
+void GateCrack::ProcessBlock(const StereoBuffer& input, StereoBuffer& output, int frames) noexcept
+{
+    if (threshold == 0.0 || frames <= 0)
+        return;
+    if (frames > input.frames || frames > output.frames)
+        return;
+    for (int i = 0; i < frames; ++i) {
+        smoothed = a * smoothed + b * threshold;
+        knee = std::min(smoothed, 0.01);
+        upper = smoothed + knee;
+        output.left[i] = Expand(input.left[i], smoothed, knee, upper);
+        output.right[i] = Expand(input.right[i], smoothed, knee, upper);
+    }
+}
+
+void GateCrack::SetLevel(double v) noexcept
+{
+    level = v;
+    threshold = v * v * v * v;
+}
+
+} // namespace Vorelan

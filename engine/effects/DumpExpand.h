@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/core/AudioProcessingUnit.h"
+#include "engine/core/StereoBuffer.h"
+#include "platform/dsp/Params.h"
+#include "platform/dsp/SmoothedFilterDesign.h"
+
+#include <memory>
+
+namespace Vorelan {
+
+// The one-knob sweep filter: a Chebyshev I low-pass and high-pass of order 2 in series. The
+// lower half of the knob closes the low-pass, the upper half raises the high-pass, and the
+// middle leaves both open. Parameter changes glide over 512 samples. Never bypassed by a
+// parameter, so its crossfade stays at 1.
+//
+// Thread: ProcessBlock on the audio thread inside the render; every other call under the
+// instance lock.
+class DumpExpand : public AudioProcessingUnit {
+public:
+    DumpExpand();
+
+    // Creates both designs with their defaults, then opens them: high-pass 20 Hz and
+    // low-pass 21000 Hz, order 2, and clears their history.
+    void CreateFilters();
+    // x: 0..1 (clamped). 0 = low-pass at 10 Hz, 0.5 = both open, 1 = high-pass at 22040 Hz;
+    // at 44100 Hz and below the cutoffs are held to 20..21000 Hz.
+    void SetPosition(double x) noexcept;
+    void SetSampleRate(double rate) override;
+    // Grows both buffers to at least `frames`.
+    void SetBlockSize(int frames);
+    // Clears the history of the high-pass, then of the low-pass.
+    void ResetFilters() noexcept;
+    // In place; a block longer than the buffers passes unchanged.
+    void ProcessBlock(StereoBuffer& io, int frames) noexcept;
+
+    double GetPosition() const noexcept { return position; }
+    const Dsp::SmoothedFilterDesign* GetLowPass() const noexcept { return lowPass.get(); }
+    const Dsp::SmoothedFilterDesign* GetHighPass() const noexcept { return highPass.get(); }
+
+private:
+    void ApplyCutoff(Dsp::SmoothedFilterDesign& design, Dsp::Params& params, double control,
+                     bool limitTo21k) noexcept;
+
+    std::unique_ptr<Dsp::SmoothedFilterDesign> lowPass;  // Chebyshev I low-pass, DF I
+    Dsp::Params lowPassParams;                           // values last applied to the low-pass
+    std::unique_ptr<Dsp::SmoothedFilterDesign> highPass; // Chebyshev I high-pass, DF I
+    Dsp::Params highPassParams;                          // values last applied to the high-pass
+    double position = 0.5;                               // knob, 0..1
+    StereoBuffer dry;                                    // the block as it came in
+    StereoBuffer work;                                   // the block being filtered
+};
+
+} // namespace Vorelan

@@ -1,0 +1,240 @@
+#include "engine/effects/FilterUnit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Vorelan {
+
+namespace {
+
+constexpr int kCreateTransitionSamples = 512;
+
+// FilterBType index to the member order of the Chebyshev / Butterworth designs.
+constexpr int kMemberOfTypeB[FilterUnit::kTypesB] = {0, 2, 1, 3, 4, 5};
+
+// floor(steps * x + 0.5) as an int; huge values saturate instead of overflowing.
+int32_t ChoiceIndex(double x, int steps) noexcept
+{
+    const double v = std::floor(steps * x + 0.5);
+    return static_cast<int32_t>(std::min(1e9, std::max(-1e9, v)));
+}
+
+void SetParamByControl(Dsp::SmoothedFilterDesign* design, int index, double x) noexcept
+{
+    Dsp::Params params = design->GetParams();
+    params[index] = design->GetParamInfo(index).ToNativeValue(x);
+    design->SetParams(params);
+}
+
+} // namespace
+
+void SetFilterCutoff(Dsp::SmoothedFilterDesign* design, double x) noexcept
+{
+    if (!design)
+        return;
+    const int index = design->FindParamIndex(Dsp::idFrequency);
+    if (index >= 0)
+        SetParamByControl(design, index, x);
+}
+
+void SetFilterResonance(Dsp::SmoothedFilterDesign* design, double x) noexcept
+{
+    if (!design)
+        return;
+    for (int id : {Dsp::idQ, Dsp::idBandwidth, Dsp::idBandwidthHz, Dsp::idRippleDb}) {
+        const int index = design->FindParamIndex(id);
+        if (index >= 0) {
+            SetParamByControl(design, index, x);
+            return;
+        }
+    }
+}
+
+const char* FilterATypeName(int index) noexcept
+{
+    static const char* const names[FilterUnit::kTypesA] = {"RBJ LowPass", "RBJ HighPass",
+                                                           "RBJ BandPass 1", "RBJ BandStop"};
+    return index >= 0 && index < FilterUnit::kTypesA ? names[index] : "";
+}
+
+const char* FilterBTypeName(int index) noexcept
+{
+    static const char* const names[FilterUnit::kTypesB] = {
+        "Chebyshev HighPass 12dB", "Chebyshev HighPass 24dB",   "Chebyshev LowPass 12dB",
+        "Chebyshev LowPass 24dB",  "Butterworth BandPass 12dB", "Butterworth BandStop 12dB"};
+    return index >= 0 && index < FilterUnit::kTypesB ? names[index] : "";
+}
+
+FilterUnit::FilterUnit() = default;
+FilterUnit::~FilterUnit() = default;
+
+void FilterUnit::CreateFilters(const DistortionDataProvider& provider)
+{
+    saturator.AssignCurve(provider);
+    saturator.SetBlend(0.25, 4.0);
+    morphA = 0.9777;
+    morphB = 0.0223;
+
+    using Dsp::DesignKind;
+    const DesignKind kindsA[kTypesA] = {DesignKind::RbjLowPass, DesignKind::RbjHighPass,
+                                        DesignKind::RbjBandPass1, DesignKind::RbjBandStop};
+    const DesignKind kindsB[kTypesB] = {
+        DesignKind::ChebyshevIHighPass,  DesignKind::ChebyshevILowPass,
+        DesignKind::ChebyshevIHighPass,  DesignKind::ChebyshevILowPass,
+        DesignKind::ButterworthBandPass, DesignKind::ButterworthBandStop};
+    const double ordersB[kTypesB] = {2.0, 2.0, 4.0, 4.0, 2.0, 2.0};
+    for (int i = 0; i < kTypesA; ++i) {
+        rbj[i] = std::make_unique<Dsp::SmoothedFilterDesign>(
+            kindsA[i], Dsp::StateForm::DirectFormII, kCreateTransitionSamples);
+        rbj[i]->SetParamsToDefaults();
+    }
+    for (int i = 0; i < kTypesB; ++i) {
+        chebyshevButterworth[i] = std::make_unique<Dsp::SmoothedFilterDesign>(
+            kindsB[i], Dsp::StateForm::DirectFormII, kCreateTransitionSamples);
+        chebyshevButterworth[i]->SetParamsToDefaults();
+        Dsp::ApplyParamById(*chebyshevButterworth[i], Dsp::idOrder, ordersB[i]);
+    }
+    ChooseFilters();
+    ApplyKnobs(filterA);
+    ApplyKnobs(filterB);
+}
+
+void FilterUnit::ChooseFilters() noexcept
+{
+    filterA = rbj[(typeA >= 1 && typeA <= 3) ? typeA : 0].get();
+    filterB =
+        chebyshevButterworth[(typeB >= 0 && typeB < kTypesB) ? kMemberOfTypeB[typeB] : 0].get();
+}
+
+void FilterUnit::ApplyKnobs(Dsp::SmoothedFilterDesign* design) noexcept
+{
+    if (!design)
+        return;
+    SetFilterResonance(design, resonance);
+    SetFilterCutoff(design, cutoff);
+    design->SetTransitionSamples(transitionSamples);
+}
+
+void FilterUnit::SelectFilterA(double x) noexcept
+{
+    if (!std::isfinite(x))
+        return;
+    typeA = ChoiceIndex(x, 3);
+    ChooseFilters();
+    ApplyKnobs(filterA);
+}
+
+void FilterUnit::SelectFilterB(double x) noexcept
+{
+    if (!std::isfinite(x))
+        return;
+    typeB = ChoiceIndex(x, 5);
+    ChooseFilters();
+    ApplyKnobs(filterB);
+}
+
+void FilterUnit::SetCutoff(double x) noexcept
+{
+    if (!std::isfinite(x))
+        return;
+    cutoff = x;
+    SetFilterCutoff(filterA, x);
+    SetFilterCutoff(filterB, x);
+}
+
+void FilterUnit::SetResonance(double x) noexcept
+{
+    if (!std::isfinite(x))
+        return;
+    resonance = x;
+    SetFilterResonance(filterA, x);
+    SetFilterResonance(filterB, x);
+}
+
+void FilterUnit::SetMorph(double x) noexcept
+{
+    if (std::isfinite(x))
+        morphTarget = x;
+}
+
+void FilterUnit::SetDrive(double x) noexcept
+{
+    saturator.SetAmount(x);
+}
+
+void FilterUnit::SetTransitionSpeed(double x) noexcept
+{
+    if (x != x)
+        return;
+    transitionSpeed = ChoiceIndex(std::min(1.0, std::max(0.0, x)), 2);
+    transitionSamples = transitionSpeed == 0 ? 2048 : 512;
+    if (filterA)
+        filterA->SetTransitionSamples(transitionSamples);
+    if (filterB)
+        filterB->SetTransitionSamples(transitionSamples);
+}
+
+void FilterUnit::SetSampleRate(double rate)
+{
+    sampleRate = rate;
+    for (auto& design : rbj)
+        if (design)
+            Dsp::ApplyParamById(*design, Dsp::idSampleRate, rate);
+    for (auto& design : chebyshevButterworth)
+        if (design)
+            Dsp::ApplyParamById(*design, Dsp::idSampleRate, rate);
+}
+
+void FilterUnit::SetBlockSize(int frames)
+{
+    scratchA.Resize(frames);
+    scratchB.Resize(frames);
+    saturator.SetBlockSize(frames);
+}
+
+void FilterUnit::ResetFilters() noexcept
+{
+    for (auto& design : rbj)
+        if (design)
+            design->Reset();
+    for (auto& design : chebyshevButterworth)
+        if (design)
+            design->Reset();
+}
+
+void FilterUnit::ProcessBlock(StereoBuffer& io, int frames) noexcept
+{
+    if (IsFullyBypassed() || frames <= 0 || frames > scratchA.frames || frames > scratchB.frames ||
+        !filterA || !filterB)
+        return;
+    saturator.ProcessBlock(io, frames);
+
+    const size_t bytes = sizeof(double) * static_cast<size_t>(frames);
+    std::memcpy(scratchA.left, io.left, bytes);
+    std::memcpy(scratchA.right, io.right, bytes);
+    std::memcpy(scratchB.left, io.left, bytes);
+    std::memcpy(scratchB.right, io.right, bytes);
+    double* channelsA[2] = {scratchA.left, scratchA.right};
+    double* channelsB[2] = {scratchB.left, scratchB.right};
+    filterA->Process(frames, channelsA);
+    filterB->Process(frames, channelsB);
+
+    for (int i = 0; i < frames; ++i) {
+        morphState = morphA * morphState + morphB * morphTarget;
+        const double m = morphState;
+        const double outL = (1.0 - m) * scratchA.left[i] + m * scratchB.left[i];
+        const double outR = (1.0 - m) * scratchA.right[i] + m * scratchB.right[i];
+        const double g = fadeGain;
+        if (g == 1.0) {
+            io.left[i] = outL;
+            io.right[i] = outR;
+        } else {
+            io.left[i] = (1.0 - g) * io.left[i] + g * outL;
+            io.right[i] = (1.0 - g) * io.right[i] + g * outR;
+        }
+        AdvanceFade();
+    }
+}
+
+} // namespace Vorelan

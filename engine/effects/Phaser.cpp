@@ -1,0 +1,131 @@
+#include "engine/effects/Phaser.h"
+
+#include "engine/core/Phase.h"
+
+#include <cmath>
+
+namespace Vorelan {
+
+namespace {
+
+double Clamp01(double v) noexcept
+{
+    return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
+}
+
+} // namespace
+
+Phaser::Phaser()
+{
+    // The sweep bounds and speed follow the rate the unit has when built (44.1 kHz).
+    sweepMinimum = 440.0 / (0.5 * sampleRate);
+    sweepMaximum = 1600.0 / (0.5 * sampleRate);
+    sweepIncrement = kTwoPi * 2.0 / sampleRate;
+}
+
+void Phaser::SetSampleRate(double rate)
+{
+    if (std::isfinite(rate) && rate > 0.0)
+        sampleRate = rate;
+}
+
+void Phaser::SetDepth(double v) noexcept
+{
+    if (std::isfinite(v))
+        depth = Clamp01(v);
+}
+
+void Phaser::SetFeedback(double v) noexcept
+{
+    if (std::isfinite(v))
+        feedback = Clamp01(v) * feedbackLimit;
+}
+
+void Phaser::SetRate(double v) noexcept
+{
+    if (std::isfinite(v))
+        sweepIncrement = Clamp01(v) / sampleRate * kTwoPi * 20.0;
+}
+
+double Phaser::RunChain(AllPassStage (&stages)[kStages], double k, double x) noexcept
+{
+    for (int s = kStages - 1; s >= 0; --s) {
+        AllPassStage& stage = stages[s];
+        stage.coefficient = k;
+        const double y = stage.state - k * x;
+        stage.state = k * y + x;
+        x = y;
+    }
+    return x;
+}
+
+bool Phaser::ChainsAtRest() const noexcept
+{
+    for (int s = 0; s < kStages; ++s)
+        if (leftStages[s].state != 0.0 || rightStages[s].state != 0.0)
+            return false;
+    return true;
+}
+
+Phaser::Frame Phaser::ProcessFrame(Frame in) noexcept
+{
+    const double d =
+        sweepMinimum + (sweepMaximum - sweepMinimum) * (std::sin(sweepPhase) + 1.0) / 2.0;
+    sweepPhase += sweepIncrement;
+    if (sweepPhase >= kTwoPi)
+        sweepPhase -= kTwoPi;
+    const double k = (1.0 - d) / (1.0 + d);
+
+    // A non-finite input must not enter the all-pass states: it would stay there for good.
+    double xl = in[0] + feedback * leftMemory;
+    double xr = in[1] + feedback * rightMemory;
+    if (!std::isfinite(xl))
+        xl = 0.0;
+    if (!std::isfinite(xr))
+        xr = 0.0;
+    double yl = 0.0;
+    double yr = 0.0;
+    if (xl == 0.0 && xr == 0.0 && ChainsAtRest()) {
+        // Silence into chains at rest: every stage gives 0 and keeps its state of 0.
+        for (int s = 0; s < kStages; ++s)
+            leftStages[s].coefficient = rightStages[s].coefficient = k;
+    } else {
+        yl = RunChain(leftStages, k, xl);
+        yr = RunChain(rightStages, k, xr);
+    }
+    leftMemory = yl;
+    rightMemory = yr;
+
+    smoothedDepth = smoothingB * depth + smoothingA * smoothedDepth;
+    const double w = smoothedDepth * fadeGain;
+    AdvanceFade();
+    return {in[0] + w * yl, in[1] + w * yr};
+}
+
+void Phaser::ProcessBlock(StereoBuffer& io, int frames) noexcept
+{
+    if (IsSkipped())
+        return;
+    if (frames < 1 || frames > io.frames || io.left == nullptr || io.right == nullptr)
+        return;
+    for (int i = 0; i < frames; ++i) {
+        const Frame out = ProcessFrame({io.left[i], io.right[i]});
+        io.left[i] = out[0];
+        io.right[i] = out[1];
+    }
+}
+
+void Phaser::Reset() noexcept
+{
+    for (int s = 0; s < kStages; ++s) {
+        leftStages[s] = AllPassStage{};
+        rightStages[s] = AllPassStage{};
+    }
+    leftMemory = 0.0;
+    rightMemory = 0.0;
+    sweepPhase = 0.0;
+    smoothedDepth = 0.0;
+    fadeGain = bypass ? 0.0 : 1.0;
+}
+
+} // namespace Vorelan

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "engine/core/AudioProcessingUnit.h"
+#include "engine/core/Phase.h"
+#include "engine/core/StereoBuffer.h"
+
+#include <array>
+
+namespace Vorelan {
+
+// Six-stage phaser of the "Modulation FX": per channel six first-order all-pass stages with one
+// shared coefficient, swept by a sine, the chain's last output fed back into its input. The dry
+// signal passes at full level; the chain's output is added, scaled by the smoothed depth times
+// fadeGain.
+//
+// The sweep range is the all-pass delay term d in [440, 1600] / (0.5 * 44100), computed once at
+// construction: after a rate change the sweep's range in Hz scales with the rate (by design)
+// until the rate knob is set again, and even then only the sweep speed follows.
+//
+// Thread: setters from the parameter application, SetSampleRate from the sample-rate reset,
+// ProcessFrame and ProcessBlock from the render; all under the instance lock.
+class Phaser : public AudioProcessingUnit {
+public:
+    using Frame = std::array<double, 2>; // left, right
+
+    Phaser();
+
+    // Stores the rate only (the sweep increment keeps its value until SetRate). A rate that is
+    // not a positive finite number is ignored.
+    void SetSampleRate(double rate) override;
+
+    // Setters take normalised values 0..1 (clamped); a value that is not finite is ignored.
+    void SetDepth(double v) noexcept;
+    // Feedback v * 0.999, so the loop gain stays below 1.
+    void SetFeedback(double v) noexcept;
+    // Sweep of 20 * v Hz at the rate the unit holds now: increment v / rate * 2 pi * 20.
+    void SetRate(double v) noexcept;
+
+    // One frame through both channels; also advances the sweep and the crossfade.
+    Frame ProcessFrame(Frame in) noexcept;
+
+    // The effect chain's use of ProcessFrame over a block, in place: skipped whole (sweep and
+    // crossfade stand still) when fully bypassed or when the depth is exactly 0, or when frames
+    // exceeds the block's allocation.
+    void ProcessBlock(StereoBuffer& io, int frames) noexcept;
+
+    // True when the chain skips the phaser for a block.
+    bool IsSkipped() const noexcept { return IsFullyBypassed() || depth == 0.0; }
+
+    // Stage states, feedback memories, sweep phase and depth smoothing back to a fresh unit's;
+    // a running crossfade jumps to its end. Settings stay.
+    void Reset() noexcept;
+
+    double GetSweepMinimum() const noexcept { return sweepMinimum; }
+    double GetSweepMaximum() const noexcept { return sweepMaximum; }
+    double GetSweepPhase() const noexcept { return sweepPhase; }
+    double GetFeedback() const noexcept { return feedback; }
+
+private:
+    struct AllPassStage {
+        double coefficient = 0.0; // k = (1 - d) / (1 + d)
+        double state = 0.0;       // z, one sample of memory
+    };
+    static constexpr int kStages = 6;
+
+    // Runs x through the six stages, last of the array first; returns the sixth output.
+    static double RunChain(AllPassStage (&stages)[kStages], double k, double x) noexcept;
+    bool ChainsAtRest() const noexcept; // every stage's state exactly 0
+
+    AllPassStage leftStages[kStages];               // left channel's all-pass chain
+    AllPassStage rightStages[kStages];              // right channel's all-pass chain
+    double sweepMinimum = 440.0 / (0.5 * 44100.0);  // lower bound of d
+    double sweepMaximum = 1600.0 / (0.5 * 44100.0); // upper bound of d
+    double feedback = 0.5;                          // last output fed back, 0..0.999
+    double sweepPhase = 0.0;                        // radians, [0, 2 pi)
+    double sweepIncrement = kTwoPi * 2.0 / 44100.0; // radians per frame, a 2 Hz sweep
+    double depth = 0.0;                             // wet level target, 0..1
+    double smoothingA = 0.9777;                     // one-pole keep factor of the depth
+    double smoothingB = 0.0223;                     // one-pole target factor
+    double smoothedDepth = 0.0;                     // the depth actually applied
+    double feedbackLimit = 0.999;                   // the feedback knob is scaled by this
+    double leftMemory = 0.0;                        // last output of the left chain
+    double rightMemory = 0.0;                       // last output of the right chain
+};
+
+} // namespace Vorelan

@@ -1,0 +1,156 @@
+#include "engine/effects/Phaser.h"
+
+#include "platform/crt/CrtRandom.h"
+
+#include <cmath>
+#include <complex>
+#include <gtest/gtest.h>
+
+using Vorelan::Phaser;
+using Vorelan::StereoBuffer;
+
+namespace {
+
+constexpr double kPi = Vorelan::kPi;
+
+// Peak of the left output over the last `measured` of `frames` frames of a sine.
+double SinePeak(Phaser& phaser, double cyclesPerFrame, int frames, int measured)
+{
+    StereoBuffer block(frames);
+    for (int i = 0; i < frames; ++i)
+        block.left[i] = block.right[i] = std::sin(2.0 * kPi * cyclesPerFrame * i);
+    phaser.ProcessBlock(block, frames);
+    double peak = 0.0;
+    for (int i = frames - measured; i < frames; ++i)
+        peak = std::max(peak, std::fabs(block.left[i]));
+    return peak;
+}
+
+} // namespace
+
+// Held at the middle of its sweep, six equal all-pass stages shift by half a cycle at one
+// frequency: the dry signal and the chain's output cancel there.
+TEST(Phaser, StationarySweepCutsANotchWhereTheChainShiftsHalfACycle)
+{
+    Phaser phaser;
+    phaser.SetRate(0.0);
+    phaser.SetFeedback(0.0);
+    phaser.SetDepth(1.0);
+    const double d = (phaser.GetSweepMinimum() + phaser.GetSweepMaximum()) / 2.0;
+    const double k = (1.0 - d) / (1.0 + d);
+    // One stage: H = (-k + e^-jw) / (1 - k e^-jw), whose phase falls from 0 at DC to -pi at
+    // Nyquist. Six of them shift by -pi where one shifts by -pi / 6.
+    double lo = 1e-6, hi = kPi - 1e-6;
+    for (int i = 0; i < 100; ++i) {
+        const double w = (lo + hi) / 2.0;
+        const std::complex<double> z = std::polar(1.0, -w);
+        const double stage = std::arg((-k + z) / (1.0 - k * z));
+        (stage > -kPi / 6.0 ? lo : hi) = w;
+    }
+    const double notch = (lo + hi) / 2.0 / (2.0 * kPi);
+    EXPECT_LT(SinePeak(phaser, notch, 20000, 2000), 1e-3);
+    Phaser other;
+    other.SetRate(0.0);
+    other.SetFeedback(0.0);
+    other.SetDepth(1.0);
+    EXPECT_GT(SinePeak(other, notch / 3.0, 20000, 2000), 1.0); // away from the notch it adds
+}
+
+TEST(Phaser, SweepRangeStaysAsBuiltWhileTheRateFollowsTheUnitsRate)
+{
+    Phaser phaser;
+    phaser.SetSampleRate(48000.0);
+    EXPECT_NEAR(phaser.GetSweepMinimum() * 0.5 * 48000.0, 478.91, 0.01);
+    EXPECT_NEAR(phaser.GetSweepMaximum() * 0.5 * 48000.0, 1741.50, 0.01);
+    phaser.SetRate(0.1); // 2 Hz at 48 kHz
+    phaser.SetDepth(0.5);
+    StereoBuffer block(6000);
+    for (int b = 0; b < 2; ++b)
+        phaser.ProcessBlock(block, 6000); // a quarter of a second: half a cycle
+    EXPECT_NEAR(phaser.GetSweepPhase(), kPi, 1e-9);
+}
+
+TEST(Phaser, FeedbackKnobIsScaledBelowOne)
+{
+    Phaser phaser;
+    phaser.SetFeedback(1.0);
+    EXPECT_DOUBLE_EQ(phaser.GetFeedback(), 0.999);
+    phaser.SetFeedback(5.0);
+    EXPECT_DOUBLE_EQ(phaser.GetFeedback(), 0.999);
+    phaser.SetFeedback(std::nan(""));
+    EXPECT_DOUBLE_EQ(phaser.GetFeedback(), 0.999);
+}
+
+TEST(Phaser, DepthZeroSkipsTheBlockAndStopsTheSweep)
+{
+    Phaser phaser;
+    StereoBuffer block(128);
+    block.left[3] = 0.25;
+    phaser.ProcessBlock(block, 128);
+    EXPECT_EQ(phaser.GetSweepPhase(), 0.0);
+    EXPECT_EQ(block.left[3], 0.25);
+    EXPECT_EQ(block.left[4], 0.0);
+    phaser.SetDepth(1e-9);
+    phaser.ProcessBlock(block, 128);
+    EXPECT_GT(phaser.GetSweepPhase(), 0.0);
+}
+
+TEST(Phaser, BypassCrossfadeTakes500FramesThenLeavesTheBlock)
+{
+    Phaser phaser;
+    phaser.SetDepth(1.0);
+    StereoBuffer block(512);
+    phaser.SetBypass(true);
+    phaser.ProcessBlock(block, 498);
+    EXPECT_NEAR(phaser.GetFadeGain(), 0.002, 1e-12);
+    phaser.ProcessBlock(block, 1);
+    EXPECT_EQ(phaser.GetFadeGain(), 0.0);
+    const double phase = phaser.GetSweepPhase();
+    block.left[0] = 0.5;
+    phaser.ProcessBlock(block, 512);
+    EXPECT_EQ(block.left[0], 0.5);
+    EXPECT_EQ(block.left[1], 0.0);
+    EXPECT_EQ(phaser.GetSweepPhase(), phase);
+}
+
+TEST(Phaser, OutputStaysBoundedAtFullFeedback)
+{
+    crt::CrtRandom random(3);
+    for (double rate : {0.0, 0.05, 1.0}) {
+        Phaser phaser;
+        phaser.SetDepth(1.0);
+        phaser.SetFeedback(1.0);
+        phaser.SetRate(rate);
+        StereoBuffer block(4410);
+        double peak = 0.0;
+        for (int b = 0; b < 100; ++b) { // ten seconds of noise
+            for (int i = 0; i < 4410; ++i)
+                block.left[i] = block.right[i] = crt::WhiteNoise(random);
+            phaser.ProcessBlock(block, 4410);
+            for (int i = 0; i < 4410; ++i)
+                peak = std::max(peak, std::fabs(block.left[i]));
+        }
+        EXPECT_LT(peak, 200.0) << rate;
+    }
+}
+
+// Silence into chains at rest skips the all-pass arithmetic: the output stays silent, the sweep
+// keeps moving, and a signal afterwards rings through the chains and the feedback.
+TEST(Phaser, SilenceAtRestStaysSilentWhileTheSweepMoves)
+{
+    Phaser quiet;
+    quiet.SetDepth(0.8);
+    quiet.SetFeedback(0.7);
+    quiet.SetRate(0.5);
+    StereoBuffer block(512);
+    const double phaseBefore = quiet.GetSweepPhase();
+    quiet.ProcessBlock(block, 512);
+    for (int i = 0; i < 512; ++i)
+        ASSERT_TRUE(block.left[i] == 0.0 && block.right[i] == 0.0) << i;
+    EXPECT_NE(quiet.GetSweepPhase(), phaseBefore);
+
+    block.left[0] = 1.0;
+    quiet.ProcessBlock(block, 512);
+    EXPECT_NE(block.left[100], 0.0);
+    EXPECT_EQ(block.right[100], 0.0);
+}

@@ -1,0 +1,82 @@
+#include "engine/effects/Saturator.h"
+
+#include "engine/distortion/DistortionDataProvider.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vorelan {
+
+Saturator::Saturator(int type) : curveType(type) {}
+
+void Saturator::AssignCurve(const DistortionDataProvider& provider) noexcept
+{
+    const int table = curveType == 1 ? 81 : (curveType == 0 ? 79 : -1);
+    if (table >= 0) {
+        const double* values = provider.Table(table);
+        const int n = std::min<int>(curve.count, DistortionDataProvider::kTableLength);
+        std::copy(values, values + n, curve.base.data);
+    }
+    curve.interpolation = 1;
+    blendThreshold = 0.5;
+    blendFactor = 2.0;
+    amountA = driveA = 0.9777;
+    amountB = driveB = 0.0223;
+}
+
+void Saturator::SetBlend(double threshold, double factor) noexcept
+{
+    if (!std::isfinite(threshold) || !std::isfinite(factor))
+        return;
+    blendThreshold = threshold;
+    blendFactor = factor;
+}
+
+void Saturator::SetAmount(double x) noexcept
+{
+    if (std::isfinite(x))
+        amount = std::clamp(x, 0.0, 1.0);
+}
+
+void Saturator::SetBlockSize(int frames)
+{
+    scratch.Resize(frames);
+    scratch.Clear(frames);
+}
+
+void Saturator::ProcessBlock(StereoBuffer& io, int frames) noexcept
+{
+    if (amount == 0.0)
+        return;
+    if (frames < 1 || frames > scratch.frames || frames > io.frames || io.left == nullptr ||
+        io.right == nullptr)
+        return;
+    std::copy(io.left, io.left + frames, scratch.left);
+    std::copy(io.right, io.right + frames, scratch.right);
+    curve.ProcessBlock(scratch, frames);
+    for (int i = 0; i < frames; ++i) {
+        smoothedAmount = amountB * amount + amountA * smoothedAmount;
+        smoothedDrive = driveB * drive + driveA * smoothedDrive;
+        const double g = smoothedDrive * smoothedAmount;
+        // The curve is applied before the gain; the clip does the hard limiting.
+        const double wetL = std::clamp(g * scratch.left[i], -1.0, 1.0);
+        const double wetR = std::clamp(g * scratch.right[i], -1.0, 1.0);
+        if (smoothedAmount < blendThreshold) {
+            const double w = smoothedAmount * blendFactor;
+            io.left[i] = w * wetL + (1.0 - w) * io.left[i];
+            io.right[i] = w * wetR + (1.0 - w) * io.right[i];
+        } else {
+            io.left[i] = wetL;
+            io.right[i] = wetR;
+        }
+    }
+}
+
+void Saturator::Reset() noexcept
+{
+    smoothedAmount = 0.0;
+    smoothedDrive = 0.0;
+    scratch.Clear(scratch.frames);
+}
+
+} // namespace Vorelan

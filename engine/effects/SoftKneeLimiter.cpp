@@ -1,0 +1,56 @@
+#include "engine/effects/SoftKneeLimiter.h"
+
+#include <cmath>
+
+namespace Vorelan {
+
+void SoftKneeLimiter::SetThreshold(double level) noexcept
+{
+    if (!std::isfinite(level))
+        return;
+    threshold = level < 0.0 ? 0.0 : level;
+}
+
+void SoftKneeLimiter::SetMode(double v) noexcept
+{
+    if (std::isnan(v))
+        return;
+    mode = std::floor(v + 0.5) >= 1.0 ? 1 : 0;
+}
+
+void SoftKneeLimiter::ProcessFrame(double& left, double& right) noexcept
+{
+    if (mode == 0)
+        return;
+    smoothedThreshold = smoothingA * smoothedThreshold + smoothingB * threshold;
+    if (mode == 1) {
+        ratio = 1000.0;
+        knee = smoothedThreshold < 0.02 ? smoothedThreshold : 0.02;
+        lower = smoothedThreshold - knee / 2.0;
+        upper = smoothedThreshold + knee / 2.0;
+    }
+    left = ProcessSample(left);
+    right = ProcessSample(right);
+}
+
+double SoftKneeLimiter::ProcessSample(double x) const noexcept
+{
+    const double s = x < 0.0 ? -1.0 : 1.0;
+    const double a = std::fabs(x);
+    if (a < lower)
+        return x;
+    // The knee branch needs lower < upper, so knee > 0 there. On it t runs over [0, knee) and
+    // the curve moves from a (at lower) to the straight line's value (at upper) without a step.
+    if (a < upper) {
+        const double t = a - smoothedThreshold + knee / 2.0;
+        return s * (a + (1.0 / ratio - 1.0) * t * t / (2.0 * knee));
+    }
+    return s * ((a - smoothedThreshold) / ratio + smoothedThreshold);
+}
+
+void SoftKneeLimiter::Reset() noexcept
+{
+    smoothedThreshold = threshold;
+}
+
+} // namespace Vorelan

@@ -1,0 +1,156 @@
+#include "engine/core/Phase.h"
+#include "engine/filters/BiquadTweakedButterworthHP.h"
+#include "engine/filters/BiquadTweakedButterworthLP.h"
+#include "engine/testing/SineGain.h"
+
+#include "platform/crt/CrtRandom.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+using Vorelan::IVlFilter;
+using Vorelan::testing::SineGain;
+using HighPass = Vorelan::BiquadTweakedButterworthHP<double>;
+using LowPass = Vorelan::BiquadTweakedButterworthLP<double>;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+template <typename Filter> double Gain(double cutoff, double resonance, double cyclesPerSample)
+{
+    Filter f;
+    return SineGain([&](double x) { return f.Process(x, cutoff, resonance); }, cyclesPerSample);
+}
+
+// Largest magnitude over `n` samples of white noise at the given settings.
+double NoisePeak(IVlFilter& f, double cutoff, double resonance, int n)
+{
+    crt::CrtRandom random(3);
+    double peak = 0.0;
+    for (int i = 0; i < n; ++i)
+        peak = std::max(peak, std::fabs(f.Process(crt::WhiteNoise(random), cutoff, resonance)));
+    return peak;
+}
+
+} // namespace
+
+TEST(BiquadTweakedButterworth, ButterworthAtResonanceZero)
+{
+    // Cutoff c designs for c * 0.4785 cycles per sample: -3 dB there, flat below, steep above.
+    for (double c : {0.05, 0.2, 0.6}) {
+        const double w = c * 0.4785;
+        SCOPED_TRACE(c);
+        EXPECT_NEAR(Gain<LowPass>(c, 0.0, w), std::sqrt(0.5), 0.01);
+        EXPECT_NEAR(Gain<HighPass>(c, 0.0, w), std::sqrt(0.5), 0.01);
+        EXPECT_NEAR(Gain<LowPass>(c, 0.0, w / 8), 1.0, 0.01);
+        EXPECT_LT(Gain<HighPass>(c, 0.0, w / 8), 0.02);
+        if (w < 0.2) {
+            EXPECT_LT(Gain<LowPass>(c, 0.0, 2.2 * w), 0.25);
+            EXPECT_NEAR(Gain<HighPass>(c, 0.0, 2.2 * w), 1.0, 0.03);
+        }
+    }
+}
+
+TEST(BiquadTweakedButterworth, ResonancePeaksAtTheCutoff)
+{
+    const double w = 0.2 * 0.4785;
+    EXPECT_NEAR(Gain<LowPass>(0.2, 0.5, w), std::sqrt(2.0), 0.03);  // Q = 1/(sqrt2 * 0.505)
+    EXPECT_NEAR(Gain<HighPass>(0.2, 0.5, w), std::sqrt(2.0), 0.03); // Q = 1/(sqrt2 * 0.5)
+    // Full resonance tops out at Q = 70.7 in both.
+    EXPECT_NEAR(Gain<LowPass>(0.2, 1.0, w), 70.7, 2.0);
+    EXPECT_NEAR(Gain<HighPass>(0.2, 1.0, w), 70.7, 2.0);
+}
+
+TEST(BiquadTweakedButterworth, HighPassKeepsDampingAtFullResonance)
+{
+    HighPass full, guarded;
+    crt::CrtRandom random(11);
+    for (int n = 0; n < 5000; ++n) {
+        const double x = crt::WhiteNoise(random);
+        ASSERT_EQ(full.Process(x, 0.3, 1.0), guarded.Process(x, 0.3, 0.99));
+    }
+    // An impulse dies away instead of ringing forever.
+    HighPass ring;
+    ring.Process(1.0, 0.3, 1.0);
+    double tail = 0.0;
+    for (int n = 1; n < 60000; ++n)
+        tail = std::fabs(ring.Process(0.0, 0.3, 1.0));
+    EXPECT_LT(tail, 1e-6);
+}
+
+TEST(BiquadTweakedButterworth, StableAtFullResonanceAndCutoffOneAtBothRates)
+{
+    // The design is normalised, so the rate changes nothing; each case stays bounded.
+    for (double rate : {44100.0, 22050.0}) {
+        for (double cutoff : {0.0, 0.5, 1.0}) {
+            SCOPED_TRACE(::testing::Message() << rate << " Hz, cutoff " << cutoff);
+            HighPass hp;
+            LowPass lp;
+            hp.SetSampleRate(rate);
+            lp.SetSampleRate(rate);
+            const double hpPeak = NoisePeak(hp, cutoff, 1.0, 200000);
+            const double lpPeak = NoisePeak(lp, cutoff, 1.0, 200000);
+            EXPECT_TRUE(std::isfinite(hpPeak) && std::isfinite(lpPeak));
+            EXPECT_LT(hpPeak, 200.0);
+            EXPECT_LT(lpPeak, 200.0);
+        }
+    }
+    LowPass a, b;
+    b.SetSampleRate(22050.0);
+    EXPECT_EQ(NoisePeak(a, 1.0, 1.0, 1000), NoisePeak(b, 1.0, 1.0, 1000));
+}
+
+TEST(BiquadTweakedButterworth, CutoffZeroUsesTheMinimumDesignFrequency)
+{
+    LowPass lp;
+    HighPass hp;
+    lp.Process(1.0, 0.0, 0.0);
+    hp.Process(1.0, 0.0, 0.0);
+    EXPECT_EQ(hp.designW, 0.0001);
+    EXPECT_EQ(lp.designW, 0.0001);
+    const double K = std::tan(Vorelan::kPi * 0.0001);
+    EXPECT_NEAR(hp.a0, 1.0 / (1.0 + std::sqrt(2.0) * K + K * K), 1e-12);
+    EXPECT_NEAR(lp.a0, K * K / (K * K + std::sqrt(2.0) * K + 1.0), 1e-20);
+    EXPECT_TRUE(std::isfinite(lp.y) && std::isfinite(hp.y));
+    // Cutoff curves: squared 0.5 designs like linear 0.25.
+    LowPass squared, linear;
+    squared.cutoffCurve = 1;
+    squared.Process(1.0, 0.5, 0.0);
+    linear.Process(1.0, 0.25, 0.0);
+    EXPECT_EQ(squared.designW, linear.designW);
+    EXPECT_EQ(squared.a0, linear.a0);
+}
+
+TEST(BiquadTweakedButterworth, NonFiniteInputsNeverLatch)
+{
+    HighPass hp;
+    LowPass lp;
+    crt::CrtRandom random(5);
+    for (int n = 0; n < 3000; ++n) {
+        const double x = n % 50 == 0 ? kNaN : crt::WhiteNoise(random);
+        const double cutoff = n % 7 == 0 ? kNaN : 0.4;
+        const double resonance = n % 11 == 0 ? kNaN : 0.8;
+        ASSERT_TRUE(std::isfinite(hp.Process(x, cutoff, resonance))) << n;
+        ASSERT_TRUE(std::isfinite(lp.Process(x, cutoff, resonance))) << n;
+    }
+}
+
+TEST(BiquadTweakedButterworth, ResetBehavesLikeFresh)
+{
+    HighPass usedHp, freshHp;
+    LowPass usedLp, freshLp;
+    for (int n = 0; n < 100; ++n) {
+        usedHp.Process(std::sin(n * 0.3), 0.4, 0.6);
+        usedLp.Process(std::sin(n * 0.3), 0.4, 0.6);
+    }
+    usedHp.Reset();
+    usedLp.Reset();
+    for (int n = 0; n < 50; ++n) {
+        const double x = std::cos(n * 0.2);
+        EXPECT_EQ(usedHp.Process(x, 0.4, 0.6), freshHp.Process(x, 0.4, 0.6));
+        EXPECT_EQ(usedLp.Process(x, 0.4, 0.6), freshLp.Process(x, 0.4, 0.6));
+    }
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "engine/filters/FilterInput.h"
+#include "engine/filters/IVlFilter.h"
+
+#include <cmath>
+
+namespace Vorelan {
+
+// Resonant four-stage one-pole cascade with low-pass, high-pass and band-pass outputs. The
+// cutoff is a normalised coefficient, not Hz: the one-pole coefficient g is cutoff +
+// cutoffOffset limited to [0.01, 0.99], so the sample rate does not enter. Resonance feeds the
+// difference of the first two stages back into the first; at resonance 1 the loop is lossless
+// (self-oscillation), above it would grow, so resonance is held to [0, 1].
+//
+// The tempo delay drives it through SetCoefficients and ProcessSample with its own cutoff.
+// Thread: audio, under the instance lock.
+class VlFilterPaulKellett final : public IVlFilter {
+public:
+    enum Mode : int { kLowPass = 0, kHighPass = 1, kBandPass = 2 };
+
+    // Maps the cutoff through cutoffCurve, stores cutoff and resonance, recomputes the
+    // feedback and filters one sample.
+    double Process(double input, double cutoff, double resonance) noexcept override;
+    void SetSampleRate(double rate) override { sampleRate = rate; }
+    void SetMode(int newMode) noexcept override { mode = newMode; }
+    void Reset() noexcept override;
+
+    // Stores an already mapped cutoff and a resonance and derives the feedback from them.
+    // A NaN cutoff counts as 0; resonance is held to [0, 1] (NaN 0).
+    void SetCoefficients(double mappedCutoff, double newResonance) noexcept;
+
+    // One-pole coefficient g from the stored cutoff and offset, in [0.01, 0.99].
+    double Coefficient() const noexcept;
+
+    // One sample with the stored coefficients. An input of exactly 0 (or a non-finite one)
+    // returns 0 and leaves the stages as they are, so a ringing resonance holds on silence.
+    double ProcessSample(double x) noexcept;
+
+    int mode = kLowPass;         // output: 0 low-pass, 1 high-pass, 2 band-pass, other silent
+    int cutoffCurve = 0;         // cutoff mapping: 0 linear, 1 squared, 2 cubed
+    double cutoff = 0.99;        // normalised, after the mapping
+    double resonance = 0.0;      // 0..1
+    double feedback = 0.0;       // resonance + resonance / (1 - g)
+    double cutoffOffset = 0.0;   // added to the cutoff before limiting
+    double sampleRate = 44100.0; // Hz, stored only
+    double stage1 = 0.0;         // one-pole states, stage1 fed back
+    double stage2 = 0.0;
+    double stage3 = 0.0;
+    double stage4 = 0.0;
+};
+
+// Inline: the oscillator filter unit calls these directly, sample by sample.
+
+inline double VlFilterPaulKellett::Process(double input, double newCutoff,
+                                           double newResonance) noexcept
+{
+    SetCoefficients(MapCutoffCurve(FiniteOrZero(newCutoff), cutoffCurve), newResonance);
+    return ProcessSample(input);
+}
+
+inline void VlFilterPaulKellett::SetCoefficients(double mappedCutoff, double newResonance) noexcept
+{
+    cutoff = FiniteOrZero(mappedCutoff);
+    resonance = ClampNanToLow(newResonance, 0.0, 1.0);
+    feedback = resonance + resonance / (1.0 - Coefficient());
+}
+
+inline double VlFilterPaulKellett::Coefficient() const noexcept
+{
+    return ClampNanToLow(cutoff + cutoffOffset, 0.01, 0.99);
+}
+
+inline double VlFilterPaulKellett::ProcessSample(double x) noexcept
+{
+    if (x == 0.0 || !std::isfinite(x))
+        return 0.0;
+    const double g = Coefficient();
+    stage1 += g * ((x - stage1) + feedback * (stage1 - stage2));
+    stage2 += g * (stage1 - stage2);
+    stage3 += g * (stage2 - stage3);
+    stage4 += g * (stage3 - stage4);
+    // A feedback written from outside as non-finite ends here; start clean.
+    if (!std::isfinite(stage1 - stage4)) {
+        Reset();
+        return 0.0;
+    }
+    switch (mode) {
+    case kLowPass:
+        return stage4;
+    case kHighPass:
+        return x - stage4;
+    case kBandPass:
+        return stage1 - stage4;
+    default:
+        return 0.0;
+    }
+}
+
+} // namespace Vorelan

@@ -1,0 +1,163 @@
+#include "engine/filters/VlFilterPaulKellett.h"
+#include "engine/testing/SineGain.h"
+
+#include "platform/crt/CrtRandom.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+using Vorelan::VlFilterPaulKellett;
+using Vorelan::testing::SineGain;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+double Gain(int mode, double cutoff, double resonance, double cyclesPerSample)
+{
+    VlFilterPaulKellett f;
+    f.SetMode(mode);
+    return SineGain([&](double x) { return f.Process(x, cutoff, resonance); }, cyclesPerSample);
+}
+
+} // namespace
+
+TEST(VlFilterPaulKellett, OutputsPassAndStopWhereTheirModeSays)
+{
+    // g = 0.1: each one-pole stage has its -3 dB point near 0.0168 cycles per sample.
+    const double c = 0.1;
+    EXPECT_GT(Gain(VlFilterPaulKellett::kLowPass, c, 0.0, 0.0005), 0.98);
+    EXPECT_LT(Gain(VlFilterPaulKellett::kLowPass, c, 0.0, 0.2), 0.01);
+    EXPECT_LT(Gain(VlFilterPaulKellett::kHighPass, c, 0.0, 0.0001), 0.05);
+    EXPECT_GT(Gain(VlFilterPaulKellett::kHighPass, c, 0.0, 0.2), 0.98);
+    // Band-pass: stage1 - stage4 is 0 at DC and falls off at the top.
+    const double mid = Gain(VlFilterPaulKellett::kBandPass, c, 0.0, 0.01);
+    EXPECT_GT(mid, 0.3);
+    EXPECT_GT(mid, 5.0 * Gain(VlFilterPaulKellett::kBandPass, c, 0.0, 0.0002));
+    EXPECT_GT(mid, 5.0 * Gain(VlFilterPaulKellett::kBandPass, c, 0.0, 0.45));
+    EXPECT_EQ(Gain(7, c, 0.0, 0.01), 0.0);
+}
+
+TEST(VlFilterPaulKellett, ResonanceRaisesAPeak)
+{
+    double flat = 0.0, resonant = 0.0;
+    for (double f = 0.002; f < 0.1; f *= 1.05) {
+        flat = std::max(flat, Gain(VlFilterPaulKellett::kLowPass, 0.1, 0.0, f));
+        resonant = std::max(resonant, Gain(VlFilterPaulKellett::kLowPass, 0.1, 0.9, f));
+    }
+    EXPECT_LE(flat, 1.001);
+    EXPECT_GT(resonant, 2.0);
+}
+
+TEST(VlFilterPaulKellett, CoefficientAndFeedback)
+{
+    VlFilterPaulKellett f;
+    f.SetCoefficients(1.0, 0.0);
+    EXPECT_EQ(f.Coefficient(), 0.99);
+    EXPECT_EQ(f.feedback, 0.0);
+    f.SetCoefficients(0.0, 0.0);
+    EXPECT_EQ(f.Coefficient(), 0.01);
+    f.SetCoefficients(0.5, 0.5);
+    EXPECT_DOUBLE_EQ(f.feedback, 1.5);
+    f.cutoffOffset = 0.2;
+    EXPECT_DOUBLE_EQ(f.Coefficient(), 0.7);
+
+    // Mapping curves: squared and cubed cutoffs.
+    VlFilterPaulKellett curved;
+    curved.cutoffCurve = 1;
+    curved.Process(0.5, 0.5, 0.0);
+    EXPECT_DOUBLE_EQ(curved.cutoff, 0.25);
+    curved.cutoffCurve = 2;
+    curved.Process(0.5, 0.5, 0.0);
+    EXPECT_DOUBLE_EQ(curved.cutoff, 0.125);
+}
+
+TEST(VlFilterPaulKellett, OneStepByHand)
+{
+    VlFilterPaulKellett f;
+    f.SetCoefficients(0.5, 0.5); // g 0.5, feedback 1.5
+    f.stage1 = 0.2;
+    f.stage2 = 0.1;
+    const double s1 = 0.2 + 0.5 * ((1.0 - 0.2) + 1.5 * (0.2 - 0.1));
+    const double s2 = 0.1 + 0.5 * (s1 - 0.1);
+    const double s3 = 0.5 * s2;
+    const double s4 = 0.5 * s3;
+    VlFilterPaulKellett hp = f, bp = f;
+    hp.mode = VlFilterPaulKellett::kHighPass;
+    bp.mode = VlFilterPaulKellett::kBandPass;
+    EXPECT_DOUBLE_EQ(f.ProcessSample(1.0), s4);
+    EXPECT_DOUBLE_EQ(hp.ProcessSample(1.0), 1.0 - s4);
+    EXPECT_DOUBLE_EQ(bp.ProcessSample(1.0), s1 - s4);
+}
+
+TEST(VlFilterPaulKellett, ExactZeroInputHoldsTheStages)
+{
+    VlFilterPaulKellett f;
+    f.Process(1.0, 0.3, 0.8);
+    f.Process(-0.4, 0.3, 0.8);
+    const VlFilterPaulKellett before = f;
+    EXPECT_EQ(f.Process(0.0, 0.3, 0.8), 0.0);
+    EXPECT_EQ(f.stage1, before.stage1);
+    EXPECT_EQ(f.stage4, before.stage4);
+}
+
+TEST(VlFilterPaulKellett, NonFiniteControlsNeverReachTheState)
+{
+    VlFilterPaulKellett f;
+    crt::CrtRandom random(7);
+    for (int n = 0; n < 2000; ++n) {
+        const double cutoff = n % 3 == 0 ? kNaN : 0.5;
+        const double resonance = n % 5 == 0 ? kNaN : 0.7;
+        const double x =
+            n % 97 == 0 ? std::numeric_limits<double>::infinity() : crt::WhiteNoise(random);
+        ASSERT_TRUE(std::isfinite(f.Process(x, cutoff, resonance))) << n;
+    }
+    EXPECT_TRUE(std::isfinite(f.stage1) && std::isfinite(f.stage4));
+
+    // A feedback set from outside to NaN restarts the stages instead of latching.
+    f.feedback = kNaN;
+    EXPECT_EQ(f.ProcessSample(0.5), 0.0);
+    EXPECT_EQ(f.stage1, 0.0);
+}
+
+TEST(VlFilterPaulKellett, FullResonanceRingsWithoutGrowing)
+{
+    // At resonance 1 the loop is lossless: an impulse rings on at constant amplitude, and a
+    // periodic input stays bounded.
+    VlFilterPaulKellett f;
+    f.Process(1.0, 1.0, 1.0);
+    double early = 0.0, late = 0.0;
+    for (int n = 1; n < 200000; ++n) {
+        const double y = std::fabs(f.Process(1e-12, 1.0, 1.0));
+        if (n < 1000)
+            early = std::max(early, y);
+        else if (n > 199000)
+            late = std::max(late, y);
+    }
+    EXPECT_GT(late, 0.5 * early);
+    EXPECT_LT(late, 2.0 * early);
+
+    VlFilterPaulKellett saw;
+    double phase = 0.0, peak = 0.0;
+    for (int n = 0; n < 441000; ++n) {
+        phase += 110.0 / 44100.0;
+        phase -= std::floor(phase);
+        peak = std::max(peak, std::fabs(saw.Process(2.0 * phase - 1.0 + 1e-9, 1.0, 1.0)));
+    }
+    EXPECT_LT(peak, 50.0);
+}
+
+TEST(VlFilterPaulKellett, ResetBehavesLikeFresh)
+{
+    VlFilterPaulKellett used;
+    for (int n = 0; n < 100; ++n)
+        used.Process(std::sin(n * 0.3) + 0.1, 0.4, 0.6);
+    used.Reset();
+    VlFilterPaulKellett fresh;
+    for (int n = 0; n < 50; ++n) {
+        const double x = std::cos(n * 0.2) + 0.2;
+        EXPECT_EQ(used.Process(x, 0.4, 0.6), fresh.Process(x, 0.4, 0.6));
+    }
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "engine/core/AudioProcessingUnit.h"
+#include "engine/core/Phase.h"
+#include "engine/core/SineCycles.h"
+
+#include <cmath>
+
+namespace Vorelan {
+
+// Sine low-frequency oscillator. frequency = baseFrequency * ratio (Hz); a voice LFO has base
+// 20 Hz, so its normalised rate r runs it at 20 * r Hz. Five signal types shape the sine:
+// polarity 0 whole wave, 1 positive part only, 2 negative part only, 3 absolute value, 4 whole
+// wave with scale -1 (inverted).
+//
+// Thread: NextValue on the audio thread; the setters under the instance lock.
+class Modulator : public AudioProcessingUnit {
+public:
+    enum Polarity : int {
+        kWhole = 0,
+        kPositivePart = 1,
+        kNegativePart = 2,
+        kAbsolute = 3,
+        kInverted = 4,
+    };
+
+    // Returns 0 without stepping, leaving value and phase, while bypassed or when ratio or
+    // depth is exactly 0. Otherwise the shaped sine at the current phase, then one step.
+    // Inline: every voice calls it four times a sample.
+    double NextValue() noexcept
+    {
+        if (bypass || ratio == 0.0 || depth == 0.0)
+            return 0.0;
+        if (shape == 0) {
+            const double v = SinCycles(phase) * depth * scale;
+            value = std::isfinite(v) ? v : 0.0;
+        }
+        if ((polarity == kPositivePart && value < 0.0) ||
+            (polarity == kNegativePart && value > 0.0))
+            value = 0.0;
+        else if (polarity == kAbsolute && value < 0.0)
+            value = -value;
+        phase = WrapPhase(phase + increment);
+        return value;
+    }
+
+    // Keeps the frequency, recomputes the increment. Rates that are not positive and finite
+    // are ignored.
+    void SetSampleRate(double rate) override;
+
+    // ratio = r (normalised rate); a non-finite r counts as 0 (stopped).
+    void SetRate(double r) noexcept;
+
+    // Runs at `hz`: ratio = hz / baseFrequency. The voice sets its FM source to the note
+    // frequency this way. A non-finite hz counts as 0.
+    void SetFrequency(double hz) noexcept;
+
+    // Signal type from a normalised value, index floor(4 x + 0.5) with x held to [0, 1].
+    void SetSignalType(double x) noexcept;
+
+    // Phase and last value to 0 (a voice trigger).
+    void Restart() noexcept
+    {
+        phase = 0.0;
+        value = 0.0;
+    }
+
+    double value = 0.0;               // last output
+    double depth = 0.5;               // output amplitude
+    double baseFrequency = 20.0;      // Hz
+    double ratio = 0.05;              // frequency = baseFrequency * ratio
+    double frequency = 1.0;           // Hz
+    double phase = 0.0;               // cycles, [0, 1)
+    double increment = 1.0 / 44100.0; // frequency / sampleRate, cycles per sample
+    double scale = 1.0;               // +1, or -1 to invert
+    int shape = 0;                    // 0 sine; any other shape holds the last value
+    int polarity = kWhole;            // Polarity
+
+private:
+    void UpdateIncrement() noexcept;
+};
+
+} // namespace Vorelan

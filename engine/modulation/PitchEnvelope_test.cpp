@@ -1,0 +1,95 @@
+#include "engine/modulation/PitchEnvelope.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+using Vorelan::PitchEnvelope;
+
+TEST(PitchEnvelope, CurveAtItsLandmarks)
+{
+    struct Case {
+        const char* what;
+        double amount, decay, power, drop, t, factor;
+    };
+    // attack is 0.001 s throughout.
+    const Case cases[] = {
+        {"start of the rise", 1.0, 0.1, 0.002, 0.0, 0.0, 1.0},
+        {"halfway up", 1.0, 0.1, 0.002, 0.0, 0.0005, 11.0},
+        {"peak", 1.0, 0.1, 0.002, 0.0, 0.001, 21.0},
+        {"power 0.002 is exponent 0.04", 0.5, 0.1, 0.002, 0.0, 0.051,
+         1.0 + std::pow(0.5, 0.04) * 10.0},
+        {"power 1 is exponent 20", 0.5, 0.1, 1.0, 0.0, 0.051, 1.0 + std::pow(0.5, 20.0) * 10.0},
+        {"after the fall", 1.0, 0.1, 0.5, 0.0, 0.2, 1.0},
+        {"drop at start", 0.0, 0.1, 0.002, 0.5, 0.0, 1.0},
+        {"drop halfway", 0.0, 0.1, 0.002, 0.5, 0.0505, 0.75},
+        {"drop kept", 0.0, 0.1, 0.002, 0.5, 5.0, 0.5},
+        {"full drop reaches 0", 0.0, 0.1, 0.002, 1.0, 0.2, 0.0},
+        {"no fall with duration 0", 1.0, 0.0, 0.002, 0.0, 0.001, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PitchEnvelope env;
+        env.amount = c.amount;
+        env.decay = c.decay;
+        env.power = c.power;
+        env.drop = c.drop;
+        EXPECT_NEAR(env.ValueAt(c.t), c.factor, 1e-9);
+    }
+}
+
+TEST(PitchEnvelope, OffGivesExactlyOne)
+{
+    PitchEnvelope env;
+    env.amount = 1.0;
+    env.drop = 0.7;
+    env.off = true;
+    for (double t : {0.0, 0.0005, 0.05, 3.0})
+        EXPECT_EQ(env.ValueAt(t), 1.0);
+}
+
+TEST(PitchEnvelope, FallIsMonotonic)
+{
+    PitchEnvelope env;
+    env.amount = 0.8;
+    env.decay = 0.3;
+    env.power = 0.3;
+    env.drop = 0.2;
+    double previous = env.ValueAt(env.attack);
+    for (double t = env.attack; t < 0.4; t += 1.0 / 44100.0) {
+        const double v = env.ValueAt(t);
+        ASSERT_LE(v, previous) << t;
+        previous = v;
+    }
+    EXPECT_NEAR(previous, 0.8, 1e-12);
+}
+
+TEST(PitchEnvelope, DisplayScalesTheRiseAndKeepsTheDrop)
+{
+    PitchEnvelope env;
+    env.amount = 1.0;
+    env.decay = 0.5;
+    env.drop = 0.25;
+    double out[PitchEnvelope::kDisplayPoints];
+    env.RenderDisplay(out);
+    const double span = env.attack + 2.0;
+    for (int i = 0; i < PitchEnvelope::kDisplayPoints; ++i) {
+        const double v = env.ValueAt(i / 198.0 * span) - 1.0;
+        EXPECT_DOUBLE_EQ(out[i], v >= 0.0 ? v / 20.0 : v) << i;
+    }
+    EXPECT_EQ(out[0], 0.0);
+    EXPECT_NEAR(out[197], -0.25, 1e-12);
+}
+
+TEST(PitchEnvelope, NonFiniteFieldsNeverReachTheOscillators)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    PitchEnvelope env;
+    env.amount = nan;
+    EXPECT_EQ(env.ValueAt(0.0005), 1.0);
+    env.amount = 1.0;
+    env.drop = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(env.ValueAt(0.05), 1.0);
+    env.drop = 0.0;
+    EXPECT_EQ(env.ValueAt(nan), 1.0);
+}

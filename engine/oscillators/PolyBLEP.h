@@ -1,0 +1,122 @@
+#pragma once
+
+#include "engine/core/SineCycles.h"
+
+#include <cmath>
+
+namespace Vorelan {
+
+// Single-cycle oscillator computing its shape from the phase, each discontinuity corrected by a
+// polynomial band-limited step (or its integral for the triangle's corners). It neither advances
+// its phase nor adds its offset; the owner does, per sample:
+//   value = CurrentSample() + offset; phase = WrapPhase(phase + increment);
+class PolyBLEP {
+public:
+    // Shape numbers; waveform numbers of the instrument map onto these.
+    enum Type : int {
+        kSine = 0,
+        kTriangle = 2,
+        kSquare = 3,
+        kRectangle = 4,
+        kSawtooth = 5,
+    };
+
+    virtual ~PolyBLEP() = default;
+
+    // The shape at the current phase times amplitude, without the offset. At an increment of a
+    // quarter cycle or more every type gives a sine, so nothing aliases near Nyquist.
+    double CurrentSample() const noexcept;
+
+    // Correction residuals of a unit step at t = 0 (r) and of its integral (q), dt = increment.
+    static double StepResidual(double t, double dt) noexcept;
+    static double IntegratedResidual(double t, double dt) noexcept;
+
+    int type = kSine;
+    double sampleRate = 44100.0;        // Hz
+    double increment = 440.0 / 44100.0; // cycles per sample
+    double amplitude = 1.0;
+    double width = 0.5;  // rectangle's high part, fraction of the cycle
+    double phase = 0.0;  // cycles, [0, 1)
+    double offset = 0.0; // added by the owner
+};
+
+// Inline: the voice takes up to six samples a frame.
+
+// Fractional part by truncation toward zero.
+inline double PolyBLEPFrac(double v) noexcept
+{
+    // The usual arguments, a phase plus at most 1, first: the same values, exactly.
+    if (v > 0.0 && v < 1.0)
+        return v;
+    if (v >= 1.0 && v < 2.0)
+        return v - 1.0;
+    return v - std::trunc(v);
+}
+
+inline double PolyBLEP::StepResidual(double t, double dt) noexcept
+{
+    if (t < dt) {
+        const double x = t / dt - 1.0;
+        return -x * x;
+    }
+    if (t > 1.0 - dt) {
+        const double x = (t - 1.0) / dt + 1.0;
+        return x * x;
+    }
+    return 0.0;
+}
+
+inline double PolyBLEP::IntegratedResidual(double t, double dt) noexcept
+{
+    if (t < dt) {
+        const double x = t / dt - 1.0;
+        return -x * x * x / 3.0;
+    }
+    if (t > 1.0 - dt) {
+        const double x = (t - 1.0) / dt + 1.0;
+        return x * x * x / 3.0;
+    }
+    return 0.0;
+}
+
+[[gnu::always_inline]] inline double PolyBLEP::CurrentSample() const noexcept
+{
+    const double t = phase;
+    const double dt = increment;
+    const double a = amplitude;
+
+    if (increment * sampleRate >= sampleRate * 0.25)
+        return SinCycles(t) * a;
+
+    switch (type) {
+    case kSine:
+        return SinCycles(t) * a;
+    case kTriangle: {
+        double n = 4.0 * t;
+        if (n >= 3.0)
+            n = n - 4.0;
+        else if (n > 1.0)
+            n = 2.0 - n;
+        const double corners = IntegratedResidual(PolyBLEPFrac(t + 0.25), dt) -
+                               IntegratedResidual(PolyBLEPFrac(t + 0.75), dt);
+        return (n + 4.0 * dt * corners) * a;
+    }
+    case kSquare: {
+        const double n = t < 0.5 ? 1.0 : -1.0;
+        return (n + StepResidual(t, dt) - StepResidual(PolyBLEPFrac(t + 0.5), dt)) * a;
+    }
+    case kRectangle: {
+        const double w = width;
+        const double n = t < w ? 2.0 - 2.0 * w : -2.0 * w;
+        return (n + StepResidual(t, dt) - StepResidual(PolyBLEPFrac(t + 1.0 - w), dt)) * a;
+    }
+    case kSawtooth: {
+        const double u = PolyBLEPFrac(t + 0.5);
+        return (2.0 * u - 1.0 - StepResidual(u, dt)) * a;
+    }
+    default:
+        return 0.0;
+    }
+}
+
+} // namespace Vorelan

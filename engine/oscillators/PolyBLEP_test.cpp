@@ -1,0 +1,138 @@
+#include "engine/core/Phase.h"
+#include "engine/oscillators/PinkNoise.h"
+#include "engine/oscillators/PolyBLEP.h"
+
+#include <cmath>
+#include <complex>
+#include <gtest/gtest.h>
+#include <vector>
+
+using Vorelan::PolyBLEP;
+
+namespace {
+
+PolyBLEP Shape(int type, double phase, double increment = 1.0 / 4096.0, double width = 0.5)
+{
+    PolyBLEP osc;
+    osc.type = type;
+    osc.phase = phase;
+    osc.increment = increment;
+    osc.width = width;
+    return osc;
+}
+
+} // namespace
+
+TEST(PolyBLEP, ShapesAwayFromTheirEdges)
+{
+    struct Case {
+        int type;
+        double phase;
+        double value;
+    };
+    const Case cases[] = {
+        {PolyBLEP::kSawtooth, 0.0, 0.0},   {PolyBLEP::kSawtooth, 0.25, 0.5},
+        {PolyBLEP::kTriangle, 0.2, 0.8},   {PolyBLEP::kTriangle, 0.7, -0.8},
+        {PolyBLEP::kTriangle, 0.0, 0.0},   {PolyBLEP::kSquare, 0.25, 1.0},
+        {PolyBLEP::kSquare, 0.75, -1.0},   {PolyBLEP::kSine, 0.25, 1.0},
+        {PolyBLEP::kRectangle, 0.25, 1.0}, {1, 0.3, 0.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(Shape(c.type, c.phase).CurrentSample(), c.value, 1e-12)
+            << "type " << c.type << " at " << c.phase;
+}
+
+TEST(PolyBLEP, TriangleCornersAreRoundedByLessThanFourIncrements)
+{
+    const double dt = 1.0 / 4096.0;
+    EXPECT_NEAR(Shape(PolyBLEP::kTriangle, 0.25, dt).CurrentSample(), 1.0 - 4.0 * dt / 3.0, 1e-12);
+    EXPECT_NEAR(Shape(PolyBLEP::kTriangle, 0.75, dt).CurrentSample(), -1.0 + 4.0 * dt / 3.0, 1e-12);
+}
+
+TEST(PolyBLEP, NarrowRectanglesRecentredSwingBetweenMinusOneAndOne)
+{
+    struct Case {
+        double width;
+        double offset;
+    };
+    for (Case c : {Case{0.25, -0.5}, Case{0.125, -0.75}}) {
+        auto high = Shape(PolyBLEP::kRectangle, c.width / 2, 1.0 / 4096.0, c.width);
+        auto low = Shape(PolyBLEP::kRectangle, (1 + c.width) / 2, 1.0 / 4096.0, c.width);
+        EXPECT_NEAR(high.CurrentSample() + c.offset, 1.0, 1e-12);
+        EXPECT_NEAR(low.CurrentSample() + c.offset, -1.0, 1e-12);
+    }
+}
+
+TEST(PolyBLEP, ResidualSoftensTheJumpWithinOneIncrement)
+{
+    const double dt = 0.01;
+    EXPECT_LT(Shape(PolyBLEP::kSquare, 0.5 - dt / 2, dt).CurrentSample(), 0.9);
+    EXPECT_GT(Shape(PolyBLEP::kSquare, 0.5 - dt / 2, dt).CurrentSample(), 0.0);
+    // The saw's jump at t = 0.5 is split evenly either side of it.
+    double before = Shape(PolyBLEP::kSawtooth, 0.5 - 1e-9, dt).CurrentSample();
+    double after = Shape(PolyBLEP::kSawtooth, 0.5, dt).CurrentSample();
+    EXPECT_NEAR(before, 0.0, 1e-6);
+    EXPECT_NEAR(after, 0.0, 1e-6);
+}
+
+TEST(PolyBLEP, EveryTypeIsASineFromAQuarterOfTheSampleRate)
+{
+    for (int type : {0, 2, 3, 4, 5})
+        for (double t : {0.1, 0.3, 0.6})
+            EXPECT_NEAR(Shape(type, t, 0.25).CurrentSample(), std::sin(Vorelan::kTwoPi * t), 1e-12);
+}
+
+TEST(PolyBLEP, OwnerLoopKeepsThePeriod)
+{
+    PolyBLEP osc = Shape(PolyBLEP::kSawtooth, 0.0, 100.0 / 44100.0);
+    int upward = 0;
+    double previous = osc.CurrentSample();
+    for (int i = 0; i < 44100; ++i) {
+        osc.phase = Vorelan::WrapPhase(osc.phase + osc.increment);
+        double value = osc.CurrentSample();
+        if (previous > 0.5 && value < -0.5)
+            ++upward;
+        previous = value;
+        ASSERT_LE(std::abs(value), 1.1);
+    }
+    EXPECT_NEAR(upward, 100, 1);
+}
+
+TEST(WrapPhase, NeverReturnsOne)
+{
+    EXPECT_EQ(Vorelan::WrapPhase(-1e-20), 0.0);
+    EXPECT_EQ(Vorelan::WrapPhase(1.0), 0.0);
+    EXPECT_DOUBLE_EQ(Vorelan::WrapPhase(2.25), 0.25);
+    EXPECT_DOUBLE_EQ(Vorelan::WrapPhase(-0.25), 0.75);
+    EXPECT_EQ(Vorelan::WrapPhase(NAN), 0.0);
+}
+
+TEST(PinkNoise, StartsNearItsOffsetCentresOnZeroAndFallsWithFrequency)
+{
+    Vorelan::PinkNoise noise(1234);
+    EXPECT_NEAR(noise.NextSample(), -0.78, 0.2);
+    const int n = 1 << 16;
+    std::vector<double> samples(n);
+    double sum = 0;
+    for (double& s : samples) {
+        s = noise.NextSample();
+        sum += s;
+    }
+    EXPECT_NEAR(sum / n, 0.0, 0.02);
+
+    // Power in a low band against a high band, by direct DFT over a few bins each.
+    auto bandPower = [&](int firstBin, int lastBin) {
+        double power = 0;
+        const int len = 4096;
+        for (int block = 0; block < n / len; ++block)
+            for (int k = firstBin; k <= lastBin; ++k) {
+                std::complex<double> acc = 0;
+                for (int i = 0; i < len; ++i)
+                    acc +=
+                        samples[block * len + i] * std::polar(1.0, -Vorelan::kTwoPi * k * i / len);
+                power += std::norm(acc);
+            }
+        return power / (lastBin - firstBin + 1);
+    };
+    EXPECT_GT(bandPower(8, 12), 4.0 * bandPower(1000, 1004));
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/core/Phase.h"
+#include "engine/oscillators/BandLimitedOscillator.h"
+
+namespace Vorelan {
+
+// The playing side of a band-limited oscillator: picks the band for the current increment and
+// interpolates linearly within it. The voice sets the oscillator (waveform selection), the phase
+// (note start) and the increment (every sample).
+class WavetableCursor {
+public:
+    // The next sample, then the phase advances by the increment. Without an oscillator, or with
+    // one that has no tables, returns 0 and still advances. Any phase or increment, NaN included,
+    // gives a finite value and reads inside the table.
+    // Thread: audio (the voice's own cursors); previews use a cursor of their own.
+    double NextSample() noexcept
+    {
+        const BandLimitedOscillator* osc = oscillator;
+        if (osc == nullptr || osc->count == 0) {
+            phase = WrapPhase(phase + increment);
+            return 0.0;
+        }
+
+        // The first band whose top exceeds the increment, else the one with the fewest harmonics.
+        const int last = osc->count - 1;
+        int k = 0;
+        while (k < last && increment >= osc->tables[k].topFrequency)
+            ++k;
+        const BandLimitedTable& table = osc->tables[k];
+
+        const double length = table.length;
+        double p = length * phase;
+        if (!(p >= 0.0 && p < length)) { // a phase set from outside [0, 1)
+            phase = WrapPhase(phase);
+            p = length * phase;
+        }
+        int j = static_cast<int>(p);
+        if (j >= table.length) // p rounded up to the length
+            j = table.length - 1;
+        const int next = j + 1 < table.length ? j + 1 : 0;
+        const double a = table.samples[j];
+        const double b = table.samples[next];
+        const double value = a + (b - a) * (p - j);
+
+        phase = WrapPhase(phase + increment);
+        return value;
+    }
+
+    const BandLimitedOscillator* oscillator = nullptr; // not owned; null plays silence
+    double phase = 0.0;                                // cycles, [0, 1)
+    double increment = 0.0;                            // cycles per sample
+    double sampleRate = 44100.0;                       // Hz; the voice derives increments from it
+};
+
+} // namespace Vorelan

@@ -1,0 +1,164 @@
+#include "engine/core/Fft4096.h"
+#include "engine/core/Phase.h"
+#include "engine/oscillators/BandLimitedOscillator.h"
+#include "engine/oscillators/WavetableCursor.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <vector>
+
+using Vorelan::BandLimitedOscillator;
+using Vorelan::kFftSize;
+using Vorelan::WavetableCursor;
+
+namespace {
+
+const BandLimitedOscillator& Sawtooth()
+{
+    static BandLimitedOscillator osc;
+    if (osc.count == 0) {
+        std::vector<double> wave(kFftSize);
+        for (int n = 0; n < kFftSize; ++n)
+            wave[n] = 2.0 * n / kFftSize - 1.0;
+        osc.BuildFromWaveform(wave.data());
+    }
+    return osc;
+}
+
+// Power outside the played harmonics, relative to all power, below `limit` cycles per sample.
+// The cursor plays exactly `cycles` periods in a window of 3000 samples, so its phase falls
+// between table samples and the interpolation is measured too; `cycles` shares no factor with
+// 3000, so partials that fold around Nyquist land between the harmonics.
+double AliasedPowerRatio(WavetableCursor& cursor, int cycles, double limit)
+{
+    constexpr int kWindow = 3000;
+    cursor.phase = 0.0;
+    cursor.increment = static_cast<double>(cycles) / kWindow;
+    std::vector<double> signal(kWindow), cosine(kWindow), sine(kWindow);
+    for (int n = 0; n < kWindow; ++n) {
+        signal[n] = cursor.NextSample();
+        cosine[n] = std::cos(Vorelan::kTwoPi * n / kWindow);
+        sine[n] = std::sin(Vorelan::kTwoPi * n / kWindow);
+    }
+    double total = 0.0, aliased = 0.0;
+    for (int k = 1; k < kWindow / 2; ++k) {
+        double re = 0.0, im = 0.0;
+        for (int n = 0, index = 0; n < kWindow; ++n, index = (index + k) % kWindow) {
+            re += signal[n] * cosine[index];
+            im -= signal[n] * sine[index];
+        }
+        const double power = re * re + im * im;
+        total += power;
+        if (k % cycles != 0 && k < limit * kWindow)
+            aliased += power;
+    }
+    return aliased / total;
+}
+
+} // namespace
+
+TEST(WavetableCursor, PlaysASawtoothWithoutAudibleAliasingAtSeveralPitches)
+{
+    WavetableCursor cursor;
+    cursor.oscillator = &Sawtooth();
+    // From about 100 Hz to 17.7 kHz at 44.1 kHz. Folded partials stay above a third of the
+    // sample rate (14.7 kHz at 44.1 kHz); what lands below comes from the linear interpolation
+    // and lies more than 70 dB down (about 77 dB at the lowest pitch, 140 dB at the highest).
+    for (int cycles : {7, 37, 151, 601, 1201}) {
+        const double ratio = AliasedPowerRatio(cursor, cycles, 1.0 / 3.0);
+        EXPECT_LT(10.0 * std::log10(ratio + 1e-300), -70.0) << cycles << " cycles";
+    }
+}
+
+TEST(WavetableCursor, ANaiveTableWouldAliasAtTheSamePitch)
+{
+    // The measurement above can see aliasing: the single fullest band played high folds.
+    BandLimitedOscillator fullest;
+    std::vector<double> wave(kFftSize);
+    for (int n = 0; n < kFftSize; ++n)
+        wave[n] = 2.0 * n / kFftSize - 1.0;
+    fullest.BuildFromWaveform(wave.data());
+    fullest.count = 1; // keep the widest band only, whatever the pitch
+    WavetableCursor cursor;
+    cursor.oscillator = &fullest;
+    EXPECT_GT(AliasedPowerRatio(cursor, 601, 1.0 / 3.0), 1e-2); // above -20 dB
+    fullest.count = 11;
+}
+
+TEST(WavetableCursor, PicksTheFirstBandAboveTheIncrementElseTheLast)
+{
+    const BandLimitedOscillator& osc = Sawtooth();
+    WavetableCursor cursor;
+    cursor.oscillator = &osc;
+    struct Case {
+        double increment;
+        int table;
+    };
+    const Case cases[] = {
+        {0.0, 0},
+        {osc.tables[0].topFrequency * 0.999, 0},
+        {osc.tables[0].topFrequency, 1},
+        {osc.tables[3].topFrequency * 1.01, 4},
+        {0.49, 10},
+        {2.5, 10},
+    };
+    for (const Case& c : cases) {
+        cursor.phase = 0.25;
+        cursor.increment = c.increment;
+        const double p = 0.25 * kFftSize;
+        EXPECT_DOUBLE_EQ(cursor.NextSample(), osc.tables[c.table].samples[static_cast<int>(p)])
+            << c.increment;
+    }
+}
+
+TEST(WavetableCursor, InterpolatesAcrossTheEndOfTheCycle)
+{
+    const BandLimitedOscillator& osc = Sawtooth();
+    WavetableCursor cursor;
+    cursor.oscillator = &osc;
+    cursor.phase = 0.99999;
+    cursor.increment = 0.0;
+    const double* s = osc.tables[0].samples.get();
+    const double p = 0.99999 * kFftSize;
+    const double f = p - 4095.0;
+    EXPECT_NEAR(cursor.NextSample(), s[4095] + (s[0] - s[4095]) * f, 1e-15);
+
+    cursor.phase = 0.5;
+    cursor.increment = 0.75;
+    cursor.NextSample();
+    EXPECT_DOUBLE_EQ(cursor.phase, 0.25);
+}
+
+TEST(WavetableCursor, AnyPhaseOrIncrementReadsInsideTheTable)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    WavetableCursor cursor;
+    cursor.oscillator = &Sawtooth();
+    for (double phase : {1.0, -0.25, -1e-18, 7.5, nan, inf, 0.49999999999999994 - 0.5 + 1.0}) {
+        for (double increment : {0.01, -0.01, nan, inf, -inf, 1e300}) {
+            cursor.phase = phase;
+            cursor.increment = increment;
+            for (int n = 0; n < 3; ++n) {
+                ASSERT_TRUE(std::isfinite(cursor.NextSample())) << phase << " " << increment;
+                ASSERT_GE(cursor.phase, 0.0);
+                ASSERT_LT(cursor.phase, 1.0);
+            }
+        }
+    }
+}
+
+TEST(WavetableCursor, WithoutTablesIsSilentButKeepsTime)
+{
+    BandLimitedOscillator empty;
+    WavetableCursor cursor;
+    for (const BandLimitedOscillator* osc : {static_cast<const BandLimitedOscillator*>(nullptr),
+                                             static_cast<const BandLimitedOscillator*>(&empty)}) {
+        cursor.oscillator = osc;
+        cursor.phase = 0.9;
+        cursor.increment = 0.3;
+        EXPECT_EQ(cursor.NextSample(), 0.0);
+        EXPECT_NEAR(cursor.phase, 0.2, 1e-15);
+    }
+}

@@ -1,0 +1,611 @@
+#include "engine/voice/Note.h"
+
+#include "engine/core/Phase.h"
+#include "engine/core/SineCycles.h"
+#include "engine/modulation/PitchEnvelope.h"
+#include "engine/oscillators/ClickSamples.h"
+#include "engine/oscillators/WaveformProvider.h"
+#include "engine/voice/OscillatorSoftClip.h"
+#include "engine/voice/VoiceProgramSlots.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+namespace Vorelan {
+
+namespace {
+
+// Gain of the first 16 frames of a note, against the click of a phase that does not start at 0.
+constexpr double kStartRamp[Note::kRampSteps] = {
+    0.0,   0.125, 0.241666666666667, 0.35, 0.45,  0.541666666666667, 0.625, 0.7, 0.766666666666667,
+    0.825, 0.875, 0.916666666666667, 0.95, 0.975, 0.991666666666667, 1.0};
+
+// Base frequencies of the fixed-pitch kick modes 3..7, Hz.
+constexpr double kKickFrequency[5] = {43.65, 46.25, 49.0, 51.91, 65.4};
+
+constexpr double kSemitoneRatio = 1.0594630943592953; // 2^(1/12)
+constexpr double kSmootherA = 0.9777;                 // volume, pan and saturation smoothers
+constexpr double kSmootherB = 0.0223;
+constexpr int64_t kMaxArpStep = int64_t{1} << 30; // samples
+
+// A value that cannot reach an increment as NaN or infinity.
+inline double Finite(double v) noexcept
+{
+    return std::isfinite(v) ? v : 0.0;
+}
+
+} // namespace
+
+Note::Note()
+{
+    // The click layer's position 0: one silent frame, so small blend values fade click 1 in.
+    const double silence = 0.0;
+    clickLayer.AppendBuffer(&silence, 1, 44100.0);
+    Initialise();
+}
+
+void Note::Initialise()
+{
+    for (int k = 0; k < 3; ++k) {
+        majorIntervals[k] = std::pow(kSemitoneRatio, k == 0 ? 0 : (k == 1 ? 4 : 7));
+        minorIntervals[k] = std::pow(kSemitoneRatio, k == 0 ? 0 : (k == 1 ? 3 : 7));
+    }
+    intervals = majorIntervals;
+
+    for (int k = 0; k < kOscillators; ++k) {
+        oscFilter[k].ConfigureModes();
+        volumeSmoother[k] = panSmoother[k] = satSmoother[k] = Smoother{kSmootherA, kSmootherB, 0.0};
+        pitchFactor[k] = 1.0;
+        tuneFactor[k] = 1.0;
+        lfo[k].depth = 1.0;
+        lfo[k].baseFrequency = 20.0;
+        lfo[k].Restart();
+        for (PolyBLEP& shape : shapes[k]) {
+            shape.type = PolyBLEP::kSawtooth;
+            shape.phase = 0.0;
+        }
+        for (WavetableCursor& cursor : cursors[k])
+            cursor.phase = 0.0;
+    }
+    unisonDetune[1] = unisonDetune[0];
+    unisonDetune[2] = 0.75 * unisonDetune[0];
+    unisonDetune[3] = 0.5 * unisonDetune[0];
+    unisonDetune[4] = 0.25 * unisonDetune[0];
+
+    subPhase = 0.0;
+    samplesSinceTrigger = 0;
+    rampStep = 0;
+    frameIndex = 0;
+    startOffset = 0;
+    releaseFrame = -1;
+    arpCounter = 0;
+    arpStepIndex = 0;
+    volumeEnvelope.Reset();
+    filterEnvelope.Reset();
+    velocity = 1.0;
+    fmModulator.Restart();
+    links = VoiceLinks{};
+
+    if (clickLayer.Count() == 1)
+        ClickSamples::AppendTo(clickLayer);
+}
+
+void Note::SetLinks(const VoiceLinks& newLinks)
+{
+    links = newLinks;
+    for (int k = 0; k < kOscillators; ++k)
+        PointCursors(k);
+}
+
+void Note::SeedNoise(uint32_t voiceIndex) noexcept
+{
+    for (uint32_t k = 0; k < kOscillators; ++k) {
+        // Odd multipliers keep the 64 x 6 seeds apart.
+        whiteNoise[k].Seed(voiceIndex * 2654435761u + k * 40503u + 1u);
+        pinkNoise[k].Seed(voiceIndex * 2246822519u + k * 3266489917u + 7u);
+        pinkNoise[k].s1 = pinkNoise[k].s2 = pinkNoise[k].s3 = 0.0;
+    }
+}
+
+void Note::SetSampleRate(double rate)
+{
+    if (!(rate > 0.0) || !std::isfinite(rate))
+        return;
+    const double scale = sampleRate / rate; // old / new keeps every frequency
+    AudioProcessingUnit::SetSampleRate(rate);
+    inverseSampleRate = 1.0 / rate;
+    volumeEnvelope.SetSampleRate(rate);
+    filterEnvelope.SetSampleRate(rate);
+    fmModulator.SetSampleRate(rate);
+    for (int k = 0; k < kOscillators; ++k) {
+        lfo[k].SetSampleRate(rate);
+        oscFilter[k].SetSampleRate(rate);
+        oscFilter[k].Reset();
+        for (int u = 0; u < 2; ++u) {
+            shapes[k][u].increment *= scale;
+            shapes[k][u].sampleRate = rate;
+            cursors[k][u].increment *= scale;
+            cursors[k][u].sampleRate = rate;
+        }
+    }
+    baseIncrement *= scale;
+    clickLayer.SetSampleRate(rate);
+}
+
+void Note::EnsureBlockBuffers(int frames)
+{
+    if (frames <= blockLength)
+        return;
+    blockLength = frames;
+    for (DoubleArray& buffer : oscBuffer)
+        buffer.Resize(frames);
+    subBuffer.Resize(frames);
+    clickBuffer.Resize(frames);
+    ClearBlockBuffers();
+}
+
+void Note::ClearBlockBuffers() noexcept
+{
+    if (blockLength <= 0)
+        return;
+    const size_t bytes = sizeof(double) * static_cast<size_t>(blockLength);
+    for (DoubleArray& buffer : oscBuffer)
+        std::memset(buffer.data, 0, bytes);
+    std::memset(subBuffer.data, 0, bytes);
+    std::memset(clickBuffer.data, 0, bytes);
+}
+
+double Note::OscSlot(int oscillator, int slot) const noexcept
+{
+    return links.program[slot + oscillator * VoiceSlot::kOscStride];
+}
+
+double Note::HostTempo() noexcept
+{
+    if (links.hostTempo != nullptr) {
+        const double tempo = links.hostTempo->load(std::memory_order_relaxed);
+        if (std::isfinite(tempo) && tempo > 0.0)
+            lastTempo = tempo;
+    }
+    return lastTempo;
+}
+
+void Note::SetPitch(int note) noexcept
+{
+    if (IsActive() || links.program == nullptr)
+        return;
+    noteNumber = note;
+
+    const double modeValue = Slot(VoiceSlot::kNoteMode);
+    const double m = std::floor(Finite(modeValue) * 9.0 + 0.5);
+    noteMode = static_cast<int32_t>(std::clamp(m, 0.0, 9.0));
+
+    double f;
+    if (noteMode >= 3 && noteMode <= 7) {
+        f = kKickFrequency[noteMode - 3];
+    } else {
+        // The standard mode sits one octave up: key 69 plays 880 Hz.
+        f = 2.0 * 440.0 * std::pow(2.0, (note - 69) / 12.0);
+        if (noteMode == 1)
+            f *= 0.5;
+        else if (noteMode == 2)
+            f *= 2.0;
+    }
+    baseFrequency = f;
+    baseIncrement = f / sampleRate;
+    noteFrequency = Finite(f * Slot(VoiceSlot::kTranspose));
+    fmModulator.SetFrequency(noteFrequency);
+
+    for (int k = 0; k < kOscillators; ++k) {
+        const double p = WrapPhase(OscSlot(k, VoiceSlot::kOscPhase) - 0.5);
+        for (int u = 0; u < 2; ++u) {
+            shapes[k][u].phase = p;
+            shapes[k][u].increment = noteFrequency / shapes[k][u].sampleRate;
+            cursors[k][u].phase = p;
+            cursors[k][u].increment = noteFrequency / sampleRate;
+        }
+    }
+
+    arpStepIndex = 0;
+    arpCounter = 0;
+    arpTarget = 1.0;
+    arpStepFraction = 0.0625;
+    intervals = noteMode == 9 ? minorIntervals : majorIntervals;
+    const double length = 60.0 / HostTempo() * arpStepFraction * sampleRate;
+    arpStepLength = std::clamp(static_cast<int64_t>(std::min(length, double(kMaxArpStep))),
+                               int64_t{1}, kMaxArpStep);
+    arpNextStep = arpStepLength;
+}
+
+void Note::Trigger(int keyVelocity) noexcept
+{
+    volumeEnvelope.Trigger();
+    filterEnvelope.Trigger();
+    samplesSinceTrigger = 0;
+    rampStep = 0;
+    frameIndex = 0;
+    startOffset = 0;
+    subPhase = 0.0;
+    releaseFrame = -1;
+    ClearBlockBuffers();
+    UpdatePhases(PlanRun(), 1.0, LinkedBend());
+    for (Modulator& l : lfo)
+        l.Restart();
+    fmModulator.Restart();
+    for (OscFilterUnit& filter : oscFilter)
+        filter.Reset();
+    velocity = std::clamp(keyVelocity, 0, 127) / 127.0;
+}
+
+void Note::Release() noexcept
+{
+    if (!IsActive() || releaseFrame >= 0)
+        return;
+    // The frame the next RenderSample writes: the one the note off belongs to.
+    releaseFrame = std::max(0, frameIndex + startOffset);
+}
+
+void Note::SelectWaveform(int oscillator, double value) noexcept
+{
+    if (oscillator < 1 || oscillator > kOscillators)
+        return;
+    const int k = oscillator - 1;
+    const int w = WaveformProvider::WaveformFromValue(value);
+    waveform[k] = w;
+
+    int type = PolyBLEP::kSine;
+    double width = 0.5;
+    double offset = 0.0;
+    switch (w) {
+    case 1:
+        type = PolyBLEP::kSawtooth;
+        break;
+    case 2:
+        type = PolyBLEP::kRectangle;
+        break;
+    case 3: // quarter pulse, centred
+        type = PolyBLEP::kRectangle;
+        width = 0.25;
+        offset = -0.5;
+        break;
+    case 4: // eighth pulse, centred
+        type = PolyBLEP::kRectangle;
+        width = 0.125;
+        offset = -0.75;
+        break;
+    case 5:
+        type = PolyBLEP::kTriangle;
+        break;
+    default:
+        break;
+    }
+    for (PolyBLEP& shape : shapes[k]) {
+        shape.type = type;
+        shape.width = width;
+        shape.offset = offset;
+    }
+    shapeFlag[k] = w <= 5 ? 1 : 0;
+    noiseKind[k] = w == 8 ? kWhiteNoise : (w == 9 ? kPinkNoise : kNoNoise);
+    PointCursors(k);
+}
+
+void Note::PointCursors(int oscillator) noexcept
+{
+    const BandLimitedOscillator* osc =
+        links.waves != nullptr ? links.waves->Oscillator(waveform[oscillator]) : nullptr;
+    for (WavetableCursor& cursor : cursors[oscillator])
+        cursor.oscillator = osc;
+}
+
+void Note::ApplyTranspose(double transposeFactor) noexcept
+{
+    noteFrequency = Finite(transposeFactor * baseFrequency);
+    fmModulator.SetFrequency(noteFrequency);
+}
+
+Note::RunPlan Note::PlanRun() noexcept
+{
+    RunPlan plan;
+    if (unisonDetune[1] != detuneSetting) {
+        detuneSetting = unisonDetune[1];
+        detuneFactor = 1.0 / (1.0 + kSemitoneStep * detuneSetting);
+    }
+    plan.detune = detuneFactor;
+    plan.unison = unisonCount >= 2 ? 2 : 1;
+    if (links.program == nullptr)
+        return plan;
+    plan.phases = true;
+    plan.renders = !bypass && links.waves != nullptr && blockLength > 0;
+    plan.transpose = Slot(VoiceSlot::kTranspose);
+    plan.arpeggio = noteMode == 8 || noteMode == 9;
+    plan.subToFm = Slot(VoiceSlot::kSubToFm) != 0.0;
+    plan.sub = Slot(VoiceSlot::kSubAmount) > 0.0;
+    plan.click = Slot(VoiceSlot::kSubClick);
+    for (int k = 0; k < kOscillators; ++k) {
+        // The LFO's last output, which moves only in the block mix.
+        const double v = OscSlot(k, VoiceSlot::kOscLfoToTune) * lfo[k].value;
+        const double g = v >= 0.0 ? 1.0 + v * kSemitoneStep : 1.0 / (1.0 - v * kSemitoneStep);
+        // The leading factors of the frame's product, multiplied in the same order.
+        plan.hzScale[k] = noteFrequency * pitchFactor[k] * tuneFactor[k] * g;
+
+        RunPlan::Source source = RunPlan::kCursor;
+        if (!(OscSlot(k, VoiceSlot::kOscOnOff) > 0.5))
+            source = RunPlan::kOff;
+        else if (!(OscSlot(k, VoiceSlot::kOscVolume) > 0.0))
+            source = RunPlan::kSilent;
+        else if (noiseKind[k] == kWhiteNoise)
+            source = RunPlan::kWhite;
+        else if (noiseKind[k] == kPinkNoise)
+            source = RunPlan::kPink;
+        else if (shapeFlag[k] != 0)
+            source = RunPlan::kShape;
+        plan.source[k] = source;
+    }
+    return plan;
+}
+
+inline double Note::OscillatorSample(int k, RunPlan::Source source, int count) noexcept
+{
+    double sum = 0.0;
+    switch (source) {
+    case RunPlan::kWhite:
+        return crt::WhiteNoise(whiteNoise[k]);
+    case RunPlan::kPink:
+        return pinkNoise[k].NextSample();
+    case RunPlan::kShape:
+        for (int u = 0; u < count; ++u) {
+            PolyBLEP& shape = shapes[k][u];
+            sum += shape.CurrentSample() + shape.offset;
+            shape.phase = WrapPhase(shape.phase + shape.increment);
+        }
+        break;
+    case RunPlan::kCursor:
+        for (int u = 0; u < count; ++u)
+            sum += cursors[k][u].NextSample();
+        break;
+    default:
+        return 0.0;
+    }
+    return count == 2 ? 0.5 * sum : sum;
+}
+
+inline void Note::RenderFrame(const RunPlan& plan, double bend) noexcept
+{
+    const int32_t i = frameIndex + startOffset;
+    const bool inBlock = i >= 0 && i < blockLength;
+    for (int k = 0; k < kOscillators; ++k) {
+        const RunPlan::Source source = plan.source[k];
+        if (source == RunPlan::kOff)
+            continue; // not mixed either: its buffer may keep anything
+        // Switched on but silent: zeros, so the mix never replays an earlier block.
+        const double x =
+            source != RunPlan::kSilent ? OscillatorSample(k, source, plan.unison) : 0.0;
+        if (inBlock)
+            oscBuffer[k][i] = x;
+    }
+
+    const double t = samplesSinceTrigger * inverseSampleRate; // seconds since the note started
+    if (inBlock) {
+        subBuffer[i] = plan.sub ? SinCycles(subPhase) : 0.0;
+        clickBuffer[i] = plan.click > 0.0 ? clickLayer.Blend(plan.click, t) : 0.0;
+    }
+
+    const double e = links.pitchEnvelope != nullptr ? links.pitchEnvelope->ValueAt(t) : 1.0;
+    UpdatePhases(plan, e, bend);
+
+    ++samplesSinceTrigger;
+    if (++frameIndex >= blockLength)
+        frameIndex = 0;
+}
+
+void Note::RenderSample() noexcept
+{
+    const double bend = LinkedBend();
+    RenderRun(&bend, 1);
+}
+
+void Note::RenderRun(const double* bendFactors, int count) noexcept
+{
+    if (count <= 0)
+        return;
+    rightSum = leftSum = scaledSub = scaledClick = 0.0;
+    const RunPlan plan = PlanRun();
+    if (!plan.renders)
+        return;
+    for (int i = 0; i < count; ++i)
+        RenderFrame(plan, bendFactors[i]);
+}
+
+double Note::NextArpeggioFactor() noexcept
+{
+    const int64_t taken = arpCounter++;
+    if (taken > arpNextStep) {
+        arpNextStep += arpStepLength;
+        arpStepIndex = (arpStepIndex + 1) % 3;
+        arpTarget = intervals[arpStepIndex];
+    }
+    arpSmoothed = arpNew * arpTarget + arpKeep * arpSmoothed;
+    return arpSmoothed;
+}
+
+void Note::UpdatePhases(const RunPlan& plan, double e, double bend) noexcept
+{
+    if (!plan.phases)
+        return;
+    const double T = plan.transpose;
+
+    const double fm = 1.0 + fmModulator.NextValue() * kFmDepth;
+    const double arp = plan.arpeggio ? NextArpeggioFactor() : 1.0;
+    const double P = e * T * bend * arp * fm;
+
+    const double detune = plan.detune;
+    for (int k = 0; k < kOscillators; ++k) {
+        // T enters through F and again through P: the oscillators move by twice the transpose
+        // interval, the sub-oscillator by it once.
+        const double hz = plan.hzScale[k] * P;
+        const double incA = Finite(hz * inverseSampleRate);
+        const double incB = Finite(incA * detune);
+        shapes[k][0].increment = incA;
+        shapes[k][1].increment = incB;
+        cursors[k][0].increment = incA;
+        cursors[k][1].increment = incB;
+    }
+
+    const double subStep = plan.subToFm ? baseIncrement * P : baseIncrement * e * T * bend;
+    subPhase = WrapPhase(subPhase + subStep);
+}
+
+void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
+                          double* filterSignal, double* scope, int frames) noexcept
+{
+    if (links.program == nullptr)
+        return;
+    frames = std::min({frames, blockLength, main.frames});
+    // The note's own first frame in the block it began in; envelopes, LFOs and the start ramp
+    // start there.
+    const int first = std::max(0, startOffset);
+    startOffset = 0;
+    frameIndex = 0;
+
+    // The program block holds still during a block: its slots once, into locals the compiler
+    // keeps in registers (stores into the buses could otherwise alias them).
+    struct OscillatorSlots {
+        int k;
+        double volume, sat, pan, lfoToPan, cutoff, lfoToFilter, resonance, lfoToVolume;
+        bool fullGainFromStart; // "OscPhase" 0.5: no start ramp
+    };
+    OscillatorSlots playing[kOscillators];
+    int playingCount = 0;
+    for (int k = 0; k < kOscillators; ++k) {
+        if (!(OscSlot(k, VoiceSlot::kOscOnOff) > 0.5))
+            continue;
+        playing[playingCount++] = OscillatorSlots{
+            k,
+            OscSlot(k, VoiceSlot::kOscVolume),
+            OscSlot(k, VoiceSlot::kOscSat),
+            OscSlot(k, VoiceSlot::kOscPan),
+            OscSlot(k, VoiceSlot::kOscLfoToPan),
+            OscSlot(k, VoiceSlot::kOscFilterCutoff),
+            OscSlot(k, VoiceSlot::kOscLfoToFilter),
+            OscSlot(k, VoiceSlot::kOscFilterResonance),
+            OscSlot(k, VoiceSlot::kOscLfoToVolume),
+            OscSlot(k, VoiceSlot::kOscPhase) == 0.5,
+        };
+        if (first < frames)
+            oscFilter[k].SetBalanceTarget(OscSlot(k, VoiceSlot::kOscFilterBalance));
+    }
+    const double envVelocity = Slot(VoiceSlot::kEnvVelocity);
+    const double envAmount = Slot(VoiceSlot::kEnvAmount);
+    const double filterEnvVelocity = Slot(VoiceSlot::kFilterEnvVelocity);
+    const double filterEnvAmount = Slot(VoiceSlot::kFilterEnvAmount);
+
+    // Chunks of frames, each in three passes: the envelopes and the start ramp, then each
+    // oscillator through its chain over the whole chunk (its LFO, smoothers and filter stay hot),
+    // then the voice sum into the buses. Per frame every value is made by the same operations in
+    // the same order as one frame at a time; the pan sums add the oscillators in order.
+    constexpr int kChunk = 64;
+    double r = 1.0; // start-ramp gain
+    for (int c0 = first; c0 < frames; c0 += kChunk) {
+        const int count = std::min(kChunk, frames - c0);
+        double envelopeV[kChunk]; // velocity * volume envelope term, per frame
+        double envelopeG[kChunk]; // velocity * filter envelope term, per frame
+        double ramps[kChunk];     // start-ramp gain, per frame
+        for (int i = 0; i < count; ++i) {
+            const int f = c0 + i;
+            if (releaseFrame >= 0 && f >= releaseFrame) {
+                volumeEnvelope.Release();
+                filterEnvelope.Release();
+                releaseFrame = -1;
+            }
+            if (rampStep < kRampSteps)
+                r = kStartRamp[rampStep++];
+            ramps[i] = r;
+            envelopeV[i] = velocity * envVelocity * (envAmount * volumeEnvelope.GetLevel());
+            envelopeG[i] =
+                velocity * filterEnvVelocity * (filterEnvAmount * filterEnvelope.GetLevel());
+            volumeEnvelope.NextSample();
+            filterEnvelope.NextSample();
+        }
+
+        double rightSums[kChunk] = {};
+        double leftSums[kChunk] = {};
+        double lfoValues[kOscillators][kChunk] = {}; // for the scope; 0 while switched off
+        for (int n = 0; n < playingCount; ++n) {
+            const OscillatorSlots& o = playing[n];
+            const int k = o.k;
+            double* samples = oscBuffer[k].data + c0;
+            double volumes[kChunk]; // smoothed oscillator volume
+            double pans[kChunk];    // smoothed pan
+            double cutoffs[kChunk]; // filter cutoff, 0..1
+            for (int i = 0; i < count; ++i) {
+                double x = samples[i];
+                const double l = lfo[k].NextValue();
+                lfoValues[k][i] = l;
+
+                volumes[i] = volumeSmoother[k].Next(o.volume);
+                const double sat = satSmoother[k].Next(o.sat);
+                // May leave 0..1; the pan law then inverts one side.
+                pans[i] = panSmoother[k].Next(l * o.lfoToPan * 0.5 + o.pan);
+                if (sat > 0.0)
+                    x = OscillatorSoftClip(x, sat);
+
+                const double cutoff =
+                    std::clamp(o.cutoff * envelopeG[i] * (1.0 + l * o.lfoToFilter), 0.0, 1.0);
+                cutoffs[i] = Finite(cutoff);
+                samples[i] = x * (1.0 + l * o.lfoToVolume); // the filter's input
+            }
+            oscFilter[k].ProcessBlock(samples, cutoffs, o.resonance, samples, count);
+            for (int i = 0; i < count; ++i) {
+                const double y = samples[i];
+                const double vol = volumes[i];
+                const double pan = pans[i];
+                const double ramp = o.fullGainFromStart ? 1.0 : ramps[i];
+                const double s = y * vol * ramp;
+                samples[i] = s;
+                if (pan < 0.5) {
+                    rightSums[i] += 2.0 * pan * s;
+                    leftSums[i] += s;
+                } else {
+                    rightSums[i] += s;
+                    leftSums[i] += (1.0 - 2.0 * (pan - 0.5)) * s;
+                }
+            }
+        }
+
+        for (int i = 0; i < count; ++i) {
+            const int f = c0 + i;
+            const double V = envelopeV[i];
+            // Velocity enters twice: the voice gain is velocity squared times the envelope.
+            const double gain = velocity * V;
+            rightSum = rightSums[i] * gain;
+            leftSum = leftSums[i] * gain;
+            scaledClick = gain * clickBuffer[f];
+            scaledSub = gain * subBuffer[f];
+            main.left[f] += leftSum + scaledClick;
+            main.right[f] += rightSum + scaledClick;
+            if (sub != nullptr)
+                sub[f] += scaledSub;
+
+            if (scope != nullptr) {
+                double* record = scope + static_cast<ptrdiff_t>(f) * kScopeStride;
+                record[0] = lfoValues[0][i];
+                record[1] = lfoValues[1][i];
+                record[2] = lfoValues[2][i];
+            }
+            if (volumeSignal != nullptr)
+                volumeSignal[f] += V;
+            if (filterSignal != nullptr)
+                filterSignal[f] += envelopeG[i];
+        }
+    }
+    if (releaseFrame >= 0) { // a note off beyond the frames mixed
+        volumeEnvelope.Release();
+        filterEnvelope.Release();
+        releaseFrame = -1;
+    }
+    frameIndex = 0;
+}
+
+} // namespace Vorelan

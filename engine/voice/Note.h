@@ -1,0 +1,248 @@
+#pragma once
+
+#include "engine/core/AudioProcessingUnit.h"
+#include "engine/core/DoubleArray.h"
+#include "engine/core/StereoBuffer.h"
+#include "engine/modulation/AdsrEnvelope.h"
+#include "engine/modulation/FmModulator.h"
+#include "engine/modulation/Modulator.h"
+#include "engine/oscillators/MultiSampler.h"
+#include "engine/oscillators/PinkNoise.h"
+#include "engine/oscillators/PolyBLEP.h"
+#include "engine/oscillators/WavetableCursor.h"
+#include "engine/voice/OscFilterUnit.h"
+#include "engine/voice/VoiceLinks.h"
+#include "platform/crt/CrtRandom.h"
+
+#include <cstdint>
+
+namespace Vorelan {
+
+// One synthesiser voice: three oscillators of up to two unison voices each (PolyBLEP shape,
+// band-limited wavetable, white or pink noise), a sine sub-oscillator and a click layer. Per
+// sample, RenderSample (or RenderRun over a run of samples) fills the voice's block buffers and
+// recomputes every increment from the pitch envelope, transpose, bend, arpeggio, FM and the
+// oscillator LFOs; once per block, MixOscillators runs each oscillator through its LFO,
+// smoothers, saturation, filter, start ramp and pan, applies velocity and the two envelopes, and
+// adds into the instrument's buses.
+// Sound parameters are read from the program block once per run (they change only between
+// render calls) and once per block in the mix.
+//
+// Lifecycle: constructed with the instrument; SetLinks and SeedNoise once; SetSampleRate and
+// EnsureBlockBuffers from the sample-rate reset; SetPitch + Trigger at note on, Release at note
+// off; RenderSample per sample (or RenderRun per run) and MixOscillators per block while
+// active.
+// Thread: everything under the instance lock; the render calls on the audio thread.
+class Note : public AudioProcessingUnit {
+public:
+    static constexpr int kOscillators = 3;
+    static constexpr int kRampSteps = 16;
+    static constexpr int kScopeStride = 5; // doubles per LFO scope record
+    // 2^(1/12) - 1: one semitone above 1 as a linear step.
+    static constexpr double kSemitoneStep = 0.05946309435929531;
+    static constexpr double kFmDepth = 0.7135571323115437; // FM factor = 1 + value * depth
+
+    Note();
+    ~Note() override = default;
+    Note(const Note&) = delete;
+    Note& operator=(const Note&) = delete;
+
+    // The voice defaults: factors 1, phases and counters 0, envelopes idle, velocity 1,
+    // smoothers 0.9777/0.0223, LFO depth 1 and base 20 Hz, links cleared, and the nine click
+    // samples after the silent one (only once). Allocates the first time; the constructor calls
+    // it.
+    void Initialise();
+
+    // Thread: construction, under the instance lock.
+    void SetLinks(const VoiceLinks& newLinks);
+    const VoiceLinks& GetLinks() const noexcept { return links; }
+    // Gives the voice's six noise generators seeds of their own; voices pass their index.
+    void SeedNoise(uint32_t voiceIndex) noexcept;
+
+    // Thread: sample-rate reset, under the instance lock. Every oscillator, cursor, LFO,
+    // envelope and filter follows, keeping frequencies and times; non-positive or non-finite
+    // rates are ignored.
+    void SetSampleRate(double rate) override;
+
+    // Thread: sample-rate reset, under the instance lock. Grows the five block buffers to
+    // frames (zeroed) when larger than now; a smaller or equal request changes nothing.
+    // Allocates.
+    void EnsureBlockBuffers(int frames);
+
+    // Thread: audio, under the instance lock (note on). Only while idle: base frequency from
+    // the key and the note mode, start phases, oscillator increments, arpeggio state.
+    void SetPitch(int note) noexcept;
+    // Thread: audio (note on, right after SetPitch). velocity 0..127.
+    void Trigger(int velocity) noexcept;
+    // Thread: audio (note off). Every envelope that is not idle goes to its release at the
+    // frame of the block the note off arrived in (applied by the block's mix, where the
+    // envelopes step), so a note that starts and ends within one block still sounds.
+    void Release() noexcept;
+    bool IsReleasePending() const noexcept { return releaseFrame >= 0; }
+    // Frame of the current block at which the note began; negative counts as 0.
+    void SetStartOffset(int32_t offset) noexcept { startOffset = offset > 0 ? offset : 0; }
+
+    // Thread: parameter application, under the instance lock. oscillator 1..3; value is the
+    // normalised waveform parameter (waveform floor(40 v + 0.5), 0..40).
+    void SelectWaveform(int oscillator, double value) noexcept;
+    // Thread: parameter application. Note frequency = base frequency * transposeFactor; the FM
+    // modulator runs at the new note frequency.
+    void ApplyTranspose(double transposeFactor) noexcept;
+
+    // Thread: audio, once per frame while active. Reads the bend factor through the links.
+    void RenderSample() noexcept;
+    // Thread: audio, while active: count frames in a row, frame i with the bend factor
+    // bendFactors[i]; the same as count RenderSample calls that read those factors.
+    void RenderRun(const double* bendFactors, int count) noexcept;
+    // Thread: audio, once per block while active. Adds into main (both channels) and sub, and
+    // into volumeSignal and filterSignal when given; overwrites the first three doubles of each
+    // five-double scope record when given. Frames are clamped to the block buffers.
+    void MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal, double* filterSignal,
+                        double* scope, int frames) noexcept;
+
+    // Active while either envelope is not idle; only an idle voice takes a new note.
+    bool IsActive() const noexcept { return !volumeEnvelope.IsIdle() || !filterEnvelope.IsIdle(); }
+
+    int32_t GetNoteNumber() const noexcept { return noteNumber; }
+    int32_t GetNoteMode() const noexcept { return noteMode; }
+    double GetBaseFrequency() const noexcept { return baseFrequency; }
+    double GetNoteFrequency() const noexcept { return noteFrequency; }
+    double GetVelocity() const noexcept { return velocity; }
+    int32_t GetStartOffset() const noexcept { return startOffset; }
+    int64_t GetArpeggioStepLength() const noexcept { return arpStepLength; }
+    int GetArpeggioStepIndex() const noexcept { return arpStepIndex; }
+    double GetArpeggioTarget() const noexcept { return arpTarget; }
+    double GetArpeggioFactor() const noexcept { return arpSmoothed; }
+    double GetSubPhase() const noexcept { return subPhase; }
+    int32_t GetBlockLength() const noexcept { return blockLength; }
+    const MultiSampler& GetClickLayer() const noexcept { return clickLayer; }
+    const PolyBLEP& GetShape(int oscillator, int unison) const noexcept
+    {
+        return shapes[oscillator][unison];
+    }
+    const WavetableCursor& GetCursor(int oscillator, int unison) const noexcept
+    {
+        return cursors[oscillator][unison];
+    }
+
+    // Written directly by the parameter application.
+    double pitchFactor[kOscillators] = {1.0, 1.0, 1.0}; // "OscPitchN" as a frequency factor
+    double tuneFactor[kOscillators] = {1.0, 1.0, 1.0};  // "OscFreqN", within one semitone
+    uint16_t unisonCount = 1;                           // unison voices per oscillator, 1 or 2
+    // x, x, 0.75x, 0.5x, 0.25x for "Unison Detune" x; the second detunes unison voice B.
+    double unisonDetune[5] = {};
+    AdsrEnvelope volumeEnvelope{"Volume Envelope"};
+    AdsrEnvelope filterEnvelope{"Filter Envelope"};
+    Modulator lfo[kOscillators];           // per-oscillator LFOs (rate, signal type)
+    FmModulator fmModulator;               // depth = "FmAmount", runs at the note frequency
+    OscFilterUnit oscFilter[kOscillators]; // left and right filter types
+
+private:
+    // y = b * target + a * y; a = 0.9777 is a time constant of about 44 samples (1 ms at
+    // 44.1 kHz).
+    struct Smoother {
+        double a = 0.99;
+        double b = 0.01;
+        double y = 0.0;
+        double Next(double target) noexcept { return y = b * target + a * y; }
+        void SnapTo(double value) noexcept { y = value; }
+    };
+
+    enum NoiseKind : int32_t { kNoNoise = 0, kWhiteNoise = 1, kPinkNoise = 2 };
+
+    // What a run of frames reads from the program block and the voice's settings, taken once:
+    // parameters change only between render calls, and the LFO values only in the block mix.
+    struct RunPlan {
+        enum Source : int8_t {
+            kOff = 0,    // switched off: no sample, buffer left alone
+            kSilent = 1, // switched on at volume 0: zeros
+            kWhite = 2,
+            kPink = 3,
+            kShape = 4,  // PolyBLEP unison voices
+            kCursor = 5, // wavetable cursors
+        };
+        bool renders = false; // not bypassed, linked, with block buffers
+        bool phases = false;  // a program block to step the phases with
+        Source source[kOscillators] = {};
+        int unison = 1;                    // unison voices sounding, 1 or 2
+        double hzScale[kOscillators] = {}; // note frequency * pitch * tune * LFO-to-tune factor
+        bool sub = false;                  // sub amount above 0
+        double click = 0.0;                // click blend value
+        double transpose = 1.0;            // T
+        bool arpeggio = false;             // note modes 8 and 9
+        bool subToFm = false;              // the sub follows the full pitch product
+        double detune = 1.0;               // unison voice B factor
+    };
+
+    double Slot(int slot) const noexcept { return links.program[slot]; }
+    double OscSlot(int oscillator, int slot) const noexcept;
+    // Reads the run's constants; updates the cached detune factor.
+    RunPlan PlanRun() noexcept;
+    double OscillatorSample(int oscillator, RunPlan::Source source, int unison) noexcept;
+    // One frame of a run with the given bend factor.
+    void RenderFrame(const RunPlan& plan, double bend) noexcept;
+    // bend: the pitch-bend frequency factor this frame reads.
+    void UpdatePhases(const RunPlan& plan, double pitchEnvelopeFactor, double bend) noexcept;
+    // The bend factor the links point at; 1 without one.
+    double LinkedBend() const noexcept
+    {
+        return links.pitchBendFactor != nullptr ? *links.pitchBendFactor : 1.0;
+    }
+    double NextArpeggioFactor() noexcept;
+    double HostTempo() noexcept;
+    void PointCursors(int oscillator) noexcept;
+    void ClearBlockBuffers() noexcept;
+
+    VoiceLinks links;                 // instrument data the voice reads; not owned
+    double subPhase = 0.0;            // sub-oscillator phase, cycles [0, 1)
+    int32_t noteNumber = -1;          // MIDI key of the current or last note
+    int32_t startOffset = 0;          // frame of the current block where the note began
+    uint32_t samplesSinceTrigger = 0; // ticks since the note on
+    uint32_t rampStep = 0;            // next start-ramp entry, 0..16
+    int32_t frameIndex = 0;           // frame within the block since the note's first frame
+    int32_t releaseFrame = -1;        // frame of the block where a note off takes effect; -1 none
+    double velocity = 1.0;            // key velocity / 127
+    double noteFrequency = 0.0;       // F = base frequency * T, Hz
+    double baseFrequency = 0.0;       // Hz, from the key and the note mode
+    double baseIncrement = 0.0;       // base frequency / sample rate, cycles per sample
+    double inverseSampleRate = 1.0 / 44100.0; // seconds per sample
+    double detuneSetting = 0.0;               // unisonDetune[1] that detuneFactor is for
+    double detuneFactor = 1.0;                // 1 / (1 + kSemitoneStep * detuneSetting)
+    int32_t blockLength = 0;                  // frames the block buffers hold
+    DoubleArray oscBuffer[kOscillators];      // per-oscillator samples of the block
+    DoubleArray subBuffer;                    // sub-oscillator samples of the block
+    DoubleArray clickBuffer;                  // click-layer samples of the block
+    double rightSum = 0.0;                    // per-frame pan sums and scaled sub and click
+    double leftSum = 0.0;
+    double scaledSub = 0.0;
+    double scaledClick = 0.0;
+    Smoother volumeSmoother[kOscillators];
+    Smoother panSmoother[kOscillators];
+    Smoother satSmoother[kOscillators];
+    PolyBLEP shapes[kOscillators][2];         // unison voices A and B
+    WavetableCursor cursors[kOscillators][2]; // unison voices A and B
+    uint8_t shapeFlag[kOscillators] = {};     // 1 plays the PolyBLEP shape, 0 the cursor
+    int32_t noiseKind[kOscillators] = {};     // NoiseKind
+    int32_t waveform[kOscillators] = {};      // selected waveform 0..40
+    crt::CrtRandom whiteNoise[kOscillators];  // white noise generators, own state each
+    PinkNoise pinkNoise[kOscillators];
+    MultiSampler clickLayer; // silent sampler, then the nine clicks
+
+    // Arpeggio (note modes 8 and 9): root, third, fifth, one step every 0.0625 beat.
+    double majorIntervals[3] = {};            // 1, 2^(4/12), 2^(7/12)
+    double minorIntervals[3] = {};            // 1, 2^(3/12), 2^(7/12)
+    const double* intervals = majorIntervals; // table of the current note
+    int32_t noteMode = 8;                     // floor(9 * "NoteTransposeMode" + 0.5), 0..9
+    int arpStepIndex = 0;                     // 0..2 into intervals
+    int64_t arpStepLength = 1;                // samples per step, at least 1
+    int64_t arpNextStep = 1;                  // counter value after which the next step starts
+    int64_t arpCounter = 0;                   // phase updates since the note's pitch was set
+    double arpTarget = 1.0;                   // interval of the current step
+    double arpKeep = 0.442305198;             // glide: smoothed = keep * smoothed + new * target
+    double arpNew = 0.557694802;
+    double arpSmoothed = 1.0;        // carried over from the previous note
+    double arpStepFraction = 0.0625; // beats per step
+    double lastTempo = 120.0;        // beats per minute, last valid host tempo
+};
+
+} // namespace Vorelan

@@ -1,0 +1,205 @@
+#include "engine/voice/OscFilterUnit.h"
+
+#include "engine/filters/FilterInput.h"
+
+#include <cmath>
+
+namespace Vorelan {
+
+OscFilterUnit::OscFilterUnit()
+{
+    ConfigureModes();
+}
+
+// The filter pointers point into this unit's own banks, so a copy re-points them.
+OscFilterUnit::OscFilterUnit(const OscFilterUnit& other)
+    : AudioProcessingUnit(other), leftTypeValue(other.leftTypeValue),
+      rightTypeValue(other.rightTypeValue), balanceTarget(other.balanceTarget),
+      balanceA(other.balanceA), balanceB(other.balanceB), balance(other.balance),
+      bank1(other.bank1), bank2(other.bank2), leftSlot(other.leftSlot), rightSlot(other.rightSlot)
+{
+    leftFilter = &bank1.Slot(leftSlot);
+    rightFilter = &bank2.Slot(rightSlot);
+}
+
+OscFilterUnit& OscFilterUnit::operator=(const OscFilterUnit& other)
+{
+    if (this != &other) {
+        AudioProcessingUnit::operator=(other);
+        leftTypeValue = other.leftTypeValue;
+        rightTypeValue = other.rightTypeValue;
+        balanceTarget = other.balanceTarget;
+        balanceA = other.balanceA;
+        balanceB = other.balanceB;
+        balance = other.balance;
+        bank1 = other.bank1;
+        bank2 = other.bank2;
+        leftSlot = other.leftSlot;
+        rightSlot = other.rightSlot;
+        leftFilter = &bank1.Slot(leftSlot);
+        rightFilter = &bank2.Slot(rightSlot);
+    }
+    return *this;
+}
+
+void OscFilterUnit::ConfigureModes() noexcept
+{
+    for (OscFilterBank* bank : {&bank1, &bank2}) {
+        bank->cascadeLowPass.SetMode(VlFilterPaulKellett::kLowPass);
+        bank->cascadeHighPass.SetMode(VlFilterPaulKellett::kHighPass);
+        bank->cascadeBandPass.SetMode(VlFilterPaulKellett::kBandPass);
+    }
+    leftSlot = 0;
+    rightSlot = 3;
+    leftFilter = &bank1.Slot(leftSlot);
+    rightFilter = &bank2.Slot(rightSlot);
+    leftTypeValue = 0.0;
+    rightTypeValue = 0.75;
+}
+
+int OscFilterUnit::SlotForType(double x) noexcept
+{
+    // Range check before the conversion: NaN and far-out values are "any other index".
+    const double rounded = std::floor(4.0 * x + 0.5);
+    if (!(rounded >= 0.0 && rounded <= 4.0))
+        return 0;
+    switch (static_cast<int>(rounded)) {
+    case 1:
+    case 2:
+        return 1;
+    case 3:
+        return 3;
+    case 4:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+void OscFilterUnit::SelectLeftType(double x) noexcept
+{
+    leftTypeValue = x;
+    leftSlot = SlotForType(x);
+    leftFilter = &bank1.Slot(leftSlot);
+}
+
+void OscFilterUnit::SelectRightType(double x) noexcept
+{
+    rightTypeValue = x;
+    rightSlot = SlotForType(x);
+    rightFilter = &bank2.Slot(rightSlot);
+}
+
+void OscFilterUnit::SetBalanceTarget(double x) noexcept
+{
+    balanceTarget = FiniteOrZero(x);
+}
+
+namespace {
+
+// The slot's filter called by its own type, so its sample step inlines here (the same filter
+// leftFilter / rightFilter point at).
+inline double ProcessSlot(OscFilterBank& bank, int slot, double input, double cutoff,
+                          double resonance) noexcept
+{
+    switch (slot) {
+    case 1:
+        return bank.cascadeHighPass.Process(input, cutoff, resonance);
+    case 2:
+        return bank.cascadeBandPass.Process(input, cutoff, resonance);
+    case 3:
+        return bank.biquadHighPass.Process(input, cutoff, resonance);
+    case 4:
+        return bank.biquadLowPass.Process(input, cutoff, resonance);
+    default:
+        return bank.cascadeLowPass.Process(input, cutoff, resonance);
+    }
+}
+
+template <typename Filter>
+void RunFilter(Filter& filter, const double* input, const double* cutoff, double resonance,
+               double* output, int frames) noexcept
+{
+    for (int i = 0; i < frames; ++i)
+        output[i] = filter.Process(input[i], cutoff[i], resonance);
+}
+
+void RunSlot(OscFilterBank& bank, int slot, const double* input, const double* cutoff,
+             double resonance, double* output, int frames) noexcept
+{
+    switch (slot) {
+    case 1:
+        return RunFilter(bank.cascadeHighPass, input, cutoff, resonance, output, frames);
+    case 2:
+        return RunFilter(bank.cascadeBandPass, input, cutoff, resonance, output, frames);
+    case 3:
+        return RunFilter(bank.biquadHighPass, input, cutoff, resonance, output, frames);
+    case 4:
+        return RunFilter(bank.biquadLowPass, input, cutoff, resonance, output, frames);
+    default:
+        return RunFilter(bank.cascadeLowPass, input, cutoff, resonance, output, frames);
+    }
+}
+
+} // namespace
+
+void OscFilterUnit::ProcessBlock(const double* input, const double* cutoff, double resonance,
+                                 double* output, int frames) noexcept
+{
+    constexpr int kPiece = 64;
+    for (int start = 0; start < frames; start += kPiece) {
+        const int n = frames - start < kPiece ? frames - start : kPiece;
+        double left[kPiece];
+        double right[kPiece];
+        RunSlot(bank1, leftSlot, input + start, cutoff + start, resonance, left, n);
+        RunSlot(bank2, rightSlot, input + start, cutoff + start, resonance, right, n);
+        for (int i = 0; i < n; ++i) {
+            balance = balanceA * balance + balanceB * balanceTarget;
+            output[start + i] = (1.0 - balance) * left[i] + balance * right[i];
+        }
+    }
+}
+
+double OscFilterUnit::ProcessSample(double input, double cutoff, double resonance) noexcept
+{
+    const double l = ProcessSlot(bank1, leftSlot, input, cutoff, resonance);
+    const double r = ProcessSlot(bank2, rightSlot, input, cutoff, resonance);
+    balance = balanceA * balance + balanceB * balanceTarget;
+    return (1.0 - balance) * l + balance * r;
+}
+
+void OscFilterUnit::SetSampleRate(double rate)
+{
+    AudioProcessingUnit::SetSampleRate(rate);
+    for (OscFilterBank* bank : {&bank1, &bank2})
+        for (int slot = 0; slot < OscFilterBank::kSlots; ++slot)
+            bank->Slot(slot).SetSampleRate(rate);
+    Reset();
+}
+
+void OscFilterUnit::Reset() noexcept
+{
+    for (OscFilterBank* bank : {&bank1, &bank2})
+        for (int slot = 0; slot < OscFilterBank::kSlots; ++slot)
+            bank->Slot(slot).Reset();
+}
+
+namespace {
+
+constexpr const char* kTypeNames[] = {"Paul Kellett LP", "Paul Kellett HP", "Paul Kellett BP",
+                                      "Butterworth HP", "Butterworth LP"};
+constexpr const char* kTypeShortNames[] = {"PK LP", "PK HP", "PK BP", "BW HP", "BW LP"};
+
+} // namespace
+
+std::string OscFilterTypeName(int index)
+{
+    return index >= 0 && index < 5 ? kTypeNames[index] : "Unknown Filter";
+}
+
+std::string OscFilterTypeShortName(int index)
+{
+    return index >= 0 && index < 5 ? kTypeShortNames[index] : "Unknown";
+}
+
+} // namespace Vorelan

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "engine/core/AudioProcessingUnit.h"
+#include "engine/filters/OscFilterBank.h"
+
+#include <string>
+
+namespace Vorelan {
+
+// One voice oscillator's filter: a left filter from bank 1 and a right filter from bank 2 run
+// on the same sample, cutoff and resonance, and are cross-faded by a smoothed balance
+// (0 left only, 1 right only). Both run every sample, so a filter that fades in already has
+// its state.
+//
+// Type values are normalised, index floor(4 x + 0.5): 0 cascade low-pass, 1 and 2 cascade
+// high-pass (the band-pass slot is not selectable), 3 Butterworth high-pass, 4 Butterworth
+// low-pass, anything else the cascade low-pass.
+//
+// Thread: ProcessSample and SetBalanceTarget on the audio thread; the type selection, Reset and
+// SetSampleRate under the instance lock.
+class OscFilterUnit : public AudioProcessingUnit {
+public:
+    OscFilterUnit();
+    OscFilterUnit(const OscFilterUnit& other);
+    OscFilterUnit& operator=(const OscFilterUnit& other);
+
+    // Sets both banks' cascade slots to low-pass, high-pass and band-pass and selects the
+    // default types (left cascade low-pass, right Butterworth high-pass).
+    void ConfigureModes() noexcept;
+
+    void SelectLeftType(double x) noexcept;
+    void SelectRightType(double x) noexcept;
+
+    // Filter balance, 0..1; a non-finite value counts as 0.
+    void SetBalanceTarget(double x) noexcept;
+
+    double ProcessSample(double input, double cutoff, double resonance) noexcept;
+
+    // ProcessSample over frames: output[i] = ProcessSample(input[i], cutoff[i], resonance), the
+    // same values, with each side's filter run over the frames in one loop. output may be input.
+    void ProcessBlock(const double* input, const double* cutoff, double resonance, double* output,
+                      int frames) noexcept;
+
+    // Stores the rate, passes it to all ten filters, then clears them.
+    void SetSampleRate(double rate) override;
+
+    // Clears all ten filters; the balance smoother keeps its value.
+    void Reset() noexcept;
+
+    // Bank slot for a type value.
+    static int SlotForType(double x) noexcept;
+
+    double GetLeftTypeValue() const noexcept { return leftTypeValue; }
+    double GetRightTypeValue() const noexcept { return rightTypeValue; }
+    double GetBalance() const noexcept { return balance; }
+    const IVlFilter* GetLeftFilter() const noexcept { return leftFilter; }
+    const IVlFilter* GetRightFilter() const noexcept { return rightFilter; }
+    OscFilterBank& Bank1() noexcept { return bank1; }
+    OscFilterBank& Bank2() noexcept { return bank2; }
+
+private:
+    double leftTypeValue = 0.0;   // normalised type of the left filter
+    double rightTypeValue = 0.75; // normalised type of the right filter
+    double balanceTarget = 1.0;   // filter balance the smoother moves toward
+    double balanceA = 0.99;       // smoother: b = a * b + bCoef * target (tau about 100 samples)
+    double balanceB = 0.01;
+    double balance = 0.0;                           // smoothed balance, weight of the right filter
+    OscFilterBank bank1;                            // left filter's choices
+    OscFilterBank bank2;                            // right filter's choices
+    int leftSlot = 0;                               // bank 1 slot of the left filter
+    int rightSlot = 3;                              // bank 2 slot of the right filter
+    IVlFilter* leftFilter = &bank1.cascadeLowPass;  // into bank1, never owning
+    IVlFilter* rightFilter = &bank2.biquadHighPass; // into bank2, never owning
+};
+
+// Menu texts of the five types; any other index gives "Unknown Filter" / "Unknown".
+std::string OscFilterTypeName(int index);
+std::string OscFilterTypeShortName(int index);
+
+} // namespace Vorelan

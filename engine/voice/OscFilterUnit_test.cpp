@@ -1,0 +1,172 @@
+#include "engine/voice/OscFilterUnit.h"
+
+#include "platform/crt/CrtRandom.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <vector>
+
+using Vorelan::IVlFilter;
+using Vorelan::OscFilterUnit;
+
+TEST(OscFilterUnit, TypeValuesSelectSlots)
+{
+    struct Case {
+        double x;
+        int slot;
+    };
+    const Case cases[] = {
+        {0.0, 0}, {0.12, 0}, {0.25, 1}, {0.5, 1},   {0.75, 3},
+        {1.0, 4}, {-0.5, 0}, {1.3, 0},  {1e300, 0}, {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OscFilterUnit::SlotForType(c.x), c.slot) << c.x;
+
+    OscFilterUnit unit;
+    EXPECT_EQ(unit.GetLeftFilter(), &unit.Bank1().cascadeLowPass);
+    EXPECT_EQ(unit.GetRightFilter(), &unit.Bank2().biquadHighPass);
+    EXPECT_EQ(unit.GetRightTypeValue(), 0.75);
+    unit.SelectLeftType(0.5);
+    unit.SelectRightType(1.0);
+    EXPECT_EQ(unit.GetLeftFilter(), &unit.Bank1().cascadeHighPass);
+    EXPECT_EQ(unit.GetRightFilter(), &unit.Bank2().biquadLowPass);
+    EXPECT_EQ(unit.Bank2().cascadeBandPass.mode, 2);
+    unit.ConfigureModes();
+    EXPECT_EQ(unit.GetLeftFilter(), &unit.Bank1().cascadeLowPass);
+    EXPECT_EQ(unit.GetLeftTypeValue(), 0.0);
+}
+
+TEST(OscFilterUnit, BalanceMorphsFromLeftToRight)
+{
+    // Left cascade high-pass, right Butterworth low-pass; compare against lone copies.
+    for (double balance : {0.0, 0.3, 1.0}) {
+        SCOPED_TRACE(balance);
+        OscFilterUnit unit;
+        unit.SelectLeftType(0.25);
+        unit.SelectRightType(1.0);
+        unit.SetBalanceTarget(balance);
+        Vorelan::VlFilterPaulKellett left;
+        left.SetMode(1);
+        Vorelan::BiquadTweakedButterworthLP<double> right;
+        crt::CrtRandom random(9);
+        double b = 0.0;
+        for (int n = 0; n < 3000; ++n) {
+            const double x = crt::WhiteNoise(random);
+            const double l = left.Process(x, 0.3, 0.5);
+            const double r = right.Process(x, 0.3, 0.5);
+            b = 0.99 * b + 0.01 * balance;
+            const double y = unit.ProcessSample(x, 0.3, 0.5);
+            ASSERT_NEAR(y, (1.0 - b) * l + b * r, 1e-12) << n;
+            if (n > 2500) {
+                ASSERT_NEAR(y, (1.0 - balance) * l + balance * r, 1e-9) << n;
+            }
+        }
+    }
+}
+
+TEST(OscFilterUnit, ResetAndSampleRateClearEveryFilterButNotTheBalance)
+{
+    OscFilterUnit unit;
+    unit.SetBalanceTarget(0.5);
+    for (int n = 0; n < 500; ++n)
+        unit.ProcessSample(std::sin(n * 0.1) + 0.5, 0.5, 0.5);
+    const double balance = unit.GetBalance();
+    unit.SetSampleRate(48000.0);
+    EXPECT_EQ(unit.GetSampleRate(), 48000.0);
+    EXPECT_EQ(unit.Bank1().biquadLowPass.sampleRate, 48000.0);
+    EXPECT_EQ(unit.Bank2().cascadeBandPass.sampleRate, 48000.0);
+    EXPECT_EQ(unit.Bank1().cascadeLowPass.stage4, 0.0);
+    EXPECT_EQ(unit.Bank2().biquadHighPass.y1, 0.0);
+    EXPECT_EQ(unit.GetBalance(), balance);
+
+    // After a reset the filters answer as fresh ones would (same balance state aside).
+    OscFilterUnit fresh;
+    fresh.SetBalanceTarget(0.5);
+    for (int n = 0; n < 500; ++n)
+        fresh.ProcessSample(0.0, 0.5, 0.5); // exact zeros: moves the balance, not the state
+    fresh.Bank1().Slot(3).Reset();
+    fresh.Bank1().Slot(4).Reset();
+    fresh.Bank2().Slot(3).Reset();
+    fresh.Bank2().Slot(4).Reset();
+    unit.Reset();
+    for (int n = 0; n < 100; ++n) {
+        const double x = std::cos(n * 0.05) + 0.1;
+        EXPECT_EQ(unit.ProcessSample(x, 0.4, 0.3), fresh.ProcessSample(x, 0.4, 0.3));
+    }
+}
+
+TEST(OscFilterUnit, CopiesPointIntoTheirOwnBanks)
+{
+    OscFilterUnit a;
+    a.SelectLeftType(0.75);
+    a.SelectRightType(0.25);
+    OscFilterUnit b(a);
+    EXPECT_EQ(b.GetLeftFilter(), &b.Bank1().biquadHighPass);
+    EXPECT_EQ(b.GetRightFilter(), &b.Bank2().cascadeHighPass);
+    OscFilterUnit c;
+    c = a;
+    EXPECT_EQ(c.GetLeftFilter(), &c.Bank1().biquadHighPass);
+    std::vector<OscFilterUnit> three(3);
+    three.push_back(a);
+    EXPECT_EQ(three[3].GetRightFilter(), &three[3].Bank2().cascadeHighPass);
+}
+
+TEST(OscFilterUnit, NonFiniteBalanceNeverLatches)
+{
+    OscFilterUnit unit;
+    unit.SetBalanceTarget(std::numeric_limits<double>::quiet_NaN());
+    for (int n = 0; n < 100; ++n)
+        ASSERT_TRUE(std::isfinite(unit.ProcessSample(std::sin(n * 0.2) + 0.1, 0.5, 0.5)));
+    unit.SetBalanceTarget(std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::isfinite(unit.ProcessSample(0.5, 0.5, 0.5)));
+    EXPECT_TRUE(std::isfinite(unit.GetBalance()));
+}
+
+TEST(OscFilterUnit, TypeNames)
+{
+    const char* names[] = {"Paul Kellett LP", "Paul Kellett HP", "Paul Kellett BP",
+                           "Butterworth HP", "Butterworth LP"};
+    const char* shortNames[] = {"PK LP", "PK HP", "PK BP", "BW HP", "BW LP"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Vorelan::OscFilterTypeName(i), names[i]);
+        EXPECT_EQ(Vorelan::OscFilterTypeShortName(i), shortNames[i]);
+    }
+    for (int i : {-1, 5, 1000}) {
+        EXPECT_EQ(Vorelan::OscFilterTypeName(i), "Unknown Filter");
+        EXPECT_EQ(Vorelan::OscFilterTypeShortName(i), "Unknown");
+    }
+}
+
+// The block form gives the samples of the sample form, for every pair of types, with a moving
+// cutoff, held stretches, silence, non-finite inputs and more frames than one internal piece.
+TEST(OscFilterUnit, ProcessBlockMatchesProcessSample)
+{
+    constexpr int kFrames = 300;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> input(kFrames), cutoff(kFrames);
+    crt::CrtRandom random(5);
+    for (int i = 0; i < kFrames; ++i) {
+        input[i] = i >= 100 && i < 120 ? 0.0 : random.Next() / 16384.0 - 1.0;
+        cutoff[i] = i < 150 ? 0.3 + 0.25 * std::sin(0.05 * i) : 0.42;
+    }
+    input[30] = nan;
+    input[200] = std::numeric_limits<double>::infinity();
+    cutoff[60] = nan;
+    const double types[] = {0.0, 0.25, 0.5, 0.75, 1.0};
+    for (double left : types) {
+        for (double right : types) {
+            OscFilterUnit perSample, perBlock;
+            for (OscFilterUnit* unit : {&perSample, &perBlock}) {
+                unit->SelectLeftType(left);
+                unit->SelectRightType(right);
+                unit->SetBalanceTarget(0.4);
+            }
+            std::vector<double> output = input;
+            perBlock.ProcessBlock(output.data(), cutoff.data(), 0.6, output.data(), kFrames);
+            for (int i = 0; i < kFrames; ++i)
+                ASSERT_EQ(output[i], perSample.ProcessSample(input[i], cutoff[i], 0.6))
+                    << left << " " << right << " frame " << i;
+        }
+    }
+}
