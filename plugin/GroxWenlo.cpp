@@ -21,12 +21,12 @@ constexpr int32_t FourCharCode(char a, char b, char c, char d)
 IPlugConfig GroxWenlo::Identity(PlugFormat format)
 {
     IPlugConfig config;
-    config.effectName = "GroxWenlo 1.8.3 FREE";
+    config.effectName = VersionInfo::kEffectName;
     config.productName = "";
-    config.makerName = "Vorelan";
+    config.makerName = VersionInfo::kMakerName;
     config.uniqueId = FourCharCode('a', 'r', 't', 'o');
     config.makerId = FourCharCode('V', 'r', 'L', 'n');
-    config.version = 0x00010803;
+    config.version = VersionInfo::kVersionCode;
     config.paramCount = kParamCount;
     config.presetCount = kPresetCount;
     config.channelIO = "0-1 0-2";
