@@ -1,5 +1,6 @@
 #include "engine/distortion/Distortion.h"
 
+#include "engine/core/ChoiceIndex.h"
 #include "engine/core/NormalizeToPeak.h"
 #include "engine/core/Phase.h"
 #include "engine/distortion/CurveTextParser.h"
@@ -18,16 +19,6 @@ namespace {
 int CurveIndex(int typeId) noexcept
 {
     return typeId == 41 ? 12 : typeId;
-}
-
-// floor(n * clamp(x, 0, 1) + 0.5); a NaN reads as 0.
-int ChoiceIndex(double x, int n) noexcept
-{
-    if (!(x >= 0.0))
-        x = 0.0;
-    if (x > 1.0)
-        x = 1.0;
-    return static_cast<int>(std::floor(n * x + 0.5));
 }
 
 } // namespace
@@ -68,8 +59,7 @@ TransferCurve* Distortion::SelectType(double x) noexcept
 void Distortion::SetInterpolation(double x) noexcept
 {
     // Negative or NaN reads as step; anything above 3 reads as cubic anyway.
-    const double m = std::floor(3.0 * x + 0.5);
-    const int interpolation = m >= 0.0 ? (m <= 3.0 ? static_cast<int>(m) : 3) : 0;
+    const int interpolation = ChoiceIndex(x, 3);
     for (TransferCurve& curve : curves)
         curve.interpolation = interpolation;
 }

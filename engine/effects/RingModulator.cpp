@@ -1,5 +1,6 @@
 #include "engine/effects/RingModulator.h"
 
+#include "engine/core/ChoiceIndex.h"
 #include "engine/core/Phase.h"
 
 #include <cmath>
@@ -51,7 +52,7 @@ void RingModulator::SetWaveform(double v) noexcept
 {
     if (std::isnan(v))
         return;
-    waveform = static_cast<int32_t>(std::floor(4.0 * Clamp01(v) + 0.5));
+    waveform = ChoiceIndex(v, 4);
     switch (waveform) {
     case kPulse:
         carriers[0].type = PolyBLEP::kSquare;

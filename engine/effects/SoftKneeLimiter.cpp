@@ -1,5 +1,7 @@
 #include "engine/effects/SoftKneeLimiter.h"
 
+#include "engine/core/ChoiceIndex.h"
+
 #include <cmath>
 
 namespace Vorelan {
@@ -15,7 +17,7 @@ void SoftKneeLimiter::SetMode(double v) noexcept
 {
     if (std::isnan(v))
         return;
-    mode = std::floor(v + 0.5) >= 1.0 ? 1 : 0;
+    mode = ChoiceIndex(v, 1);
 }
 
 void SoftKneeLimiter::ProcessFrame(double& left, double& right) noexcept

@@ -1,5 +1,6 @@
 #include "engine/voice/Note.h"
 
+#include "engine/core/ChoiceIndex.h"
 #include "engine/core/Phase.h"
 #include "engine/core/SineCycles.h"
 #include "engine/modulation/PitchEnvelope.h"
@@ -179,8 +180,7 @@ void Note::SetPitch(int note) noexcept
     noteNumber = note;
 
     const double modeValue = Slot(VoiceSlot::kNoteMode);
-    const double m = std::floor(Finite(modeValue) * 9.0 + 0.5);
-    noteMode = static_cast<int32_t>(std::clamp(m, 0.0, 9.0));
+    noteMode = ChoiceIndex(Finite(modeValue), 9);
 
     double f;
     if (noteMode >= 3 && noteMode <= 7) {

@@ -1,5 +1,6 @@
 #include "engine/voice/OscFilterUnit.h"
 
+#include "engine/core/ChoiceIndex.h"
 #include "engine/filters/FilterInput.h"
 
 #include <cmath>
@@ -60,10 +61,7 @@ void OscFilterUnit::ConfigureModes() noexcept
 int OscFilterUnit::SlotForType(double x) noexcept
 {
     // Range check before the conversion: NaN and far-out values are "any other index".
-    const double rounded = std::floor(4.0 * x + 0.5);
-    if (!(rounded >= 0.0 && rounded <= 4.0))
-        return 0;
-    switch (static_cast<int>(rounded)) {
+    switch (ChoiceIndexOrNone(x, 4)) {
     case 1:
     case 2:
         return 1;
