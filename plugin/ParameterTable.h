@@ -1,9 +1,14 @@
 #pragma once
 
+#include "programs/ParamId.h"
+
 #include <span>
 #include <string>
 
 class IPlugBase;
+
+// Parameter ids by name (ParamId::kVolume); the plug-in side spells them without the namespace.
+namespace ParamId = Vorelan::ParamId;
 
 namespace Vorelan {
 struct ProgramValues;
