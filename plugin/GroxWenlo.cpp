@@ -101,9 +101,9 @@ void GroxWenlo::InitPlugInternals()
     subFilterUnit.CreateFilters(distortionData);
     outputSaturator.AssignCurve(distortionData);
 
-    subGain.SetKeep(0.9777);
-    balance.SetKeep(0.9777);
-    volume.SetKeep(0.9777);
+    subGain.SetKeep(Vorelan::kSmoothKeep1ms);
+    balance.SetKeep(Vorelan::kSmoothKeep1ms);
+    volume.SetKeep(Vorelan::kSmoothKeep1ms);
     bypassAll.SetKeep(0.988);
     dryWet.SetKeep(0.99);
 

@@ -35,8 +35,7 @@ void Distortion::PrepareCurves() noexcept
         std::copy(table, table + n, curve.base.data);
     }
     currentCurve = &curves[0];
-    a = 0.9777;
-    b = 1.0 - 0.9777;
+    smoothed.SetKeep(kSmoothKeep1ms);
     for (int id = 0; id < kDistortionTypeCount; ++id)
         typeCurves[id] = &curves[CurveIndex(id)];
 }
@@ -77,8 +76,8 @@ void Distortion::ProcessBlock(StereoBuffer& block, const double* modulation, int
 
     const double factor = DistortionTypeFactor(typeId);
     for (int i = 0; i < frames; ++i) {
-        smoothed = a * smoothed + b * amount;
-        const double c = modulation != nullptr ? smoothed * modulation[i] : smoothed;
+        const double s = smoothed.Next(amount);
+        const double c = modulation != nullptr ? s * modulation[i] : s;
         const double g = (mode == 1 || mode == 2) ? (c * drive + 1.0) * factor : 2.0 * c;
         double yL = std::clamp(g * work.left[i], -1.0, 1.0);
         double yR = std::clamp(g * work.right[i], -1.0, 1.0);

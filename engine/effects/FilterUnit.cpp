@@ -68,8 +68,8 @@ void FilterUnit::CreateFilters(const DistortionDataProvider& provider)
 {
     saturator.AssignCurve(provider);
     saturator.SetBlend(0.25, 4.0);
-    morphA = 0.9777;
-    morphB = 0.0223;
+    morph.keep = kSmoothKeep1ms;
+    morph.take = kSmoothTake1ms;
 
     using Dsp::DesignKind;
     const DesignKind kindsA[kTypesA] = {DesignKind::RbjLowPass, DesignKind::RbjHighPass,
@@ -216,8 +216,7 @@ void FilterUnit::ProcessBlock(StereoBuffer& io, int frames) noexcept
     filterB->Process(frames, channelsB);
 
     for (int i = 0; i < frames; ++i) {
-        morphState = morphA * morphState + morphB * morphTarget;
-        const double m = morphState;
+        const double m = morph.Next(morphTarget);
         const double outL = (1.0 - m) * scratchA.left[i] + m * scratchB.left[i];
         const double outR = (1.0 - m) * scratchA.right[i] + m * scratchB.right[i];
         const double g = fadeGain;

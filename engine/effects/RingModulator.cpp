@@ -100,8 +100,7 @@ void RingModulator::ProcessBlock(StereoBuffer& io, int frames) noexcept
             c = Step(carriers[0]);
             break;
         }
-        smoothedAmount = smoothingB * amount + smoothingA * smoothedAmount;
-        const double h = smoothedAmount * fadeGain;
+        const double h = smoothedAmount.Next(amount) * fadeGain;
         io.left[i] = h * io.left[i] * c + (1.0 - h) * io.left[i];
         io.right[i] = h * io.right[i] * c + (1.0 - h) * io.right[i];
         AdvanceFade();
@@ -111,7 +110,7 @@ void RingModulator::ProcessBlock(StereoBuffer& io, int frames) noexcept
 
 void RingModulator::Reset() noexcept
 {
-    smoothedAmount = 0.0;
+    smoothedAmount.SnapTo(0.0);
     for (PolyBLEP& carrier : carriers)
         carrier.phase = 0.0;
     fadeGain = bypass ? 0.0 : 1.0;

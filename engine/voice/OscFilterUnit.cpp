@@ -16,8 +16,8 @@ OscFilterUnit::OscFilterUnit()
 OscFilterUnit::OscFilterUnit(const OscFilterUnit& other)
     : AudioProcessingUnit(other), leftTypeValue(other.leftTypeValue),
       rightTypeValue(other.rightTypeValue), balanceTarget(other.balanceTarget),
-      balanceA(other.balanceA), balanceB(other.balanceB), balance(other.balance),
-      bank1(other.bank1), bank2(other.bank2), leftSlot(other.leftSlot), rightSlot(other.rightSlot)
+      balance(other.balance), bank1(other.bank1), bank2(other.bank2), leftSlot(other.leftSlot),
+      rightSlot(other.rightSlot)
 {
     leftFilter = &bank1.Slot(leftSlot);
     rightFilter = &bank2.Slot(rightSlot);
@@ -30,8 +30,6 @@ OscFilterUnit& OscFilterUnit::operator=(const OscFilterUnit& other)
         leftTypeValue = other.leftTypeValue;
         rightTypeValue = other.rightTypeValue;
         balanceTarget = other.balanceTarget;
-        balanceA = other.balanceA;
-        balanceB = other.balanceB;
         balance = other.balance;
         bank1 = other.bank1;
         bank2 = other.bank2;
@@ -152,8 +150,8 @@ void OscFilterUnit::ProcessBlock(const double* input, const double* cutoff, doub
         RunSlot(bank1, leftSlot, input + start, cutoff + start, resonance, left, n);
         RunSlot(bank2, rightSlot, input + start, cutoff + start, resonance, right, n);
         for (int i = 0; i < n; ++i) {
-            balance = balanceA * balance + balanceB * balanceTarget;
-            output[start + i] = (1.0 - balance) * left[i] + balance * right[i];
+            const double b = balance.Next(balanceTarget);
+            output[start + i] = (1.0 - b) * left[i] + b * right[i];
         }
     }
 }
@@ -162,8 +160,8 @@ double OscFilterUnit::ProcessSample(double input, double cutoff, double resonanc
 {
     const double l = ProcessSlot(bank1, leftSlot, input, cutoff, resonance);
     const double r = ProcessSlot(bank2, rightSlot, input, cutoff, resonance);
-    balance = balanceA * balance + balanceB * balanceTarget;
-    return (1.0 - balance) * l + balance * r;
+    const double b = balance.Next(balanceTarget);
+    return (1.0 - b) * l + b * r;
 }
 
 void OscFilterUnit::SetSampleRate(double rate)
