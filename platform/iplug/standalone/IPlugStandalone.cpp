@@ -6,16 +6,6 @@
 
 namespace {
 
-unsigned ParseOr(const std::string& text, unsigned fallback)
-{
-    try {
-        const unsigned long value = std::stoul(text);
-        return value > 0 && value <= 1000000 ? static_cast<unsigned>(value) : fallback;
-    } catch (const std::exception&) {
-        return fallback;
-    }
-}
-
 // Serialises instrument construction across the process.
 std::mutex& CreationLock()
 {
@@ -85,40 +75,10 @@ void IPlugStandalone::ProbeMidiPorts()
 
 void IPlugStandalone::ValidateSettings()
 {
-    outputDevice = AudioDeviceChoice::OutputDevice(settings.audioOutputDevice, audioDevices);
-    if (outputDevice < 0)
-        return;
-    const AudioDeviceInfo& device = audioDevices[static_cast<size_t>(outputDevice)];
-    if (settings.audioOutputDevice != DeviceSettings::kDefaultDevice &&
-        settings.audioOutputDevice != device.name) {
-        Report("audio device \"" + settings.audioOutputDevice + "\" not found; using " +
-               device.name);
-        settings.audioOutputDevice = DeviceSettings::kDefaultDevice;
-    }
-
-    const auto adjust = [this](const char* what, std::string& field, unsigned value) {
-        const std::string text = std::to_string(value);
-        if (field != text) {
-            Report(std::string(what) + " " + field + " is not offered; using " + text);
-            field = text;
-        }
-    };
-    adjust("sample rate", settings.sampleRate,
-           AudioDeviceChoice::SampleRate(ParseOr(settings.sampleRate, 44100), device));
-    const unsigned ioFrames = AudioDeviceChoice::BlockSize(ParseOr(settings.ioVectorSize, 512));
-    adjust("buffer size", settings.ioVectorSize, ioFrames);
-    adjust(
-        "render block size", settings.signalVectorSize,
-        std::min(ioFrames, AudioDeviceChoice::BlockSize(ParseOr(settings.signalVectorSize, 32))));
-
-    const unsigned channels = device.outputChannels;
-    if (settings.output1Channel > channels || settings.output2Channel > channels) {
-        Report("output channels " + std::to_string(settings.output1Channel) + " and " +
-               std::to_string(settings.output2Channel) + " are beyond the device's " +
-               std::to_string(channels) + "; using the first two");
-        settings.output1Channel = 1;
-        settings.output2Channel = static_cast<uint16_t>(std::min(2U, channels));
-    }
+    std::vector<std::string> notes;
+    outputDevice = AudioDeviceChoice::Apply(settings, audioDevices, notes);
+    for (const std::string& note : notes)
+        Report(note);
 }
 
 void IPlugStandalone::WriteStandaloneSettings()
@@ -174,9 +134,9 @@ void IPlugStandalone::StartAudioFromSettings()
     const AudioDeviceInfo& device = audioDevices[static_cast<size_t>(outputDevice)];
     StandaloneAudio::Stream request;
     request.device = static_cast<unsigned>(outputDevice);
-    request.sampleRate = ParseOr(settings.sampleRate, 44100);
-    request.bufferFrames = ParseOr(settings.ioVectorSize, 512);
-    request.blockFrames = ParseOr(settings.signalVectorSize, 32);
+    request.sampleRate = AudioDeviceChoice::Number(settings.sampleRate, 44100);
+    request.bufferFrames = AudioDeviceChoice::Number(settings.ioVectorSize, 512);
+    request.blockFrames = AudioDeviceChoice::Number(settings.signalVectorSize, 32);
     const unsigned out1 = std::max<unsigned>(1, settings.output1Channel) - 1;
     const unsigned out2 = std::max<unsigned>(1, settings.output2Channel) - 1;
     request.firstChannel = std::min(out1, out2);
