@@ -41,8 +41,9 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     std::vector<std::string> envText;
     envText.reserve(variables.size());
     for (const auto& [name, value] : variables)
-        envText.push_back(name + "=" + value);
+        envText.emplace_back(name).append("=").append(value);
     std::vector<char*> envp;
+    envp.reserve(envText.size() + 1);
     for (std::string& s : envText)
         envp.push_back(s.data());
     envp.push_back(nullptr);
@@ -50,6 +51,7 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     std::vector<std::string> argText{program};
     argText.insert(argText.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(argText.size() + 1);
     for (std::string& s : argText)
         argv.push_back(s.data());
     argv.push_back(nullptr);
