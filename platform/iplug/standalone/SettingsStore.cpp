@@ -146,7 +146,7 @@ bool WriteAll(int fd, const std::string& text)
 
 SettingsStore::SettingsStore(fs::path folder) : folder(std::move(folder)) {}
 
-std::vector<std::string> SettingsStore::Load(DeviceSettings& settings) const
+std::vector<std::string> SettingsStore::Load(DeviceSettings& settings)
 {
     std::vector<std::string> notes;
     std::error_code ec;
@@ -187,17 +187,25 @@ std::vector<std::string> SettingsStore::Load(DeviceSettings& settings) const
         }
         break;
     }
-    notes.push_back(damage + "; no backup could be made, using the defaults");
+    keepDamagedFile = true;
+    notes.push_back(damage + "; no backup could be made, so it stays as it is; using the defaults");
     return notes;
 }
 
 bool SettingsStore::Save(const DeviceSettings& settings, std::string& error) const
 {
-    const std::string text = Format(settings);
     const fs::path path = FilePath();
+    if (keepDamagedFile) {
+        error = "not written over the damaged " + path.string() + ", which has no backup";
+        return false;
+    }
+    const std::string text = Format(settings);
     fs::path temporary = path;
     temporary += ".tmp" + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::error_code ec;
+    fs::remove(temporary, ec); // left by a crashed run with the same process id
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = "cannot write " + temporary.string() + ": " + std::strerror(errno);
         return false;
@@ -205,7 +213,6 @@ bool SettingsStore::Save(const DeviceSettings& settings, std::string& error) con
     const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
     const int writeErrno = errno;
     ::close(fd);
-    std::error_code ec;
     if (!written) {
         error = "cannot write " + temporary.string() + ": " + std::strerror(writeErrno);
         fs::remove(temporary, ec);

@@ -28,7 +28,8 @@ public:
     // its fresh defaults; otherwise an existing file is read into the record, keys it lacks taking
     // the read defaults ("no input" and "no output" for the MIDI devices). Returns what the user
     // should hear of: damage, a backup made, values replaced, a folder that could not be made.
-    std::vector<std::string> Load(DeviceSettings& settings) const;
+    // A damaged file that could not be moved aside is left alone, and Save refuses to replace it.
+    std::vector<std::string> Load(DeviceSettings& settings);
 
     // Writes every field through a temporary file renamed over the old one. False with the reason
     // in error when the file could not be written; the old file is then untouched.
@@ -42,4 +43,5 @@ public:
 
 private:
     std::filesystem::path folder; // .../GroxWenlo
+    bool keepDamagedFile = false; // a damaged file stays where it is: it has no backup
 };

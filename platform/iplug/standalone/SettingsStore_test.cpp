@@ -124,6 +124,27 @@ TEST_F(SettingsStoreTest, DamagedFileIsKeptAsBackupAndDefaultsStandIn)
     }
 }
 
+TEST_F(SettingsStoreTest, DamagedFileWithoutRoomForABackupIsNeverOverwritten)
+{
+    const fs::path path = Folder() / SettingsStore::kFileName;
+    for (int i = 0; i < SettingsStore::kMaxBackups; ++i) {
+        fs::path backup = path;
+        backup += i == 0 ? ".bak" : ".bak" + std::to_string(i);
+        WriteFile(backup, "earlier");
+    }
+    const std::string damaged = "[audio]\ngarbage\n";
+    WriteFile(path, damaged);
+    SettingsStore store(Folder());
+    DeviceSettings settings;
+    const std::vector<std::string> notes = store.Load(settings);
+    EXPECT_EQ(settings, DeviceSettings());
+    ASSERT_EQ(notes.size(), 1U);
+    EXPECT_NE(notes[0].find("stays as it is"), std::string::npos) << notes[0];
+    std::string error;
+    EXPECT_FALSE(store.Save(settings, error));
+    EXPECT_EQ(ReadFile(path), damaged);
+}
+
 TEST_F(SettingsStoreTest, ValuesOutsideTheirRangeTakeTheirDefaults)
 {
     struct Case {
