@@ -126,9 +126,11 @@ void IPlugStandalone::StartAudioFromSettings()
     if (!instrument)
         return;
     if (outputDevice < 0) {
-        if (audioStatus == "no audio: not started")
+        // A missing audio system was reported when it was found missing.
+        if (audioStatus == "no audio: not started") {
             audioStatus = "no audio: no output device found";
-        Report(audioStatus);
+            Report(audioStatus);
+        }
         return;
     }
     const AudioDeviceInfo& device = audioDevices[static_cast<size_t>(outputDevice)];
@@ -144,7 +146,9 @@ void IPlugStandalone::StartAudioFromSettings()
     request.left = out1 - request.firstChannel;
     request.right = out2 - request.firstChannel;
 
-    // Events that arrived while no stream ran are stale.
+    // Events that arrived while no stream ran are stale; with the stream stopped this thread is
+    // the ring's only reader.
+    audio.Stop();
     midiInput.Clear();
     StandaloneAudio::Stream actual;
     std::string error;
