@@ -87,6 +87,14 @@ public:
 
     bool IsActive() const noexcept { return active; }
     bool IsConnected() const { return jack_port_connected(in1) > 0; }
+    // The first port feeding the left input, empty when none.
+    std::string LeftSource() const
+    {
+        const char** names = jack_port_get_connections(in1);
+        std::string first = names != nullptr && names[0] != nullptr ? names[0] : "";
+        jack_free(static_cast<void*>(names));
+        return first;
+    }
     size_t Written() const noexcept { return written.load(); }
     const std::vector<float>& Captured() const noexcept { return captured; }
     size_t NoteOnIndex() const noexcept { return noteOnIndex.load(); }
@@ -270,6 +278,8 @@ TEST(StandaloneJack, PlaysANoteFromJackMidiAndShutsDownCleanly)
         },
         60s))
         << ReadWholeFile(log);
+
+    EXPECT_EQ(client->LeftSource(), "GroxWenlo:outport 0");
 
     // Idle: silence.
     std::this_thread::sleep_for(300ms);

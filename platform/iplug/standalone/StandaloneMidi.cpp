@@ -63,11 +63,11 @@ bool StandaloneMidi::Create(bool useJack, std::string& error)
     output.reset();
     const RtMidi::Api api = useJack ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA;
     try {
-        input = std::make_unique<RtMidiIn>(api, kClientName);
+        input = std::make_unique<RtMidiIn>(api, kInputClientName);
         input->ignoreTypes(true, true, true);
         input->setCallback(&StandaloneMidi::InputCallback, this);
         callbackInstalled = true;
-        output = std::make_unique<RtMidiOut>(api, kClientName);
+        output = std::make_unique<RtMidiOut>(api, kOutputClientName);
     } catch (const std::exception& e) {
         error = std::string(useJack ? "JACK MIDI" : "ALSA sequencer") + ": " + e.what();
         input.reset();

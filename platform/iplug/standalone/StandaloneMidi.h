@@ -21,7 +21,9 @@ class RtMidiOut;
 // Thread: main for every call; the input callback runs on RtMidi's thread.
 class StandaloneMidi {
 public:
-    static constexpr const char* kClientName = "GroxWenlo";
+    // Client names in the MIDI system; the JACK audio client keeps the plain product name.
+    static constexpr const char* kInputClientName = "GroxWenlo MIDI in";
+    static constexpr const char* kOutputClientName = "GroxWenlo MIDI out";
 
     explicit StandaloneMidi(MidiInputRing& midiInput);
     ~StandaloneMidi();
