@@ -164,7 +164,9 @@ std::vector<std::string> SettingsStore::Load(DeviceSettings& settings)
     std::string text;
     std::string error;
     if (!ReadSmallFile(path, text, error)) {
-        notes.push_back("settings: cannot read " + path.string() + ": " + error);
+        leaveFileAlone = true;
+        notes.push_back("settings: cannot read " + path.string() + ": " + error +
+                        "; it stays as it is, using the defaults");
         return notes;
     }
     if (const std::optional<IniFile> file = IniFile::Parse(text, error)) {
@@ -187,17 +189,25 @@ std::vector<std::string> SettingsStore::Load(DeviceSettings& settings)
         }
         break;
     }
-    keepDamagedFile = true;
+    leaveFileAlone = true;
     notes.push_back(damage + "; no backup could be made, so it stays as it is; using the defaults");
     return notes;
 }
 
 bool SettingsStore::Save(const DeviceSettings& settings, std::string& error) const
 {
-    const fs::path path = FilePath();
-    if (keepDamagedFile) {
-        error = "not written over the damaged " + path.string() + ", which has no backup";
+    fs::path path = FilePath();
+    if (leaveFileAlone) {
+        error = "not written over " + path.string() + ", which could not be read or kept";
         return false;
+    }
+    // A settings file linked from elsewhere (a dotfiles folder) is written where the link points,
+    // so the link stays.
+    std::error_code linkError;
+    if (fs::is_symlink(path, linkError)) {
+        const fs::path target = fs::weakly_canonical(path, linkError);
+        if (!linkError)
+            path = target;
     }
     const std::string text = Format(settings);
     fs::path temporary = path;

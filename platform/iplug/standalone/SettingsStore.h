@@ -28,11 +28,13 @@ public:
     // its fresh defaults; otherwise an existing file is read into the record, keys it lacks taking
     // the read defaults ("no input" and "no output" for the MIDI devices). Returns what the user
     // should hear of: damage, a backup made, values replaced, a folder that could not be made.
-    // A damaged file that could not be moved aside is left alone, and Save refuses to replace it.
+    // A file that cannot be read (not a regular file), or a damaged one that could not be moved
+    // aside, is left alone, and Save refuses to replace it.
     std::vector<std::string> Load(DeviceSettings& settings);
 
-    // Writes every field through a temporary file renamed over the old one. False with the reason
-    // in error when the file could not be written; the old file is then untouched.
+    // Writes every field through a temporary file renamed over the old one (over the file a
+    // symbolic link points to, keeping the link). False with the reason in error when the file
+    // could not be written; the old file is then untouched.
     bool Save(const DeviceSettings& settings, std::string& error) const;
 
     // The file's text for a record: [audio] and [midi] sections, numbers as "%u".
@@ -43,5 +45,5 @@ public:
 
 private:
     std::filesystem::path folder; // .../GroxWenlo
-    bool keepDamagedFile = false; // a damaged file stays where it is: it has no backup
+    bool leaveFileAlone = false;  // the file could not be read, or is damaged without a backup
 };

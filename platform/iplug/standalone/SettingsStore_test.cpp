@@ -222,6 +222,31 @@ TEST_F(SettingsStoreTest, TextsAreCutAndKeptOnOneLine)
     EXPECT_EQ(read.midiOutputDevice, std::string(98, 'o'));
 }
 
+TEST_F(SettingsStoreTest, ALinkedFileIsWrittenWhereTheLinkPoints)
+{
+    const fs::path target = root / "dotfiles" / "groxwenlo.ini";
+    WriteFile(target, "[audio]\ndriver=2\n");
+    fs::create_directories(Folder());
+    fs::create_symlink(target, Folder() / SettingsStore::kFileName);
+    EXPECT_EQ(LoadAndSave().driver, DeviceSettings::kPulseAudio);
+    EXPECT_TRUE(fs::is_symlink(Folder() / SettingsStore::kFileName));
+    EXPECT_NE(ReadFile(target).find("[midi]"), std::string::npos) << "the target was rewritten";
+}
+
+TEST_F(SettingsStoreTest, WhatIsNotARegularFileIsLeftAlone)
+{
+    fs::create_directories(Folder() / SettingsStore::kFileName / "inside");
+    SettingsStore store(Folder());
+    DeviceSettings settings;
+    const std::vector<std::string> notes = store.Load(settings);
+    EXPECT_EQ(settings, DeviceSettings());
+    ASSERT_EQ(notes.size(), 1U);
+    EXPECT_NE(notes[0].find("not a regular file"), std::string::npos) << notes[0];
+    std::string error;
+    EXPECT_FALSE(store.Save(settings, error));
+    EXPECT_TRUE(fs::is_directory(Folder() / SettingsStore::kFileName / "inside"));
+}
+
 TEST_F(SettingsStoreTest, SaveIntoAMissingFolderFailsAndSaysWhy)
 {
     std::string error;
