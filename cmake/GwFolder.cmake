@@ -1,9 +1,11 @@
 # One library per source folder: every *.cpp except *_test.cpp and *_bench.cpp.
 # The folder's *_test.cpp files form one test binary, its *_bench.cpp files one benchmark binary.
+# APART keeps the folder out of the one library of the deliverables: a deliverable that needs it
+# (the standalone program and its audio libraries) links it by name.
 set(GW_FOLDER_OBJECTS "" CACHE INTERNAL "")
 
 function(gw_folder_library name)
-    cmake_parse_arguments(ARG "" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "APART" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
     file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_bench.cpp)
@@ -28,7 +30,9 @@ function(gw_folder_library name)
     target_link_libraries(${name}_objects PUBLIC ${ARG_DEPENDS})
     add_library(${name} STATIC $<TARGET_OBJECTS:${name}_objects>)
     target_link_libraries(${name} PUBLIC ${name}_objects ${ARG_DEPENDS})
-    set(GW_FOLDER_OBJECTS ${GW_FOLDER_OBJECTS} ${name}_objects CACHE INTERNAL "")
+    if(NOT ARG_APART)
+        set(GW_FOLDER_OBJECTS ${GW_FOLDER_OBJECTS} ${name}_objects CACHE INTERNAL "")
+    endif()
 
     if(tests)
         add_executable(${name}_tests ${tests})

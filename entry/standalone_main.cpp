@@ -1,0 +1,128 @@
+// The standalone program: one instance per user, device settings from "settings.ini", the
+// instrument played through RtAudio and RtMidi until SIGINT or SIGTERM.
+
+#include "platform/iplug/standalone/IPlugStandalone.h"
+#include "platform/iplug/standalone/SettingsFolder.h"
+#include "platform/iplug/standalone/SingleInstance.h"
+#include "platform/iplug/standalone/StandaloneEventLoop.h"
+#include "plugin/GroxWenlo.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr const char* kUsage = "usage: groxwenlo [--no-window]\n"
+                               "  --no-window  play audio and MIDI only, until SIGINT or SIGTERM\n";
+
+void Say(const std::string& line)
+{
+    std::fprintf(stderr, "groxwenlo: %s\n", line.c_str());
+}
+
+std::string EnvironmentValue(const char* name)
+{
+    const char* value = std::getenv(name); // NOLINT(concurrency-mt-unsafe): nothing sets it
+    return value != nullptr ? value : "";
+}
+
+int StandaloneMain(bool windowRequested, StandaloneEventLoop& loop)
+{
+    const std::optional<std::filesystem::path> settingsFolder =
+        SettingsFolder::Find(SettingsFolder::FromProcess());
+    const std::string runtimeFolder = EnvironmentValue("XDG_RUNTIME_DIR");
+    if (!settingsFolder && (runtimeFolder.empty() || runtimeFolder.front() != '/')) {
+        Say("could not retrieve the user's application data directory!");
+        return 1;
+    }
+
+    SingleInstance instance(SingleInstance::LockFolder(
+        runtimeFolder, settingsFolder.value_or(std::filesystem::path())));
+    std::string error;
+    switch (instance.Acquire(error)) {
+    case SingleInstance::Result::kOtherRunning:
+        if (instance.AskToRaise(error))
+            Say("already running; asked it to come to the front");
+        else
+            Say("already running, but it could not be asked to come to the front: " + error);
+        return 0;
+    case SingleInstance::Result::kFailed:
+        Say("cannot make sure only one copy runs: " + error);
+        break;
+    case SingleInstance::Result::kFirst:
+        if (!error.empty())
+            Say(error);
+        break;
+    }
+
+    if (!settingsFolder) {
+        Say("could not retrieve the user's application data directory!");
+        return 1;
+    }
+
+    IPlugStandalone standalone(*settingsFolder);
+    standalone.ReadStandaloneSettings();
+    standalone.CreateAudioInterface();
+    standalone.ProbeAudioDevices();
+    standalone.CreateMidiPorts();
+    standalone.ProbeMidiPorts();
+    standalone.ValidateSettings();
+    standalone.WriteStandaloneSettings();
+    standalone.CreateInstrument(
+        [] { return std::make_unique<GroxWenlo>(PlugFormat::kStandalone); });
+    if (standalone.Instrument() == nullptr) {
+        Say("the instrument could not be created");
+        return 1;
+    }
+    standalone.Instrument()->RecallPreset(0);
+    standalone.OpenMidiInputByName();
+    standalone.OpenMidiOutputByName();
+    standalone.StartAudioFromSettings();
+
+    if (windowRequested)
+        Say("the window is not built yet; running without a window");
+    Say("running; stop with Ctrl-C");
+    const int signal = loop.Run(
+        instance, [] { Say("asked to come to the front, but there is no window to raise"); });
+    Say(std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+    standalone.CloseStandaloneDevices();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        // First, before any other thread exists: the stop signals go to the loop.
+        StandaloneEventLoop loop;
+
+        bool noWindow = false;
+        for (int i = 1; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--no-window") == 0) {
+                noWindow = true;
+            } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+                std::fputs(kUsage, stdout);
+                return 0;
+            } else {
+                std::fprintf(stderr, "groxwenlo: unknown option %s\n%s", argv[i], kUsage);
+                return 2;
+            }
+        }
+        if (!noWindow && EnvironmentValue("DISPLAY").empty()) {
+            Say("no display: $DISPLAY is not set; start with --no-window to play without a window");
+            return 1;
+        }
+        return StandaloneMain(!noWindow, loop);
+    } catch (const std::exception& e) {
+        Say(std::string("error: ") + e.what());
+        return 1;
+    }
+}
