@@ -190,6 +190,15 @@ void IGraphics::SetAllControlsDirty()
     }
 }
 
+void IGraphics::UpdatePeers(const IControl& source, double value)
+{
+    for (const auto& control : controls) {
+        if (control.get() != &source && control->ParamIdx() == source.ParamIdx()) {
+            control->SetValueFromPlug(value);
+        }
+    }
+}
+
 // ---- The redraw loop ------------------------------------------------------------------------
 
 IRECT IGraphics::Draw()
@@ -226,8 +235,9 @@ IRECT IGraphics::Draw()
     for (size_t i = 0; i < controls.size(); ++i) {
         IControl& control = *controls[i];
         if (!control.IsHidden() && control.GetRECT().Intersects(area)) {
-            control.Paint(*this);
+            // Cleaned first, so a mark made while it paints (from any thread) is kept.
             control.SetClean();
+            control.Paint(*this);
         } else if (wasDirty[i] != 0) {
             control.SetClean();
         }
