@@ -479,7 +479,8 @@ bool IGraphics::OnKeyDown(const IKeyPress& press)
     const int length = CharCount(entry.text);
     switch (press.key) {
     case IKeyPress::kChar:
-        if (press.codepoint < 0x20 || press.codepoint == 0x7f || press.codepoint > 0x10ffff) {
+        if (press.codepoint < 0x20 || press.codepoint == 0x7f || press.codepoint > 0x10ffff ||
+            (press.codepoint >= 0xd800 && press.codepoint <= 0xdfff)) {
             return true;
         }
         clearIfSelected();

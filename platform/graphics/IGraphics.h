@@ -60,6 +60,8 @@ public:
 
     // Appends, takes ownership, returns the index. Later controls draw over earlier ones and
     // are hit first. A null control is refused with -1.
+    // Thread: the constructing thread, before the editor is attached (other threads walk the
+    // list afterwards).
     int AddControl(std::unique_ptr<IControl> control);
     int AddControl(IControl* control); // takes ownership
     // Puts a control first (the window background); every stored index moves up by one, so
