@@ -354,13 +354,13 @@ void ArtPainter::Panels(ArtCanvas& c) const
         uint32_t accent;
     };
     static const Box boxes[] = {
-        {66, 50, 643, 193, "OSCILLATOR 1", 102, 0x58D8FF},
-        {66, 195, 643, 338, "OSCILLATOR 2", 102, 0xE46CFF},
-        {66, 340, 643, 483, "OSCILLATOR 3", 102, 0xB8F060},
+        {66, 50, 639, 193, "OSCILLATOR 1", 102, 0x58D8FF},
+        {66, 195, 639, 338, "OSCILLATOR 2", 102, 0xE46CFF},
+        {66, 340, 639, 483, "OSCILLATOR 3", 102, 0xB8F060},
         {647, 50, 889, 193, "PITCH ENVELOPE", 678, 0xFF7AC0},
         {647, 195, 893, 338, "FILTER FX", 678, 0xFF9A3C},
         {897, 195, 1160, 338, "RING MOD", 932, 0xB58CFF},
-        {638, 340, 1160, 544, "DISTORTION", 678, 0xFF5A4E},
+        {641, 340, 1160, 544, "DISTORTION", 678, 0xFF5A4E},
         {66, 486, 385, 630, "VOLUME ENVELOPE", 74, 0x6CE07A},
         {387, 486, 643, 630, "FILTER ENVELOPE", 395, 0xFF9A3C},
         {646, 577, 850, 664, nullptr, 0, 0x4FD6C8},
@@ -489,32 +489,33 @@ void ArtPainter::TeamText(ArtCanvas& c) const
 
 void ArtPainter::LinkIcon(ArtCanvas& c, const ArtBitmap& b) const
 {
+    // The circle sits low in the picture: the button's caption is written over its top rows.
     const ArtColour accent = ArtColour::Hex(b.accent);
-    c.Fill(0, 0, 100, 100, ArtShape::Circle(50, 52, 44), ArtColour::Hex(0x000000, 0.5f), 4.0f);
-    c.Fill(0, 0, 100, 100, ArtShape::Circle(50, 50, 42),
-           ArtPaint::Radial(38, 34, 70, ArtColour::Hex(0x3E454E), ArtColour::Hex(0x14171A)));
-    c.Fill(0, 0, 100, 100, ArtShape::Ring(50, 50, 42, 2.5f), accent);
+    c.Fill(0, 0, 100, 100, ArtShape::Circle(50, 62, 38), ArtColour::Hex(0x000000, 0.5f), 4.0f);
+    c.Fill(0, 0, 100, 100, ArtShape::Circle(50, 59, 37),
+           ArtPaint::Radial(38, 44, 64, ArtColour::Hex(0x3E454E), ArtColour::Hex(0x14171A)));
+    c.Fill(0, 0, 100, 100, ArtShape::Ring(50, 59, 37, 2.5f), accent);
     if (b.label == "WEB") {
-        // A globe: outline, equator, two meridians.
-        c.Fill(0, 0, 100, 100, ArtShape::Ring(50, 44, 22, 2.0f), accent);
-        c.Fill(0, 0, 100, 100, ArtShape::Segment(28, 44, 72, 44, 2.0f), accent);
+        // A globe: outline, equator, one meridian.
+        c.Fill(0, 0, 100, 100, ArtShape::Ring(50, 52, 17, 2.0f), accent);
+        c.Fill(0, 0, 100, 100, ArtShape::Segment(33, 52, 67, 52, 2.0f), accent);
         c.Fill(
             0, 0, 100, 100,
             [](float x, float y) {
-                const float dx = (x - 50.0f) / 10.0f;
-                const float dy = (y - 44.0f) / 22.0f;
-                return std::fabs(std::sqrt(dx * dx + dy * dy) - 1.0f) * 10.0f - 1.0f;
+                const float dx = (x - 50.0f) / 8.0f;
+                const float dy = (y - 52.0f) / 17.0f;
+                return std::fabs(std::sqrt(dx * dx + dy * dy) - 1.0f) * 8.0f - 1.0f;
             },
             accent);
     } else {
         // A page with lines.
-        c.Fill(0, 0, 100, 100, ArtShape::RoundRect(36, 24, 64, 62, 3), accent.Scaled(0.9f));
+        c.Fill(0, 0, 100, 100, ArtShape::RoundRect(38, 35, 62, 69, 3), accent.Scaled(0.9f));
         for (int i = 0; i < 4; ++i) {
-            const float y = 33.0f + 7.0f * static_cast<float>(i);
-            c.Fill(0, 0, 100, 100, ArtShape::Segment(41, y, 59, y, 2.0f), ArtColour::Hex(0x14171A));
+            const float y = 43.0f + 6.5f * static_cast<float>(i);
+            c.Fill(0, 0, 100, 100, ArtShape::Segment(42, y, 58, y, 2.0f), ArtColour::Hex(0x14171A));
         }
     }
-    text.Draw(c, b.label, 50.0f, 68.0f, 13, kWhite, A::kCentre, true);
+    text.Draw(c, b.label, 50.0f, 73.0f, 12, kWhite, A::kCentre, true);
 }
 
 void ArtPainter::Badge(ArtCanvas& c, const ArtBitmap& b) const

@@ -2,9 +2,11 @@
 // compiles the PNG bytes into the program keyed by resource id.
 //   artgen <output folder> <generated source>
 
+#include "platform/lice/LiceBitmap.h"
+#include "platform/lice/PngCodec.h"
 #include "tools/artgen/ArtBitmapTable.h"
 #include "tools/artgen/ArtPainter.h"
-#include "tools/artgen/TempPngWriter.h"
+#include "tools/artgen/LiceArtText.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -17,13 +19,17 @@
 
 namespace {
 
-class NoText : public ArtText {
-public:
-    void Draw(ArtCanvas&, std::string_view, float, float, int, ArtColour, Align,
-              bool) const override
-    {
-    }
-};
+// The canvas as the drawing layer's pixels (0xAARRGGBB, straight alpha).
+LiceBitmap ToLice(const ArtCanvas& canvas)
+{
+    const std::vector<uint8_t> rgba = canvas.ToRgba8();
+    LiceBitmap out(canvas.Width(), canvas.Height());
+    for (size_t i = 0; i < rgba.size() / 4; ++i)
+        out.Pixels()[i] = (static_cast<uint32_t>(rgba[4 * i + 3]) << 24) |
+                          (static_cast<uint32_t>(rgba[4 * i]) << 16) |
+                          (static_cast<uint32_t>(rgba[4 * i + 1]) << 8) | rgba[4 * i + 2];
+    return out;
+}
 
 uint64_t Fnv1a(const std::vector<uint8_t>& bytes)
 {
@@ -56,7 +62,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
-    const NoText text;
+    const LiceArtText text;
     const ArtPainter painter(text);
 
     std::ostringstream assembly;
@@ -67,7 +73,11 @@ int main(int argc, char** argv)
         auto found = symbols.find(b.fileName);
         if (found == symbols.end()) {
             const ArtCanvas canvas = painter.Paint(b);
-            const std::vector<uint8_t> png = TempEncodePng(canvas.ToRgba8(), b.width, b.height);
+            const std::vector<uint8_t> png = EncodePng(ToLice(canvas));
+            if (png.empty()) {
+                std::cerr << "artgen: cannot encode " << b.fileName << "\n";
+                return 1;
+            }
             std::filesystem::create_directories(path.parent_path());
             if (!WriteIfChanged(path, std::string(png.begin(), png.end()))) {
                 std::cerr << "artgen: cannot write " << path << "\n";
