@@ -145,6 +145,8 @@ public:
     // The value prompt of a bound control: a 30 x 16 field centred on it holding the current
     // display text; the typed number is the parameter's real value.
     void PromptUserInput(IControl& control);
+    static constexpr int kPromptWidth = 30; // value prompt field, pixels
+    static constexpr int kPromptHeight = 16;
 
     struct TextEntry {
         IControl* control = nullptr;
@@ -168,8 +170,9 @@ public:
     void AskForFile(std::string& fileName, int action, std::string& folder,
                     const std::string& extensions);
 
-    // Hands the address to the desktop's browser (xdg-open, no shell); true when handed over.
-    // Only http, https and mailto addresses are opened.
+    // Hands the address to the desktop's browser (xdg-open as a separate program with the
+    // address as its one argument, never through a shell); true when handed over. The titles
+    // and texts are accepted for the callers' sake and not shown.
     bool OpenWebLink(const std::string& address, const std::string& windowTitle = {},
                      const std::string& confirmText = {}, const std::string& errorText = {});
 
@@ -221,6 +224,7 @@ private:
     std::vector<std::unique_ptr<IControl>> controls;
     LiceBitmap drawBitmap; // width x height, 0xAARRGGBB
     bool drawBitmapReady = false;
+    IRECT clip; // where the drawing calls may paint: the area being repainted
 
     int capturedIdx = -1; // control holding the mouse
     int lastMouseX = 0;   // previous mouse event, for drag deltas

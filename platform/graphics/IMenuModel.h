@@ -67,7 +67,7 @@ public:
     int GetChosenItemIdx() const noexcept { return chosen; }
     void SetChosenItemIdx(int index) noexcept { chosen = index; }
     // Sets -1 here and in every sub-menu below (cycles are safe).
-    void ClearChosenRecursively() noexcept;
+    void ClearChosenRecursively();
 
 private:
     std::vector<Item> items;

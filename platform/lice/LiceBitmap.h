@@ -4,6 +4,14 @@
 #include <cstdint>
 #include <vector>
 
+// An area drawing may touch: left and top inclusive, right and bottom exclusive.
+struct LiceClip {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
 // A 32-bit raster: pixels 0xAARRGGBB with straight (not premultiplied) alpha, row-major, no
 // padding between rows. The editor's draw bitmap, decoded PNG strips and glyph tests use it.
 // Thread: not shared; one thread writes at a time (the GUI thread for the draw bitmap; decoded

@@ -205,8 +205,13 @@ int LiceFont::MeasureWidth(std::string_view line) const noexcept
 }
 
 void LiceFont::DrawLine(LiceBitmap& dest, int x, int top, std::string_view line, uint32_t argb,
-                        float alpha) const noexcept
+                        float alpha, const LiceClip* clip) const noexcept
 {
+    LiceClip area{0, 0, dest.Width(), dest.Height()};
+    if (clip != nullptr) {
+        area = {std::max(area.left, clip->left), std::max(area.top, clip->top),
+                std::min(area.right, clip->right), std::min(area.bottom, clip->bottom)};
+    }
     if (dest.Empty() || !(alpha > 0.0f)) {
         return;
     }
@@ -227,14 +232,14 @@ void LiceFont::DrawLine(LiceBitmap& dest, int x, int top, std::string_view line,
         const int gy = baseline - glyph.top;
         for (int row = 0; row < glyph.height; ++row) {
             const int y = gy + row;
-            if (y < 0 || y >= dest.Height()) {
+            if (y < area.top || y >= area.bottom) {
                 continue;
             }
             uint32_t* out = dest.Row(y);
             const uint8_t* cov = glyph.coverage.data() + static_cast<size_t>(row) * glyph.width;
             for (int col = 0; col < glyph.width; ++col) {
                 const int px = gx + col;
-                if (cov[col] == 0 || px < 0 || px >= dest.Width()) {
+                if (cov[col] == 0 || px < area.left || px >= area.right) {
                     continue;
                 }
                 out[px] =
@@ -247,7 +252,7 @@ void LiceFont::DrawLine(LiceBitmap& dest, int x, int top, std::string_view line,
 
 void DrawTextInRectOnBitmap(LiceBitmap& dest, const LiceFont& font, std::string_view text, int left,
                             int top, int right, int bottom, LiceTextAlign align, uint32_t argb,
-                            float alpha) noexcept
+                            float alpha, const LiceClip* clip) noexcept
 {
     (void)bottom;
     int lineTop = top;
@@ -265,7 +270,7 @@ void DrawTextInRectOnBitmap(LiceBitmap& dest, const LiceFont& font, std::string_
         } else if (align == LiceTextAlign::kRight) {
             x = right - width;
         }
-        font.DrawLine(dest, x, lineTop, line, argb, alpha);
+        font.DrawLine(dest, x, lineTop, line, argb, alpha, clip);
         lineTop += font.CellHeight();
         start = end + 1;
     }

@@ -31,9 +31,9 @@ public:
     int MeasureWidth(std::string_view line) const noexcept;
 
     // Draws one line with its cell's top at y; x is the pen's start. Glyph coverage is weighted
-    // by the colour's alpha and by alpha (0..1). No clipping other than the bitmap's edges.
+    // by the colour's alpha and by alpha (0..1). Clipped to the bitmap and, when given, to clip.
     void DrawLine(LiceBitmap& dest, int x, int top, std::string_view line, uint32_t argb,
-                  float alpha) const noexcept;
+                  float alpha, const LiceClip* clip = nullptr) const noexcept;
 
     // Per-character cell metrics, pixels; public for the text routines.
     struct Glyph {
@@ -55,15 +55,16 @@ private:
     bool antialiased = false;         // 256-level coverage, else 0/255
     bool valid = false;               // FreeType rendered the glyphs
     std::vector<uint32_t> codepoints; // sorted, parallel to glyphs
-    std::vector<Glyph> glyphs;        // rendered glyphs; index 0 is '?'
+    std::vector<Glyph> glyphs;        // rendered glyphs, one per codepoint
 };
 
 // Draws text in the rectangle (left, top) to (right, bottom): lines split at "\n", each placed
 // by the alignment inside left..right, the first with its cell's top at top, each next one a
-// cell height lower. Nothing is clipped to the rectangle. Empty text draws nothing.
+// cell height lower. Nothing is clipped to the rectangle (only to the bitmap and, when given, to
+// clip). Empty text draws nothing.
 void DrawTextInRectOnBitmap(LiceBitmap& dest, const LiceFont& font, std::string_view text, int left,
                             int top, int right, int bottom, LiceTextAlign align, uint32_t argb,
-                            float alpha) noexcept;
+                            float alpha, const LiceClip* clip = nullptr) noexcept;
 
 // The embedded TrueType files (generated at build time).
 std::string_view EmbeddedFontRegular() noexcept;
