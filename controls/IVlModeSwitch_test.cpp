@@ -1,5 +1,5 @@
-#include "controls/IVlModeSwitch.h"
 #include "controls/IVlGlobalTransposeKnob.h"
+#include "controls/IVlModeSwitch.h"
 #include "controls/IVlSyncButton.h"
 #include "controls/testing/FakeInstrument.h"
 

@@ -34,8 +34,11 @@ struct ArtBitmap {
     int width;
     int height;
     ArtKind kind;
-    std::string_view label; // button, tab and badge text; "|" separates the labels of frames
-    uint32_t accent;        // 0xRRGGBB: light, pointer ring or lit colour
+    // Button, tab and badge text ("|" separates the labels of frames); for displays the face:
+    // "grid", "wave" (grid and a lit number plate), "short" (grid, bottom rows left open for
+    // the titles below), "scope" (bezel around a screen) or none.
+    std::string_view label;
+    uint32_t accent; // 0xRRGGBB: light, pointer ring or lit colour
 };
 
 // Every bitmap the editor shows.

@@ -277,18 +277,43 @@ void ArtPainter::Tab(ArtCanvas& c, float oy, int w, int h, bool selected, std::s
 void ArtPainter::Display(ArtCanvas& c, const ArtBitmap& b) const
 {
     const float w = static_cast<float>(b.width);
-    const float h = static_cast<float>(b.height);
+    // The pitch envelope's titles sit over the frame's bottom rows: leave them open.
+    const float h = static_cast<float>(b.height) - (b.label == "short" ? 11.0f : 0.0f);
     const float r = std::min(4.0f, h * 0.25f);
+    const ArtColour grid = ArtColour::Hex(b.accent, 0.10f);
+    const auto gridLines = [&](float x0, float y0, float x1, float y1, float step) {
+        for (float x = x0 + step; x < x1 - 1.0f; x += step)
+            c.Fill(x - 1, y0, x + 1, y1, ArtShape::Segment(x, y0 + 1.0f, x, y1 - 1.0f, 1.0f), grid);
+        for (float y = y0 + step; y < y1 - 1.0f; y += step)
+            c.Fill(x0, y - 1, x1, y + 1, ArtShape::Segment(x0 + 1.0f, y, x1 - 1.0f, y, 1.0f), grid);
+    };
+    if (b.label == "scope") {
+        // A bezel around the screen; the traces run over (19, 20) to (1019, 340) and the
+        // buttons sit on the bezel's lower edge.
+        c.Fill(0, 0, w, h, ArtShape::RoundRect(0.5f, 0.5f, w - 0.5f, h - 0.5f, 8.0f), kPanelEdge);
+        c.Fill(0, 0, w, h, ArtShape::RoundRect(1.5f, 1.5f, w - 1.5f, h - 1.5f, 7.0f),
+               ArtPaint::Vertical(0, ArtColour::Hex(0x2C3139), h, kPanelFill));
+        c.Fill(0, 0, w, h, ArtShape::RoundRect(11, 11, w - 11, 343, 4.0f), kDisplayEdge);
+        c.Fill(0, 0, w, h, ArtShape::RoundRect(12, 12, w - 12, 342, 3.0f),
+               ArtPaint::Vertical(12, ArtColour::Hex(0x0B0F14), 342, kDisplayFill));
+        for (float y = 20.0f; y <= 340.0f; y += 40.0f) {
+            const bool zero = y == 100.0f || y == 260.0f; // the two bands' zero lines
+            c.Fill(12, y - 1, w - 12, y + 1, ArtShape::Segment(13, y, w - 13, y, 1.0f),
+                   ArtColour::Hex(b.accent, zero ? 0.22f : 0.09f));
+        }
+        for (float x = 19.0f; x <= 1019.0f; x += 50.0f)
+            c.Fill(x - 1, 12, x + 1, 342, ArtShape::Segment(x, 13, x, 341, 1.0f), grid);
+        return;
+    }
     c.Fill(0, 0, w, h, ArtShape::RoundRect(0.5f, 0.5f, w - 0.5f, h - 0.5f, r), kDisplayEdge);
     c.Fill(0, 0, w, h, ArtShape::RoundRect(1.5f, 1.5f, w - 1.5f, h - 1.5f, r - 1.0f),
            ArtPaint::Vertical(0, ArtColour::Hex(0x0E1217), h, kDisplayFill));
-    const ArtColour grid = ArtColour::Hex(b.accent, 0.10f);
-    if (b.label == "grid" || b.label == "scope") {
-        const float step = b.label == "scope" ? 40.0f : std::max(10.0f, std::floor(h / 4.0f));
-        for (float x = step; x < w - 2.0f; x += step)
-            c.Fill(x - 1, 2, x + 1, h - 2, ArtShape::Segment(x, 3.0f, x, h - 3.0f, 1.0f), grid);
-        for (float y = step; y < h - 2.0f; y += step)
-            c.Fill(2, y - 1, w - 2, y + 1, ArtShape::Segment(3.0f, y, w - 3.0f, y, 1.0f), grid);
+    if (b.label == "grid" || b.label == "wave" || b.label == "short")
+        gridLines(2.0f, 2.0f, w - 2.0f, h - 2.0f, std::max(10.0f, std::floor(h / 4.0f)));
+    if (b.label == "wave") {
+        // A lit plate behind the oscillator number, whose translucent dark digits read on it.
+        c.Fill(0, 0, w, h, ArtShape::RoundRect(9.5f, 7.5f, 28.5f, 23.5f, 3.0f),
+               ArtColour::Hex(b.accent).Scaled(0.85f));
     }
     // A faint glass reflection across the top.
     c.Fill(0, 0, w, h, ArtShape::RoundRect(3.0f, 2.0f, w - 3.0f, std::min(h * 0.4f, 14.0f), r),
@@ -435,7 +460,7 @@ void ArtPainter::InfoText(ArtCanvas& c) const
         "GroxWenlo is a 64-voice synthesizer for kicks, basses and leads.",
         "Three oscillators with filters and LFOs, a pitch envelope, a sub layer and a click,",
         "a drawable distortion curve, filters, ring modulation, phaser, equalizer and delay.",
-        "Right-click a knob to type a value; right-click the program box to rename a program.",
+        "Drag a knob up or down to turn it; hold shift for fine steps.",
         "Free to use in your music. Enjoy!",
     };
     float y = 8.0f;
@@ -448,15 +473,17 @@ void ArtPainter::InfoText(ArtCanvas& c) const
 void ArtPainter::Logo(ArtCanvas& c, const ArtBitmap& b) const
 {
     // A round mask whose two eye openings let the level eyes below shine through. The eyes lie
-    // at (242..330, 159..203) and (409..497, 159..203) of this picture.
+    // at (242..330, 159..203) and (409..497, 159..203) of this picture; each opening is its
+    // eye's triangle grown by 6 pixels.
     const float cx = 370.0f;
     const float cy = 190.0f;
-    const ArtCanvas::Distance leftEye = ArtShape::Polygon({236, 153, 236, 209, 336, 209});
-    const ArtCanvas::Distance rightEye = ArtShape::Polygon({403, 209, 503, 209, 503, 153});
+    const ArtCanvas::Distance leftEye = ArtShape::Polygon({236, 149.3f, 236, 209, 355.4f, 209});
+    const ArtCanvas::Distance rightEye = ArtShape::Polygon({383.6f, 209, 503, 209, 503, 149.3f});
     const ArtCanvas::Distance eyes = [leftEye, rightEye](float x, float y) {
         return std::min(leftEye(x, y), rightEye(x, y));
     };
-    c.Fill(cx - 190, cy - 180, cx + 190, cy + 190, ArtShape::Circle(cx, cy + 8, 178.0f),
+    c.Fill(cx - 190, cy - 180, cx + 190, cy + 190,
+           ArtShape::Subtract(ArtShape::Circle(cx, cy + 8, 178.0f), eyes),
            ArtColour::Hex(0x000000, 0.5f), 10.0f);
     c.Fill(cx - 180, cy - 180, cx + 180, cy + 180,
            ArtShape::Subtract(ArtShape::Circle(cx, cy, 170.0f), eyes),
@@ -469,7 +496,7 @@ void ArtPainter::Logo(ArtCanvas& c, const ArtBitmap& b) const
     // Rims around the eye openings.
     c.Fill(
         220, 140, 520, 225,
-        [eyes](float x, float y) { return std::fabs(eyes(x, y) + 1.5f) - 1.5f; },
+        [eyes](float x, float y) { return std::fabs(eyes(x, y) - 1.5f) - 1.5f; },
         ArtColour::Hex(b.accent, 0.9f));
     // A grille for a mouth.
     for (int i = 0; i < 7; ++i) {
@@ -477,6 +504,11 @@ void ArtPainter::Logo(ArtCanvas& c, const ArtBitmap& b) const
         c.Fill(x - 4, 250, x + 4, 300, ArtShape::Segment(x, 258.0f, x, 292.0f, 5.0f),
                ArtColour::Hex(0x0B0C0E));
     }
+    // Nothing soft may reach into the openings.
+    for (int y = 140; y < 220; ++y)
+        for (int x = 220; x < 520; ++x)
+            if (eyes(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) < -0.5f)
+                c.Set(x, y, ArtColour{0.0f, 0.0f, 0.0f, 0.0f});
     text.Draw(c, b.label, cx + 3.0f, 388.0f, 52, ArtColour::Hex(0x000000, 0.6f), A::kCentre, true);
     text.Draw(c, b.label, cx, 385.0f, 52, kWhite, A::kCentre, true);
 }
