@@ -3,6 +3,7 @@
 #include "controls/IVlCaptionControl.h"
 #include "controls/IVlHostInfoText.h"
 #include "controls/IVlMaxLevelText.h"
+#include "controls/IVlModeSwitch.h"
 #include "controls/IVlStandIn.h"
 #include "controls/IVlTabButton.h"
 #include "controls/IVlVuEyeDrawer.h"
@@ -82,7 +83,17 @@ std::string ControlListing(GroxWenlo& plug)
             if (ch == '\n')
                 ch = '|';
         out << i << " page " << PageOf(plug, i) << " " << ClassName(c) << " (" << r.L << ", " << r.T
-            << ", " << r.R << ", " << r.B << ") param " << c.ParamIdx() << " \"" << text << "\"\n";
+            << ", " << r.R << ", " << r.B << ") param " << c.ParamIdx() << " \"" << text << "\"";
+        if (const auto* readout = dynamic_cast<const IVlCaptionControl*>(&c))
+            out << " mode " << readout->Mode() << " scale " << readout->Scale() << " unit \""
+                << readout->Unit() << "\"";
+        if (const auto* step = dynamic_cast<const IVlModeSwitch*>(&c))
+            out << " steps param " << step->TargetParam() << " N " << step->Steps()
+                << (step->Wraps() ? " wrap" : " clamp")
+                << (step->Direction() == StepDirection::kUp ? " up" : " down");
+        if (!c.GetTooltip().empty())
+            out << " tooltip \"" << c.GetTooltip() << "\"";
+        out << "\n";
     }
     return out.str();
 }

@@ -282,10 +282,14 @@ void ArtPainter::Display(ArtCanvas& c, const ArtBitmap& b) const
     const float r = std::min(4.0f, h * 0.25f);
     const ArtColour grid = ArtColour::Hex(b.accent, 0.10f);
     const auto gridLines = [&](float x0, float y0, float x1, float y1, float step) {
-        for (float x = x0 + step; x < x1 - 1.0f; x += step)
+        for (int i = 1; x0 + step * static_cast<float>(i) < x1 - 1.0f; ++i) {
+            const float x = x0 + step * static_cast<float>(i);
             c.Fill(x - 1, y0, x + 1, y1, ArtShape::Segment(x, y0 + 1.0f, x, y1 - 1.0f, 1.0f), grid);
-        for (float y = y0 + step; y < y1 - 1.0f; y += step)
+        }
+        for (int i = 1; y0 + step * static_cast<float>(i) < y1 - 1.0f; ++i) {
+            const float y = y0 + step * static_cast<float>(i);
             c.Fill(x0, y - 1, x1, y + 1, ArtShape::Segment(x0 + 1.0f, y, x1 - 1.0f, y, 1.0f), grid);
+        }
     };
     if (b.label == "scope") {
         // A bezel around the screen; the traces run over (19, 20) to (1019, 340) and the
@@ -296,13 +300,16 @@ void ArtPainter::Display(ArtCanvas& c, const ArtBitmap& b) const
         c.Fill(0, 0, w, h, ArtShape::RoundRect(11, 11, w - 11, 343, 4.0f), kDisplayEdge);
         c.Fill(0, 0, w, h, ArtShape::RoundRect(12, 12, w - 12, 342, 3.0f),
                ArtPaint::Vertical(12, ArtColour::Hex(0x0B0F14), 342, kDisplayFill));
-        for (float y = 20.0f; y <= 340.0f; y += 40.0f) {
-            const bool zero = y == 100.0f || y == 260.0f; // the two bands' zero lines
+        for (int row = 0; row <= 8; ++row) {
+            const float y = 20.0f + 40.0f * static_cast<float>(row);
+            const bool zero = row == 2 || row == 6; // the two bands' zero lines
             c.Fill(12, y - 1, w - 12, y + 1, ArtShape::Segment(13, y, w - 13, y, 1.0f),
                    ArtColour::Hex(b.accent, zero ? 0.22f : 0.09f));
         }
-        for (float x = 19.0f; x <= 1019.0f; x += 50.0f)
+        for (int column = 0; column <= 20; ++column) {
+            const float x = 19.0f + 50.0f * static_cast<float>(column);
             c.Fill(x - 1, 12, x + 1, 342, ArtShape::Segment(x, 13, x, 341, 1.0f), grid);
+        }
         return;
     }
     c.Fill(0, 0, w, h, ArtShape::RoundRect(0.5f, 0.5f, w - 0.5f, h - 0.5f, r), kDisplayEdge);
