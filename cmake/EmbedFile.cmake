@@ -1,6 +1,7 @@
-# Turns binary files into a C++ source: for each NAME=PATH pair in FILES, a function
-# std::string_view NAME() noexcept returning the file's bytes. Run with
-#   cmake -DOUT=file.cpp -DHEADER=include/path.h "-DFILES=Name1=path1;Name2=path2" -P EmbedFile.cmake
+# Turns binary files into a C++ source: for each NAME=PATH pair in FILES (pairs separated by
+# "|"), a function std::string_view NAME() noexcept returning the file's bytes. Run with
+#   cmake -DOUT=file.cpp -DHEADER=include/path.h "-DFILES=Name1=path1|Name2=path2" -P EmbedFile.cmake
+string(REPLACE "|" ";" FILES "${FILES}")
 set(text "// Generated at build time from binary files; do not edit.\n#include \"${HEADER}\"\n\n")
 foreach(pair ${FILES})
     string(FIND "${pair}" "=" eq)

@@ -101,6 +101,9 @@ void IControl::MarkDirty(bool push)
     dirty.store(true);
     if (push && paramIdx >= 0 && plug != nullptr) {
         plug->SetParamFromGui(paramIdx, clamped);
+        if (graphics != nullptr) {
+            graphics->UpdatePeers(*this, clamped);
+        }
     }
 }
 

@@ -65,8 +65,8 @@ public:
 
     // Clamps the value to 0..1 and marks the control for repainting; with push on a bound
     // control the value is also sent to the instrument as a user edit
-    // (IPlugBase::SetParamFromGui). Thread: any; push only where taking the instance lock is
-    // allowed.
+    // (IPlugBase::SetParamFromGui) and the other controls bound to it follow. Thread: any; push
+    // only where taking the instance lock is allowed.
     void MarkDirty(bool push = true);
     // Keeps the control dirty for one more paint after the next one.
     void SetRedraw() noexcept { redraw.store(true); }

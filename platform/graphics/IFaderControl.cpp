@@ -46,13 +46,15 @@ void IFaderControl::SnapToMouse(int x, int y)
         if (travel <= 0) {
             return;
         }
-        SetValue(static_cast<double>(x - rect.L - handle.FrameWidth() / 2) / travel);
+        const int halfHandle = handle.FrameWidth() / 2; // whole pixels
+        SetValue(static_cast<double>(x - rect.L - halfHandle) / travel);
     } else {
         const int travel = length - handle.FrameHeight();
         if (travel <= 0) {
             return;
         }
-        SetValue(1.0 - static_cast<double>(y - rect.T - handle.FrameHeight() / 2) / travel);
+        const int halfHandle = handle.FrameHeight() / 2; // whole pixels
+        SetValue(1.0 - static_cast<double>(y - rect.T - halfHandle) / travel);
     }
     MarkDirty(true);
 }

@@ -190,6 +190,15 @@ void IGraphics::SetAllControlsDirty()
     }
 }
 
+void IGraphics::UpdatePeers(const IControl& source, double value)
+{
+    for (const auto& control : controls) {
+        if (control.get() != &source && control->ParamIdx() == source.ParamIdx()) {
+            control->SetValueFromPlug(value);
+        }
+    }
+}
+
 // ---- The redraw loop ------------------------------------------------------------------------
 
 IRECT IGraphics::Draw()
@@ -226,8 +235,9 @@ IRECT IGraphics::Draw()
     for (size_t i = 0; i < controls.size(); ++i) {
         IControl& control = *controls[i];
         if (!control.IsHidden() && control.GetRECT().Intersects(area)) {
-            control.Paint(*this);
+            // Cleaned first, so a mark made while it paints (from any thread) is kept.
             control.SetClean();
+            control.Paint(*this);
         } else if (wasDirty[i] != 0) {
             control.SetClean();
         }
@@ -469,7 +479,8 @@ bool IGraphics::OnKeyDown(const IKeyPress& press)
     const int length = CharCount(entry.text);
     switch (press.key) {
     case IKeyPress::kChar:
-        if (press.codepoint < 0x20 || press.codepoint == 0x7f || press.codepoint > 0x10ffff) {
+        if (press.codepoint < 0x20 || press.codepoint == 0x7f || press.codepoint > 0x10ffff ||
+            (press.codepoint >= 0xd800 && press.codepoint <= 0xdfff)) {
             return true;
         }
         clearIfSelected();

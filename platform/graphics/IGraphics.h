@@ -60,6 +60,8 @@ public:
 
     // Appends, takes ownership, returns the index. Later controls draw over earlier ones and
     // are hit first. A null control is refused with -1.
+    // Thread: the constructing thread, before the editor is attached (other threads walk the
+    // list afterwards).
     int AddControl(std::unique_ptr<IControl> control);
     int AddControl(IControl* control); // takes ownership
     // Puts a control first (the window background); every stored index moves up by one, so
@@ -71,6 +73,8 @@ public:
     IControl* GetControl(int index) const noexcept;
     // Marks every control dirty (a window re-opened).
     void SetAllControlsDirty();
+    // Every other control bound to source's parameter takes value as from the instrument.
+    void UpdatePeers(const IControl& source, double value);
 
     void EnableTooltips(bool enable) noexcept { tooltipsEnabled = enable; }
     bool TooltipsEnabled() const noexcept { return tooltipsEnabled; }
@@ -82,7 +86,8 @@ public:
     // ---- The redraw loop --------------------------------------------------------------------
 
     // One tick: IdleTick of every control; the union of the dirty controls' rectangles; every
-    // control that is not hidden and meets it painted in list order; the painted ones cleaned.
+    // control that is not hidden and meets it cleaned and painted in list order, drawing
+    // clipped to that area (a control marked while it paints is painted again next tick).
     // Returns the repainted area (empty when nothing was dirty). Prepares the draw bitmap when
     // not done yet.
     IRECT Draw();

@@ -15,7 +15,7 @@ int WeightOf(float alpha) noexcept
     if (alpha >= 1.0f) {
         return 256;
     }
-    return static_cast<int>(alpha * 256.0f + 0.5f);
+    return static_cast<int>(std::lround(alpha * 256.0f));
 }
 
 int Channel(uint32_t argb, int shift) noexcept
@@ -166,19 +166,25 @@ void DrawLineOnBitmap(LiceBitmap& dest, float x1, float y1, float x2, float y2, 
         }
         const double from = std::max(std::min(ax, bx), 0.0);
         const double to = std::min(std::max(ax, bx), static_cast<double>(w - 1));
-        for (double x = from; x <= to; x += 1.0) {
+        if (from > to) {
+            return;
+        }
+        for (int x = static_cast<int>(from); x <= static_cast<int>(to); ++x) {
             const double y = std::floor(ay + (x - ax) * dy / dx + 0.5);
             if (y >= 0 && y < h) {
-                PlotPixel(dest, static_cast<int>(x), static_cast<int>(y), argb, weight, mode);
+                PlotPixel(dest, x, static_cast<int>(y), argb, weight, mode);
             }
         }
     } else {
         const double from = std::max(std::min(ay, by), 0.0);
         const double to = std::min(std::max(ay, by), static_cast<double>(h - 1));
-        for (double y = from; y <= to; y += 1.0) {
+        if (from > to) {
+            return;
+        }
+        for (int y = static_cast<int>(from); y <= static_cast<int>(to); ++y) {
             const double x = std::floor(ax + (y - ay) * dx / dy + 0.5);
             if (x >= 0 && x < w) {
-                PlotPixel(dest, static_cast<int>(x), static_cast<int>(y), argb, weight, mode);
+                PlotPixel(dest, static_cast<int>(x), y, argb, weight, mode);
             }
         }
     }
