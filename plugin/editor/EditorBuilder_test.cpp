@@ -12,6 +12,7 @@
 #include "platform/graphics/ITextControl.h"
 #include "platform/graphics/headless/IGraphicsHeadless.h"
 #include "platform/iplug/IMidiEvent.h"
+#include "platform/lice/LiceDraw.h"
 #include "platform/lice/PngCodec.h"
 #include "plugin/GroxWenlo.h"
 #include "plugin/editor/EditorArtRegistry.h"
@@ -515,6 +516,42 @@ TEST(EditorArt, TheLogoIsOpenWhereTheLevelEyesAre)
                 if (inside)
                     ASSERT_EQ(image.GetPixel(x - 240, y - 35) >> 24, 0u) << x << "," << y;
             }
+}
+
+// Every bitmap's first, middle and last frame side by side on a grey sheet, for looking at the
+// art (the four large pictures are seen on the pages).
+TEST(EditorSnapshots, WritesASheetOfTheArt)
+{
+    LiceBitmap sheet(1220, 900, 0xFF505459u);
+    int x = 4;
+    int y = 4;
+    int rowHeight = 0;
+    for (const EditorArtResource& art : EditorArtResources()) {
+        if (art.width > 400)
+            continue;
+        LiceBitmap image;
+        std::string error;
+        ASSERT_TRUE(DecodePng(art.png, art.pngSize, image, error));
+        const int frameHeight = art.height / art.frames;
+        const int frames[3] = {0, (art.frames - 1) / 2, art.frames - 1};
+        const int shown = art.frames == 1 ? 1 : (art.frames == 2 ? 2 : 3);
+        const int width = shown * (art.width + 2);
+        if (x + width > sheet.Width()) {
+            x = 4;
+            y += rowHeight + 4;
+            rowHeight = 0;
+        }
+        for (int k = 0; k < shown; ++k)
+            BlitOnBitmap(sheet, image, x + k * (art.width + 2), y, 0,
+                         frames[shown == 2 ? k * 2 : k] * frameHeight, art.width, frameHeight, 1.0f,
+                         kLiceBlitUseAlpha);
+        x += width + 6;
+        rowHeight = std::max(rowHeight, frameHeight);
+    }
+    std::filesystem::create_directories(GW_SNAPSHOT_FOLDER);
+    std::string error;
+    EXPECT_TRUE(WritePngFile(std::string(GW_SNAPSHOT_FOLDER) + "/editor_art.png", sheet, error))
+        << error;
 }
 
 TEST(EditorSnapshots, WritesTheThreePages)
