@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 #include <unordered_set>
 
 extern char** environ;
@@ -96,7 +95,18 @@ IGraphics::IGraphics(IPlugBase* plugIn, int w, int h, int ticksPerSecond)
 {
 }
 
-IGraphics::~IGraphics() = default;
+IGraphics::~IGraphics()
+{
+    ReapOpeners();
+}
+
+void IGraphics::ReapOpeners()
+{
+    std::erase_if(openers, [](pid_t child) {
+        int status = 0;
+        return waitpid(child, &status, WNOHANG) != 0;
+    });
+}
 
 // ---- IPlugEditor ----------------------------------------------------------------------------
 
@@ -211,10 +221,14 @@ IRECT IGraphics::Draw()
         const IControl* hovered = GetControl(hoverIdx);
         shownTooltip = hovered != nullptr && !hovered->IsHidden() ? hovered->GetTooltip() : "";
     }
+    if (!openers.empty()) {
+        ReapOpeners();
+    }
     for (const auto& control : controls) {
         control->IdleTick();
     }
-    std::vector<char> wasDirty(controls.size(), 0);
+    std::vector<char>& wasDirty = dirtyScratch;
+    wasDirty.assign(controls.size(), 0);
     IRECT area;
     for (size_t i = 0; i < controls.size(); ++i) {
         if (controls[i]->IsDirty()) {
@@ -690,11 +704,8 @@ bool IGraphics::LaunchBrowser(const std::string& address)
     if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
         return false;
     }
-    // Reap the opener without blocking the GUI.
-    std::thread([child] {
-        int status = 0;
-        waitpid(child, &status, 0);
-    }).detach();
+    // Reaped on later ticks, never by a thread of ours that could outlive an unloaded module.
+    openers.push_back(child);
     return true;
 }
 

@@ -221,6 +221,7 @@ private:
     int HitTest(int x, int y) const;
     void UpdateTooltip(int x, int y);
     void FinishTextEntry(bool commit);
+    void ReapOpeners();
 
     IPlugBase* plug;
     int width;  // pixels
@@ -241,4 +242,6 @@ private:
     std::string shownTooltip;
 
     std::unique_ptr<TextEntry> textEntry;
+    std::vector<char> dirtyScratch; // per control: dirty at this tick's start
+    std::vector<int> openers;       // process ids of started browsers, not yet reaped
 };

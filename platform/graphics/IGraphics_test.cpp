@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 using namespace graphics_test;
 
 namespace {
@@ -361,6 +367,45 @@ TEST_F(Graphics, FilesAndLinks)
     EXPECT_TRUE(graphics.OpenWebLink("https://example.org/groxwenlo"));
     EXPECT_FALSE(graphics.OpenWebLink(""));
     EXPECT_EQ(graphics.OpenedLinks(), (std::vector<std::string>{"https://example.org/groxwenlo"}));
+}
+
+} // namespace
+
+namespace {
+
+// The base back end starts xdg-open with the address as one argument, with no shell between:
+// a stand-in opener on PATH writes back what it received.
+TEST(IGraphicsLinks, AddressReachesTheOpenerAsOneArgument)
+{
+    const auto folder = std::filesystem::temp_directory_path() / "groxwenlo-opener";
+    std::filesystem::create_directories(folder);
+    const auto received = folder / "received.txt";
+    std::filesystem::remove(received);
+    const auto opener = folder / "xdg-open";
+    {
+        std::ofstream script(opener);
+        script << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" << received.string() << ".tmp\"\n"
+               << "mv \"" << received.string() << ".tmp\" \"" << received.string() << "\"\n";
+    }
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath != nullptr ? oldPath : "";
+    setenv("PATH", (folder.string() + ":" + savedPath).c_str(), 1);
+
+    const std::string address = "https://example.org/a b;touch \"$HOME/x\" `id`";
+    IGraphics graphics(nullptr, 10, 10);
+    const bool started = graphics.OpenWebLink(address);
+    setenv("PATH", savedPath.c_str(), 1);
+    ASSERT_TRUE(started);
+    std::string content;
+    for (int i = 0; i < 500 && content.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(received);
+        std::getline(in, content);
+    }
+    EXPECT_EQ(content, "1|" + address);
+    graphics.Draw(); // reaps the finished opener
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
