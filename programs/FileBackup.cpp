@@ -115,7 +115,7 @@ std::string BackupFileWithTimeStamp(const std::string& path, const std::tm& loca
 
     const std::string stamp = MakeFileTimeStamp(localTime);
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-        const std::string backup = BackupFileName(path, stamp, attempt);
+        std::string backup = BackupFileName(path, stamp, attempt);
         // Exclusive: an earlier backup, or anything planted under the name, stays untouched.
         ScopedDescriptor copy(::open(backup.c_str(),
                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
