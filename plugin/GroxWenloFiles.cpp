@@ -56,9 +56,12 @@ crt::FileResult GroxWenlo::LoadProgramFile(const std::string& path)
         parser.Feed(curveText);
         const bool hasCurve = parser.Finish() == kCurvePoints;
 
-        std::lock_guard guard(GetInstanceLock());
-        ApplyLoadedProgram(loaded.values, hasCurve ? curve.data() : nullptr);
-        ModifyCurrentPreset(loaded.name);
+        {
+            std::lock_guard guard(GetInstanceLock());
+            ApplyLoadedProgram(loaded.values, hasCurve ? curve.data() : nullptr);
+            ModifyCurrentPreset(loaded.name);
+        }
+        // Outside the lock: the host may call back into the instance from the notification.
         NotifyPresetsChanged();
         return crt::FileResult::Success();
     } catch (const std::bad_alloc&) {

@@ -94,10 +94,13 @@ crt::FileResult VstProgramFile::Load(IPlugBase& plug, const std::string& path)
         chunk.PutBytes(file.data() + kHeaderBytes, chunkSize);
         const std::string name(IHostText::ReadText(file.data() + 28, kNameBytes));
 
-        std::lock_guard guard(plug.GetInstanceLock());
-        if (!VstBankChunk::ReadProgram(plug, chunk))
-            return damaged("holds a program this instrument cannot load");
-        plug.ModifyCurrentPreset(name);
+        {
+            std::lock_guard guard(plug.GetInstanceLock());
+            if (!VstBankChunk::ReadProgram(plug, chunk))
+                return damaged("holds a program this instrument cannot load");
+            plug.ModifyCurrentPreset(name);
+        }
+        // Outside the lock: the host may call back into the instance from the notification.
         plug.NotifyPresetsChanged();
         return crt::FileResult::Success();
     } catch (const std::bad_alloc&) {
