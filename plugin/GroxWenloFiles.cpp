@@ -1,4 +1,5 @@
 #include "plugin/GroxWenlo.h"
+#include "plugin/ParameterTable.h"
 
 #include "engine/distortion/CurveTextParser.h"
 #include "platform/crt/AtomicFileWriter.h"
@@ -11,8 +12,6 @@
 #include <new>
 
 namespace {
-
-constexpr int kSubOscillatorId = Vorelan::SynthProgram::kSubOscillatorId;
 
 crt::FileResult OutOfMemory(const std::string& path)
 {
@@ -35,7 +34,8 @@ crt::FileResult GroxWenlo::SaveProgramFile(const std::string& path)
             current.values = program;
             curveText = stage1.distortion.CurveToText();
         }
-        const std::string waveText = waves->WaveformToText(current.GetParameter(1));
+        const std::string waveText =
+            waves->WaveformToText(current.GetParameter(ParamId::kOscWaveform1));
         return crt::AtomicFileWriter::Write(path, current.ToText(curveText, waveText));
     } catch (const std::bad_alloc&) {
         return OutOfMemory(path);
@@ -80,7 +80,7 @@ void GroxWenlo::ApplyLoadedProgram(const Vorelan::ProgramValues& loaded, const d
         const double x = slot < 0 ? 0.0 : loaded[slot];
         // The sub-oscillator slot holds the parameter's real value (up to 1.259); taking it as
         // normalised would scale it by 1.259 on every load.
-        if (id == kSubOscillatorId)
+        if (id == ParamId::kBassLayerAmount)
             GetParam(id)->Set(x);
         else
             GetParam(id)->SetNormalized(x);
@@ -90,7 +90,7 @@ void GroxWenlo::ApplyLoadedProgram(const Vorelan::ProgramValues& loaded, const d
         ApplyParameterChange(id);
     loadingState = false;
     RefreshTempoSync();
-    ApplyPhaserTempoSync(Slot(139));
+    ApplyPhaserTempoSync(Slot(ParamId::kPhaserTempoSync));
 
     // After the parameters: selecting the distortion type chose its table, which the file's
     // curve replaces.

@@ -24,7 +24,9 @@ using gw_test::Value;
 
 namespace {
 
-constexpr int kNamedChoiceIds[] = {1, 22, 43, 102, 118, 119};
+constexpr int kNamedChoiceIds[] = {ParamId::kOscWaveform1, ParamId::kOscWaveform2,
+                                   ParamId::kOscWaveform3, ParamId::kDistortionType,
+                                   ParamId::kFilterMode1,  ParamId::kFilterMode2};
 
 bool IsNamedChoice(int id)
 {
@@ -147,7 +149,9 @@ TEST_F(GroxWenloFiles, SavedFileHoldsNameParametersCurveAndWave)
         ASSERT_EQ(line.rfind(head, 0), 0u) << line;
         const std::string value = line.substr(head.size(), line.size() - head.size() - 1);
         if (!IsNamedChoice(id)) {
-            EXPECT_EQ(value, crt::FormatGeneral(id < 140 ? Value(fresh, id) : 0.0)) << line;
+            EXPECT_EQ(value,
+                      crt::FormatGeneral(id < ParamId::kFirstReserved ? Value(fresh, id) : 0.0))
+                << line;
         }
     }
     EXPECT_EQ(lines[160], "DistortionCurveData = " + fresh.Stage(0).distortion.CurveToText() + ";");
@@ -203,19 +207,20 @@ TEST_F(GroxWenloFiles, EveryFactoryProgramRoundTripsToTheSameSound)
 
 TEST_F(GroxWenloFiles, SubOscillatorAmountAboveOneLoadsBackUnchanged)
 {
-    SetReal(*source, 80, 1.1);
-    SetReal(*source, 137, 0.3);  // volume
-    SetReal(*source, 133, 0.0);  // limiter mode
-    SetReal(*source, 138, 0.55); // limiter level
+    SetReal(*source, ParamId::kBassLayerAmount, 1.1);
+    SetReal(*source, ParamId::kVolume, 0.3);
+    SetReal(*source, ParamId::kLimiterMode, 0.0);
+    SetReal(*source, ParamId::kLimiterLevel, 0.55);
     const std::string path = folder / "sub.vl";
     ASSERT_TRUE(source->SaveProgramFile(path));
     EXPECT_NE(ReadFile(path).find("\nBassLayerAmount = 1.1;\n"), std::string::npos);
     ASSERT_TRUE(target->LoadProgramFile(path));
-    EXPECT_EQ(Value(*target, 80), 1.1);
-    EXPECT_EQ(target->CurrentProgram()[Vorelan::ProgramValues::SlotOfId(80)], 1.1);
-    EXPECT_EQ(Value(*target, 137), 0.3);
-    EXPECT_EQ(Value(*target, 133), 0.0);
-    EXPECT_EQ(Value(*target, 138), 0.55);
+    EXPECT_EQ(Value(*target, ParamId::kBassLayerAmount), 1.1);
+    EXPECT_EQ(target->CurrentProgram()[Vorelan::ProgramValues::SlotOfId(ParamId::kBassLayerAmount)],
+              1.1);
+    EXPECT_EQ(Value(*target, ParamId::kVolume), 0.3);
+    EXPECT_EQ(Value(*target, ParamId::kLimiterMode), 0.0);
+    EXPECT_EQ(Value(*target, ParamId::kLimiterLevel), 0.55);
 }
 
 // Keys the file does not name take the constructor program's values, not the ones before; the
@@ -238,11 +243,11 @@ TEST_F(GroxWenloFiles, MissingKeysTakeTheConstructorProgram)
         ASSERT_TRUE(target->LoadProgramFile(folder / "part.vl"));
         EXPECT_EQ(target->GetPresetName(5), c.name);
         const bool empty = c.text[0] == '\0';
-        for (int id = 0; id < 140; ++id) {
+        for (int id = 0; id < ParamId::kFirstReserved; ++id) {
             double expected = constructor.GetParameter(id);
-            if (!empty && id == 137)
+            if (!empty && id == ParamId::kVolume)
                 expected = 0.3;
-            if (!empty && id == 22)
+            if (!empty && id == ParamId::kOscWaveform2)
                 expected = 1 / 40.0;
             EXPECT_EQ(Value(*target, id), expected) << "id " << id;
         }
@@ -287,7 +292,7 @@ TEST_F(GroxWenloFiles, FilesThatCannotBeReadOrWrittenChangeNothing)
 
 TEST_F(GroxWenloFiles, ShortCurveLineLeavesTheTypesCurve)
 {
-    SetReal(*source, 102, 7.0 / 41.0);
+    SetReal(*source, ParamId::kDistortionType, 7.0 / 41.0);
     std::vector<double> drawn(512);
     for (int i = 0; i < 512; ++i)
         drawn[static_cast<size_t>(i)] = 0.9 * std::sin(0.05 * i);
@@ -317,7 +322,7 @@ TEST_F(GroxWenloFiles, ShortCurveLineLeavesTheTypesCurve)
 TEST_F(GroxWenloFiles, CurveCsvExportAndImport)
 {
     // Type 0 at program 0: the identity curve.
-    SetReal(*source, 102, 0.0);
+    SetReal(*source, ParamId::kDistortionType, 0.0);
     const std::string identity = folder / "identity.csv";
     ASSERT_TRUE(source->SaveCurveCsv(identity));
     const std::string text = ReadFile(identity);

@@ -1,6 +1,7 @@
 // ".fxp" program files between two instances of the VST 2.4 module's instrument.
 
 #include "plugin/GroxWenlo.h"
+#include "plugin/ParameterTable.h"
 
 #include "platform/crt/testing/TempFolder.h"
 #include "platform/iplug/vst2/IPlugVST.h"
@@ -94,8 +95,8 @@ TEST(GroxWenloFxp, ProgramFileSoundsTheSameInAnotherInstance)
     Instance a;
     Instance b;
     Call(a.effect, kEffSetProgram, 0, 9);
-    a.effect->setParameter(a.effect, 101, 0.6f); // distortion amount
-    a.effect->setParameter(a.effect, 80, 0.9f);  // sub-oscillator amount, above 1 as a value
+    a.effect->setParameter(a.effect, ParamId::kDistortion, 0.6f);
+    a.effect->setParameter(a.effect, ParamId::kBassLayerAmount, 0.9f); // above 1 as a value
     {
         GroxWenlo& plug = static_cast<GroxWenlo&>(a.Wrapper().GetPlug());
         std::lock_guard guard(plug.GetInstanceLock());

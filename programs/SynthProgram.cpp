@@ -1,5 +1,6 @@
 #include "programs/SynthProgram.h"
 
+#include "engine/core/ChoiceIndex.h"
 #include "engine/distortion/CurveTextParser.h"
 #include "engine/distortion/Distortion.h"
 #include "engine/distortion/DistortionType.h"
@@ -7,6 +8,7 @@
 #include "engine/oscillators/WaveformProvider.h"
 #include "platform/crt/NumberText.h"
 #include "platform/crt/RegularFileReader.h"
+#include "programs/ParamId.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,10 +57,8 @@ constexpr ProgramChange kConstructorProgram[] = {
     {94, 0.0},  // UnisonDetune
 };
 
-constexpr int kWaveformIds[] = {1, 22, 43};
-constexpr int kDistortionTypeId = 102;
-constexpr int kFilterATypeId = 118;
-constexpr int kFilterBTypeId = 119;
+constexpr int kWaveformIds[] = {ParamId::kOscWaveform1, ParamId::kOscWaveform2,
+                                ParamId::kOscWaveform3};
 constexpr std::string_view kCurveKey = "DistortionCurveData";
 constexpr std::string_view kWaveKey = "OscWaveData";
 
@@ -81,20 +81,12 @@ constexpr ChoiceName kFilterBNames[] = {
     {"BS 12dB", 5}, {"Butterworth BandStop 12dB", 5},
 };
 
-template <size_t N> int ChoiceIndex(const ChoiceName (&names)[N], std::string_view text)
+template <size_t N> int IndexOfChoiceName(const ChoiceName (&names)[N], std::string_view text)
 {
     for (const ChoiceName& name : names)
         if (text == name.text)
             return name.index;
     return 0;
-}
-
-// floor(n x + 0.5) of x clamped to 0..1; NaN counts as 0.
-int ChoiceOf(double x, int n)
-{
-    if (std::isnan(x))
-        x = 0.0;
-    return static_cast<int>(std::floor(n * std::clamp(x, 0.0, 1.0) + 0.5));
 }
 
 bool IsWaveformId(int id)
@@ -229,12 +221,12 @@ std::string SynthProgram::ToText(std::string_view curveText, std::string_view wa
         text.append(KeyOfId(id)).append(" = ");
         if (IsWaveformId(id))
             text.append(WaveformName(WaveformProvider::WaveformFromValue(x)));
-        else if (id == kDistortionTypeId)
-            text.append(DistortionTypeName(ChoiceOf(x, kDistortionTypeCount - 1)));
-        else if (id == kFilterATypeId)
-            text.append(FilterATypeName(ChoiceOf(x, FilterUnit::kTypesA - 1)));
-        else if (id == kFilterBTypeId)
-            text.append(FilterBTypeName(ChoiceOf(x, FilterUnit::kTypesB - 1)));
+        else if (id == ParamId::kDistortionType)
+            text.append(DistortionTypeName(ChoiceIndex(x, kDistortionTypeCount - 1)));
+        else if (id == ParamId::kFilterMode1)
+            text.append(FilterATypeName(ChoiceIndex(x, FilterUnit::kTypesA - 1)));
+        else if (id == ParamId::kFilterMode2)
+            text.append(FilterBTypeName(ChoiceIndex(x, FilterUnit::kTypesB - 1)));
         else
             text.append(crt::FormatGeneral(x));
         text.append(";\n");
@@ -274,12 +266,14 @@ void SynthProgram::LoadText(std::string_view text, std::string& curveOut)
             continue; // reserved ids, unknown keys, the wave line
         if (IsWaveformId(id))
             values[slot] = WaveformIndexFromName(item.value) / double(kWaveformCount - 1);
-        else if (id == kDistortionTypeId)
+        else if (id == ParamId::kDistortionType)
             values[slot] = DistortionTypeFromName(item.value) / double(kDistortionTypeCount - 1);
-        else if (id == kFilterATypeId)
-            values[slot] = ChoiceIndex(kFilterANames, item.value) / double(FilterUnit::kTypesA - 1);
-        else if (id == kFilterBTypeId)
-            values[slot] = ChoiceIndex(kFilterBNames, item.value) / double(FilterUnit::kTypesB - 1);
+        else if (id == ParamId::kFilterMode1)
+            values[slot] =
+                IndexOfChoiceName(kFilterANames, item.value) / double(FilterUnit::kTypesA - 1);
+        else if (id == ParamId::kFilterMode2)
+            values[slot] =
+                IndexOfChoiceName(kFilterBNames, item.value) / double(FilterUnit::kTypesB - 1);
         else
             SetParameter(id, CurveTextParser::TokenValue(item.value));
     }

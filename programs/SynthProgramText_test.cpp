@@ -3,6 +3,7 @@
 #include "platform/crt/NumberText.h"
 #include "platform/crt/testing/CommaLocale.h"
 #include "platform/crt/testing/TempFolder.h"
+#include "programs/ParamId.h"
 #include "programs/SynthProgram.h"
 
 #include <clocale>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+namespace ParamId = Vorelan::ParamId;
 using Vorelan::ProgramValues;
 using Vorelan::SynthProgram;
 
@@ -87,15 +89,17 @@ TEST(SynthProgramText, RoundTripKeepsSixDigitsAndChoicesUnderAnyLocale)
     saved.name = "Round Trip";
     for (int id = 0; id < ProgramValues::kIdsWithSlot; ++id)
         saved.SetParameter(id, std::fmod(0.1234567891 * (id + 1), 1.0));
-    saved.SetParameter(15, 1.0 / 6.0);
-    saved.SetParameter(80, 1.2);                          // above 1: the real value
-    saved.SetParameter(84, 3e-6);                         // written in exponent form
-    saved.values[ProgramValues::SlotOfId(1)] = 27 / 40.0; // waveforms by name
-    saved.values[ProgramValues::SlotOfId(22)] = 40 / 40.0;
-    saved.values[ProgramValues::SlotOfId(43)] = 8 / 40.0;
-    saved.values[ProgramValues::SlotOfId(102)] = 19 / 41.0; // distortion type by name
-    saved.values[ProgramValues::SlotOfId(118)] = 2 / 3.0;   // "RBJ BandPass 1"
-    saved.values[ProgramValues::SlotOfId(119)] = 4 / 5.0;   // "Butterworth BandPass 12dB"
+    saved.SetParameter(ParamId::kOsc1LfoTempoSync, 1.0 / 6.0);
+    saved.SetParameter(ParamId::kBassLayerAmount, 1.2); // above 1: the real value
+    saved.SetParameter(ParamId::kBassLayerClick, 3e-6); // written in exponent form
+    saved.values[ProgramValues::SlotOfId(ParamId::kOscWaveform1)] = 27 / 40.0; // waveforms by name
+    saved.values[ProgramValues::SlotOfId(ParamId::kOscWaveform2)] = 40 / 40.0;
+    saved.values[ProgramValues::SlotOfId(ParamId::kOscWaveform3)] = 8 / 40.0;
+    saved.values[ProgramValues::SlotOfId(ParamId::kDistortionType)] =
+        19 / 41.0; // distortion type by name
+    saved.values[ProgramValues::SlotOfId(ParamId::kFilterMode1)] = 2 / 3.0; // "RBJ BandPass 1"
+    saved.values[ProgramValues::SlotOfId(ParamId::kFilterMode2)] =
+        4 / 5.0; // "Butterworth BandPass 12dB"
 
     std::string curve = "before";
     const std::string text = saved.ToText("0.1,0.2", "9");
@@ -106,13 +110,15 @@ TEST(SynthProgramText, RoundTripKeepsSixDigitsAndChoicesUnderAnyLocale)
     EXPECT_EQ(curve, "0.1,0.2");
     for (int id = 0; id < ProgramValues::kIdsWithSlot; ++id) {
         const double x = saved.GetParameter(id);
-        const bool choice = id == 1 || id == 22 || id == 43 || id == 102 || id == 118 || id == 119;
+        const bool choice = id == ParamId::kOscWaveform1 || id == ParamId::kOscWaveform2 ||
+                            id == ParamId::kOscWaveform3 || id == ParamId::kDistortionType ||
+                            id == ParamId::kFilterMode1 || id == ParamId::kFilterMode2;
         const double expected = choice ? x : *crt::ParseFiniteNumber(crt::FormatGeneral(x));
         EXPECT_EQ(loaded.GetParameter(id), expected) << "id " << id;
     }
-    EXPECT_EQ(loaded.GetParameter(15), 0.166667);
-    EXPECT_EQ(loaded.GetParameter(80), 1.2);
-    EXPECT_EQ(loaded.GetParameter(84), 3e-6);
+    EXPECT_EQ(loaded.GetParameter(ParamId::kOsc1LfoTempoSync), 0.166667);
+    EXPECT_EQ(loaded.GetParameter(ParamId::kBassLayerAmount), 1.2);
+    EXPECT_EQ(loaded.GetParameter(ParamId::kBassLayerClick), 3e-6);
     EXPECT_EQ(loaded.ToText("0.1,0.2", "9"), text); // a second round changes nothing
 }
 
@@ -124,32 +130,36 @@ TEST(SynthProgramText, ReadsOneLineAfterTheName)
         int id;          // the parameter the line sets, -1 for none
         double expected; // its value
     } cases[] = {
-        {"FilterMode1 = RBJ-BP1;", 118, 2 / 3.0},
-        {"FilterMode1 = RBJ BandStop;", 118, 1.0},
-        {"FilterMode1 = rbj-bs;", 118, 0.0},
-        {"FilterMode2 = LP 24dB;", 119, 3 / 5.0},
-        {"FilterMode2 = Butterworth BandStop 12dB;", 119, 1.0},
-        {"FilterMode2 = lp 24db;", 119, 0.0},
-        {"OscWaveform2 = " + std::string(Vorelan::WaveformName(27)) + ";", 22, 27 / 40.0},
-        {"OscWaveform3 = no such wave;", 43, 0.0},
-        {"DistortionType = Fuzz-Drive;", 102, 19 / 41.0},
-        {"DistortionType = " + std::string(Vorelan::DistortionTypeName(33)) + ";", 102, 33 / 41.0},
-        {"Osc2OnOff = 7;", 21, 1.0},
-        {"Osc2OnOff = -3;", 21, 0.0},
-        {"Osc2OnOff = abc;", 21, 0.0},
-        {"Volume = nan;", 137, 0.0}, // not finite: no number
-        {"Volume = inf;", 137, 0.0},
-        {"Volume = 1e999;", 137, 0.0},
-        {"Volume =  0.25x;", 137, 0.25}, // leading number, after blanks
-        {"Volume = 0.25;\r", 137, 0.25}, // a line end written on another system
-        {"Volume = 0.25;;junk", 137, 0.25},
-        {"BassLayerAmount = 1.2;", 80, 1.2}, // the sub-oscillator amount goes up to 1.259
-        {"BassLayerAmount = 5;", 80, 1.259},
-        {"OscSat1x= 0.25;", 5, 0.25}, // the character before '=' is dropped from the key
-        {"Volume= 0.3;", -1, 0.0},    // ... so the key loses a letter
-        {"Volume = 0.3", -1, 0.0},    // no ';'
-        {"Volume = ;", -1, 0.0},      // no value
-        {"ab= 0.3;", -1, 0.0},        // '=' before position 3
+        {"FilterMode1 = RBJ-BP1;", ParamId::kFilterMode1, 2 / 3.0},
+        {"FilterMode1 = RBJ BandStop;", ParamId::kFilterMode1, 1.0},
+        {"FilterMode1 = rbj-bs;", ParamId::kFilterMode1, 0.0},
+        {"FilterMode2 = LP 24dB;", ParamId::kFilterMode2, 3 / 5.0},
+        {"FilterMode2 = Butterworth BandStop 12dB;", ParamId::kFilterMode2, 1.0},
+        {"FilterMode2 = lp 24db;", ParamId::kFilterMode2, 0.0},
+        {"OscWaveform2 = " + std::string(Vorelan::WaveformName(27)) + ";", ParamId::kOscWaveform2,
+         27 / 40.0},
+        {"OscWaveform3 = no such wave;", ParamId::kOscWaveform3, 0.0},
+        {"DistortionType = Fuzz-Drive;", ParamId::kDistortionType, 19 / 41.0},
+        {"DistortionType = " + std::string(Vorelan::DistortionTypeName(33)) + ";",
+         ParamId::kDistortionType, 33 / 41.0},
+        {"Osc2OnOff = 7;", ParamId::kOsc2OnOff, 1.0},
+        {"Osc2OnOff = -3;", ParamId::kOsc2OnOff, 0.0},
+        {"Osc2OnOff = abc;", ParamId::kOsc2OnOff, 0.0},
+        {"Volume = nan;", ParamId::kVolume, 0.0}, // not finite: no number
+        {"Volume = inf;", ParamId::kVolume, 0.0},
+        {"Volume = 1e999;", ParamId::kVolume, 0.0},
+        {"Volume =  0.25x;", ParamId::kVolume, 0.25}, // leading number, after blanks
+        {"Volume = 0.25;\r", ParamId::kVolume, 0.25}, // a line end written on another system
+        {"Volume = 0.25;;junk", ParamId::kVolume, 0.25},
+        // The sub-oscillator amount goes up to 1.259.
+        {"BassLayerAmount = 1.2;", ParamId::kBassLayerAmount, 1.2},
+        {"BassLayerAmount = 5;", ParamId::kBassLayerAmount, 1.259},
+        // The character in front of the '=' is dropped from the key...
+        {"OscSat1x= 0.25;", ParamId::kOscSat1, 0.25},
+        {"Volume= 0.3;", -1, 0.0}, // ... so this key loses a letter
+        {"Volume = 0.3", -1, 0.0}, // no ';'
+        {"Volume = ;", -1, 0.0},   // no value
+        {"ab= 0.3;", -1, 0.0},     // '=' before position 3
         {"Reserved_03 = 1;", -1, 0.0},
         {"volume = 0.3;", -1, 0.0}, // keys are case-sensitive
         {"OscWaveData = 0.5;", -1, 0.0},
@@ -195,7 +205,7 @@ TEST(SynthProgramText, NameLineCurveLineAndDuplicates)
     const SynthProgram twice = Loaded("Name = A;\nVolume = 0.1;\nDistortionCurveData = 1,2;\n"
                                       "Volume = 0.2;\nDistortionCurveData = 3,4;\n",
                                       &curve);
-    EXPECT_EQ(twice.GetParameter(137), 0.2);
+    EXPECT_EQ(twice.GetParameter(ParamId::kVolume), 0.2);
     EXPECT_EQ(curve, "3,4");
 }
 
@@ -222,5 +232,5 @@ TEST(SynthProgramText, FileThatCannotBeReadChangesNothing)
     std::string curve;
     ASSERT_TRUE(good.LoadTextFile(folder / "good.vl", curve));
     EXPECT_EQ(good.name, "Good");
-    EXPECT_EQ(good.GetParameter(137), 0.5);
+    EXPECT_EQ(good.GetParameter(ParamId::kVolume), 0.5);
 }
