@@ -18,6 +18,7 @@
 #include "engine/modulation/AdsrEnvelope.h"
 #include "engine/modulation/PitchEnvelope.h"
 #include "engine/oscillators/WaveformProvider.h"
+#include "platform/crt/FileResult.h"
 #include "platform/iplug/IPlugBase.h"
 #include "plugin/MidiReceiver.h"
 #include "plugin/ScopeRing.h"
@@ -122,6 +123,30 @@ public:
     void ZoomScope(bool zoomIn, double steps);
     void ResetScope() noexcept;
 
+    // ---- Program and curve files ----
+    // Thread: GUI. The file is read or written without the instance lock, which is held only
+    // while the instrument's state is copied or changed: the render never waits on the disk. A
+    // failure comes back with its reason and changes nothing (neither the instrument nor a file).
+
+    // Writes the current program as a program text file (see Vorelan::SynthProgram::ToText)
+    // under the current preset's name (empty when the current index lies outside the slots),
+    // with the first stage's curve and oscillator 1's current waveform. Replaces the file
+    // atomically.
+    crt::FileResult SaveProgramFile(const std::string& path);
+
+    // Loads a program text file as the current program: parameters the file does not name take
+    // the constructor program's values; every parameter takes its value without telling the host
+    // (the sub-oscillator amount as the real value it was saved as, the others as normalised
+    // values); then links and tempo sync follow, the file's curve (when it holds one with all
+    // 512 points) goes into both stages, and the current preset slot stores the result under
+    // the file's name (an empty name keeps the slot's). The host hears of the changed presets.
+    crt::FileResult LoadProgramFile(const std::string& path);
+
+    // The drawn curve as a CSV file (Vorelan::CurveCsvFile): import into both stages, or export
+    // of the first stage's curve. Both refuse a path without ".csv" or ".CSV".
+    crt::FileResult LoadCurveCsv(const std::string& path);
+    crt::FileResult SaveCurveCsv(const std::string& path);
+
     // Clamps n values to [-1, 1] in place.
     static void ClipBuffer(double* data, int n) noexcept;
 
@@ -169,6 +194,7 @@ private:
     // The parameter's current value, stored into its program slot (ids 0..139).
     double StoreParameterValue(int index) noexcept;
     void StoreFactoryPresets();
+    void ApplyLoadedProgram(const Vorelan::ProgramValues& loaded, const double* curve);
     void ApplyOscillatorParameter(int oscillator, int k, double x);
     void PropagateLfoLink(int frequencyId, double value);
     void ApplyLinkSwitch(int linkId, double x);

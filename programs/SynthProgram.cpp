@@ -1,6 +1,14 @@
 #include "programs/SynthProgram.h"
 
+#include "engine/core/ChoiceIndex.h"
+#include "engine/distortion/CurveTextParser.h"
 #include "engine/distortion/Distortion.h"
+#include "engine/distortion/DistortionType.h"
+#include "engine/effects/FilterUnit.h"
+#include "engine/oscillators/WaveformProvider.h"
+#include "platform/crt/NumberText.h"
+#include "platform/crt/RegularFileReader.h"
+#include "programs/ParamId.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +56,78 @@ constexpr ProgramChange kConstructorProgram[] = {
     {91, 0.7},  // PitchPower
     {94, 0.0},  // UnisonDetune
 };
+
+constexpr int kWaveformIds[] = {ParamId::kOscWaveform1, ParamId::kOscWaveform2,
+                                ParamId::kOscWaveform3};
+constexpr std::string_view kCurveKey = "DistortionCurveData";
+constexpr std::string_view kWaveKey = "OscWaveData";
+
+struct ChoiceName {
+    const char* text;
+    int index;
+};
+
+// Filter-unit types as a program file may spell them: the menu's short form and the long name.
+constexpr ChoiceName kFilterANames[] = {
+    {"RBJ-LP", 0},  {"RBJ LowPass", 0},    {"RBJ-HP", 1}, {"RBJ HighPass", 1}, {"RBJ-BP", 2},
+    {"RBJ-BP1", 2}, {"RBJ BandPass 1", 2}, {"RBJ-BS", 3}, {"RBJ BandStop", 3},
+};
+constexpr ChoiceName kFilterBNames[] = {
+    {"HP 12dB", 0}, {"Chebyshev HighPass 12dB", 0},
+    {"HP 24dB", 1}, {"Chebyshev HighPass 24dB", 1},
+    {"LP 12dB", 2}, {"Chebyshev LowPass 12dB", 2},
+    {"LP 24dB", 3}, {"Chebyshev LowPass 24dB", 3},
+    {"BP 12dB", 4}, {"Butterworth BandPass 12dB", 4},
+    {"BS 12dB", 5}, {"Butterworth BandStop 12dB", 5},
+};
+
+template <size_t N> int IndexOfChoiceName(const ChoiceName (&names)[N], std::string_view text)
+{
+    for (const ChoiceName& name : names)
+        if (text == name.text)
+            return name.index;
+    return 0;
+}
+
+bool IsWaveformId(int id)
+{
+    return std::find(std::begin(kWaveformIds), std::end(kWaveformIds), id) !=
+           std::end(kWaveformIds);
+}
+
+// At most maxBytes of the name, backing off (by up to three bytes) rather than splitting a UTF-8
+// character.
+std::string CutName(std::string_view name, size_t maxBytes)
+{
+    if (name.size() <= maxBytes)
+        return std::string(name);
+    size_t cut = maxBytes;
+    auto continuation = [&](size_t i) {
+        return (static_cast<unsigned char>(name[i]) & 0xC0) == 0x80;
+    };
+    for (int back = 0; back < 3 && cut > 0 && continuation(cut); ++back)
+        --cut;
+    if (continuation(cut))
+        cut = maxBytes; // not UTF-8 at all: a plain byte cut
+    return std::string(name.substr(0, cut));
+}
+
+// The key-and-value form of one line: '=' at e >= 3 and the first ';' at s > e + 2.
+struct KeyValue {
+    std::string_view key;   // the first e - 1 characters
+    std::string_view value; // from e + 2 up to s
+};
+
+bool SplitLine(std::string_view line, KeyValue& out)
+{
+    const size_t e = line.find('=');
+    const size_t s = line.find(';');
+    if (e == std::string_view::npos || s == std::string_view::npos || s <= e + 2)
+        return false;
+    out.key = line.substr(0, e == 0 ? 0 : e - 1);
+    out.value = line.substr(e + 2, s - (e + 2));
+    return true;
+}
 
 std::string KeyForId(int id)
 {
@@ -124,6 +204,89 @@ std::vector<double> SynthProgram::ToPresetValues(const Distortion& distortion) c
     for (int id = 0; id < kParameterCount; ++id)
         preset.push_back(GetParameter(id));
     return preset;
+}
+
+std::string SynthProgram::ToText(std::string_view curveText, std::string_view waveText) const
+{
+    std::string safeName = name;
+    for (char& c : safeName)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+
+    std::string text;
+    text.reserve(curveText.size() + waveText.size() + 8192);
+    text.append("Name = ").append(safeName).append(";\n");
+    for (int id = 0; id < kParameterCount; ++id) {
+        const double x = GetParameter(id);
+        text.append(KeyOfId(id)).append(" = ");
+        if (IsWaveformId(id))
+            text.append(WaveformName(WaveformProvider::WaveformFromValue(x)));
+        else if (id == ParamId::kDistortionType)
+            text.append(DistortionTypeName(ChoiceIndex(x, kDistortionTypeCount - 1)));
+        else if (id == ParamId::kFilterMode1)
+            text.append(FilterATypeName(ChoiceIndex(x, FilterUnit::kTypesA - 1)));
+        else if (id == ParamId::kFilterMode2)
+            text.append(FilterBTypeName(ChoiceIndex(x, FilterUnit::kTypesB - 1)));
+        else
+            text.append(crt::FormatGeneral(x));
+        text.append(";\n");
+    }
+    text.append(kCurveKey).append(" = ").append(curveText).append(";\n");
+    text.append(kWaveKey).append(" = ").append(waveText).append(";\n");
+    return text;
+}
+
+void SynthProgram::LoadText(std::string_view text, std::string& curveOut)
+{
+    bool first = true;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+
+        KeyValue item;
+        const bool formed = SplitLine(line, item);
+        if (first) {
+            first = false;
+            if (formed && line.find('=') >= 3 && !item.value.empty())
+                name = CutName(item.value, kMaxNameBytes);
+            continue;
+        }
+        if (!formed)
+            continue;
+        if (line.find(kCurveKey) != std::string_view::npos) {
+            curveOut.assign(item.value);
+            continue;
+        }
+        if (line.find('=') < 3)
+            continue;
+        const int id = IdOfKey(item.key);
+        const int slot = ProgramValues::SlotOfId(id);
+        if (slot < 0)
+            continue; // reserved ids, unknown keys, the wave line
+        if (IsWaveformId(id))
+            values[slot] = WaveformIndexFromName(item.value) / double(kWaveformCount - 1);
+        else if (id == ParamId::kDistortionType)
+            values[slot] = DistortionTypeFromName(item.value) / double(kDistortionTypeCount - 1);
+        else if (id == ParamId::kFilterMode1)
+            values[slot] =
+                IndexOfChoiceName(kFilterANames, item.value) / double(FilterUnit::kTypesA - 1);
+        else if (id == ParamId::kFilterMode2)
+            values[slot] =
+                IndexOfChoiceName(kFilterBNames, item.value) / double(FilterUnit::kTypesB - 1);
+        else
+            SetParameter(id, CurveTextParser::TokenValue(item.value));
+    }
+}
+
+crt::FileResult SynthProgram::LoadTextFile(const std::string& path, std::string& curveOut)
+{
+    std::string text;
+    crt::FileResult read = crt::RegularFileReader::ReadAll(path, kMaxTextFileBytes, text);
+    if (!read)
+        return read;
+    LoadText(text, curveOut);
+    return crt::FileResult::Success();
 }
 
 } // namespace Vorelan

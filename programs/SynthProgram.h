@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/crt/FileResult.h"
 #include "programs/ProgramValues.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,8 @@ public:
     static constexpr double kSubOscillatorMax = 1.259; // its upper bound, real value
     static constexpr int kCurvePointCount = 512;       // points of a distortion type table
     static constexpr int kPresetValueCount = kCurvePointCount + kParameterCount; // 671
+    static constexpr size_t kMaxNameBytes = 32;                  // of a name read from a file
+    static constexpr size_t kMaxTextFileBytes = 4 * 1024 * 1024; // a written file is ~70 KB
 
     SynthProgram();
     SynthProgram(const SynthProgram&) = default;
@@ -60,6 +64,38 @@ public:
     // NaN counts as type 0), then GetParameter for ids 0..158. A factory preset carries its
     // type's table, not a drawn curve.
     std::vector<double> ToPresetValues(const Distortion& distortion) const;
+
+    // ---- Program text file -----------------------------------------------------------------
+    // One item per line, each "key = value;": the name line "Name = <name>;", the 159 parameters
+    // in id order, "DistortionCurveData = <curve text>;" and "OscWaveData = <wave text>;".
+    // Numbers are written as printf's "%g" in the C locale (six significant digits); waveforms
+    // (ids 1, 22, 43), the distortion type (102) and the two filter-unit types (118, 119) as
+    // their names; the reserved ids as 0.
+
+    // The file text of this program. Control characters in the name become blanks, so the name
+    // stays on its line. curveText and waveText are written as given.
+    std::string ToText(std::string_view curveText, std::string_view waveText) const;
+
+    // Reads program text into this object (callers start from a new program, so keys the text
+    // does not name keep the constructor program's values):
+    // - the first line is the name line whatever its key: the text between "= " and the first
+    //   ';' becomes the name, cut to kMaxNameBytes without splitting a UTF-8 character; an empty
+    //   one leaves the name;
+    // - a later line containing "DistortionCurveData" in the key-and-value form hands its value
+    //   to curveOut (the last such line wins); curveOut is left alone when there is none;
+    // - any other line needs '=' at position 3 or later and a ';' more than two characters after
+    //   it; its key is the text before the character in front of the '=', its value the text
+    //   from two characters after the '=' to the first ';'. A key not in the table, a line
+    //   without that form, and the wave line change nothing; a later line of a key wins.
+    // - choice names go back to their indices (unknown names to index 0); other values are read
+    //   like the C library's atof in the C locale (leading number, 0 when there is none, 0 for a
+    //   value that is not finite) and stored through SetParameter.
+    void LoadText(std::string_view text, std::string& curveOut);
+
+    // LoadText of a whole file. Fails with the reason, changing neither this object nor curveOut,
+    // when the path is empty or names no regular file of at most kMaxTextFileBytes that can be
+    // read to its end. Thread: GUI; touches no shared state.
+    crt::FileResult LoadTextFile(const std::string& path, std::string& curveOut);
 
     ProgramValues values;                     // the program block
     std::string name;                         // program name; the file reader cuts it to 32 chars

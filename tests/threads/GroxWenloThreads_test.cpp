@@ -1,8 +1,8 @@
 // The instrument under concurrent use, as a host and its editor drive it: one thread renders
 // with notes and bends before each block while others automate parameters, edit from the editor,
-// recall presets, save and load state and post editor requests (curve operations, auditions,
-// peak resets, scope zoom and freeze). Run under ThreadSanitizer these find data races; in any
-// build the output stays finite and within the clip.
+// recall presets, save and load state, save and load program and curve files and post editor
+// requests (curve operations, auditions, peak resets, scope zoom and freeze). Run under
+// ThreadSanitizer these find data races; in any build the output stays finite and within the clip.
 
 #include "plugin/GroxWenlo.h"
 
@@ -44,7 +44,7 @@ TEST(GroxWenloThreads, RenderStaysFiniteWhileHostAndEditorThreadsChangeEverythin
     std::atomic<bool> stop{false};
     std::atomic<long> badSamples{0};
     std::atomic<long> badStates{0};
-    std::array<std::atomic<long>, 4> rounds{}; // per helper thread
+    std::array<std::atomic<long>, 5> rounds{}; // per helper thread
     auto othersBusy = [&] {
         for (const auto& n : rounds)
             if (n.load() < 20)
@@ -127,8 +127,24 @@ TEST(GroxWenloThreads, RenderStaysFiniteWhileHostAndEditorThreadsChangeEverythin
             ++rounds[3];
         }
     });
+    std::thread files([&] {
+        char pattern[] = "/tmp/gw-threads-files-XXXXXX";
+        const std::string folder = ::mkdtemp(pattern) != nullptr ? pattern : "/nonexistent";
+        const std::string program = folder + "/program.vl";
+        const std::string curve = folder + "/curve.csv";
+        while (!stop) {
+            if (!plug.SaveProgramFile(program) || !plug.LoadProgramFile(program))
+                ++badStates;
+            if (!plug.SaveCurveCsv(curve) || !plug.LoadCurveCsv(curve))
+                ++badStates;
+            ++rounds[4];
+        }
+        ::unlink(program.c_str());
+        ::unlink(curve.c_str());
+        ::rmdir(folder.c_str());
+    });
     audio.join();
-    for (std::thread* t : {&editor, &host, &presets, &state})
+    for (std::thread* t : {&editor, &host, &presets, &state, &files})
         t->join();
     plug.ActivationChanged(false);
 

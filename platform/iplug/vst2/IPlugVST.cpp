@@ -4,6 +4,7 @@
 #include "platform/iplug/IHostText.h"
 #include "platform/iplug/vst2/VstBankChunk.h"
 #include "platform/iplug/vst2/VstHostIdentity.h"
+#include "platform/iplug/vst2/VstProgramFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +67,16 @@ IPlugVST* IPlugVST::FromEffect(VstAbi::Effect* effect) noexcept
         return nullptr;
     auto* wrapper = static_cast<IPlugVST*>(effect->object);
     return wrapper != nullptr && &wrapper->effect == effect ? wrapper : nullptr;
+}
+
+crt::FileResult IPlugVST::SaveProgramAsFxp(const std::string& path)
+{
+    return VstProgramFile::Save(*plug, path);
+}
+
+crt::FileResult IPlugVST::LoadProgramFromFxp(const std::string& path)
+{
+    return VstProgramFile::Load(*plug, path);
 }
 
 intptr_t IPlugVST::CallHost(int32_t opcode, int32_t index, intptr_t value, void* ptr,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/crt/FileResult.h"
 #include "platform/iplug/IPlugBase.h"
 #include "platform/iplug/IPlugHost.h"
 #include "platform/iplug/IRenderScratch.h"
@@ -7,6 +8,7 @@
 #include "platform/iplug/vst2/VstAbi.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 // One VST 2.4 plug-in instance: the effect record a host drives, bound to an instrument.
@@ -38,6 +40,11 @@ public:
 
     // The wrapper that owns an effect record, or null for a record this wrapper did not make.
     static IPlugVST* FromEffect(VstAbi::Effect* effect) noexcept;
+
+    // ".fxp" program files of the current program (VstProgramFile), for the program file
+    // selector. Thread: GUI; takes the instance lock only around the state.
+    crt::FileResult SaveProgramAsFxp(const std::string& path);
+    crt::FileResult LoadProgramFromFxp(const std::string& path);
 
     // ---- IPlugHost --------------------------------------------------------------------------
     // Thread: any; the host callback takes automation from the audio thread.

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/crt/FileResult.h"
+
+#include <string>
+#include <string_view>
+
+namespace crt {
+
+// Replaces a file's contents so that it is never seen half-written.
+//
+// The bytes go to a new temporary file in the target's folder, which is written, synced and then
+// renamed over the target. On any failure (folder missing or read-only, disk full, a write or the
+// sync failing) the temporary file is removed and the target stays as it was. An existing
+// target's permission bits carry over; a new file gets the usual ones (0666 less the umask). A
+// symbolic link at the target is replaced by the file, not written through.
+// Thread: any; touches no shared state.
+class AtomicFileWriter {
+public:
+    static FileResult Write(const std::string& path, std::string_view bytes);
+};
+
+} // namespace crt

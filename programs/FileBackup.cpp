@@ -1,0 +1,139 @@
+#include "programs/FileBackup.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Vorelan {
+
+namespace {
+
+constexpr int kMaxAttempts = 1000;    // backups of one file within one second
+constexpr size_t kExtensionChars = 4; // the '.' and up to three characters
+
+// Closes a descriptor on every path out of a function.
+class ScopedDescriptor {
+public:
+    explicit ScopedDescriptor(int fd) noexcept : fd(fd) {}
+    ~ScopedDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ScopedDescriptor(const ScopedDescriptor&) = delete;
+    ScopedDescriptor& operator=(const ScopedDescriptor&) = delete;
+    int Get() const noexcept { return fd; }
+    // Closes now; false when the close reports an error (data not written).
+    bool Close() noexcept
+    {
+        const int closing = fd;
+        fd = -1;
+        return ::close(closing) == 0;
+    }
+
+private:
+    int fd;
+};
+
+bool CopyAll(int from, int to)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return true;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(to, buffer + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                return false;
+            done += w;
+        }
+    }
+}
+
+} // namespace
+
+std::string MakeFileTimeStamp(const std::tm& t)
+{
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%d%02d%02d_%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1,
+                  t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    return stamp;
+}
+
+std::string MakeFileTimeStamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    return MakeFileTimeStamp(local);
+}
+
+std::string BackupFileName(std::string_view path, std::string_view stamp, int attempt)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+    if (nameStart >= path.size())
+        return {};
+    size_t dot = path.find_last_of('.');
+    if (dot == std::string_view::npos || dot <= nameStart)
+        dot = path.size(); // no extension (or only a hidden file's leading '.')
+    std::string name(path.substr(0, dot));
+    name.append("_").append(stamp);
+    if (attempt > 0)
+        name.append("_").append(std::to_string(attempt));
+    if (dot < path.size())
+        name.append(path.substr(dot, kExtensionChars));
+    return name;
+}
+
+std::string BackupFileWithTimeStamp(const std::string& path)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    return BackupFileWithTimeStamp(path, local);
+}
+
+std::string BackupFileWithTimeStamp(const std::string& path, const std::tm& localTime)
+{
+    if (BackupFileName(path, "x").empty())
+        return {};
+    ScopedDescriptor source(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (source.Get() < 0 || ::fstat(source.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+
+    const std::string stamp = MakeFileTimeStamp(localTime);
+    for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+        std::string backup = BackupFileName(path, stamp, attempt);
+        // Exclusive: an earlier backup, or anything planted under the name, stays untouched.
+        ScopedDescriptor copy(::open(backup.c_str(),
+                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                     info.st_mode & 0777));
+        if (copy.Get() < 0) {
+            if (errno == EEXIST)
+                continue;
+            return {};
+        }
+        const bool whole = ::fchmod(copy.Get(), info.st_mode & 0777) == 0 &&
+                           CopyAll(source.Get(), copy.Get()) && ::fsync(copy.Get()) == 0;
+        if (!copy.Close() || !whole) {
+            ::unlink(backup.c_str());
+            return {};
+        }
+        return backup;
+    }
+    return {};
+}
+
+} // namespace Vorelan
