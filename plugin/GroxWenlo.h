@@ -77,7 +77,7 @@ public:
     void ApplyVoiceParameter(int index);
     void ApplyEffectParameter(int index);
 
-    // Tempo-synchronised LFO rates and the delay's beat length follow the host tempo.
+    // Tempo-synchronised LFO and phaser rates and the delay's beat length follow the host tempo.
     // Thread: audio (render) or host (activation); takes the instance lock through parameters.
     void RefreshTempoSync();
 
@@ -151,6 +151,10 @@ private:
     void ApplyLinkSwitch(int linkId, double x);
     void ApplyLfoTempoSync(int oscillator, double x);
     void ApplyPhaserTempoSync(double x);
+    // While syncId synchronises the unit, rateId holds the tempo's rate: a different value is
+    // replaced through SetParamFromGui (true: the caller stops, the value was applied anew).
+    // Thread: any, under the instance lock, from the parameter application.
+    bool KeepSyncedRate(int rateId, int syncId);
     void ApplyEnvelopeParameter(int id, double x);
     void ApplyDistortionParameter(int id, double x);
     void ApplyFilterUnitParameter(int id, double x);

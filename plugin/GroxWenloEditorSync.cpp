@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int kRingFrequencyId = 123;
+constexpr int kPhaserTempoSyncId = 139;
 constexpr int kLfoFrequencyIds[3] = {13, 34, 55};
 constexpr int kLfoTempoSyncIds[3] = {15, 36, 57};
 constexpr double kRingFullScaleHz = 4000.0;
@@ -28,6 +29,9 @@ void GroxWenlo::RefreshTempoSync()
         StoreSlot(kLfoFrequencyIds[k], std::min(v, 1.0));
         SetParamFromGui(kLfoFrequencyIds[k], v);
     }
+    // The phaser follows too: a synchronised rate that kept an earlier tempo's value would come
+    // back from a saved state as the tempo's.
+    ApplyPhaserTempoSync(Slot(kPhaserTempoSyncId));
     tempoDelay.SetTempo(HostTempo());
 }
 

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int kPhaserRateId = 127;
+constexpr int kPhaserTempoSyncId = 139;
 
 } // namespace
 
@@ -60,6 +61,8 @@ void GroxWenlo::ApplyEffectParameter(int index)
         phaser.SetFeedback(x);
         break;
     case kPhaserRateId:
+        if (KeepSyncedRate(kPhaserRateId, kPhaserTempoSyncId))
+            break; // applied again with the tempo's rate
         phaser.SetRate(x);
         break;
     case 139:

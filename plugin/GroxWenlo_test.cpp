@@ -669,9 +669,17 @@ std::vector<FieldCase> FieldCases()
     return cases;
 }
 
+// Program 0 synchronises the three LFOs (and may the phaser): their rates would follow the tempo.
+void FreeTheSyncedRates(GroxWenlo& plug)
+{
+    for (int id : {15, 36, 57, 139})
+        SetReal(plug, id, 0.0);
+}
+
 TEST(GroxWenloParameters, EachIdMovesTheFieldItsMappingNames)
 {
     auto plug = MakeReady();
+    FreeTheSyncedRates(*plug);
     for (const FieldCase& c : FieldCases()) {
         SCOPED_TRACE(std::to_string(c.id) + " " + c.what);
         SetReal(*plug, c.id, c.value);
@@ -695,6 +703,7 @@ TEST(GroxWenloParameters, RingWaveformFromSawBackToSine2ResetsAllCarriers)
 TEST(GroxWenloParameters, EveryIdWritesItsOwnSlot)
 {
     auto plug = MakeReady();
+    FreeTheSyncedRates(*plug);
     for (int id = 0; id < ProgramValues::kIdsWithSlot; ++id) {
         if (id == 14 || id == 35 || id == 56 || id == 15 || id == 36 || id == 57 || id == 139)
             continue; // these also move other parameters; see the link and sync tests
@@ -766,15 +775,44 @@ TEST(GroxWenloParameters, LfoTempoSyncFollowsTheHostTempo)
     SetReal(*plug, 36, 1.0); // 16 beats per beat at 300 bpm: above 20 Hz, capped
     EXPECT_EQ(Value(*plug, 34), 1.0);
 
+    SetReal(*plug, 57, 0.05); // below 1/18: index 0, the rate is free
     SetReal(*plug, 55, 0.33);
-    SetReal(*plug, 57, 0.05); // below 1/18: index 0, the rate stays free
     EXPECT_EQ(Value(*plug, 55), 0.33);
 
     SetReal(*plug, 139, 5.0 / 9.0); // the phaser's sync sets its rate the same way
     EXPECT_NEAR(Value(*plug, 127), 300.0 / 60.0 / 20.0, 1e-12);
-    SetReal(*plug, 127, 0.2);
     SetReal(*plug, 139, 0.0);
+    SetReal(*plug, 127, 0.2);
     EXPECT_EQ(Value(*plug, 127), 0.2);
+}
+
+// While a unit is synchronised its rate is the tempo's, whoever sets it: the host's value is
+// replaced at once and the host hears of the replacement, so nothing plays that a saved state
+// would not bring back.
+TEST(GroxWenloParameters, SyncedRateSetFromOutsideIsReplacedByTheTemposAndReported)
+{
+    auto plug = MakeReady();
+    RecordingHost host;
+    plug->SetHost(&host);
+    plug->SetHostTempo(120.0);
+    SetReal(*plug, 14, 0.0);
+    SetReal(*plug, 15, 5.0 / 9.0);  // one beat: 0.1 of the 20 Hz scale
+    SetReal(*plug, 139, 3.0 / 9.0); // a quarter beat: 0.025
+    host.reports.clear();
+    for (const auto& [rate, synced] : {std::pair{13, 0.1}, std::pair{127, 0.025}}) {
+        SCOPED_TRACE(rate);
+        plug->SetParamFromHost(rate, 0.27);
+        EXPECT_NEAR(Value(*plug, rate), synced, 1e-12);
+        EXPECT_NEAR(plug->CurrentProgram()[ProgramValues::SlotOfId(rate)], synced, 1e-12);
+        EXPECT_NEAR(host.LastOf(rate), synced, 1e-12);
+    }
+    EXPECT_NEAR(plug->Voices().Voice(0).lfo[0].ratio, 0.1, 1e-12);
+
+    // Free again, the host's value stands.
+    SetReal(*plug, 15, 0.0);
+    plug->SetParamFromHost(13, 0.27);
+    EXPECT_EQ(Value(*plug, 13), 0.27);
+    plug->SetHost(nullptr);
 }
 
 TEST(GroxWenloParameters, HostTempoChangeRefreshesTheSyncOnceInTheBlockItIsSeen)
@@ -795,6 +833,12 @@ TEST(GroxWenloParameters, HostTempoChangeRefreshesTheSyncOnceInTheBlockItIsSeen)
     EXPECT_DOUBLE_EQ(plug->Delay().GetBeatLength(), 60.0 / 140.0);
     driver.Render(1024);
     EXPECT_EQ(host.CountOf(13), 1);
+
+    // A synchronised phaser follows as well.
+    SetReal(*plug, 139, 5.0 / 9.0);
+    plug->SetHostTempo(150.0);
+    driver.Render(256);
+    EXPECT_NEAR(Value(*plug, 127), 150.0 / 60.0 / 20.0, 1e-12);
 
     // A synced LFO below index 1 keeps its rate through a refresh.
     SetReal(*plug, 36, 0.0);

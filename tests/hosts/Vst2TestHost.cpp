@@ -177,6 +177,38 @@ TEST_F(Vst2Module, ChunksRestoreIntoASecondInstanceWithIdenticalOutput)
     EXPECT_EQ(b.GetChunk(true), before);
 }
 
+// A rate the host sets on a tempo-synchronised unit (the three LFOs and the phaser of program
+// 101) plays what a reloaded chunk brings back: the tempo's rate, at once.
+TEST_F(Vst2Module, SyncedRatesSetByTheHostComeBackFromTheChunk)
+{
+    Instance a(*module, 44100.0, 512);
+    if (a.effect->uniqueID != kGroxWenloId)
+        GTEST_SKIP() << "tempo sync is the instrument's";
+    const std::pair<int, int> rateAndSync[] = {{13, 15}, {34, 36}, {55, 57}, {127, 139}};
+    a.Call(VstAbi::kEffSetProgram, 0, 101);
+    for (const auto& [rate, sync] : rateAndSync) {
+        a.effect->setParameter(a.effect, sync, 3.0f / 9.0f); // a quarter beat
+        a.effect->setParameter(a.effect, rate, 0.27f);
+    }
+    for (const auto& [rate, sync] : rateAndSync) // 120 bpm: 2 Hz x 1/4 of the 20 Hz scale
+        EXPECT_NEAR(a.effect->getParameter(a.effect, rate), 0.025f, 1e-7f) << rate;
+    std::vector<uint8_t> chunk = a.GetChunk(true);
+
+    Instance b(*module, 44100.0, 512);
+    ASSERT_TRUE(b.SetChunk(true, chunk));
+    for (const auto& [rate, sync] : rateAndSync)
+        EXPECT_EQ(b.effect->getParameter(b.effect, rate), a.effect->getParameter(a.effect, rate))
+            << rate;
+    std::vector<double> out[2];
+    int k = 0;
+    for (Instance* instance : {&a, &b}) {
+        instance->SendMidi({{{0, 0x90, 48, 127}}});
+        out[k++] = instance->RenderDouble(44100);
+    }
+    EXPECT_GT(Energy(out[0], 0, out[0].size()), 1e-6);
+    EXPECT_EQ(out[0], out[1]);
+}
+
 TEST_F(Vst2Module, InstancesKeepTheirOwnState)
 {
     Instance a(*module, 44100.0, 512);

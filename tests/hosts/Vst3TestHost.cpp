@@ -321,6 +321,49 @@ TEST_F(Vst3Module, ParameterChangesAndBendsApplyWithinTheBlock)
     EXPECT_DOUBLE_EQ(bent->Ctrl().ctrl.get_parameter_normalised(bent->controller, bendId), 1.0);
 }
 
+// A rate the host sets on a tempo-synchronised unit (the three LFOs and the phaser of program
+// 101) plays what a reloaded state brings back: the tempo's rate, at once.
+TEST_F(Vst3Module, SyncedRatesSetByTheHostComeBackFromTheState)
+{
+    if (!IsGroxWenlo(info))
+        GTEST_SKIP() << "tempo sync is the instrument's";
+    constexpr v3_param_id kPresetId = 0x70727374;
+    const std::pair<v3_param_id, v3_param_id> rateAndSync[] = {
+        {13, 15}, {34, 36}, {55, 57}, {127, 139}};
+    auto a = Make(44100.0, 512);
+    auto& ctrl = a->Ctrl().ctrl;
+    ctrl.set_parameter_normalised(a->controller, kPresetId, 101.0 / 127.0);
+    ParamChanges edits;
+    for (const auto& [rate, sync] : rateAndSync) {
+        edits.AddPoint(sync, 0, 3.0 / 9.0); // a quarter beat
+        edits.AddPoint(rate, 0, 0.27);
+    }
+    a->Process(0, nullptr, &edits);
+    for (const auto& [rate, sync] : rateAndSync) // 120 bpm: 2 Hz x 1/4 of the 20 Hz scale
+        EXPECT_NEAR(ctrl.get_parameter_normalised(a->controller, rate), 0.025, 1e-12) << rate;
+    std::vector<uint8_t> state = a->GetState();
+
+    auto b = Make(44100.0, 512);
+    ASSERT_EQ(b->SetState(state), V3_OK);
+    for (const auto& [rate, sync] : rateAndSync)
+        EXPECT_EQ(b->Ctrl().ctrl.get_parameter_normalised(b->controller, rate),
+                  ctrl.get_parameter_normalised(a->controller, rate))
+            << rate;
+    std::vector<double> out[2];
+    int k = 0;
+    for (Instance* instance : {a.get(), b.get()}) {
+        EventList events;
+        events.Note(true, 0, 48, 1.0f);
+        for (int block = 0; block < 86; ++block) {
+            std::vector<double> part = instance->Process(512, block == 0 ? &events : nullptr);
+            out[k].insert(out[k].end(), part.begin(), part.end());
+        }
+        ++k;
+    }
+    EXPECT_GT(Energy(out[0], 0, out[0].size()), 1e-8);
+    EXPECT_EQ(out[0], out[1]);
+}
+
 TEST_F(Vst3Module, TwoInstancesSideBySide)
 {
     auto a = Make();
