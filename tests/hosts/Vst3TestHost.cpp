@@ -364,6 +364,91 @@ TEST_F(Vst3Module, SyncedRatesSetByTheHostComeBackFromTheState)
     EXPECT_EQ(out[0], out[1]);
 }
 
+// Parameter changes whose counts lie: `claimed` queues, each claiming as many points, of which
+// only the first exists. Counts the questions the plug-in asked.
+struct LyingChanges {
+    struct Queue {
+        struct Table : v3_funknown {
+            v3_param_value_queue queue;
+        };
+        static v3_param_id Id(void* self) { return static_cast<Queue*>(self)->id; }
+        static int32_t Count(void* self) { return static_cast<Queue*>(self)->owner->claimed; }
+        static v3_result Get(void* self, int32_t index, int32_t* offset, double* value)
+        {
+            auto* q = static_cast<Queue*>(self);
+            ++q->owner->asked;
+            if (index != 0)
+                return V3_INVALID_ARG;
+            *offset = 0;
+            *value = 0.5;
+            return V3_OK;
+        }
+        static v3_result Add(void*, int32_t, double, int32_t*) { return V3_NOT_IMPLEMENTED; }
+        static inline const Table kTable = {{&NoQuery, &NoRef, &NoRef}, {&Id, &Count, &Get, &Add}};
+
+        const Table* table = &kTable;
+        v3_param_id id = 0;
+        LyingChanges* owner = nullptr;
+    };
+    struct Table : v3_funknown {
+        v3_param_changes changes;
+    };
+    static int32_t Count(void* self) { return static_cast<LyingChanges*>(self)->claimed; }
+    static v3_param_value_queue** Get(void* self, int32_t index)
+    {
+        auto* c = static_cast<LyingChanges*>(self);
+        ++c->asked;
+        // Every parameter id the plug-in might know, then ids it does not.
+        Queue& q = c->queues[static_cast<size_t>(index) % c->queues.size()];
+        q.id = static_cast<v3_param_id>(index);
+        return reinterpret_cast<v3_param_value_queue**>(&q);
+    }
+    static v3_param_value_queue** Add(void*, v3_param_id*, int32_t*) { return nullptr; }
+    static inline const Table kTable = {{&NoQuery, &NoRef, &NoRef}, {&Count, &Get, &Add}};
+
+    LyingChanges() : queues(4)
+    {
+        for (Queue& q : queues)
+            q.owner = this;
+    }
+    v3_param_changes** Handle() { return reinterpret_cast<v3_param_changes**>(this); }
+
+    const Table* table = &kTable;
+    std::vector<Queue> queues;
+    int64_t asked = 0;           // queue and point requests answered
+    int32_t claimed = INT32_MAX; // queues, and points per queue
+};
+
+// Absurd counts are bounded by what they can mean: queues by the parameter count, points by the
+// frames of the call; the call asks the host a bounded number of questions and renders.
+TEST_F(Vst3Module, LyingQueueAndPointCountsAreBounded)
+{
+    auto instance = Make(48000.0, 128);
+    const int32_t params = instance->Ctrl().ctrl.get_parameter_count(instance->controller);
+    LyingChanges lying;
+    for (int frames : {0, 128}) {
+        SCOPED_TRACE(frames);
+        lying.asked = 0;
+        v3_process_data data{};
+        std::vector<double> left(128), right(128);
+        double* outs[2] = {left.data(), right.data()};
+        v3_audio_bus_buffers bus{};
+        bus.num_channels = 2;
+        bus.channel_buffers_64 = outs;
+        data.symbolic_sample_size = V3_SAMPLE_64;
+        data.nframes = frames;
+        data.num_output_buses = 1;
+        data.outputs = &bus;
+        data.input_params = lying.Handle();
+        ASSERT_EQ(instance->Proc().proc.process(instance->processor, &data), V3_OK);
+        // Each queue asked for once and its points at most once per frame and once more.
+        EXPECT_LE(lying.asked, int64_t{params} * (frames + 3));
+        EXPECT_GT(lying.asked, 0);
+        for (double x : left)
+            EXPECT_TRUE(std::isfinite(x));
+    }
+}
+
 TEST_F(Vst3Module, TwoInstancesSideBySide)
 {
     auto a = Make();

@@ -170,7 +170,9 @@ private:
     bool ReadState(v3_bstream** stream);
     void ProcessLocked(v3_process_data& data) noexcept;
     void CollectEvents(v3_event_list** events) noexcept;
-    int CollectParamQueues(v3_param_changes** changes) noexcept;
+    // The host's parameter queues of a call of frames frames; returns the instrument's queues
+    // kept in queues.
+    int CollectParamQueues(v3_param_changes** changes, int frames) noexcept;
     void RenderRange(v3_process_data& data, int start, int frames) noexcept;
 
     Face component{&kComponentTable, this};     // also FUnknown and IPluginBase

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -212,12 +213,16 @@ void IPlugVST3::CollectEvents(v3_event_list** events) noexcept
     }
 }
 
-int IPlugVST3::CollectParamQueues(v3_param_changes** changes) noexcept
+int IPlugVST3::CollectParamQueues(v3_param_changes** changes, int frames) noexcept
 {
     if (changes == nullptr)
         return 0;
     auto* list = &Vtbl<v3_param_changes_cpp>(changes)->changes;
-    int32_t count = list->get_param_count(changes);
+    // Counts as far as they can mean anything: one queue per parameter, one point per frame
+    // (offsets 0..frames); a host that claims more is not asked for the rest.
+    const int32_t count =
+        std::clamp(list->get_param_count(changes), 0, GetParameterCount(&controller));
+    const auto maxPoints = static_cast<int32_t>(std::min<int64_t>(int64_t{frames} + 1, INT32_MAX));
     int active = 0;
     for (int32_t q = 0; q < count; ++q) {
         v3_param_value_queue** queue = list->get_param_data(changes, q);
@@ -225,7 +230,7 @@ int IPlugVST3::CollectParamQueues(v3_param_changes** changes) noexcept
             continue;
         auto* points = &Vtbl<v3_param_value_queue_cpp>(queue)->queue;
         v3_param_id id = points->get_param_id(queue);
-        int32_t pointCount = std::max(0, points->get_point_count(queue));
+        const int32_t pointCount = std::clamp(points->get_point_count(queue), 0, maxPoints);
         if (id == kPitchBendParamId) {
             for (int32_t p = 0; p < pointCount; ++p) {
                 int32_t offset = 0;
@@ -315,11 +320,11 @@ void IPlugVST3::ProcessLocked(v3_process_data& data) noexcept
     // Notes and pitch bends are handed over first, with offsets from the start of the call; the
     // instrument moves them on as the pieces below are rendered.
     CollectEvents(data.input_events);
-    const int active = CollectParamQueues(data.input_params);
+    const int frames = std::max(0, data.nframes);
+    const int active = CollectParamQueues(data.input_params, frames);
 
     // Instrument parameters change at their offsets: the call is rendered in pieces between
     // consecutive change points.
-    const int frames = std::max(0, data.nframes);
     int position = 0;
     while (true) {
         int next = frames;
