@@ -74,7 +74,7 @@ TEST_F(Vst3Module, FactoryDescribesOneClass)
     EXPECT_STREQ(basic.name, info.name);
     EXPECT_EQ(info.class_flags, 2u);
     EXPECT_STREQ(info.vendor, "");
-    EXPECT_STREQ(info.sdk_version, "VST 3.6.9");
+    EXPECT_STREQ(info.sdk_version, "VST 3.7.0");
 
     void* third = nullptr;
     ASSERT_EQ(Vtbl<v3_funknown>(factory)->query_interface(factory, v3_plugin_factory_3_iid, &third),
@@ -85,7 +85,7 @@ TEST_F(Vst3Module, FactoryDescribesOneClass)
               V3_OK);
     EXPECT_EQ(Utf16(wide.name, 64), info.name);
     EXPECT_EQ(Utf16(wide.version, 64), info.version);
-    EXPECT_EQ(Utf16(wide.sdk_version, 64), "VST 3.6.9");
+    EXPECT_EQ(Utf16(wide.sdk_version, 64), "VST 3.7.0");
     EXPECT_EQ(std::memcmp(wide.class_id, info.class_id, 16), 0);
     Vtbl<v3_funknown>(factory3)->unref(factory3);
 
@@ -446,6 +446,80 @@ TEST_F(Vst3Module, LyingQueueAndPointCountsAreBounded)
         EXPECT_GT(lying.asked, 0);
         for (double x : left)
             EXPECT_TRUE(std::isfinite(x));
+    }
+}
+
+// The controller holds a value the host sets at once, before any process call: it reads back,
+// and a state saved then carries it.
+TEST_F(Vst3Module, ControllerHoldsTheHostsValueAtOnce)
+{
+    auto a = Make();
+    auto& ctrl = a->Ctrl().ctrl;
+    if (IsGroxWenlo(info))
+        for (v3_param_id sync : {15, 36, 57, 139}) // free rates, so they keep what is set
+            ctrl.set_parameter_normalised(a->controller, sync, 0.0);
+    const int32_t count = ctrl.get_parameter_count(a->controller);
+    std::vector<std::pair<v3_param_id, double>> set;
+    for (int32_t i = 0; i < count; ++i) {
+        v3_param_info param{};
+        ASSERT_EQ(ctrl.get_parameter_info(a->controller, i, &param), V3_OK);
+        if (param.flags & V3_PARAM_PROGRAM_CHANGE)
+            continue; // a program change loads a whole program; see the program list test
+        const double before = ctrl.get_parameter_normalised(a->controller, param.param_id);
+        const double value =
+            param.step_count == 1 ? (before < 0.5 ? 1.0 : 0.0) : (before < 0.5 ? 0.75 : 0.25);
+        EXPECT_EQ(ctrl.set_parameter_normalised(a->controller, param.param_id, value), V3_OK);
+        EXPECT_NEAR(ctrl.get_parameter_normalised(a->controller, param.param_id), value, 1e-12)
+            << Utf16(param.title);
+        set.emplace_back(param.param_id, value);
+    }
+    EXPECT_EQ(ctrl.set_parameter_normalised(a->controller, 0, std::nan("")), V3_INVALID_ARG);
+
+    // Saved before the next process call: a plain value and the bypass come back.
+    auto b = Make();
+    ASSERT_EQ(b->SetState(a->GetState()), V3_OK);
+    for (const auto& [id, value] : set)
+        if (id == 2 || id == 0x62706173) // a start phase (or the sine's first value), the bypass
+            EXPECT_NEAR(b->Ctrl().ctrl.get_parameter_normalised(b->controller, id), value, 1e-12)
+                << id;
+}
+
+// Conversions from normalised to plain clamp whatever the host passes, and switches and
+// choices report their positions.
+TEST_F(Vst3Module, ConversionsClampAndSteppedParametersReportTheirSteps)
+{
+    auto instance = Make();
+    auto& ctrl = instance->Ctrl().ctrl;
+    const double inputs[] = {std::nan(""), INFINITY, -INFINITY, -0.5, 1.5};
+    for (int32_t i = 0; i < ctrl.get_parameter_count(instance->controller); ++i) {
+        v3_param_info param{};
+        ASSERT_EQ(ctrl.get_parameter_info(instance->controller, i, &param), V3_OK);
+        const double bottom =
+            ctrl.normalised_parameter_to_plain(instance->controller, param.param_id, 0.0);
+        const double top =
+            ctrl.normalised_parameter_to_plain(instance->controller, param.param_id, 1.0);
+        for (double x : inputs) {
+            const double plain =
+                ctrl.normalised_parameter_to_plain(instance->controller, param.param_id, x);
+            EXPECT_TRUE(plain >= bottom && plain <= top) << Utf16(param.title) << " at " << x;
+            const double back =
+                ctrl.plain_parameter_to_normalised(instance->controller, param.param_id, x);
+            EXPECT_TRUE(back >= 0.0 && back <= 1.0) << Utf16(param.title) << " at " << x;
+        }
+    }
+    if (!IsGroxWenlo(info))
+        return;
+    struct Steps {
+        v3_param_id id;
+        int32_t steps;
+    };
+    // On/off, waveform (41), filter type (5), tempo sync (10), a knob, the reserved ids.
+    const Steps cases[] = {{0, 1}, {1, 40}, {11, 4}, {15, 9}, {4, 0}, {86, 9}, {140, 0}};
+    for (const Steps& c : cases) {
+        v3_param_info param{};
+        ASSERT_EQ(ctrl.get_parameter_info(instance->controller, static_cast<int32_t>(c.id), &param),
+                  V3_OK);
+        EXPECT_EQ(param.step_count, c.steps) << Utf16(param.title);
     }
 }
 

@@ -40,6 +40,9 @@ public:
     static constexpr int32_t kRootUnitId = 0;
     static constexpr int32_t kProgramListId = 1;
     static constexpr int16_t kMidiPitchBend = 129; // the MIDI mapping's pitch-wheel controller
+    // The interface version the object serves, for its class information: the newest interface
+    // it implements, IProcessContextRequirements, came with 3.7.0.
+    static constexpr const char* kSdkVersion = "VST 3.7.0";
 
     // Takes the instrument; the object starts with one reference, held by the caller.
     // Thread: host; allocates.
