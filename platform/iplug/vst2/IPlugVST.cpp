@@ -165,13 +165,34 @@ intptr_t IPlugVST::GetChunk(bool program, void** data)
     if (data == nullptr)
         return 0;
     *data = nullptr;
-    hostChunk.Clear();
-    bool ok = program ? VstBankChunk::WriteProgram(*plug, hostChunk)
-                      : VstBankChunk::WriteBank(*plug, hostChunk);
+    IStateChunk built;
+    bool ok =
+        program ? VstBankChunk::WriteProgram(*plug, built) : VstBankChunk::WriteBank(*plug, built);
     if (!ok)
         return 0;
-    *data = hostChunk.Data();
-    return hostChunk.Size();
+
+    const std::thread::id me = std::this_thread::get_id();
+    std::lock_guard guard(chunkLock);
+    HostChunk* slot = nullptr;
+    for (const auto& held : hostChunks)
+        if (held->thread == me && held->program == program)
+            slot = held.get();
+    if (slot == nullptr) {
+        if (hostChunks.size() >= kMaxHostChunks) {
+            auto oldest = std::min_element(
+                hostChunks.begin(), hostChunks.end(),
+                [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
+            hostChunks.erase(oldest);
+        }
+        hostChunks.push_back(std::make_unique<HostChunk>());
+        slot = hostChunks.back().get();
+        slot->thread = me;
+        slot->program = program;
+    }
+    slot->lastUse = ++chunkUses;
+    slot->chunk = std::move(built);
+    *data = slot->chunk.Data();
+    return slot->chunk.Size();
 }
 
 intptr_t IPlugVST::SetChunk(bool program, const void* data, intptr_t size)

@@ -6,7 +6,10 @@
 #include "platform/iplug/IStateChunk.h"
 #include "platform/iplug/vst2/VstAbi.h"
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 // One VST 2.4 plug-in instance: the effect record a host drives, bound to an instrument.
@@ -74,5 +77,18 @@ private:
     double sampleRate = 44100.0;                 // Hz, last rate the host set
     int blockSize = 1024;                        // frames, last block size the host set
     IRenderScratch scratch;                      // float output, channels left out
-    IStateChunk hostChunk; // last chunk handed to the host; kept until the next
+
+    // A chunk handed to the host stays untouched until the same thread asks for the same kind
+    // again: hosts copy it after the call returns, and one may save a bank on its autosave
+    // thread while another takes a program chunk.
+    struct HostChunk {
+        std::thread::id thread; // the thread it was built for
+        bool program = false;   // program chunk, else bank chunk
+        uint64_t lastUse = 0;   // chunkUses at its last hand-out
+        IStateChunk chunk;
+    };
+    static constexpr size_t kMaxHostChunks = 8; // the least recently used goes beyond this
+    std::mutex chunkLock;                       // guards hostChunks and chunkUses
+    std::vector<std::unique_ptr<HostChunk>> hostChunks;
+    uint64_t chunkUses = 0; // hand-outs so far
 };
