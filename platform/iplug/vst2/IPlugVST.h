@@ -43,7 +43,10 @@ public:
     static IPlugVST* FromEffect(VstAbi::Effect* effect) noexcept;
 
     // ---- IPlugHost --------------------------------------------------------------------------
-    // Thread: any; the host callback takes automation from the audio thread.
+    // Thread: any. Reports made while this thread renders the instance wait until the render no
+    // longer uses its buffers, and reach the host at the end of the process call (the last
+    // value per parameter): a host that answers automation by changing the block size would
+    // otherwise free the buffers under the render.
     void InformHostOfParamChange(int index, double normalized) override;
     void InformHostOfDisplayChange() override;
     void InformHostOfPresetsChange() override;
@@ -68,6 +71,9 @@ private:
     void ProcessEvents(const VstAbi::Events* events) noexcept;
     void ProcessFloat(float** outputs, int frames, bool accumulate) noexcept;
     void ProcessDouble(double** outputs, int frames) noexcept;
+    // Hands the reports held back during a process call to the host. Thread: audio, under the
+    // instance lock, after the render.
+    void DeliverHeldReports();
     intptr_t GetChunk(bool program, void** data);
     intptr_t SetChunk(bool program, const void* data, intptr_t size);
 
@@ -77,6 +83,14 @@ private:
     double sampleRate = 44100.0;                 // Hz, last rate the host set
     int blockSize = 1024;                        // frames, last block size the host set
     IRenderScratch scratch;                      // float output, channels left out
+
+    // Reports held back during a process call, sized at construction (the render allocates
+    // nothing): the last value per parameter, and the parameters in the order first reported.
+    std::vector<double> heldValues; // per parameter, normalised
+    std::vector<uint8_t> heldFlags; // per parameter: 1 while a report is held
+    std::vector<int> heldOrder;     // parameters with a held report
+    int heldCount = 0;              // entries of heldOrder in use
+    bool heldDisplayChange = false; // a display or preset change is held
 
     // A chunk handed to the host stays untouched until the same thread asks for the same kind
     // again: hosts copy it after the call returns, and one may save a bank on its autosave
