@@ -47,6 +47,9 @@ public:
     static constexpr int kStateValueCount = kCurvePoints + kParamCount; // 671
     static constexpr int kStateBytes = 4 + 8 * kStateValueCount;        // 5372
     static constexpr double kOutputClip = 3.1622777;                    // +10 dB
+    // Output samples smaller than this are 0: -300 dBFS, 150 dB below a 24-bit converter's
+    // least step and far above the smallest normal single-precision number.
+    static constexpr double kSilenceLevel = 1e-15;
     static constexpr double kBypassSkipLevel = 0.9999999777;
 
     // Curve operation code meaning "no operation pending".

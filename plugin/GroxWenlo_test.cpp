@@ -850,6 +850,27 @@ TEST(GroxWenloParameters, HostTempoChangeRefreshesTheSyncOnceInTheBlockItIsSeen)
     plug->SetHost(nullptr);
 }
 
+// A drum note held past its decay (program 0: sustain 0) stops its voice once nothing of it can
+// be heard; it stays while the filter envelope's signal drives the dynamic shaper. The key's
+// note off and next note on work as before.
+TEST(GroxWenloVoices, HeldDrumNoteStopsItsVoiceOnceItsSoundHasEnded)
+{
+    for (const double toShaper : {0.0, 0.5}) {
+        SCOPED_TRACE(toShaper);
+        auto plug = MakeReady();
+        plug->RecallPreset(0);
+        SetReal(*plug, 78, toShaper);
+        HostDriver driver(*plug, 256);
+        driver.NoteOn(0, 48, 127);
+        driver.Render(44100); // the kick has decayed to its sustain of 0 after 0.3 s
+        EXPECT_EQ(plug->Voices().ActiveVoiceCount(), toShaper > 0.0 ? 1 : 0);
+        driver.NoteOff(driver.Now(), 48);
+        driver.NoteOn(driver.Now() + 10, 48, 127);
+        driver.Render(256);
+        EXPECT_EQ(plug->Voices().ActiveVoiceCount(), 1);
+    }
+}
+
 TEST(GroxWenloParameters, RingModulatorKeySyncFollowsTheLastNote)
 {
     auto plug = MakeReady();

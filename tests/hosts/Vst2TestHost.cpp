@@ -209,6 +209,32 @@ TEST_F(Vst2Module, SyncedRatesSetByTheHostComeBackFromTheChunk)
     EXPECT_EQ(out[0], out[1]);
 }
 
+// A kick's tail decays for ever in the effect chain: in single precision with long blocks no
+// sample is subnormal, and once far below audibility the output is exactly 0.
+TEST_F(Vst2Module, LongFloatRenderHasNoSubnormalSampleAndTailsEndInZeros)
+{
+    constexpr int kRate = 44100;
+    Instance a(*module, kRate, 4096);
+    if (a.effect->uniqueID != kGroxWenloId)
+        GTEST_SKIP() << "the instrument's tail";
+    a.Call(VstAbi::kEffSetProgram, 0, 0);
+    a.SendMidi({{{0, 0x90, 48, 127}}});
+    std::vector<float> out = a.RenderFloat(kRate / 4 + 1);
+    a.SendMidi({{{0, 0x80, 48, 0}}});
+    const int frames = 20 * kRate;
+    const std::vector<float> tail = a.RenderFloat(frames);
+    out.insert(out.end(), tail.begin(), tail.end());
+    int subnormal = 0;
+    for (float x : out)
+        subnormal += std::fpclassify(x) == FP_SUBNORMAL ? 1 : 0;
+    EXPECT_EQ(subnormal, 0);
+    // The last second of each channel.
+    for (size_t c = 0; c < 2; ++c)
+        for (int i = frames - kRate; i < frames; ++i)
+            ASSERT_EQ(tail[c * frames + static_cast<size_t>(i)], 0.0f) << c << " " << i;
+    EXPECT_GT(std::fabs(out[1000]), 1e-3f);
+}
+
 TEST_F(Vst2Module, InstancesKeepTheirOwnState)
 {
     Instance a(*module, 44100.0, 512);
