@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -364,6 +365,59 @@ TEST_F(Vst3Module, SyncedRatesSetByTheHostComeBackFromTheState)
     EXPECT_EQ(out[0], out[1]);
 }
 
+// Output parameter changes of a careless host: taking a report, it changes the block size.
+struct ResizingChanges : ParamChanges {
+    static v3_param_value_queue** Add(void* self, v3_param_id* id, int32_t* index)
+    {
+        auto* changes = static_cast<ResizingChanges*>(self);
+        // Far apart, so the buffers are made anew each time.
+        v3_process_setup setup{V3_REALTIME, V3_SAMPLE_32, ++changes->resizes % 2 == 0 ? 16 : 8192,
+                               48000.0};
+        changes->instance->Proc().proc.setup_processing(changes->instance->processor, &setup);
+        return ParamChanges::Add(self, id, index);
+    }
+    static inline const Table kResizingTable = {{&NoQuery, &NoRef, &NoRef},
+                                                {&ParamChanges::Count, &ParamChanges::Get, &Add}};
+
+    explicit ResizingChanges(Instance* target) : instance(target) { table = &kResizingTable; }
+
+    Instance* instance;
+    int resizes = 0;
+};
+
+// The instrument reports a parameter from inside its render on a tempo change; a host that
+// answers by changing the block size must not free the buffers the render is writing. Under
+// AddressSanitizer a report handed over from inside the render is a use after free.
+TEST_F(Vst3Module, HostResizingFromTheOutputQueueLeavesTheRenderItsBuffers)
+{
+    auto instance = Make(48000.0, 64, V3_SAMPLE_32);
+    ResizingChanges output(instance.get());
+    EventList events;
+    events.Note(true, 0, 60, 1.0f);
+    for (int block = 0; block < 8; ++block) {
+        std::vector<float> left(64, 9.0f), right(64, 9.0f);
+        float* outs[2] = {left.data(), right.data()};
+        v3_audio_bus_buffers bus{};
+        bus.num_channels = 2;
+        bus.channel_buffers_32 = outs;
+        v3_process_context context{};
+        context.state = V3_PROCESS_CTX_TEMPO_VALID;
+        context.bpm = 100.0 + block;
+        v3_process_data data{};
+        data.symbolic_sample_size = V3_SAMPLE_32;
+        data.nframes = 64;
+        data.num_output_buses = 1;
+        data.outputs = &bus;
+        data.output_params = output.Handle();
+        data.input_events = block == 0 ? events.Handle() : nullptr;
+        data.ctx = &context;
+        ASSERT_EQ(instance->Proc().proc.process(instance->processor, &data), V3_OK);
+        for (int i = 0; i < 64; ++i)
+            ASSERT_TRUE(std::isfinite(left[i]) && left[i] != 9.0f) << block << " " << i;
+    }
+    EXPECT_GE(output.resizes, 8); // at least one report per tempo change reached the host
+}
+
 // Parameter changes whose counts lie: `claimed` queues, each claiming as many points, of which
 // only the first exists. Counts the questions the plug-in asked.
 struct LyingChanges {
@@ -490,7 +544,8 @@ TEST_F(Vst3Module, ConversionsClampAndSteppedParametersReportTheirSteps)
 {
     auto instance = Make();
     auto& ctrl = instance->Ctrl().ctrl;
-    const double inputs[] = {std::nan(""), INFINITY, -INFINITY, -0.5, 1.5};
+    const double inputs[] = {std::nan(""), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(), -0.5, 1.5};
     for (int32_t i = 0; i < ctrl.get_parameter_count(instance->controller); ++i) {
         v3_param_info param{};
         ASSERT_EQ(ctrl.get_parameter_info(instance->controller, i, &param), V3_OK);

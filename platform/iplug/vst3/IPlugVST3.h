@@ -177,6 +177,8 @@ private:
     // kept in queues.
     int CollectParamQueues(v3_param_changes** changes, int frames) noexcept;
     void RenderRange(v3_process_data& data, int start, int frames) noexcept;
+    // Writes the held reports into the call's output changes. Thread: audio, after the render.
+    void DeliverHeldReports() noexcept;
 
     Face component{&kComponentTable, this};     // also FUnknown and IPluginBase
     Face processor{&kProcessorTable, this};     // IAudioProcessor
@@ -196,4 +198,16 @@ private:
     ActiveQueue queues[kMaxActiveQueues];       // parameter queues of the current call
     v3_param_changes** outputChanges = nullptr; // output queues of the current call
     int blockPosition = 0;                      // frame of the current call being rendered
+
+    // Reports made during a process call, held until its render is done and then written to
+    // the call's output changes (the host's queues are its code, called back from there): the
+    // last value per parameter with the frame it was reported at. Sized at construction.
+    struct HeldReport {
+        double value = 0.0; // normalised
+        int32_t offset = 0; // frame of the call
+        bool held = false;
+    };
+    std::vector<HeldReport> heldReports; // per instrument parameter
+    std::vector<int> heldOrder;          // parameters with a held report, in report order
+    int heldCount = 0;                   // entries of heldOrder in use
 };

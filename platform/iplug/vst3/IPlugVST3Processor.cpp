@@ -355,7 +355,29 @@ void IPlugVST3::ProcessLocked(v3_process_data& data) noexcept
     }
     if (data.num_output_buses > 0 && data.outputs != nullptr)
         data.outputs[0].channel_silence_bitset = 0;
+    DeliverHeldReports();
     outputChanges = nullptr;
+}
+
+void IPlugVST3::DeliverHeldReports() noexcept
+{
+    for (int i = 0; i < heldCount; ++i) {
+        const int index = heldOrder[static_cast<size_t>(i)];
+        HeldReport& report = heldReports[static_cast<size_t>(index)];
+        report.held = false;
+        if (outputChanges == nullptr)
+            continue;
+        auto id = static_cast<v3_param_id>(index);
+        auto* list = &Vtbl<v3_param_changes_cpp>(outputChanges)->changes;
+        int32_t queueIndex = 0;
+        v3_param_value_queue** queue = list->add_param_data(outputChanges, &id, &queueIndex);
+        if (queue != nullptr) {
+            int32_t pointIndex = 0;
+            Vtbl<v3_param_value_queue_cpp>(queue)->queue.add_point(queue, report.offset,
+                                                                   report.value, &pointIndex);
+        }
+    }
+    heldCount = 0;
 }
 
 v3_result IPlugVST3::Process(void* self, v3_process_data* data) noexcept
@@ -387,16 +409,15 @@ void IPlugVST3::InformHostOfParamChange(int index, double normalized)
 {
     auto id = static_cast<v3_param_id>(index);
     if (tlsProcessing == this) {
-        // The host reads these after the call; adding points does not allocate on our side.
-        if (outputChanges != nullptr) {
-            auto* list = &Vtbl<v3_param_changes_cpp>(outputChanges)->changes;
-            int32_t queueIndex = 0;
-            v3_param_value_queue** queue = list->add_param_data(outputChanges, &id, &queueIndex);
-            if (queue != nullptr) {
-                int32_t pointIndex = 0;
-                Vtbl<v3_param_value_queue_cpp>(queue)->queue.add_point(queue, blockPosition,
-                                                                       normalized, &pointIndex);
-            }
+        // Held until the render is done (DeliverHeldReports); nothing is allocated here.
+        if (index < 0 || index >= static_cast<int>(heldReports.size()))
+            return;
+        HeldReport& report = heldReports[static_cast<size_t>(index)];
+        report.value = normalized;
+        report.offset = blockPosition;
+        if (!report.held && heldCount < static_cast<int>(heldOrder.size())) {
+            report.held = true;
+            heldOrder[static_cast<size_t>(heldCount++)] = index;
         }
         return;
     }
