@@ -17,7 +17,7 @@ bool GroxWenlo::KeepSyncedRate(int rateId, int syncId)
     if (i == 0)
         return false;
     IParamRecord* rate = GetParam(rateId);
-    const double synced = HostTempo() * Vorelan::LfoRateMultiplier(i) / 60.0 / 20.0;
+    const double synced = Vorelan::TempoSyncedRate(HostTempo(), i);
     const double normalized = std::clamp(synced, 0.0, 1.0);
     if (rate->Value() == rate->FromNormalized(normalized))
         return false;

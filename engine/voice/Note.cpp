@@ -1,5 +1,6 @@
 #include "engine/voice/Note.h"
 
+#include "engine/core/ChoiceIndex.h"
 #include "engine/core/Phase.h"
 #include "engine/core/SineCycles.h"
 #include "engine/modulation/PitchEnvelope.h"
@@ -26,9 +27,7 @@ constexpr double kStartRamp[Note::kRampSteps] = {
 constexpr double kKickFrequency[5] = {43.65, 46.25, 49.0, 51.91, 65.4};
 
 constexpr double kSemitoneRatio = 1.0594630943592953; // 2^(1/12)
-constexpr double kSmootherA = 0.9777;                 // volume, pan and saturation smoothers
-constexpr double kSmootherB = 0.0223;
-constexpr int64_t kMaxArpStep = int64_t{1} << 30; // samples
+constexpr int64_t kMaxArpStep = int64_t{1} << 30;     // samples
 
 // A value that cannot reach an increment as NaN or infinity.
 inline double Finite(double v) noexcept
@@ -56,7 +55,8 @@ void Note::Initialise()
 
     for (int k = 0; k < kOscillators; ++k) {
         oscFilter[k].ConfigureModes();
-        volumeSmoother[k] = panSmoother[k] = satSmoother[k] = Smoother{kSmootherA, kSmootherB, 0.0};
+        volumeSmoother[k] = panSmoother[k] = satSmoother[k] =
+            OnePoleSmoother{kSmoothKeep1ms, kSmoothTake1ms};
         pitchFactor[k] = 1.0;
         tuneFactor[k] = 1.0;
         lfo[k].depth = 1.0;
@@ -179,8 +179,7 @@ void Note::SetPitch(int note) noexcept
     noteNumber = note;
 
     const double modeValue = Slot(VoiceSlot::kNoteMode);
-    const double m = std::floor(Finite(modeValue) * 9.0 + 0.5);
-    noteMode = static_cast<int32_t>(std::clamp(m, 0.0, 9.0));
+    noteMode = ChoiceIndex(Finite(modeValue), 9);
 
     double f;
     if (noteMode >= 3 && noteMode <= 7) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/GroxWenlo.h"
+#include "plugin/ParameterTable.h"
 
 #include <utility>
 
@@ -51,7 +52,8 @@ inline void ApplyHeavyPatch(GroxWenlo& instrument)
 {
     // The tempo syncs first: while a unit is synchronised its rate follows the tempo.
     for (const auto& [id, value] : kHeavyPatch)
-        if (id == 15 || id == 36 || id == 57 || id == 139)
+        if (id == ParamId::kOsc1LfoTempoSync || id == ParamId::kOsc2LfoTempoSync ||
+            id == ParamId::kOsc3LfoTempoSync || id == ParamId::kPhaserTempoSync)
             instrument.SetParamFromGui(id, value);
     for (const auto& [id, value] : kHeavyPatch)
         instrument.SetParamFromGui(id, value);
