@@ -29,7 +29,9 @@
 // Threads: process on the audio thread, under the instance lock for the whole call; state,
 // setup and activation on the host's main thread. Parameter changes that the instrument makes
 // during process (tempo sync from the render) go to the host through the process call's output
-// parameter changes; changes made elsewhere go through the host's component handler.
+// parameter changes, written once the render is done; changes made elsewhere go through the
+// host's component handler. A value the host sets through the controller holds at once: the
+// object has one value per parameter.
 //
 // Every function the host calls catches all exceptions: nothing unwinds into the host.
 class IPlugVST3 final : public IPlugHost {
@@ -58,8 +60,9 @@ public:
     IPlugBase& GetPlug() noexcept { return *plug; }
 
     // ---- IPlugHost --------------------------------------------------------------------------
-    // Thread: any; on the audio thread during process the change is queued to the process
-    // output without allocating, elsewhere it goes to the component handler.
+    // Thread: any; during a process call on its thread the change is held without allocating and
+    // written to the call's output once the render is done, elsewhere it goes to the component
+    // handler.
     void InformHostOfParamChange(int index, double normalized) override;
     void InformHostOfDisplayChange() override;
     void InformHostOfPresetsChange() override;
