@@ -42,7 +42,7 @@ v3_class_info_2 MakeVST3ClassInfo(const v3_tuid classId)
                       sizeof(info.sub_categories));
     Vst3Text::ToBytes("", info.vendor, sizeof(info.vendor));
     Vst3Text::ToBytes(VersionInfo::kVersionText, info.version, sizeof(info.version));
-    Vst3Text::ToBytes("VST 3.6.9", info.sdk_version, sizeof(info.sdk_version));
+    Vst3Text::ToBytes(IPlugVST3::kSdkVersion, info.sdk_version, sizeof(info.sdk_version));
     return info;
 }
 

@@ -53,6 +53,9 @@ public:
     static constexpr int kStateValueCount = kCurvePoints + kParamCount; // 671
     static constexpr int kStateBytes = 4 + 8 * kStateValueCount;        // 5372
     static constexpr double kOutputClip = 3.1622777;                    // +10 dB
+    // Output samples smaller than this are 0: -300 dBFS, 150 dB below a 24-bit converter's
+    // least step and far above the smallest normal single-precision number.
+    static constexpr double kSilenceLevel = 1e-15;
     static constexpr double kBypassSkipLevel = 0.9999999777;
 
     // Curve operation code meaning "no operation pending".
@@ -83,7 +86,7 @@ public:
     void ApplyVoiceParameter(int index);
     void ApplyEffectParameter(int index);
 
-    // Tempo-synchronised LFO rates and the delay's beat length follow the host tempo.
+    // Tempo-synchronised LFO and phaser rates and the delay's beat length follow the host tempo.
     // Thread: audio (render) or host (activation); takes the instance lock through parameters.
     void RefreshTempoSync();
 
@@ -200,6 +203,10 @@ private:
     void ApplyLinkSwitch(int linkId, double x);
     void ApplyLfoTempoSync(int oscillator, double x);
     void ApplyPhaserTempoSync(double x);
+    // While syncId synchronises the unit, rateId holds the tempo's rate: a different value is
+    // replaced through SetParamFromGui (true: the caller stops, the value was applied anew).
+    // Thread: any, under the instance lock, from the parameter application.
+    bool KeepSyncedRate(int rateId, int syncId);
     void ApplyEnvelopeParameter(int id, double x);
     void ApplyDistortionParameter(int id, double x);
     void ApplyFilterUnitParameter(int id, double x);

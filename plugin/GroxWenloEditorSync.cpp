@@ -32,6 +32,9 @@ void GroxWenlo::RefreshTempoSync()
         StoreSlot(kLfoFrequencyIds[k], std::min(v, 1.0));
         SetParamFromGui(kLfoFrequencyIds[k], v);
     }
+    // The phaser follows too: a synchronised rate that kept an earlier tempo's value would come
+    // back from a saved state as the tempo's.
+    ApplyPhaserTempoSync(Slot(ParamId::kPhaserTempoSync));
     tempoDelay.SetTempo(HostTempo());
 }
 

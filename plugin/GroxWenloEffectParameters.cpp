@@ -54,6 +54,8 @@ void GroxWenlo::ApplyEffectParameter(int index)
         phaser.SetFeedback(x);
         break;
     case ParamId::kPhaserRate:
+        if (KeepSyncedRate(ParamId::kPhaserRate, ParamId::kPhaserTempoSync))
+            break; // applied again with the tempo's rate
         phaser.SetRate(x);
         break;
     case ParamId::kPhaserTempoSync:

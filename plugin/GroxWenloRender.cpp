@@ -10,14 +10,16 @@
 
 namespace {
 
-// The output clip; NaN, which no comparison catches, becomes silence.
+// The output clip; NaN, which no comparison catches, becomes silence, and so does a tail below
+// kSilenceLevel, which decaying filters and echoes would otherwise keep up for minutes, down into
+// the subnormal range of a host's single-precision buffers.
 inline double ClipOutput(double x) noexcept
 {
     if (x > GroxWenlo::kOutputClip)
         return GroxWenlo::kOutputClip;
     if (x < -GroxWenlo::kOutputClip)
         return -GroxWenlo::kOutputClip;
-    return x == x ? x : 0.0;
+    return std::fabs(x) >= GroxWenlo::kSilenceLevel ? x : 0.0;
 }
 
 // Balance law: below the centre the right channel falls, above it the left.

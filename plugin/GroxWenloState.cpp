@@ -65,7 +65,6 @@ int GroxWenlo::ReadStateChunk(const IStateChunk& chunk, int pos)
     if (end < 0)
         return -1;
     RefreshTempoSync();
-    ApplyPhaserTempoSync(Slot(ParamId::kPhaserTempoSync));
 
     // Only now: applying "Distortion Type" selected its table, which the stored curve replaces.
     for (Vorelan::DistortionStage* stage : {&stage1, &stage2}) {

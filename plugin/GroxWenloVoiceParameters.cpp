@@ -133,6 +133,8 @@ void GroxWenlo::ApplyOscillatorParameter(int oscillator, int k, double x)
             [=](Vorelan::Note& voice) { voice.oscFilter[oscillator - 1].SelectRightType(x); });
         break;
     case ParamId::kOscModFrequency1:
+        if (KeepSyncedRate(kLfoFrequencyIds[oscillator - 1], kLfoTempoSyncIds[oscillator - 1]))
+            break; // applied again with the tempo's rate
         voiceManager.SetLfoRate(oscillator, x);
         PropagateLfoLink(kLfoFrequencyIds[oscillator - 1], x);
         break;

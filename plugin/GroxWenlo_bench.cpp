@@ -98,3 +98,32 @@ BENCHMARK(BM_InstrumentHeldNotesStaticCutoff)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// Program 0's kick with keys held past its decay to a sustain of 0: nothing of the notes can be
+// heard any more, so they should cost what silence costs.
+void BM_HeldDrumNotesPastTheirDecay(benchmark::State& state)
+{
+    const int voices = static_cast<int>(state.range(0));
+    constexpr int kBlock = 512;
+    GroxWenlo instrument;
+    instrument.Reset(kRate, kBlock);
+    instrument.RecallPreset(0);
+    std::vector<double> left(kBlock), right(kBlock);
+    double* outputs[2] = {left.data(), right.data()};
+    for (int v = 0; v < voices; ++v)
+        instrument.ProcessMidiMessage(
+            IMidiEvent{0, 0x90, static_cast<uint8_t>(30 + v), static_cast<uint8_t>(127)});
+    for (int b = 0; b < static_cast<int>(kRate) / kBlock; ++b) // one second: decayed
+        instrument.ProcessBlock(nullptr, outputs, kBlock);
+    state.counters["voices_running"] = instrument.Voices().ActiveVoiceCount();
+    for (auto _ : state) {
+        instrument.ProcessBlock(nullptr, outputs, kBlock);
+        benchmark::DoNotOptimize(left[0]);
+    }
+    Report(state, kBlock);
+}
+BENCHMARK(BM_HeldDrumNotesPastTheirDecay)
+    ->ArgNames({"voices"})
+    ->Arg(16)
+    ->Arg(64)
+    ->Unit(benchmark::kMicrosecond);

@@ -683,9 +683,18 @@ std::vector<FieldCase> FieldCases()
     return cases;
 }
 
+// Program 0 synchronises the three LFOs (and may the phaser): their rates would follow the tempo.
+void FreeTheSyncedRates(GroxWenlo& plug)
+{
+    for (int id : {ParamId::kOsc1LfoTempoSync, ParamId::kOsc2LfoTempoSync,
+                   ParamId::kOsc3LfoTempoSync, ParamId::kPhaserTempoSync})
+        SetReal(plug, id, 0.0);
+}
+
 TEST(GroxWenloParameters, EachIdMovesTheFieldItsMappingNames)
 {
     auto plug = MakeReady();
+    FreeTheSyncedRates(*plug);
     for (const FieldCase& c : FieldCases()) {
         SCOPED_TRACE(std::to_string(c.id) + " " + c.what);
         SetReal(*plug, c.id, c.value);
@@ -709,6 +718,7 @@ TEST(GroxWenloParameters, RingWaveformFromSawBackToSine2ResetsAllCarriers)
 TEST(GroxWenloParameters, EveryIdWritesItsOwnSlot)
 {
     auto plug = MakeReady();
+    FreeTheSyncedRates(*plug);
     for (int id = 0; id < ProgramValues::kIdsWithSlot; ++id) {
         if (id == 14 || id == 35 || id == 56 || id == 15 || id == 36 || id == 57 || id == 139)
             continue; // these also move other parameters; see the link and sync tests
@@ -783,16 +793,46 @@ TEST(GroxWenloParameters, LfoTempoSyncFollowsTheHostTempo)
             1.0); // 16 beats per beat at 300 bpm: above 20 Hz, capped
     EXPECT_EQ(Value(*plug, ParamId::kOscModFrequency2), 1.0);
 
+    SetReal(*plug, ParamId::kOsc3LfoTempoSync, 0.05); // below 1/18: index 0, the rate is free
     SetReal(*plug, ParamId::kOscModFrequency3, 0.33);
-    SetReal(*plug, ParamId::kOsc3LfoTempoSync, 0.05); // below 1/18: index 0, the rate stays free
     EXPECT_EQ(Value(*plug, ParamId::kOscModFrequency3), 0.33);
 
     SetReal(*plug, ParamId::kPhaserTempoSync,
             5.0 / 9.0); // the phaser's sync sets its rate the same way
     EXPECT_NEAR(Value(*plug, ParamId::kPhaserRate), 300.0 / 60.0 / 20.0, 1e-12);
-    SetReal(*plug, ParamId::kPhaserRate, 0.2);
     SetReal(*plug, ParamId::kPhaserTempoSync, 0.0);
+    SetReal(*plug, ParamId::kPhaserRate, 0.2);
     EXPECT_EQ(Value(*plug, ParamId::kPhaserRate), 0.2);
+}
+
+// While a unit is synchronised its rate is the tempo's, whoever sets it: the host's value is
+// replaced at once and the host hears of the replacement, so nothing plays that a saved state
+// would not bring back.
+TEST(GroxWenloParameters, SyncedRateSetFromOutsideIsReplacedByTheTemposAndReported)
+{
+    auto plug = MakeReady();
+    RecordingHost host;
+    plug->SetHost(&host);
+    plug->SetHostTempo(120.0);
+    SetReal(*plug, ParamId::kOsc1LfoLinkAll, 0.0);
+    SetReal(*plug, ParamId::kOsc1LfoTempoSync, 5.0 / 9.0); // one beat: 0.1 of the 20 Hz scale
+    SetReal(*plug, ParamId::kPhaserTempoSync, 3.0 / 9.0);  // a quarter beat: 0.025
+    host.reports.clear();
+    for (const auto& [rate, synced] : {std::pair{int{ParamId::kOscModFrequency1}, 0.1},
+                                       std::pair{int{ParamId::kPhaserRate}, 0.025}}) {
+        SCOPED_TRACE(rate);
+        plug->SetParamFromHost(rate, 0.27);
+        EXPECT_NEAR(Value(*plug, rate), synced, 1e-12);
+        EXPECT_NEAR(plug->CurrentProgram()[ProgramValues::SlotOfId(rate)], synced, 1e-12);
+        EXPECT_NEAR(host.LastOf(rate), synced, 1e-12);
+    }
+    EXPECT_NEAR(plug->Voices().Voice(0).lfo[0].ratio, 0.1, 1e-12);
+
+    // Free again, the host's value stands.
+    SetReal(*plug, ParamId::kOsc1LfoTempoSync, 0.0);
+    plug->SetParamFromHost(ParamId::kOscModFrequency1, 0.27);
+    EXPECT_EQ(Value(*plug, ParamId::kOscModFrequency1), 0.27);
+    plug->SetHost(nullptr);
 }
 
 TEST(GroxWenloParameters, HostTempoChangeRefreshesTheSyncOnceInTheBlockItIsSeen)
@@ -814,6 +854,12 @@ TEST(GroxWenloParameters, HostTempoChangeRefreshesTheSyncOnceInTheBlockItIsSeen)
     driver.Render(1024);
     EXPECT_EQ(host.CountOf(13), 1);
 
+    // A synchronised phaser follows as well.
+    SetReal(*plug, ParamId::kPhaserTempoSync, 5.0 / 9.0);
+    plug->SetHostTempo(150.0);
+    driver.Render(256);
+    EXPECT_NEAR(Value(*plug, ParamId::kPhaserRate), 150.0 / 60.0 / 20.0, 1e-12);
+
     // A synced LFO below index 1 keeps its rate through a refresh.
     SetReal(*plug, ParamId::kOsc2LfoTempoSync, 0.0);
     SetReal(*plug, ParamId::kOscModFrequency2, 0.25);
@@ -822,6 +868,27 @@ TEST(GroxWenloParameters, HostTempoChangeRefreshesTheSyncOnceInTheBlockItIsSeen)
     EXPECT_EQ(Value(*plug, ParamId::kOscModFrequency2), 0.25);
     EXPECT_NEAR(Value(*plug, ParamId::kOscModFrequency1), 90.0 / 60.0 / 20.0, 1e-12);
     plug->SetHost(nullptr);
+}
+
+// A drum note held past its decay (program 0: sustain 0) stops its voice once nothing of it can
+// be heard; it stays while the filter envelope's signal drives the dynamic shaper. The key's
+// note off and next note on work as before.
+TEST(GroxWenloVoices, HeldDrumNoteStopsItsVoiceOnceItsSoundHasEnded)
+{
+    for (const double toShaper : {0.0, 0.5}) {
+        SCOPED_TRACE(toShaper);
+        auto plug = MakeReady();
+        plug->RecallPreset(0);
+        SetReal(*plug, ParamId::kFilterEnvToDynShaper, toShaper);
+        HostDriver driver(*plug, 256);
+        driver.NoteOn(0, 48, 127);
+        driver.Render(44100); // the kick has decayed to its sustain of 0 after 0.3 s
+        EXPECT_EQ(plug->Voices().ActiveVoiceCount(), toShaper > 0.0 ? 1 : 0);
+        driver.NoteOff(driver.Now(), 48);
+        driver.NoteOn(driver.Now() + 10, 48, 127);
+        driver.Render(256);
+        EXPECT_EQ(plug->Voices().ActiveVoiceCount(), 1);
+    }
 }
 
 TEST(GroxWenloParameters, RingModulatorKeySyncFollowsTheLastNote)

@@ -222,9 +222,12 @@ const ReservedRows& Table() noexcept
 
 void Declare(IPlugBase& plug, const ParameterSpec& spec, double initial)
 {
-    if (IParamRecord* param = plug.GetParam(spec.id))
+    if (IParamRecord* param = plug.GetParam(spec.id)) {
         param->InitDouble(spec.name, initial, 0.0, spec.maximum, spec.step, spec.label, spec.group,
                           1.0);
+        // Switches and choices show their positions in hosts, not a continuous slider.
+        param->SetStepCount(spec.entries > 1 ? spec.entries - 1 : 0);
+    }
 }
 
 } // namespace

@@ -133,6 +133,7 @@ TEST(VoiceManager, VoiceSlotsMatchTheProgramBlock)
         {VoiceSlot::kEnvAmount, 69, "EnvAmount"},
         {VoiceSlot::kFilterEnvVelocity, 75, "FilterEnvVelocity"},
         {VoiceSlot::kFilterEnvAmount, 76, "FilterEnvAmount"},
+        {VoiceSlot::kFilterEnvToDynShaper, 78, "FilterEnvToDynShaper"},
         {VoiceSlot::kSubAmount, 80, "BassLayerAmount"},
         {VoiceSlot::kSubToFm, 83, "BassLayerToFm"},
         {VoiceSlot::kSubClick, 84, "BassLayerClick"},

@@ -605,6 +605,29 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
         releaseFrame = -1;
     }
     frameIndex = 0;
+    if (HasFallenSilent()) {
+        // Nothing of the voice can be heard again before its next note: it stops here, and
+        // costs nothing until then.
+        volumeEnvelope.Reset();
+        filterEnvelope.Reset();
+    }
+}
+
+bool Note::HasFallenSilent() const noexcept
+{
+    // The voice gain is the volume envelope's level, so the sound has ended for good when that
+    // envelope has ended, or holds a sustain level of exactly 0 (a drum held down past its
+    // decay; a note off then releases from 0, which ends at once).
+    const bool volumeEnded =
+        volumeEnvelope.IsIdle() ||
+        (volumeEnvelope.GetStage() == AdsrEnvelope::kSustain &&
+         volumeEnvelope.GetSustain() == 0.0 && volumeEnvelope.GetLevel() == 0.0);
+    if (!volumeEnded)
+        return false;
+    // A filter envelope still running feeds the filter-envelope signal, which the program may
+    // route into the dynamic shaper of the effect chain: then the voice goes on.
+    return filterEnvelope.IsIdle() || links.program == nullptr ||
+           Slot(VoiceSlot::kFilterEnvToDynShaper) == 0.0;
 }
 
 } // namespace Vorelan

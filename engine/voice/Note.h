@@ -103,6 +103,9 @@ public:
 
     // Active while either envelope is not idle; only an idle voice takes a new note.
     bool IsActive() const noexcept { return !volumeEnvelope.IsIdle() || !filterEnvelope.IsIdle(); }
+    // True when nothing of the voice can be heard again before its next note; the block's mix
+    // then makes the voice idle.
+    bool HasFallenSilent() const noexcept;
 
     int32_t GetNoteNumber() const noexcept { return noteNumber; }
     int32_t GetNoteMode() const noexcept { return noteMode; }

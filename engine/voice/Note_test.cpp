@@ -459,6 +459,8 @@ TEST(Note, ReleaseRunsBothEnvelopesOutAndFreesTheVoice)
     VoiceRig rig;
     rig.voice->filterEnvelope.SetTimeScale(0.01);
     rig.voice->filterEnvelope.SetRelease(0.5); // 25 ms
+    // The filter envelope's signal drives the chain's dynamic shaper.
+    rig.program[VoiceSlot::kFilterEnvToDynShaper] = 0.3;
     rig.Play(60, 1024);
     EXPECT_TRUE(rig.voice->IsActive());
     rig.voice->Release();
@@ -466,7 +468,7 @@ TEST(Note, ReleaseRunsBothEnvelopesOutAndFreesTheVoice)
     rig.RenderBlock();
     EXPECT_FALSE(rig.voice->IsReleasePending());
     EXPECT_EQ(rig.voice->filterEnvelope.GetStage(), Vorelan::AdsrEnvelope::kRelease);
-    // The volume envelope alone does not free the voice.
+    // The volume envelope alone does not free the voice while its filter envelope is heard.
     EXPECT_TRUE(rig.voice->volumeEnvelope.IsIdle());
     EXPECT_TRUE(rig.voice->IsActive());
     for (int b = 0; b < 40; ++b)
@@ -477,6 +479,33 @@ TEST(Note, ReleaseRunsBothEnvelopesOutAndFreesTheVoice)
     rig.voice->Trigger(100);
     rig.voice->SetPitch(40);
     EXPECT_EQ(rig.voice->GetNoteNumber(), 72);
+}
+
+// A voice whose sound has ended goes idle in the mix that ends it: once its volume envelope has
+// ended (the filter envelope's signal unused), or when it holds a sustain level of exactly 0.
+TEST(Note, VoiceStopsOnceNothingOfItCanBeHeard)
+{
+    {
+        VoiceRig rig;
+        rig.voice->filterEnvelope.SetTimeScale(0.01);
+        rig.voice->filterEnvelope.SetRelease(0.5); // outlasts the volume envelope
+        rig.Play(60, 1024);
+        rig.voice->Release();
+        rig.RenderBlock();
+        EXPECT_FALSE(rig.voice->IsActive());
+    }
+    {
+        VoiceRig rig; // a drum held down: decay to a sustain of 0
+        rig.voice->volumeEnvelope.SetSustain(0.0);
+        rig.voice->volumeEnvelope.SetTimeScale(0.01);
+        rig.voice->volumeEnvelope.SetDecay(0.2); // 10 ms
+        rig.Play(60, 256);
+        EXPECT_TRUE(rig.voice->IsActive()); // still decaying
+        for (int b = 0; b < 8; ++b)
+            rig.RenderBlock();
+        EXPECT_FALSE(rig.voice->IsActive());
+        EXPECT_EQ(rig.voice->volumeEnvelope.GetLevel(), 0.0);
+    }
 }
 
 // The envelopes step in the block mix; a note off still takes effect at its own frame, so a

@@ -22,15 +22,16 @@ constexpr int kOscLfoToTune = 18;       // "OscFreqModAmount1", id 18
 constexpr int kOscLfoToFilter = 19;     // "OscFiltModAmount1", id 19
 constexpr int kOscLfoToPan = 20;        // "OscLfoPanAmount1", id 20
 
-constexpr int kEnvVelocity = 68;       // "EnvVelocity", id 68
-constexpr int kEnvAmount = 69;         // "EnvAmount", id 69
-constexpr int kFilterEnvVelocity = 75; // "FilterEnvVelocity", id 75
-constexpr int kFilterEnvAmount = 76;   // "FilterEnvAmount", id 76
-constexpr int kSubAmount = 80;         // "BassLayerAmount", id 80; real value 0..1.259
-constexpr int kSubToFm = 83;           // "BassLayerToFm", id 83; non-zero: sub follows FM/arp
-constexpr int kSubClick = 84;          // "BassLayerClick", id 84; click blend 0..1
-constexpr int kNoteMode = 94;          // "NoteTransposeMode", id 86; mode floor(9 x + 0.5)
-constexpr int kTranspose = 162;        // transpose frequency factor T, 1 = none
+constexpr int kEnvVelocity = 68;          // "EnvVelocity", id 68
+constexpr int kEnvAmount = 69;            // "EnvAmount", id 69
+constexpr int kFilterEnvVelocity = 75;    // "FilterEnvVelocity", id 75
+constexpr int kFilterEnvAmount = 76;      // "FilterEnvAmount", id 76
+constexpr int kFilterEnvToDynShaper = 78; // "FilterEnvToDynShaper", id 78; > 0 routes it
+constexpr int kSubAmount = 80;            // "BassLayerAmount", id 80; real value 0..1.259
+constexpr int kSubToFm = 83;              // "BassLayerToFm", id 83; non-zero: sub follows FM/arp
+constexpr int kSubClick = 84;             // "BassLayerClick", id 84; click blend 0..1
+constexpr int kNoteMode = 94;             // "NoteTransposeMode", id 86; mode floor(9 x + 0.5)
+constexpr int kTranspose = 162;           // transpose frequency factor T, 1 = none
 
 constexpr int kSlotCount = 163;
 

@@ -43,6 +43,13 @@ public:
     double GetDefault() const noexcept { return defaultValue; }
     int GetDisplayPrecision() const noexcept { return displayPrecision; }
 
+    // Positions of a switch, stepped control or choice, as hosts show them: stepCount + 1
+    // values, index / stepCount normalised; 0 for a continuous parameter. A hint only: values
+    // are never rounded to it. A negative count is taken as 0.
+    // Thread: constructing thread, with InitDouble.
+    void SetStepCount(int count) noexcept { stepCount = count > 0 ? count : 0; }
+    int GetStepCount() const noexcept { return stepCount; }
+
     double Value() const noexcept { return value.load(std::memory_order_relaxed); }
     double GetNormalized() const noexcept { return ToNormalized(Value()); }
     double GetDefaultNormalized() const noexcept { return ToNormalized(defaultValue); }
@@ -77,6 +84,7 @@ private:
     double shape = 1.0;             // normalised-to-real exponent; 1 = linear
     double defaultValue = 0.0;      // real value restored by "default"
     int displayPrecision = 3;       // decimals of the display text
+    int stepCount = 0;              // positions - 1 of a stepped parameter; 0 = continuous
     std::atomic<double> value{0.0}; // current real value
 };
 

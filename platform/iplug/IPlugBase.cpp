@@ -1,40 +1,12 @@
 #include "platform/iplug/IPlugBase.h"
+#include "platform/iplug/DenormalGuard.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE__) || defined(__x86_64__)
-#include <xmmintrin.h>
-#define GW_HAVE_MXCSR 1
-#endif
-
 namespace {
-
-// Flush-to-zero and denormals-are-zero for the audio entry; restores the caller's floating-point
-// state on the way out, so a host's own settings survive the call.
-class DenormalGuard {
-public:
-    DenormalGuard() noexcept
-    {
-#ifdef GW_HAVE_MXCSR
-        saved = _mm_getcsr();
-        _mm_setcsr(saved | 0x8040u); // FTZ (bit 15) and DAZ (bit 6)
-#endif
-    }
-    ~DenormalGuard()
-    {
-#ifdef GW_HAVE_MXCSR
-        _mm_setcsr(saved);
-#endif
-    }
-    DenormalGuard(const DenormalGuard&) = delete;
-    DenormalGuard& operator=(const DenormalGuard&) = delete;
-
-private:
-    unsigned saved = 0; // MXCSR on entry
-};
 
 // Largest input and output counts named by a channel string of "in-out" pairs ("0-1 0-2").
 // Malformed pairs are skipped; counts are limited to IPlugBase::kMaxChannels.

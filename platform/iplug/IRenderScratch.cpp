@@ -1,4 +1,5 @@
 #include "platform/iplug/IRenderScratch.h"
+#include "platform/iplug/DenormalGuard.h"
 
 #include <algorithm>
 
@@ -37,6 +38,9 @@ void IRenderScratch::RenderPieces(IPlugBase& plug, Sample* const* outputs, int o
     }
     const int capacity = static_cast<int>(room);
     const int copied = outputs != nullptr ? std::clamp(outputCount, 0, channels) : 0;
+    // The conversion to the host's type flushes as the render does: a double tail far below
+    // audibility would otherwise become a subnormal float.
+    DenormalGuard denormals;
     for (int done = 0; done < frames && capacity > 0;) {
         const int n = std::min(capacity, frames - done);
         plug.ProcessBlock(nullptr, pieces, n);

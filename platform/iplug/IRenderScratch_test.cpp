@@ -1,6 +1,7 @@
 #include "platform/iplug/IRenderScratch.h"
 
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <vector>
 
@@ -33,7 +34,45 @@ public:
     int next = 0;
 };
 
+// Renders a constant, the same on both channels.
+class ConstantPlug : public IPlugBase {
+public:
+    explicit ConstantPlug(double value) : IPlugBase(RampConfig()), value(value)
+    {
+        Reset(44100.0, 64);
+    }
+
+    void RenderBlock(double** /*inputs*/, double** outputs, int frames) override
+    {
+        for (int i = 0; i < frames; ++i)
+            outputs[0][i] = outputs[1][i] = value;
+    }
+
+    double value;
+};
+
 } // namespace
+
+// A double too small for a normal float becomes 0 in the conversion, not a subnormal float: the
+// conversion runs under the render's flush-to-zero, which the caller gets back unchanged.
+TEST(IRenderScratch, ConversionToFloatFlushesWhatWouldBeSubnormal)
+{
+    for (double tiny : {1e-40, -3e-42, 1e-45}) {
+        SCOPED_TRACE(tiny);
+        ConstantPlug plug(tiny);
+        IRenderScratch scratch;
+        scratch.Resize(plug.NOutputs(), 64);
+        std::vector<float> left(100, 9.0f), right(100, 9.0f);
+        float* outputs[] = {left.data(), right.data()};
+        const unsigned before = _mm_getcsr();
+        scratch.Render(plug, outputs, 2, 100, false);
+        EXPECT_EQ(_mm_getcsr(), before);
+        for (size_t i = 0; i < left.size(); ++i) {
+            ASSERT_EQ(left[i], 0.0f) << i;
+            ASSERT_EQ(right[i], 0.0f) << i;
+        }
+    }
+}
 
 TEST(IRenderScratch, LongCallsAreRenderedInPiecesAndJoinedInOrder)
 {

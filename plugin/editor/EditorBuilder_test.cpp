@@ -16,6 +16,7 @@
 #include "platform/lice/PngCodec.h"
 #include "plugin/GroxWenlo.h"
 #include "plugin/editor/EditorArtRegistry.h"
+#include "programs/ParamId.h"
 
 #include <cxxabi.h>
 #include <filesystem>
@@ -294,6 +295,8 @@ TEST_F(EditorBuilderTest, ReadoutsFormatTheParameterValues)
         {67, 1.0, "5.000s"},    // "Volume Envelope Duration"
         {80, 1.0, "2.0dB"},     // the sub layer reaches 1.259
     };
+    // A synced LFO's rate follows the tempo whatever is set, so sync goes off first.
+    plug.SetParamFromHost(Vorelan::ParamId::kOsc1LfoTempoSync, 0.0);
     for (const ReadoutCase& c : cases) {
         plug.SetParamFromHost(c.id, c.normalized);
         Window(plug).Tick();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/GroxWenlo.h"
+#include "plugin/ParameterTable.h"
 
 #include <utility>
 
@@ -37,8 +38,9 @@ inline constexpr std::pair<int, double> kHeavyPatch[] = {
     {107, 0.0}, {108, 0.5}, {109, 0.0}, {110, 0.3}, {111, 0.2}, {112, 0.1},
     // Filter unit.
     {113, 1.0}, {114, 0.3}, {115, 0.5}, {116, 0.6}, {117, 0.3}, {118, 0.0}, {119, 0.4}, {120, 0.5},
-    // Ring modulator and phaser.
+    // Ring modulator and phaser, at its own rate (no tempo sync).
     {121, 1.0}, {122, 0.3}, {123, 0.2}, {124, 0.0}, {125, 0.5}, {126, 0.3}, {127, 0.2},
+    {139, 0.0},
     // Delay.
     {128, 0.3}, {129, 0.4}, {130, 0.3}, {131, 0.5},
     // Output: no bypass, limiter on, centred, saturated, all wet.
@@ -48,6 +50,11 @@ inline constexpr std::pair<int, double> kHeavyPatch[] = {
 
 inline void ApplyHeavyPatch(GroxWenlo& instrument)
 {
+    // The tempo syncs first: while a unit is synchronised its rate follows the tempo.
+    for (const auto& [id, value] : kHeavyPatch)
+        if (id == ParamId::kOsc1LfoTempoSync || id == ParamId::kOsc2LfoTempoSync ||
+            id == ParamId::kOsc3LfoTempoSync || id == ParamId::kPhaserTempoSync)
+            instrument.SetParamFromGui(id, value);
     for (const auto& [id, value] : kHeavyPatch)
         instrument.SetParamFromGui(id, value);
 }

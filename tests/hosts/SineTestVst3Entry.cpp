@@ -35,7 +35,7 @@ void RegisterClasses(Vst3Factory& factory)
     info.class_flags = V3_SIMPLE_MODE;
     Vst3Text::ToBytes("Instrument|Synth", info.sub_categories, sizeof(info.sub_categories));
     Vst3Text::ToBytes("1.0.2", info.version, sizeof(info.version));
-    Vst3Text::ToBytes("VST 3.6.9", info.sdk_version, sizeof(info.sdk_version));
+    Vst3Text::ToBytes(IPlugVST3::kSdkVersion, info.sdk_version, sizeof(info.sdk_version));
     factory.RegisterClass(info, &MakeInstance);
 }
 

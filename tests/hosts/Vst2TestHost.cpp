@@ -177,6 +177,64 @@ TEST_F(Vst2Module, ChunksRestoreIntoASecondInstanceWithIdenticalOutput)
     EXPECT_EQ(b.GetChunk(true), before);
 }
 
+// A rate the host sets on a tempo-synchronised unit (the three LFOs and the phaser of program
+// 101) plays what a reloaded chunk brings back: the tempo's rate, at once.
+TEST_F(Vst2Module, SyncedRatesSetByTheHostComeBackFromTheChunk)
+{
+    Instance a(*module, 44100.0, 512);
+    if (a.effect->uniqueID != kGroxWenloId)
+        GTEST_SKIP() << "tempo sync is the instrument's";
+    const std::pair<int, int> rateAndSync[] = {{13, 15}, {34, 36}, {55, 57}, {127, 139}};
+    a.Call(VstAbi::kEffSetProgram, 0, 101);
+    for (const auto& [rate, sync] : rateAndSync) {
+        a.effect->setParameter(a.effect, sync, 3.0f / 9.0f); // a quarter beat
+        a.effect->setParameter(a.effect, rate, 0.27f);
+    }
+    for (const auto& [rate, sync] : rateAndSync) // 120 bpm: 2 Hz x 1/4 of the 20 Hz scale
+        EXPECT_NEAR(a.effect->getParameter(a.effect, rate), 0.025f, 1e-7f) << rate;
+    std::vector<uint8_t> chunk = a.GetChunk(true);
+
+    Instance b(*module, 44100.0, 512);
+    ASSERT_TRUE(b.SetChunk(true, chunk));
+    for (const auto& [rate, sync] : rateAndSync)
+        EXPECT_EQ(b.effect->getParameter(b.effect, rate), a.effect->getParameter(a.effect, rate))
+            << rate;
+    std::vector<double> out[2];
+    int k = 0;
+    for (Instance* instance : {&a, &b}) {
+        instance->SendMidi({{{0, 0x90, 48, 127}}});
+        out[k++] = instance->RenderDouble(44100);
+    }
+    EXPECT_GT(Energy(out[0], 0, out[0].size()), 1e-6);
+    EXPECT_EQ(out[0], out[1]);
+}
+
+// A kick's tail decays for ever in the effect chain: in single precision with long blocks no
+// sample is subnormal, and once far below audibility the output is exactly 0.
+TEST_F(Vst2Module, LongFloatRenderHasNoSubnormalSampleAndTailsEndInZeros)
+{
+    constexpr int kRate = 44100;
+    Instance a(*module, kRate, 4096);
+    if (a.effect->uniqueID != kGroxWenloId)
+        GTEST_SKIP() << "the instrument's tail";
+    a.Call(VstAbi::kEffSetProgram, 0, 0);
+    a.SendMidi({{{0, 0x90, 48, 127}}});
+    std::vector<float> out = a.RenderFloat(kRate / 4 + 1);
+    a.SendMidi({{{0, 0x80, 48, 0}}});
+    const int frames = 20 * kRate;
+    const std::vector<float> tail = a.RenderFloat(frames);
+    out.insert(out.end(), tail.begin(), tail.end());
+    int subnormal = 0;
+    for (float x : out)
+        subnormal += std::fpclassify(x) == FP_SUBNORMAL ? 1 : 0;
+    EXPECT_EQ(subnormal, 0);
+    // The last second of each channel.
+    for (size_t c = 0; c < 2; ++c)
+        for (int i = frames - kRate; i < frames; ++i)
+            ASSERT_EQ(tail[c * frames + static_cast<size_t>(i)], 0.0f) << c << " " << i;
+    EXPECT_GT(std::fabs(out[1000]), 1e-3f);
+}
+
 TEST_F(Vst2Module, InstancesKeepTheirOwnState)
 {
     Instance a(*module, 44100.0, 512);

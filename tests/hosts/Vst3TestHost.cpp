@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -74,7 +75,7 @@ TEST_F(Vst3Module, FactoryDescribesOneClass)
     EXPECT_STREQ(basic.name, info.name);
     EXPECT_EQ(info.class_flags, 2u);
     EXPECT_STREQ(info.vendor, "");
-    EXPECT_STREQ(info.sdk_version, "VST 3.6.9");
+    EXPECT_STREQ(info.sdk_version, "VST 3.7.0");
 
     void* third = nullptr;
     ASSERT_EQ(Vtbl<v3_funknown>(factory)->query_interface(factory, v3_plugin_factory_3_iid, &third),
@@ -85,7 +86,7 @@ TEST_F(Vst3Module, FactoryDescribesOneClass)
               V3_OK);
     EXPECT_EQ(Utf16(wide.name, 64), info.name);
     EXPECT_EQ(Utf16(wide.version, 64), info.version);
-    EXPECT_EQ(Utf16(wide.sdk_version, 64), "VST 3.6.9");
+    EXPECT_EQ(Utf16(wide.sdk_version, 64), "VST 3.7.0");
     EXPECT_EQ(std::memcmp(wide.class_id, info.class_id, 16), 0);
     Vtbl<v3_funknown>(factory3)->unref(factory3);
 
@@ -319,6 +320,262 @@ TEST_F(Vst3Module, ParameterChangesAndBendsApplyWithinTheBlock)
     EXPECT_NE(out[1], out[0]);
     EXPECT_NE(out[2], out[0]);
     EXPECT_DOUBLE_EQ(bent->Ctrl().ctrl.get_parameter_normalised(bent->controller, bendId), 1.0);
+}
+
+// A rate the host sets on a tempo-synchronised unit (the three LFOs and the phaser of program
+// 101) plays what a reloaded state brings back: the tempo's rate, at once.
+TEST_F(Vst3Module, SyncedRatesSetByTheHostComeBackFromTheState)
+{
+    if (!IsGroxWenlo(info))
+        GTEST_SKIP() << "tempo sync is the instrument's";
+    constexpr v3_param_id kPresetId = 0x70727374;
+    const std::pair<v3_param_id, v3_param_id> rateAndSync[] = {
+        {13, 15}, {34, 36}, {55, 57}, {127, 139}};
+    auto a = Make(44100.0, 512);
+    auto& ctrl = a->Ctrl().ctrl;
+    ctrl.set_parameter_normalised(a->controller, kPresetId, 101.0 / 127.0);
+    ParamChanges edits;
+    for (const auto& [rate, sync] : rateAndSync) {
+        edits.AddPoint(sync, 0, 3.0 / 9.0); // a quarter beat
+        edits.AddPoint(rate, 0, 0.27);
+    }
+    a->Process(0, nullptr, &edits);
+    for (const auto& [rate, sync] : rateAndSync) // 120 bpm: 2 Hz x 1/4 of the 20 Hz scale
+        EXPECT_NEAR(ctrl.get_parameter_normalised(a->controller, rate), 0.025, 1e-12) << rate;
+    std::vector<uint8_t> state = a->GetState();
+
+    auto b = Make(44100.0, 512);
+    ASSERT_EQ(b->SetState(state), V3_OK);
+    for (const auto& [rate, sync] : rateAndSync)
+        EXPECT_EQ(b->Ctrl().ctrl.get_parameter_normalised(b->controller, rate),
+                  ctrl.get_parameter_normalised(a->controller, rate))
+            << rate;
+    std::vector<double> out[2];
+    int k = 0;
+    for (Instance* instance : {a.get(), b.get()}) {
+        EventList events;
+        events.Note(true, 0, 48, 1.0f);
+        for (int block = 0; block < 86; ++block) {
+            std::vector<double> part = instance->Process(512, block == 0 ? &events : nullptr);
+            out[k].insert(out[k].end(), part.begin(), part.end());
+        }
+        ++k;
+    }
+    EXPECT_GT(Energy(out[0], 0, out[0].size()), 1e-8);
+    EXPECT_EQ(out[0], out[1]);
+}
+
+// Output parameter changes of a careless host: taking a report, it changes the block size.
+struct ResizingChanges : ParamChanges {
+    static v3_param_value_queue** Add(void* self, v3_param_id* id, int32_t* index)
+    {
+        auto* changes = static_cast<ResizingChanges*>(self);
+        // Far apart, so the buffers are made anew each time.
+        v3_process_setup setup{V3_REALTIME, V3_SAMPLE_32, ++changes->resizes % 2 == 0 ? 16 : 8192,
+                               48000.0};
+        changes->instance->Proc().proc.setup_processing(changes->instance->processor, &setup);
+        return ParamChanges::Add(self, id, index);
+    }
+    static inline const Table kResizingTable = {{&NoQuery, &NoRef, &NoRef},
+                                                {&ParamChanges::Count, &ParamChanges::Get, &Add}};
+
+    explicit ResizingChanges(Instance* target) : instance(target) { table = &kResizingTable; }
+
+    Instance* instance;
+    int resizes = 0;
+};
+
+// The instrument reports a parameter from inside its render on a tempo change; a host that
+// answers by changing the block size must not free the buffers the render is writing. Under
+// AddressSanitizer a report handed over from inside the render is a use after free.
+TEST_F(Vst3Module, HostResizingFromTheOutputQueueLeavesTheRenderItsBuffers)
+{
+    auto instance = Make(48000.0, 64, V3_SAMPLE_32);
+    ResizingChanges output(instance.get());
+    EventList events;
+    events.Note(true, 0, 60, 1.0f);
+    for (int block = 0; block < 8; ++block) {
+        std::vector<float> left(64, 9.0f), right(64, 9.0f);
+        float* outs[2] = {left.data(), right.data()};
+        v3_audio_bus_buffers bus{};
+        bus.num_channels = 2;
+        bus.channel_buffers_32 = outs;
+        v3_process_context context{};
+        context.state = V3_PROCESS_CTX_TEMPO_VALID;
+        context.bpm = 100.0 + block;
+        v3_process_data data{};
+        data.symbolic_sample_size = V3_SAMPLE_32;
+        data.nframes = 64;
+        data.num_output_buses = 1;
+        data.outputs = &bus;
+        data.output_params = output.Handle();
+        data.input_events = block == 0 ? events.Handle() : nullptr;
+        data.ctx = &context;
+        ASSERT_EQ(instance->Proc().proc.process(instance->processor, &data), V3_OK);
+        for (int i = 0; i < 64; ++i)
+            ASSERT_TRUE(std::isfinite(left[i]) && left[i] != 9.0f) << block << " " << i;
+    }
+    EXPECT_GE(output.resizes, 8); // at least one report per tempo change reached the host
+}
+
+// Parameter changes whose counts lie: `claimed` queues, each claiming as many points, of which
+// only the first exists. Counts the questions the plug-in asked.
+struct LyingChanges {
+    struct Queue {
+        struct Table : v3_funknown {
+            v3_param_value_queue queue;
+        };
+        static v3_param_id Id(void* self) { return static_cast<Queue*>(self)->id; }
+        static int32_t Count(void* self) { return static_cast<Queue*>(self)->owner->claimed; }
+        static v3_result Get(void* self, int32_t index, int32_t* offset, double* value)
+        {
+            auto* q = static_cast<Queue*>(self);
+            ++q->owner->asked;
+            if (index != 0)
+                return V3_INVALID_ARG;
+            *offset = 0;
+            *value = 0.5;
+            return V3_OK;
+        }
+        static v3_result Add(void*, int32_t, double, int32_t*) { return V3_NOT_IMPLEMENTED; }
+        static inline const Table kTable = {{&NoQuery, &NoRef, &NoRef}, {&Id, &Count, &Get, &Add}};
+
+        const Table* table = &kTable;
+        v3_param_id id = 0;
+        LyingChanges* owner = nullptr;
+    };
+    struct Table : v3_funknown {
+        v3_param_changes changes;
+    };
+    static int32_t Count(void* self) { return static_cast<LyingChanges*>(self)->claimed; }
+    static v3_param_value_queue** Get(void* self, int32_t index)
+    {
+        auto* c = static_cast<LyingChanges*>(self);
+        ++c->asked;
+        // Every parameter id the plug-in might know, then ids it does not.
+        Queue& q = c->queues[static_cast<size_t>(index) % c->queues.size()];
+        q.id = static_cast<v3_param_id>(index);
+        return reinterpret_cast<v3_param_value_queue**>(&q);
+    }
+    static v3_param_value_queue** Add(void*, v3_param_id*, int32_t*) { return nullptr; }
+    static inline const Table kTable = {{&NoQuery, &NoRef, &NoRef}, {&Count, &Get, &Add}};
+
+    LyingChanges() : queues(4)
+    {
+        for (Queue& q : queues)
+            q.owner = this;
+    }
+    v3_param_changes** Handle() { return reinterpret_cast<v3_param_changes**>(this); }
+
+    const Table* table = &kTable;
+    std::vector<Queue> queues;
+    int64_t asked = 0;           // queue and point requests answered
+    int32_t claimed = INT32_MAX; // queues, and points per queue
+};
+
+// Absurd counts are bounded by what they can mean: queues by the parameter count, points by the
+// frames of the call; the call asks the host a bounded number of questions and renders.
+TEST_F(Vst3Module, LyingQueueAndPointCountsAreBounded)
+{
+    auto instance = Make(48000.0, 128);
+    const int32_t params = instance->Ctrl().ctrl.get_parameter_count(instance->controller);
+    LyingChanges lying;
+    for (int frames : {0, 128}) {
+        SCOPED_TRACE(frames);
+        lying.asked = 0;
+        v3_process_data data{};
+        std::vector<double> left(128), right(128);
+        double* outs[2] = {left.data(), right.data()};
+        v3_audio_bus_buffers bus{};
+        bus.num_channels = 2;
+        bus.channel_buffers_64 = outs;
+        data.symbolic_sample_size = V3_SAMPLE_64;
+        data.nframes = frames;
+        data.num_output_buses = 1;
+        data.outputs = &bus;
+        data.input_params = lying.Handle();
+        ASSERT_EQ(instance->Proc().proc.process(instance->processor, &data), V3_OK);
+        // Each queue asked for once and its points at most once per frame and once more.
+        EXPECT_LE(lying.asked, int64_t{params} * (frames + 3));
+        EXPECT_GT(lying.asked, 0);
+        for (double x : left)
+            EXPECT_TRUE(std::isfinite(x));
+    }
+}
+
+// The controller holds a value the host sets at once, before any process call: it reads back,
+// and a state saved then carries it.
+TEST_F(Vst3Module, ControllerHoldsTheHostsValueAtOnce)
+{
+    auto a = Make();
+    auto& ctrl = a->Ctrl().ctrl;
+    if (IsGroxWenlo(info))
+        for (v3_param_id sync : {15, 36, 57, 139}) // free rates, so they keep what is set
+            ctrl.set_parameter_normalised(a->controller, sync, 0.0);
+    const int32_t count = ctrl.get_parameter_count(a->controller);
+    std::vector<std::pair<v3_param_id, double>> set;
+    for (int32_t i = 0; i < count; ++i) {
+        v3_param_info param{};
+        ASSERT_EQ(ctrl.get_parameter_info(a->controller, i, &param), V3_OK);
+        if (param.flags & V3_PARAM_PROGRAM_CHANGE)
+            continue; // a program change loads a whole program; see the program list test
+        const double before = ctrl.get_parameter_normalised(a->controller, param.param_id);
+        const double value =
+            param.step_count == 1 ? (before < 0.5 ? 1.0 : 0.0) : (before < 0.5 ? 0.75 : 0.25);
+        EXPECT_EQ(ctrl.set_parameter_normalised(a->controller, param.param_id, value), V3_OK);
+        EXPECT_NEAR(ctrl.get_parameter_normalised(a->controller, param.param_id), value, 1e-12)
+            << Utf16(param.title);
+        set.emplace_back(param.param_id, value);
+    }
+    EXPECT_EQ(ctrl.set_parameter_normalised(a->controller, 0, std::nan("")), V3_INVALID_ARG);
+
+    // Saved before the next process call: a plain value and the bypass come back.
+    auto b = Make();
+    ASSERT_EQ(b->SetState(a->GetState()), V3_OK);
+    for (const auto& [id, value] : set)
+        if (id == 2 || id == 0x62706173) // a start phase (or the sine's first value), the bypass
+            EXPECT_NEAR(b->Ctrl().ctrl.get_parameter_normalised(b->controller, id), value, 1e-12)
+                << id;
+}
+
+// Conversions from normalised to plain clamp whatever the host passes, and switches and
+// choices report their positions.
+TEST_F(Vst3Module, ConversionsClampAndSteppedParametersReportTheirSteps)
+{
+    auto instance = Make();
+    auto& ctrl = instance->Ctrl().ctrl;
+    const double inputs[] = {std::nan(""), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(), -0.5, 1.5};
+    for (int32_t i = 0; i < ctrl.get_parameter_count(instance->controller); ++i) {
+        v3_param_info param{};
+        ASSERT_EQ(ctrl.get_parameter_info(instance->controller, i, &param), V3_OK);
+        const double bottom =
+            ctrl.normalised_parameter_to_plain(instance->controller, param.param_id, 0.0);
+        const double top =
+            ctrl.normalised_parameter_to_plain(instance->controller, param.param_id, 1.0);
+        for (double x : inputs) {
+            const double plain =
+                ctrl.normalised_parameter_to_plain(instance->controller, param.param_id, x);
+            EXPECT_TRUE(plain >= bottom && plain <= top) << Utf16(param.title) << " at " << x;
+            const double back =
+                ctrl.plain_parameter_to_normalised(instance->controller, param.param_id, x);
+            EXPECT_TRUE(back >= 0.0 && back <= 1.0) << Utf16(param.title) << " at " << x;
+        }
+    }
+    if (!IsGroxWenlo(info))
+        return;
+    struct Steps {
+        v3_param_id id;
+        int32_t steps;
+    };
+    // On/off, waveform (41), filter type (5), tempo sync (10), a knob, the reserved ids.
+    const Steps cases[] = {{0, 1}, {1, 40}, {11, 4}, {15, 9}, {4, 0}, {86, 9}, {140, 0}};
+    for (const Steps& c : cases) {
+        v3_param_info param{};
+        ASSERT_EQ(ctrl.get_parameter_info(instance->controller, static_cast<int32_t>(c.id), &param),
+                  V3_OK);
+        EXPECT_EQ(param.step_count, c.steps) << Utf16(param.title);
+    }
 }
 
 TEST_F(Vst3Module, TwoInstancesSideBySide)

@@ -20,6 +20,24 @@ constexpr int kMaxBlockFrames = 8192;         // largest block the instrument is
 constexpr intptr_t kMaxChunkBytes = 64 << 20; // larger chunks from a host are refused
 constexpr int kMaxEventsPerCall = 1 << 16;    // events read from one list at most
 
+// The instance whose process call runs on this thread, if any.
+thread_local const IPlugVST* tlsRendering = nullptr;
+
+// Marks this thread as rendering one instance for a scope.
+class RenderingScope {
+public:
+    explicit RenderingScope(const IPlugVST* instance) noexcept : previous(tlsRendering)
+    {
+        tlsRendering = instance;
+    }
+    ~RenderingScope() { tlsRendering = previous; }
+    RenderingScope(const RenderingScope&) = delete;
+    RenderingScope& operator=(const RenderingScope&) = delete;
+
+private:
+    const IPlugVST* previous;
+};
+
 } // namespace
 
 IPlugVST::IPlugVST(VstAbi::HostCallback newHostCallback, std::unique_ptr<IPlugBase> newPlug)
@@ -48,6 +66,10 @@ IPlugVST::IPlugVST(VstAbi::HostCallback newHostCallback, std::unique_ptr<IPlugBa
     effect.processReplacing = &IPlugVST::ProcessReplacing;
     effect.processDoubleReplacing = &IPlugVST::ProcessDoubleReplacing;
 
+    const auto params = static_cast<size_t>(std::max(0, plug->NParams()));
+    heldValues.assign(params, 0.0);
+    heldFlags.assign(params, 0);
+    heldOrder.assign(params, 0);
     sampleRate = plug->GetSampleRate();
     blockSize = std::clamp(plug->GetBlockSize(), 1, kMaxBlockFrames);
     scratch.Resize(plug->NOutputs(), blockSize);
@@ -149,7 +171,11 @@ void IPlugVST::ProcessFloat(float** outputs, int frames, bool accumulate) noexce
         return;
     std::lock_guard guard(plug->GetInstanceLock());
     ReadHostTempo();
-    scratch.Render(*plug, outputs, plug->NOutputs(), frames, accumulate);
+    {
+        RenderingScope rendering(this);
+        scratch.Render(*plug, outputs, plug->NOutputs(), frames, accumulate);
+    }
+    DeliverHeldReports();
 }
 
 void IPlugVST::ProcessDouble(double** outputs, int frames) noexcept
@@ -161,14 +187,34 @@ void IPlugVST::ProcessDouble(double** outputs, int frames) noexcept
     bool direct = true;
     for (int c = 0; c < channels; ++c)
         direct = direct && outputs[c] != nullptr;
-    if (direct) {
-        ReadHostTempo();
-        plug->ProcessBlock(nullptr, outputs, frames);
-        return;
-    }
-    // A host that leaves out a channel: render whole and copy what it asked for.
     ReadHostTempo();
-    scratch.Render(*plug, outputs, channels, frames);
+    {
+        RenderingScope rendering(this);
+        if (direct)
+            plug->ProcessBlock(nullptr, outputs, frames);
+        else // a host that leaves out a channel: render whole and copy what it asked for
+            scratch.Render(*plug, outputs, channels, frames);
+    }
+    DeliverHeldReports();
+}
+
+void IPlugVST::DeliverHeldReports()
+{
+    // A host may call back into the instance from here, even process again on this thread;
+    // such a call adds to the list (each parameter once), delivers all of it and empties it, and
+    // this loop then ends.
+    for (int i = 0; i < heldCount; ++i) {
+        const auto index = static_cast<size_t>(heldOrder[static_cast<size_t>(i)]);
+        CallHost(VstAbi::kHostAutomate, static_cast<int32_t>(index), 0, nullptr,
+                 static_cast<float>(heldValues[index]));
+    }
+    for (int i = 0; i < heldCount; ++i)
+        heldFlags[static_cast<size_t>(heldOrder[static_cast<size_t>(i)])] = 0;
+    heldCount = 0;
+    if (heldDisplayChange) {
+        heldDisplayChange = false;
+        CallHost(VstAbi::kHostUpdateDisplay, 0, 0, nullptr, 0.0f);
+    }
 }
 
 intptr_t IPlugVST::GetChunk(bool program, void** data)
@@ -176,13 +222,34 @@ intptr_t IPlugVST::GetChunk(bool program, void** data)
     if (data == nullptr)
         return 0;
     *data = nullptr;
-    hostChunk.Clear();
-    bool ok = program ? VstBankChunk::WriteProgram(*plug, hostChunk)
-                      : VstBankChunk::WriteBank(*plug, hostChunk);
+    IStateChunk built;
+    bool ok =
+        program ? VstBankChunk::WriteProgram(*plug, built) : VstBankChunk::WriteBank(*plug, built);
     if (!ok)
         return 0;
-    *data = hostChunk.Data();
-    return hostChunk.Size();
+
+    const std::thread::id me = std::this_thread::get_id();
+    std::lock_guard guard(chunkLock);
+    HostChunk* slot = nullptr;
+    for (const auto& held : hostChunks)
+        if (held->thread == me && held->program == program)
+            slot = held.get();
+    if (slot == nullptr) {
+        if (hostChunks.size() >= kMaxHostChunks) {
+            auto oldest = std::min_element(
+                hostChunks.begin(), hostChunks.end(),
+                [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
+            hostChunks.erase(oldest);
+        }
+        hostChunks.push_back(std::make_unique<HostChunk>());
+        slot = hostChunks.back().get();
+        slot->thread = me;
+        slot->program = program;
+    }
+    slot->lastUse = ++chunkUses;
+    slot->chunk = std::move(built);
+    *data = slot->chunk.Data();
+    return slot->chunk.Size();
 }
 
 intptr_t IPlugVST::SetChunk(bool program, const void* data, intptr_t size)
@@ -414,15 +481,30 @@ float IPlugVST::GetParameter(VstAbi::Effect* effect, int32_t index) noexcept
 
 void IPlugVST::InformHostOfParamChange(int index, double normalized)
 {
+    if (tlsRendering == this) {
+        if (index < 0 || index >= static_cast<int>(heldFlags.size()))
+            return;
+        const auto slot = static_cast<size_t>(index);
+        heldValues[slot] = normalized;
+        if (heldFlags[slot] == 0 && heldCount < static_cast<int>(heldOrder.size())) {
+            heldFlags[slot] = 1;
+            heldOrder[static_cast<size_t>(heldCount++)] = index;
+        }
+        return;
+    }
     CallHost(VstAbi::kHostAutomate, index, 0, nullptr, static_cast<float>(normalized));
 }
 
 void IPlugVST::InformHostOfDisplayChange()
 {
+    if (tlsRendering == this) {
+        heldDisplayChange = true;
+        return;
+    }
     CallHost(VstAbi::kHostUpdateDisplay, 0, 0, nullptr, 0.0f);
 }
 
 void IPlugVST::InformHostOfPresetsChange()
 {
-    CallHost(VstAbi::kHostUpdateDisplay, 0, 0, nullptr, 0.0f);
+    InformHostOfDisplayChange();
 }

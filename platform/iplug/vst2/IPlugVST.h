@@ -7,8 +7,11 @@
 #include "platform/iplug/IStateChunk.h"
 #include "platform/iplug/vst2/VstAbi.h"
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 // One VST 2.4 plug-in instance: the effect record a host drives, bound to an instrument.
@@ -47,7 +50,10 @@ public:
     crt::FileResult LoadProgramFromFxp(const std::string& path);
 
     // ---- IPlugHost --------------------------------------------------------------------------
-    // Thread: any; the host callback takes automation from the audio thread.
+    // Thread: any. Reports made while this thread renders the instance wait until the render no
+    // longer uses its buffers, and reach the host at the end of the process call (the last
+    // value per parameter): a host that answers automation by changing the block size would
+    // otherwise free the buffers under the render.
     void InformHostOfParamChange(int index, double normalized) override;
     void InformHostOfDisplayChange() override;
     void InformHostOfPresetsChange() override;
@@ -72,6 +78,9 @@ private:
     void ProcessEvents(const VstAbi::Events* events) noexcept;
     void ProcessFloat(float** outputs, int frames, bool accumulate) noexcept;
     void ProcessDouble(double** outputs, int frames) noexcept;
+    // Hands the reports held back during a process call to the host. Thread: audio, under the
+    // instance lock, after the render.
+    void DeliverHeldReports();
     intptr_t GetChunk(bool program, void** data);
     intptr_t SetChunk(bool program, const void* data, intptr_t size);
 
@@ -81,5 +90,26 @@ private:
     double sampleRate = 44100.0;                 // Hz, last rate the host set
     int blockSize = 1024;                        // frames, last block size the host set
     IRenderScratch scratch;                      // float output, channels left out
-    IStateChunk hostChunk; // last chunk handed to the host; kept until the next
+
+    // Reports held back during a process call, sized at construction (the render allocates
+    // nothing): the last value per parameter, and the parameters in the order first reported.
+    std::vector<double> heldValues; // per parameter, normalised
+    std::vector<uint8_t> heldFlags; // per parameter: 1 while a report is held
+    std::vector<int> heldOrder;     // parameters with a held report
+    int heldCount = 0;              // entries of heldOrder in use
+    bool heldDisplayChange = false; // a display or preset change is held
+
+    // A chunk handed to the host stays untouched until the same thread asks for the same kind
+    // again: hosts copy it after the call returns, and one may save a bank on its autosave
+    // thread while another takes a program chunk.
+    struct HostChunk {
+        std::thread::id thread; // the thread it was built for
+        bool program = false;   // program chunk, else bank chunk
+        uint64_t lastUse = 0;   // chunkUses at its last hand-out
+        IStateChunk chunk;
+    };
+    static constexpr size_t kMaxHostChunks = 8; // the least recently used goes beyond this
+    std::mutex chunkLock;                       // guards hostChunks and chunkUses
+    std::vector<std::unique_ptr<HostChunk>> hostChunks;
+    uint64_t chunkUses = 0; // hand-outs so far
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <stdexcept>
@@ -23,6 +24,9 @@ struct FakeHost {
     TimeInfo time{};
     std::vector<std::pair<int, float>> automation;
     int displayUpdates = 0;
+    // A careless host: answers each automation report by changing the block size.
+    Effect* resizeOnAutomate = nullptr;
+    int resizes = 0;
 };
 FakeHost* gHost = nullptr;
 
@@ -42,6 +46,11 @@ intptr_t HostCallbackFn(Effect* /*effect*/, int32_t opcode, int32_t index, intpt
         return reinterpret_cast<intptr_t>(&gHost->time);
     case kHostAutomate:
         gHost->automation.emplace_back(index, opt);
+        if (Effect* target = gHost->resizeOnAutomate) {
+            // Far apart, so the scratch buffers are made anew each time.
+            const intptr_t block = ++gHost->resizes % 2 == 0 ? 16 : 8192;
+            target->dispatcher(target, kEffSetBlockSize, 0, block, nullptr, 0.0f);
+        }
         return 0;
     case kHostUpdateDisplay:
         ++gHost->displayUpdates;
@@ -362,6 +371,32 @@ TEST_F(Vst2Wrapper, TempoFromTimeInfoReachesTheRenderAndIsReported)
     host.time.flags = 0; // not flagged valid
     RenderDouble(effect, 64);
     EXPECT_DOUBLE_EQ(Plug(effect).HostTempo(), 150.0);
+}
+
+// The instrument reports a parameter from inside its render (here on every tempo change); a host
+// that answers by changing the block size must not free the buffers the render is writing. Under
+// AddressSanitizer a report delivered from inside the render is a use after free.
+TEST_F(Vst2Wrapper, HostResizingFromTheAutomationCallbackLeavesTheRenderItsBuffers)
+{
+    Effect* effect = Open(48000.0, 64);
+    host.resizeOnAutomate = effect;
+    host.time.flags = kTimeTempoValid;
+    SendMidi(effect, {{{0, 0x90, 60, 100}}});
+    for (int block = 0; block < 8; ++block) {
+        host.time.tempo = 100.0 + block;
+        const std::vector<float> floats = RenderFloat(effect, 64);
+        host.time.tempo = 200.0 + block;
+        const std::vector<double> doubles = RenderDouble(effect, 64);
+        for (size_t i = 0; i < floats.size(); ++i) {
+            ASSERT_TRUE(std::isfinite(floats[i]) && floats[i] != 9.0f) << i;
+            ASSERT_TRUE(std::isfinite(doubles[i]) && doubles[i] != 9.0) << i;
+        }
+    }
+    host.resizeOnAutomate = nullptr;
+    // Every report reached the host, after its block: one per tempo change.
+    EXPECT_EQ(host.resizes, 16);
+    ASSERT_EQ(host.automation.size(), 16u);
+    EXPECT_FLOAT_EQ(host.automation.back().second, 207.0f / 300.0f);
 }
 
 TEST_F(Vst2Wrapper, ProgramChunkRestoresIntoAnotherInstance)

@@ -50,6 +50,9 @@ const v3_process_context_requirements_cpp IPlugVST3::kContextTable = {
 
 IPlugVST3::IPlugVST3(std::unique_ptr<IPlugBase> newPlug) : plug(std::move(newPlug))
 {
+    const auto params = static_cast<size_t>(std::max(0, plug->NParams()));
+    heldReports.assign(params, HeldReport{});
+    heldOrder.assign(params, 0);
     outputChannels = std::min(2, plug->NOutputs());
     scratch.Resize(plug->NOutputs(), plug->GetBlockSize());
     plug->SetHost(this);

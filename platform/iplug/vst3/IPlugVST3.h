@@ -29,7 +29,9 @@
 // Threads: process on the audio thread, under the instance lock for the whole call; state,
 // setup and activation on the host's main thread. Parameter changes that the instrument makes
 // during process (tempo sync from the render) go to the host through the process call's output
-// parameter changes; changes made elsewhere go through the host's component handler.
+// parameter changes, written once the render is done; changes made elsewhere go through the
+// host's component handler. A value the host sets through the controller holds at once: the
+// object has one value per parameter.
 //
 // Every function the host calls catches all exceptions: nothing unwinds into the host.
 class IPlugVST3 final : public IPlugHost {
@@ -40,6 +42,9 @@ public:
     static constexpr int32_t kRootUnitId = 0;
     static constexpr int32_t kProgramListId = 1;
     static constexpr int16_t kMidiPitchBend = 129; // the MIDI mapping's pitch-wheel controller
+    // The interface version the object serves, for its class information: the newest interface
+    // it implements, IProcessContextRequirements, came with 3.7.0.
+    static constexpr const char* kSdkVersion = "VST 3.7.0";
 
     // Takes the instrument; the object starts with one reference, held by the caller.
     // Thread: host; allocates.
@@ -55,8 +60,9 @@ public:
     IPlugBase& GetPlug() noexcept { return *plug; }
 
     // ---- IPlugHost --------------------------------------------------------------------------
-    // Thread: any; on the audio thread during process the change is queued to the process
-    // output without allocating, elsewhere it goes to the component handler.
+    // Thread: any; during a process call on its thread the change is held without allocating and
+    // written to the call's output once the render is done, elsewhere it goes to the component
+    // handler.
     void InformHostOfParamChange(int index, double normalized) override;
     void InformHostOfDisplayChange() override;
     void InformHostOfPresetsChange() override;
@@ -170,8 +176,12 @@ private:
     bool ReadState(v3_bstream** stream);
     void ProcessLocked(v3_process_data& data) noexcept;
     void CollectEvents(v3_event_list** events) noexcept;
-    int CollectParamQueues(v3_param_changes** changes) noexcept;
+    // The host's parameter queues of a call of frames frames; returns the instrument's queues
+    // kept in queues.
+    int CollectParamQueues(v3_param_changes** changes, int frames) noexcept;
     void RenderRange(v3_process_data& data, int start, int frames) noexcept;
+    // Writes the held reports into the call's output changes. Thread: audio, after the render.
+    void DeliverHeldReports() noexcept;
 
     Face component{&kComponentTable, this};     // also FUnknown and IPluginBase
     Face processor{&kProcessorTable, this};     // IAudioProcessor
@@ -191,4 +201,16 @@ private:
     ActiveQueue queues[kMaxActiveQueues];       // parameter queues of the current call
     v3_param_changes** outputChanges = nullptr; // output queues of the current call
     int blockPosition = 0;                      // frame of the current call being rendered
+
+    // Reports made during a process call, held until its render is done and then written to
+    // the call's output changes (the host's queues are its code, called back from there): the
+    // last value per parameter with the frame it was reported at. Sized at construction.
+    struct HeldReport {
+        double value = 0.0; // normalised
+        int32_t offset = 0; // frame of the call
+        bool held = false;
+    };
+    std::vector<HeldReport> heldReports; // per instrument parameter
+    std::vector<int> heldOrder;          // parameters with a held report, in report order
+    int heldCount = 0;                   // entries of heldOrder in use
 };

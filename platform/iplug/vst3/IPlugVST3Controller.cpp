@@ -10,6 +10,16 @@
 #include <mutex>
 #include <optional>
 
+namespace {
+
+// A normalised value from a host: 0..1, anything not finite as 0.
+double ClampNormalized(double normalized) noexcept
+{
+    return std::isfinite(normalized) ? std::clamp(normalized, 0.0, 1.0) : 0.0;
+}
+
+} // namespace
+
 // ---- IEditController ---------------------------------------------------------------------------
 
 v3_result IPlugVST3::SetComponentState(void* self, v3_bstream** /*stream*/) noexcept
@@ -80,6 +90,7 @@ v3_result IPlugVST3::GetParameterInfo(void* self, int32_t index, v3_param_info* 
         Vst3Text::ToUtf16(param->GetName(), info->short_title, 128);
         Vst3Text::ToUtf16(param->GetLabel(), info->units, 128);
         info->default_normalised_value = param->GetDefaultNormalized();
+        info->step_count = param->GetStepCount();
         info->flags = V3_PARAM_CAN_AUTOMATE;
         return V3_OK;
     }
@@ -177,10 +188,13 @@ v3_result IPlugVST3::GetParameterValueForString(void* self, v3_param_id id, int1
 double IPlugVST3::NormalizedToPlain(void* self, v3_param_id id, double normalized) noexcept
 {
     IPlugVST3* owner = Owner(self);
+    normalized = ClampNormalized(normalized);
     if (id < static_cast<v3_param_id>(owner->plug->NParams()))
         return owner->plug->GetParam(static_cast<int>(id))->FromNormalized(normalized);
     if (id == kPresetParamId)
         return owner->NormalizedToPreset(normalized);
+    if (id == kBypassParamId)
+        return normalized >= 0.5 ? 1.0 : 0.0;
     return normalized;
 }
 
@@ -194,7 +208,7 @@ double IPlugVST3::PlainToNormalized(void* self, v3_param_id id, double plain) no
     if (id == kPresetParamId)
         return owner->PresetToNormalized(
             static_cast<int>(std::lround(std::isfinite(plain) ? plain : 0.0)));
-    return std::isfinite(plain) ? std::clamp(plain, 0.0, 1.0) : 0.0;
+    return ClampNormalized(plain);
 }
 
 double IPlugVST3::GetParamNormalized(void* self, v3_param_id id) noexcept
@@ -214,15 +228,18 @@ double IPlugVST3::GetParamNormalized(void* self, v3_param_id id) noexcept
 v3_result IPlugVST3::SetParamNormalized(void* self, v3_param_id id, double normalized) noexcept
 {
     IPlugVST3* owner = Owner(self);
+    if (!std::isfinite(normalized))
+        return V3_INVALID_ARG;
+    normalized = std::clamp(normalized, 0.0, 1.0);
     try {
         if (id < static_cast<v3_param_id>(owner->plug->NParams())) {
-            // The processor owns the values (they reach it at their offsets); the controller
-            // side only moves the editor's controls.
-            if (IPlugEditor* gui = owner->plug->GetGui()) {
-                std::lock_guard guard(owner->plug->GetInstanceLock());
-                gui->SetControlsFromParam(static_cast<int>(id), std::clamp(normalized, 0.0, 1.0),
-                                          true);
-            }
+            // Controller and processor are one object with one value per parameter: the host's
+            // value holds at once, for read-back, for a state saved before the next process
+            // call and for the sound. The same value arriving again through the processor's
+            // queue changes nothing.
+            const IParamRecord* param = owner->plug->GetParam(static_cast<int>(id));
+            if (param->GetNormalized() != normalized)
+                owner->plug->SetParamFromHost(static_cast<int>(id), normalized);
             return V3_OK;
         }
         if (id == kPresetParamId) {
@@ -231,8 +248,15 @@ v3_result IPlugVST3::SetParamNormalized(void* self, v3_param_id id, double norma
                 owner->plug->RecallPreset(preset);
             return V3_OK;
         }
-        if (id == kBypassParamId || id == kPitchBendParamId)
+        if (id == kBypassParamId) {
+            owner->bypassed.store(normalized >= 0.5);
             return V3_OK;
+        }
+        if (id == kPitchBendParamId) {
+            // The bend itself reaches the instrument through the processor's queue.
+            owner->pitchBend.store(normalized);
+            return V3_OK;
+        }
         return V3_INVALID_ARG;
     } catch (...) {
         return V3_INTERNAL_ERR;

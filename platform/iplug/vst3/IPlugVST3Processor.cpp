@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -212,12 +213,16 @@ void IPlugVST3::CollectEvents(v3_event_list** events) noexcept
     }
 }
 
-int IPlugVST3::CollectParamQueues(v3_param_changes** changes) noexcept
+int IPlugVST3::CollectParamQueues(v3_param_changes** changes, int frames) noexcept
 {
     if (changes == nullptr)
         return 0;
     auto* list = &Vtbl<v3_param_changes_cpp>(changes)->changes;
-    int32_t count = list->get_param_count(changes);
+    // Counts as far as they can mean anything: one queue per parameter, one point per frame
+    // (offsets 0..frames); a host that claims more is not asked for the rest.
+    const int32_t count =
+        std::clamp(list->get_param_count(changes), 0, GetParameterCount(&controller));
+    const auto maxPoints = static_cast<int32_t>(std::min<int64_t>(int64_t{frames} + 1, INT32_MAX));
     int active = 0;
     for (int32_t q = 0; q < count; ++q) {
         v3_param_value_queue** queue = list->get_param_data(changes, q);
@@ -225,7 +230,7 @@ int IPlugVST3::CollectParamQueues(v3_param_changes** changes) noexcept
             continue;
         auto* points = &Vtbl<v3_param_value_queue_cpp>(queue)->queue;
         v3_param_id id = points->get_param_id(queue);
-        int32_t pointCount = std::max(0, points->get_point_count(queue));
+        const int32_t pointCount = std::clamp(points->get_point_count(queue), 0, maxPoints);
         if (id == kPitchBendParamId) {
             for (int32_t p = 0; p < pointCount; ++p) {
                 int32_t offset = 0;
@@ -315,11 +320,11 @@ void IPlugVST3::ProcessLocked(v3_process_data& data) noexcept
     // Notes and pitch bends are handed over first, with offsets from the start of the call; the
     // instrument moves them on as the pieces below are rendered.
     CollectEvents(data.input_events);
-    const int active = CollectParamQueues(data.input_params);
+    const int frames = std::max(0, data.nframes);
+    const int active = CollectParamQueues(data.input_params, frames);
 
     // Instrument parameters change at their offsets: the call is rendered in pieces between
     // consecutive change points.
-    const int frames = std::max(0, data.nframes);
     int position = 0;
     while (true) {
         int next = frames;
@@ -350,7 +355,29 @@ void IPlugVST3::ProcessLocked(v3_process_data& data) noexcept
     }
     if (data.num_output_buses > 0 && data.outputs != nullptr)
         data.outputs[0].channel_silence_bitset = 0;
+    DeliverHeldReports();
     outputChanges = nullptr;
+}
+
+void IPlugVST3::DeliverHeldReports() noexcept
+{
+    for (int i = 0; i < heldCount; ++i) {
+        const int index = heldOrder[static_cast<size_t>(i)];
+        HeldReport& report = heldReports[static_cast<size_t>(index)];
+        report.held = false;
+        if (outputChanges == nullptr)
+            continue;
+        auto id = static_cast<v3_param_id>(index);
+        auto* list = &Vtbl<v3_param_changes_cpp>(outputChanges)->changes;
+        int32_t queueIndex = 0;
+        v3_param_value_queue** queue = list->add_param_data(outputChanges, &id, &queueIndex);
+        if (queue != nullptr) {
+            int32_t pointIndex = 0;
+            Vtbl<v3_param_value_queue_cpp>(queue)->queue.add_point(queue, report.offset,
+                                                                   report.value, &pointIndex);
+        }
+    }
+    heldCount = 0;
 }
 
 v3_result IPlugVST3::Process(void* self, v3_process_data* data) noexcept
@@ -382,16 +409,15 @@ void IPlugVST3::InformHostOfParamChange(int index, double normalized)
 {
     auto id = static_cast<v3_param_id>(index);
     if (tlsProcessing == this) {
-        // The host reads these after the call; adding points does not allocate on our side.
-        if (outputChanges != nullptr) {
-            auto* list = &Vtbl<v3_param_changes_cpp>(outputChanges)->changes;
-            int32_t queueIndex = 0;
-            v3_param_value_queue** queue = list->add_param_data(outputChanges, &id, &queueIndex);
-            if (queue != nullptr) {
-                int32_t pointIndex = 0;
-                Vtbl<v3_param_value_queue_cpp>(queue)->queue.add_point(queue, blockPosition,
-                                                                       normalized, &pointIndex);
-            }
+        // Held until the render is done (DeliverHeldReports); nothing is allocated here.
+        if (index < 0 || index >= static_cast<int>(heldReports.size()))
+            return;
+        HeldReport& report = heldReports[static_cast<size_t>(index)];
+        report.value = normalized;
+        report.offset = blockPosition;
+        if (!report.held && heldCount < static_cast<int>(heldOrder.size())) {
+            report.held = true;
+            heldOrder[static_cast<size_t>(heldCount++)] = index;
         }
         return;
     }
