@@ -1,0 +1,21 @@
+# Turns binary files into a C++ source: for each NAME=PATH pair in FILES (pairs separated by
+# "|"), a function std::string_view NAME() noexcept returning the file's bytes. Run with
+#   cmake -DOUT=file.cpp -DHEADER=include/path.h "-DFILES=Name1=path1|Name2=path2" -P EmbedFile.cmake
+string(REPLACE "|" ";" FILES "${FILES}")
+set(text "// Generated at build time from binary files; do not edit.\n#include \"${HEADER}\"\n\n")
+foreach(pair ${FILES})
+    string(FIND "${pair}" "=" eq)
+    string(SUBSTRING "${pair}" 0 ${eq} name)
+    math(EXPR start "${eq} + 1")
+    string(SUBSTRING "${pair}" ${start} -1 path)
+    file(READ "${path}" hex HEX)
+    string(LENGTH "${hex}" hexLength)
+    math(EXPR size "${hexLength} / 2")
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+    string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" bytes "${bytes}")
+    string(APPEND text "namespace {\nconst unsigned char ${name}Bytes[${size}] = {\n${bytes}};\n}\n\n")
+    string(APPEND text "std::string_view ${name}() noexcept\n{\n    return {reinterpret_cast<const char*>(${name}Bytes), sizeof ${name}Bytes};\n}\n\n")
+endforeach()
+file(WRITE "${OUT}.tmp" "${text}")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.tmp")

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/graphics/IBitmapRef.h"
+#include "platform/graphics/IControl.h"
+
+#include <string>
+
+// A button that runs a file dialog. Mouse-down: state kSelecting, mark dirty without push,
+// IGraphics::AskForFile (file name, action, folder, extension list), value toggled between 0
+// and 1, state kDone, mark dirty with push. After the dialog the control reports itself dirty
+// once more. A cancelled dialog leaves the file name empty.
+// Thread: GUI.
+class IFileSelectorControl : public IControl {
+public:
+    enum class EFileAction { kOpen = 0, kSave = 1 };
+    enum class EFileSelectorState { kNone = 0, kSelecting = 1, kDone = 2 };
+
+    // extensions: space-separated, the first is the default ("vl bgp").
+    IFileSelectorControl(IPlugBase* plug, const IRECT& rect, int paramIdx, const IBitmapRef& bitmap,
+                         EFileAction action, const std::string& folder = {},
+                         const std::string& extensions = {});
+
+    void HandleMouseDown(int x, int y, const IMouseMod& mod) override;
+    bool Paint(IGraphics& graphics) override;
+    bool IsDirty() override;
+
+    const std::string& GetLastSelectedFileForPlug() const noexcept { return fileName; }
+    void SetLastSelectedFileFromPlug(const std::string& file) { fileName = file; }
+    const std::string& GetFolder() const noexcept { return folder; }
+    void SetFolder(const std::string& newFolder) { folder = newFolder; }
+    const std::string& GetExtensions() const noexcept { return extensions; }
+    EFileAction GetAction() const noexcept { return action; }
+    EFileSelectorState GetState() const noexcept { return state; }
+
+protected:
+    IBitmapRef bitmap;
+    EFileAction action;
+    std::string fileName;   // full path of the last choice, empty after a cancel
+    std::string folder;     // where the dialog starts; the chosen file's folder afterwards
+    std::string extensions; // space-separated
+    EFileSelectorState state = EFileSelectorState::kNone;
+};

@@ -1,0 +1,759 @@
+#include "platform/graphics/IGraphics.h"
+
+#include "platform/graphics/IBitmapCache.h"
+#include "platform/iplug/IPlugBase.h"
+#include "platform/lice/LiceDraw.h"
+#include "platform/lice/LiceFont.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <unordered_set>
+
+extern char** environ;
+
+namespace {
+
+constexpr uint32_t kOpaqueBlack = 0xff000000u;
+
+// Byte offset of character index (UTF-8) in text, or text.size() past the end.
+size_t ByteOffset(const std::string& text, int index)
+{
+    size_t i = 0;
+    for (int n = 0; n < index && i < text.size(); ++n) {
+        ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xc0) == 0x80) {
+            ++i;
+        }
+    }
+    return i;
+}
+
+int CharCount(const std::string& text)
+{
+    int count = 0;
+    for (const char c : text) {
+        count += (static_cast<unsigned char>(c) & 0xc0) != 0x80 ? 1 : 0;
+    }
+    return count;
+}
+
+std::string Utf8(uint32_t cp)
+{
+    std::string out;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xc0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xe0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    } else if (cp <= 0x10ffff) {
+        out += static_cast<char>(0xf0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    }
+    return out;
+}
+
+bool Reaches(IMenuModel* from, const IMenuModel* target)
+{
+    std::unordered_set<IMenuModel*> seen;
+    std::vector<IMenuModel*> pending{from};
+    while (!pending.empty()) {
+        IMenuModel* menu = pending.back();
+        pending.pop_back();
+        if (menu == target) {
+            return true;
+        }
+        if (!seen.insert(menu).second) {
+            continue;
+        }
+        for (int i = 0; i < menu->GetNItems(); ++i) {
+            if (IMenuModel* sub = menu->GetItem(i)->subMenu) {
+                pending.push_back(sub);
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+IGraphics::IGraphics(IPlugBase* plugIn, int w, int h, int ticksPerSecond)
+    : plug(plugIn), width(std::max(w, 1)), height(std::max(h, 1)), fps(std::max(ticksPerSecond, 1)),
+      clip(0, 0, width, height)
+{
+}
+
+IGraphics::~IGraphics()
+{
+    ReapOpeners();
+}
+
+void IGraphics::ReapOpeners()
+{
+    std::erase_if(openers, [](pid_t child) {
+        int status = 0;
+        return waitpid(child, &status, WNOHANG) != 0;
+    });
+}
+
+// ---- IPlugEditor ----------------------------------------------------------------------------
+
+void IGraphics::SetControlsFromParam(int index, double value, bool normalized)
+{
+    if (!normalized) {
+        const IParamRecord* param = plug != nullptr ? plug->GetParam(index) : nullptr;
+        if (param == nullptr) {
+            return;
+        }
+        value = param->ToNormalized(value);
+    }
+    for (const auto& control : controls) {
+        if (control->ParamIdx() == index) {
+            control->SetValueFromPlug(value);
+        }
+    }
+}
+
+void IGraphics::PrepareDrawBitmaps()
+{
+    drawBitmap.Resize(width, height, kOpaqueBlack);
+    drawBitmapReady = true;
+    SetAllControlsDirty();
+}
+
+// ---- Bitmaps --------------------------------------------------------------------------------
+
+IBitmapRef IGraphics::LoadResourceBitmap(int id, std::string_view fileName, int nFrames)
+{
+    std::string error;
+    std::shared_ptr<const LiceBitmap> image = IBitmapCache::Load(id, std::string(fileName), error);
+    if (!image || image->Empty()) {
+        std::fprintf(stderr, "graphics: %s\n", error.c_str());
+        return {};
+    }
+    IBitmapRef ref;
+    ref.image = std::move(image);
+    ref.W = ref.image->Width();
+    ref.H = ref.image->Height();
+    ref.N = std::clamp(nFrames, 1, ref.H);
+    return ref;
+}
+
+IBitmapRef IGraphics::LoadResourceBitmap(int id, int nFrames)
+{
+    return LoadResourceBitmap(id, std::string_view(), nFrames);
+}
+
+// ---- Controls -------------------------------------------------------------------------------
+
+int IGraphics::AddControl(std::unique_ptr<IControl> control)
+{
+    if (!control) {
+        return -1;
+    }
+    control->graphics = this;
+    controls.push_back(std::move(control));
+    return NControls() - 1;
+}
+
+int IGraphics::AddControl(IControl* control)
+{
+    return AddControl(std::unique_ptr<IControl>(control));
+}
+
+int IGraphics::InsertControlFirst(std::unique_ptr<IControl> control)
+{
+    if (!control) {
+        return -1;
+    }
+    control->graphics = this;
+    controls.insert(controls.begin(), std::move(control));
+    capturedIdx = capturedIdx >= 0 ? capturedIdx + 1 : -1;
+    hoverIdx = hoverIdx >= 0 ? hoverIdx + 1 : -1;
+    return 0;
+}
+
+IControl* IGraphics::GetControl(int index) const noexcept
+{
+    if (index < 0 || index >= NControls()) {
+        return nullptr;
+    }
+    return controls[static_cast<size_t>(index)].get();
+}
+
+void IGraphics::SetAllControlsDirty()
+{
+    for (const auto& control : controls) {
+        control->dirty.store(true);
+    }
+}
+
+void IGraphics::UpdatePeers(const IControl& source, double value)
+{
+    for (const auto& control : controls) {
+        if (control.get() != &source && control->ParamIdx() == source.ParamIdx()) {
+            control->SetValueFromPlug(value);
+        }
+    }
+}
+
+// ---- The redraw loop ------------------------------------------------------------------------
+
+IRECT IGraphics::Draw()
+{
+    if (!drawBitmapReady) {
+        PrepareDrawBitmaps();
+    }
+    if (tooltipsEnabled && hoverIdx >= 0 && hoverTicks < kTooltipDelayTicks &&
+        ++hoverTicks == kTooltipDelayTicks) {
+        const IControl* hovered = GetControl(hoverIdx);
+        shownTooltip = hovered != nullptr && !hovered->IsHidden() ? hovered->GetTooltip() : "";
+    }
+    if (!openers.empty()) {
+        ReapOpeners();
+    }
+    for (const auto& control : controls) {
+        control->IdleTick();
+    }
+    std::vector<char>& wasDirty = dirtyScratch;
+    wasDirty.assign(controls.size(), 0);
+    IRECT area;
+    for (size_t i = 0; i < controls.size(); ++i) {
+        if (controls[i]->IsDirty()) {
+            wasDirty[i] = 1;
+            area = area.Union(controls[i]->GetRECT());
+        }
+    }
+    area = area.Intersect(IRECT(0, 0, width, height));
+    if (area.Empty()) {
+        for (size_t i = 0; i < controls.size(); ++i) {
+            if (wasDirty[i] != 0) {
+                controls[i]->SetClean();
+            }
+        }
+        return {};
+    }
+    clip = area;
+    for (size_t i = 0; i < controls.size(); ++i) {
+        IControl& control = *controls[i];
+        if (!control.IsHidden() && control.GetRECT().Intersects(area)) {
+            // Cleaned first, so a mark made while it paints (from any thread) is kept.
+            control.SetClean();
+            control.Paint(*this);
+        } else if (wasDirty[i] != 0) {
+            control.SetClean();
+        }
+    }
+    clip = IRECT(0, 0, width, height);
+    return area;
+}
+
+// ---- Drawing --------------------------------------------------------------------------------
+
+bool IGraphics::DrawBitmap(const IBitmapRef& bitmap, const IRECT& dest, int frame,
+                           const IBlend* blend)
+{
+    if (bitmap.Empty() || drawBitmap.Empty()) {
+        return false;
+    }
+    const int n = std::max(bitmap.N, 1);
+    const int index = std::clamp(frame, 0, n - 1);
+    int srcX = 0;
+    int srcY = 0;
+    if (bitmap.framesAreHorizontal) {
+        srcX = static_cast<int>((int64_t{2} * bitmap.W * index + n) / (int64_t{2} * n));
+    } else {
+        srcY = static_cast<int>((int64_t{2} * bitmap.H * index + n) / (int64_t{2} * n));
+    }
+    const IRECT frameRect(dest.L, dest.T, dest.L + std::min(bitmap.FrameWidth(), dest.W()),
+                          dest.T + std::min(bitmap.FrameHeight(), dest.H()));
+    const IRECT visible = frameRect.Intersect(clip);
+    if (visible.Empty()) {
+        return false;
+    }
+    const IBlend used = blend != nullptr ? *blend : IBlend();
+    BlitOnBitmap(drawBitmap, *bitmap.image, visible.L, visible.T, srcX + visible.L - dest.L,
+                 srcY + visible.T - dest.T, visible.W(), visible.H(), used.weight, used.LiceMode());
+    return true;
+}
+
+bool IGraphics::FillRectangle(const IArgbColour& colour, const IRECT& rect, const IBlend* blend)
+{
+    const IRECT visible = rect.Intersect(clip);
+    if (visible.Empty() || drawBitmap.Empty()) {
+        return false;
+    }
+    const IBlend used = blend != nullptr ? *blend : IBlend();
+    FillRectOnBitmap(drawBitmap, visible.L, visible.T, visible.W(), visible.H(), colour.Packed(),
+                     used.weight, used.LiceMode() | kLiceBlitUseAlpha);
+    return true;
+}
+
+namespace {
+
+std::shared_ptr<const LiceFont> FontFor(const ITextStyle& style)
+{
+    return LiceFont::Get(style.size, style.weight == ITextStyle::kWeightBold,
+                         style.quality != ITextStyle::kQualityNonAntiAliased);
+}
+
+} // namespace
+
+bool IGraphics::DrawTextInRect(const ITextStyle& style, std::string_view text, const IRECT& rect)
+{
+    if (text.empty() || drawBitmap.Empty()) {
+        return false;
+    }
+    const auto font = FontFor(style);
+    if (!font) {
+        return false;
+    }
+    LiceTextAlign align = LiceTextAlign::kCentre;
+    if (style.align == ITextStyle::kAlignNear) {
+        align = LiceTextAlign::kLeft;
+    } else if (style.align == ITextStyle::kAlignFar) {
+        align = LiceTextAlign::kRight;
+    }
+    const LiceClip area{clip.L, clip.T, clip.R, clip.B};
+    DrawTextInRectOnBitmap(drawBitmap, *font, text, rect.L, rect.T, rect.R, rect.B, align,
+                           style.colour.Packed(), 1.0f, &area);
+    return true;
+}
+
+int IGraphics::MeasureText(const ITextStyle& style, std::string_view text) const
+{
+    const auto font = FontFor(style);
+    if (!font) {
+        return 0;
+    }
+    int widest = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        widest = std::max(widest, font->MeasureWidth(text.substr(start, end - start)));
+        start = end + 1;
+    }
+    return widest;
+}
+
+// ---- Mouse, wheel, keys ---------------------------------------------------------------------
+
+int IGraphics::HitTest(int x, int y) const
+{
+    for (int i = NControls() - 1; i >= 0; --i) {
+        const IControl& control = *controls[static_cast<size_t>(i)];
+        if (!control.IsHidden() && !control.IsGrayedOut() && control.IsHit(x, y)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int IGraphics::GetMouseControlIdx(int x, int y) const
+{
+    return HitTest(x, y);
+}
+
+IControl* IGraphics::GetCapturedControl() const noexcept
+{
+    return GetControl(capturedIdx);
+}
+
+void IGraphics::OnMouseDown(int x, int y, const IMouseMod& mod)
+{
+    if (textEntry && !textEntry->rect.Contains(x, y)) {
+        CommitTextEntry();
+    } else if (textEntry) {
+        return; // a click in the field only moves its caret
+    }
+    shownTooltip.clear();
+    hoverTicks = kTooltipDelayTicks; // no tooltip until the pointer moves again
+    lastMouseX = x;
+    lastMouseY = y;
+    capturedIdx = HitTest(x, y);
+    if (IControl* control = GetControl(capturedIdx)) {
+        control->HandleMouseDown(x, y, mod);
+    }
+}
+
+void IGraphics::OnMouseUp(int x, int y, const IMouseMod& mod)
+{
+    IControl* control = GetControl(capturedIdx);
+    capturedIdx = -1;
+    lastMouseX = x;
+    lastMouseY = y;
+    if (control != nullptr) {
+        control->HandleMouseUp(x, y, mod);
+    }
+}
+
+void IGraphics::OnMouseDrag(int x, int y, const IMouseMod& mod)
+{
+    IControl* control = GetControl(capturedIdx);
+    const int dX = x - lastMouseX;
+    const int dY = y - lastMouseY;
+    if (control == nullptr || (dX == 0 && dY == 0)) {
+        return;
+    }
+    lastMouseX = x;
+    lastMouseY = y;
+    control->HandleMouseDrag(x, y, dX, dY, mod);
+}
+
+void IGraphics::OnMouseDblClick(int x, int y, const IMouseMod& mod)
+{
+    if (textEntry && !textEntry->rect.Contains(x, y)) {
+        CommitTextEntry();
+    } else if (textEntry) {
+        return;
+    }
+    lastMouseX = x;
+    lastMouseY = y;
+    capturedIdx = HitTest(x, y);
+    if (IControl* control = GetControl(capturedIdx)) {
+        control->HandleDoubleClick(x, y, mod);
+    }
+}
+
+void IGraphics::OnMouseWheel(int x, int y, const IMouseMod& mod, int steps)
+{
+    if (textEntry) {
+        CancelTextEntry();
+        return;
+    }
+    if (steps == 0) {
+        return;
+    }
+    if (IControl* control = GetControl(HitTest(x, y))) {
+        control->HandleWheel(x, y, mod, steps);
+    }
+}
+
+void IGraphics::OnMouseOver(int x, int y, const IMouseMod& mod)
+{
+    const int idx = HitTest(x, y);
+    const bool moved = x != lastMouseX || y != lastMouseY;
+    lastMouseX = x;
+    lastMouseY = y;
+    if (idx != hoverIdx) {
+        if (IControl* old = GetControl(hoverIdx)) {
+            old->HandleMouseOut();
+        }
+        hoverIdx = idx;
+        hoverTicks = 0;
+        shownTooltip.clear();
+    } else if (moved && shownTooltip.empty()) {
+        hoverTicks = 0; // the pointer has not come to rest yet
+    }
+    if (IControl* control = GetControl(idx)) {
+        control->HandleMouseOver(x, y, mod);
+    }
+}
+
+void IGraphics::OnMouseOut()
+{
+    if (IControl* old = GetControl(hoverIdx)) {
+        old->HandleMouseOut();
+    }
+    hoverIdx = -1;
+    hoverTicks = 0;
+    shownTooltip.clear();
+}
+
+bool IGraphics::OnKeyDown(const IKeyPress& press)
+{
+    if (!textEntry) {
+        return false;
+    }
+    TextEntry& entry = *textEntry;
+    const auto clearIfSelected = [&entry] {
+        if (entry.allSelected) {
+            entry.text.clear();
+            entry.cursor = 0;
+            entry.allSelected = false;
+            return true;
+        }
+        return false;
+    };
+    const int length = CharCount(entry.text);
+    switch (press.key) {
+    case IKeyPress::kChar:
+        if (press.codepoint < 0x20 || press.codepoint == 0x7f || press.codepoint > 0x10ffff ||
+            (press.codepoint >= 0xd800 && press.codepoint <= 0xdfff)) {
+            return true;
+        }
+        clearIfSelected();
+        if (CharCount(entry.text) < entry.maxLength) {
+            entry.text.insert(ByteOffset(entry.text, entry.cursor), Utf8(press.codepoint));
+            ++entry.cursor;
+        }
+        return true;
+    case IKeyPress::kBackspace:
+        if (!clearIfSelected() && entry.cursor > 0) {
+            const size_t from = ByteOffset(entry.text, entry.cursor - 1);
+            entry.text.erase(from, ByteOffset(entry.text, entry.cursor) - from);
+            --entry.cursor;
+        }
+        return true;
+    case IKeyPress::kDelete:
+        if (!clearIfSelected() && entry.cursor < length) {
+            const size_t from = ByteOffset(entry.text, entry.cursor);
+            entry.text.erase(from, ByteOffset(entry.text, entry.cursor + 1) - from);
+        }
+        return true;
+    case IKeyPress::kLeft:
+        entry.allSelected = false;
+        entry.cursor = std::max(0, entry.cursor - 1);
+        return true;
+    case IKeyPress::kRight:
+        entry.allSelected = false;
+        entry.cursor = std::min(length, entry.cursor + 1);
+        return true;
+    case IKeyPress::kHome:
+        entry.allSelected = false;
+        entry.cursor = 0;
+        return true;
+    case IKeyPress::kEnd:
+        entry.allSelected = false;
+        entry.cursor = length;
+        return true;
+    case IKeyPress::kSelectAll:
+        entry.allSelected = true;
+        entry.cursor = length;
+        return true;
+    case IKeyPress::kEnter:
+        CommitTextEntry();
+        return true;
+    case IKeyPress::kEscape:
+        CancelTextEntry();
+        return true;
+    }
+    return false;
+}
+
+// ---- Menus, text entry, files, links --------------------------------------------------------
+
+IMenuModel* IGraphics::ShowPopupMenu(IMenuModel& menu, const IRECT& anchor)
+{
+    if (textEntry) {
+        CommitTextEntry();
+    }
+    menu.ClearChosenRecursively();
+    const MenuPick pick = RunPopupMenu(menu, anchor);
+    if (pick.model == nullptr || !Reaches(&menu, pick.model)) {
+        return nullptr;
+    }
+    const IMenuModel::Item* item = pick.model->GetItem(pick.index);
+    if (item == nullptr || !item->IsChoosable()) {
+        return nullptr;
+    }
+    pick.model->SetChosenItemIdx(pick.index);
+    return pick.model;
+}
+
+void IGraphics::OpenTextEntry(IControl& control, const ITextStyle& style, const IRECT& rect,
+                              std::string_view initialText, int paramIdx)
+{
+    if (textEntry) {
+        CommitTextEntry();
+    }
+    auto entry = std::make_unique<TextEntry>();
+    entry->control = &control;
+    entry->style = style;
+    entry->rect = rect;
+    entry->text = std::string(initialText);
+    entry->maxLength = std::max(0, control.GetTextEntryLength());
+    entry->paramIdx = paramIdx;
+    entry->cursor = CharCount(entry->text);
+    entry->allSelected = true;
+    textEntry = std::move(entry);
+    TextEntryOpened();
+}
+
+void IGraphics::PromptUserInput(IControl& control)
+{
+    const IParamRecord* param = plug != nullptr ? plug->GetParam(control.ParamIdx()) : nullptr;
+    if (param == nullptr) {
+        return;
+    }
+    const IRECT& area = control.GetRECT();
+    const IRECT field(area.MW() - kPromptWidth / 2, area.MH() - kPromptHeight / 2,
+                      area.MW() - kPromptWidth / 2 + kPromptWidth,
+                      area.MH() - kPromptHeight / 2 + kPromptHeight);
+    OpenTextEntry(control, control.GetTextStyle(), field, param->GetDisplayText(),
+                  control.ParamIdx());
+}
+
+void IGraphics::CommitTextEntry()
+{
+    FinishTextEntry(true);
+}
+
+void IGraphics::CancelTextEntry()
+{
+    FinishTextEntry(false);
+}
+
+void IGraphics::FinishTextEntry(bool commit)
+{
+    if (!textEntry) {
+        return;
+    }
+    // Taken out first: the control may open another entry from TakeEnteredText.
+    const std::unique_ptr<TextEntry> entry = std::move(textEntry);
+    IControl& control = *entry->control;
+    control.dirty.store(true);
+    if (!commit) {
+        return;
+    }
+    if (entry->paramIdx < 0) {
+        control.TakeEnteredText(entry->text);
+        return;
+    }
+    const IParamRecord* param = plug != nullptr ? plug->GetParam(entry->paramIdx) : nullptr;
+    double real = 0.0;
+    if (param != nullptr && ParseNumber(entry->text, real)) {
+        control.SetValueFromUserInput(param->ToNormalized(param->Clamp(real)));
+    }
+}
+
+void IGraphics::AskForFile(std::string& fileName, int action, std::string& folder,
+                           const std::string& extensions)
+{
+    if (textEntry) {
+        CommitTextEntry();
+    }
+    std::string start = folder;
+    if (start.empty()) {
+        const char* home = std::getenv("HOME");
+        start = home != nullptr ? home : "";
+    }
+    const std::string chosen = RunFileDialog(action, start, extensions);
+    if (chosen.empty()) {
+        fileName.clear();
+        return;
+    }
+    fileName = chosen;
+    folder = std::filesystem::path(chosen).parent_path().string();
+}
+
+bool IGraphics::OpenWebLink(const std::string& address, const std::string& windowTitle,
+                            const std::string& confirmText, const std::string& errorText)
+{
+    (void)windowTitle, (void)confirmText, (void)errorText;
+    if (address.empty()) {
+        return false;
+    }
+    return LaunchBrowser(address);
+}
+
+// ---- Window ---------------------------------------------------------------------------------
+
+bool IGraphics::OpenWindow(void* parent)
+{
+    (void)parent;
+    windowOpen = true;
+    SetAllControlsDirty();
+    return true;
+}
+
+void IGraphics::CloseWindow()
+{
+    CommitTextEntry();
+    capturedIdx = -1;
+    OnMouseOut();
+    windowOpen = false;
+}
+
+// ---- Back-end defaults ----------------------------------------------------------------------
+
+IGraphics::MenuPick IGraphics::RunPopupMenu(IMenuModel& menu, const IRECT& anchor)
+{
+    (void)menu, (void)anchor;
+    return {};
+}
+
+std::string IGraphics::RunFileDialog(int action, const std::string& startFolder,
+                                     const std::string& extensions)
+{
+    (void)action, (void)startFolder, (void)extensions;
+    return {};
+}
+
+bool IGraphics::LaunchBrowser(const std::string& address)
+{
+    std::string program = "xdg-open";
+    std::string argument = address;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        return false;
+    }
+    // Reaped on later ticks, never by a thread of ours that could outlive an unloaded module.
+    openers.push_back(child);
+    return true;
+}
+
+// ---- Helpers --------------------------------------------------------------------------------
+
+bool IGraphics::ParseNumber(std::string_view text, double& value)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+    }
+    if (text.empty()) {
+        return false;
+    }
+    double parsed = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(parsed)) {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+std::string IGraphics::DefaultExtension(const std::string& extensions)
+{
+    const size_t start = extensions.find_first_not_of(' ');
+    if (start == std::string::npos) {
+        return {};
+    }
+    const size_t end = extensions.find(' ', start);
+    return extensions.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+std::string IGraphics::WithDefaultExtension(const std::string& path, const std::string& extensions)
+{
+    const std::string extension = DefaultExtension(extensions);
+    if (extension.empty() || path.empty()) {
+        return path;
+    }
+    const std::filesystem::path name = std::filesystem::path(path).filename();
+    if (name.has_extension() && name.extension() != ".") {
+        return path;
+    }
+    return path + "." + extension;
+}

@@ -1,0 +1,247 @@
+#pragma once
+
+#include "platform/graphics/IArgbColour.h"
+#include "platform/graphics/IBitmapRef.h"
+#include "platform/graphics/IBlend.h"
+#include "platform/graphics/IControl.h"
+#include "platform/graphics/IKeyPress.h"
+#include "platform/graphics/IMenuModel.h"
+#include "platform/graphics/IMouseMod.h"
+#include "platform/graphics/IRECT.h"
+#include "platform/graphics/ITextStyle.h"
+#include "platform/iplug/IPlugEditor.h"
+#include "platform/lice/LiceBitmap.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class IPlugBase;
+
+// The editor window: owns the controls, paints the dirty ones into a 32-bit draw bitmap on each
+// redraw tick, routes mouse, wheel and keys to them, and runs menus, text entry, file dialogs
+// and web links. This base has no window; back ends (headless/, and later a window system)
+// derive from it, show the draw bitmap and supply the modal parts.
+//
+// Threads: everything runs on the GUI thread except SetControlsFromParam (any thread under the
+// instance lock) and the control flags (see IControl). The editor description lives as long as
+// the instrument; only a back end's window opens and closes.
+class IGraphics : public IPlugEditor {
+public:
+    // fps: redraw ticks per second (the back end's timer).
+    IGraphics(IPlugBase* plug, int width, int height, int fps = 25);
+    ~IGraphics() override;
+
+    IGraphics(const IGraphics&) = delete;
+    IGraphics& operator=(const IGraphics&) = delete;
+
+    int Width() const noexcept { return width; }
+    int Height() const noexcept { return height; }
+    int FPS() const noexcept { return fps; }
+    IPlugBase* GetPlug() const noexcept { return plug; }
+
+    // ---- IPlugEditor ------------------------------------------------------------------------
+
+    // Every control bound to index takes the value (converted to normalised when normalized is
+    // false) through IControl::SetValueFromPlug.
+    void SetControlsFromParam(int index, double value, bool normalized) override;
+    // Creates the draw bitmap (opaque black) and marks every control dirty.
+    void PrepareDrawBitmaps() override;
+
+    // ---- Bitmaps ----------------------------------------------------------------------------
+
+    // The embedded PNG of resource id cut into nFrames vertical frames. A missing or corrupt
+    // resource gives an empty reference and a message on stderr; never throws.
+    IBitmapRef LoadResourceBitmap(int id, std::string_view fileName, int nFrames = 1);
+    IBitmapRef LoadResourceBitmap(int id, int nFrames = 1);
+
+    // ---- Controls ---------------------------------------------------------------------------
+
+    // Appends, takes ownership, returns the index. Later controls draw over earlier ones and
+    // are hit first. A null control is refused with -1.
+    // Thread: the constructing thread, before the editor is attached (other threads walk the
+    // list afterwards).
+    int AddControl(std::unique_ptr<IControl> control);
+    int AddControl(IControl* control); // takes ownership
+    // Puts a control first (the window background); every stored index moves up by one, so
+    // call it only while the list is empty.
+    int InsertControlFirst(std::unique_ptr<IControl> control);
+
+    int NControls() const noexcept { return static_cast<int>(controls.size()); }
+    // Null outside 0..NControls()-1.
+    IControl* GetControl(int index) const noexcept;
+    // Marks every control dirty (a window re-opened).
+    void SetAllControlsDirty();
+    // Every other control bound to source's parameter takes value as from the instrument.
+    void UpdatePeers(const IControl& source, double value);
+
+    void EnableTooltips(bool enable) noexcept { tooltipsEnabled = enable; }
+    bool TooltipsEnabled() const noexcept { return tooltipsEnabled; }
+    // The tooltip on show, empty when none (the pointer must rest on a control for
+    // kTooltipDelayTicks redraw ticks).
+    const std::string& GetShownTooltip() const noexcept { return shownTooltip; }
+    static constexpr int kTooltipDelayTicks = 13; // about half a second at 25 ticks/s
+
+    // ---- The redraw loop --------------------------------------------------------------------
+
+    // One tick: IdleTick of every control; the union of the dirty controls' rectangles; every
+    // control that is not hidden and meets it cleaned and painted in list order, drawing
+    // clipped to that area (a control marked while it paints is painted again next tick).
+    // Returns the repainted area (empty when nothing was dirty). Prepares the draw bitmap when
+    // not done yet.
+    IRECT Draw();
+
+    LiceBitmap& GetDrawBitmap() noexcept { return drawBitmap; }
+    const LiceBitmap& GetDrawBitmap() const noexcept { return drawBitmap; }
+
+    // ---- Drawing (for Paint; clipped to the draw bitmap) ------------------------------------
+
+    // Draws frame (0-based, clamped to the strip) of bitmap with its top left at dest's.
+    bool DrawBitmap(const IBitmapRef& bitmap, const IRECT& dest, int frame = 0,
+                    const IBlend* blend = nullptr);
+    // Honours the colour's alpha: a fully transparent colour changes nothing.
+    bool FillRectangle(const IArgbColour& colour, const IRECT& rect, const IBlend* blend = nullptr);
+    // Draws text from the rectangle's top, aligned by the style, "\n" starting a new line one
+    // cell height lower, not clipped to the rectangle. Nothing for an empty text.
+    bool DrawTextInRect(const ITextStyle& style, std::string_view text, const IRECT& rect);
+    // Width of text's longest line in the style, pixels.
+    int MeasureText(const ITextStyle& style, std::string_view text) const;
+
+    // ---- Mouse, wheel, keys (from the back end) --------------------------------------------
+
+    // The front-most control that is not hidden, not greyed and is hit gets the press; it keeps
+    // the mouse (drags, release) until the release.
+    void OnMouseDown(int x, int y, const IMouseMod& mod);
+    void OnMouseUp(int x, int y, const IMouseMod& mod);
+    // A pointer move with a button held; delivered to the captured control with the movement
+    // since the previous event. No movement: not delivered.
+    void OnMouseDrag(int x, int y, const IMouseMod& mod);
+    // The second press of a double click (instead of a mouse-down).
+    void OnMouseDblClick(int x, int y, const IMouseMod& mod);
+    // steps: positive away from the user. An open text entry is cancelled instead.
+    void OnMouseWheel(int x, int y, const IMouseMod& mod, int steps);
+    // A pointer move with no button held (tooltips, mouse-over).
+    void OnMouseOver(int x, int y, const IMouseMod& mod);
+    void OnMouseOut();
+    // Keys go to the open text entry; false when nothing took the key.
+    bool OnKeyDown(const IKeyPress& key);
+
+    // The control that holds the mouse, or null.
+    IControl* GetCapturedControl() const noexcept;
+    // Index of the control a press at (x, y) would go to, -1 none.
+    int GetMouseControlIdx(int x, int y) const;
+
+    // ---- Menus, text entry, files, links ----------------------------------------------------
+
+    // Modal. Null when nothing was chosen; else the model (top level or a sub-menu) holding the
+    // chosen entry, with its chosen index set; every other model has -1. Titles, separators,
+    // disabled entries and sub-menu openers cannot be chosen. The menu opens at the anchor's
+    // bottom left.
+    IMenuModel* ShowPopupMenu(IMenuModel& menu, const IRECT& anchor);
+
+    // An edit field over rect in style's font and text-entry colours holding initialText (all
+    // selected), at most control's text-entry length characters. Enter (or a click outside, or
+    // the window closing) hands the text to control.TakeEnteredText when paramIdx is -1, or
+    // sets the parameter from the typed number (the value prompt); Escape or the wheel cancels.
+    // An entry already open is committed first.
+    void OpenTextEntry(IControl& control, const ITextStyle& style, const IRECT& rect,
+                       std::string_view initialText, int paramIdx = -1);
+    // The value prompt of a bound control: a 30 x 16 field centred on it holding the current
+    // display text; the typed number is the parameter's real value.
+    void PromptUserInput(IControl& control);
+    static constexpr int kPromptWidth = 30; // value prompt field, pixels
+    static constexpr int kPromptHeight = 16;
+
+    struct TextEntry {
+        IControl* control = nullptr;
+        ITextStyle style;
+        IRECT rect;
+        std::string text;  // UTF-8
+        int maxLength = 0; // characters
+        int paramIdx = -1;
+        int cursor = 0; // characters from the start
+        bool allSelected = false;
+    };
+    // The open text entry or null.
+    const TextEntry* GetTextEntry() const noexcept { return textEntry.get(); }
+    void CommitTextEntry();
+    void CancelTextEntry();
+
+    // Modal file dialog. action 0 open (the file must exist), 1 save (asks before replacing).
+    // extensions: space-separated, the first appended to a typed name that has none. On
+    // success fileName holds the full path and folder the file's folder; on cancel fileName is
+    // empty. An empty folder starts in the user's home.
+    void AskForFile(std::string& fileName, int action, std::string& folder,
+                    const std::string& extensions);
+
+    // Hands the address to the desktop's browser (xdg-open as a separate program with the
+    // address as its one argument, never through a shell); true when handed over. The titles
+    // and texts are accepted for the callers' sake and not shown.
+    bool OpenWebLink(const std::string& address, const std::string& windowTitle = {},
+                     const std::string& confirmText = {}, const std::string& errorText = {});
+
+    // ---- Window (back ends) -----------------------------------------------------------------
+
+    // Opens the native view inside parent (a window id; null for a top-level or no window).
+    // Marks everything dirty. Base: no window, true.
+    virtual bool OpenWindow(void* parent);
+    // Commits an open text entry and closes the view. The controls stay.
+    virtual void CloseWindow();
+    bool WindowIsOpen() const noexcept { return windowOpen; }
+
+    // Parses a typed number for the value prompt: C locale, leading and trailing blanks
+    // allowed; false for anything else or a non-finite number.
+    static bool ParseNumber(std::string_view text, double& value);
+    // The first extension of a space-separated list, empty when none.
+    static std::string DefaultExtension(const std::string& extensions);
+    // Appends "." + the default extension when the file name's last part has no extension.
+    static std::string WithDefaultExtension(const std::string& path, const std::string& extensions);
+
+protected:
+    // What a back end's popup menu returned: the model whose entry was clicked and its index;
+    // model null when dismissed.
+    struct MenuPick {
+        IMenuModel* model = nullptr;
+        int index = -1;
+    };
+    // Shows the menu modally and returns what the user clicked. Base (no window): nothing.
+    virtual MenuPick RunPopupMenu(IMenuModel& menu, const IRECT& anchor);
+    // Called when a text entry opens. Base: nothing (keys arrive through OnKeyDown).
+    virtual void TextEntryOpened() {}
+    // Runs the file dialog; returns the chosen full path, empty on cancel. Base: cancel.
+    virtual std::string RunFileDialog(int action, const std::string& startFolder,
+                                      const std::string& extensions);
+    // Starts the browser. Base: xdg-open through posix_spawnp.
+    virtual bool LaunchBrowser(const std::string& address);
+
+    bool windowOpen = false;
+
+private:
+    int HitTest(int x, int y) const;
+    void UpdateTooltip(int x, int y);
+    void FinishTextEntry(bool commit);
+    void ReapOpeners();
+
+    IPlugBase* plug;
+    int width;  // pixels
+    int height; // pixels
+    int fps;    // redraw ticks per second
+    std::vector<std::unique_ptr<IControl>> controls;
+    LiceBitmap drawBitmap; // width x height, 0xAARRGGBB
+    bool drawBitmapReady = false;
+    IRECT clip; // where the drawing calls may paint: the area being repainted
+
+    int capturedIdx = -1; // control holding the mouse
+    int lastMouseX = 0;   // previous mouse event, for drag deltas
+    int lastMouseY = 0;
+
+    bool tooltipsEnabled = false;
+    int hoverIdx = -1;  // control under the resting pointer
+    int hoverTicks = 0; // redraw ticks since the pointer came to rest on it
+    std::string shownTooltip;
+
+    std::unique_ptr<TextEntry> textEntry;
+    std::vector<char> dirtyScratch; // per control: dirty at this tick's start
+    std::vector<int> openers;       // process ids of started browsers, not yet reaped
+};

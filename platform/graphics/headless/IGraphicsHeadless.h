@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/graphics/IGraphics.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+// A window-less back end for tests and tools: events are sent by the caller, popup menus, text
+// entry and file dialogs take scripted answers, redraw ticks run on demand, and the draw bitmap
+// can be written to a PNG.
+// Thread: GUI (the test's thread).
+class IGraphicsHeadless : public IGraphics {
+public:
+    IGraphicsHeadless(IPlugBase* plug, int width, int height, int fps = 25);
+
+    // ---- Events -----------------------------------------------------------------------------
+
+    // Press and release at (x, y); mod's button flags are set to the left button unless mod
+    // names one.
+    void Click(int x, int y, IMouseMod mod = {});
+    // A double click: press, release, then the second press delivered as a double click, and
+    // its release.
+    void DoubleClick(int x, int y, IMouseMod mod = {});
+    // Press at from, move in steps equal moves to to, release there.
+    void Drag(int fromX, int fromY, int toX, int toY, int steps = 1, IMouseMod mod = {});
+    void Wheel(int x, int y, int steps, IMouseMod mod = {});
+    // Sends each UTF-8 character of text to the open text entry, then Enter when enter.
+    void Type(const std::string& text, bool enter = true);
+
+    // Runs count redraw ticks; returns the union of the repainted areas.
+    IRECT Tick(int count = 1);
+
+    // Writes the draw bitmap (prepared if needed) to a PNG file; false with a message on
+    // stderr when writing fails.
+    bool WritePng(const std::string& path) const;
+
+    // ---- Scripted answers -------------------------------------------------------------------
+
+    // The next popup menu picks an entry by its path of indices: {2} is the top level's entry
+    // 2, {3, 5} is entry 5 of the sub-menu opened by top-level entry 3. An empty path, a path
+    // that leads nowhere, or one that ends on an entry a user cannot click, picks nothing.
+    // Without a script a menu picks nothing.
+    void ScriptMenuChoice(std::vector<int> path);
+    // The next text entry to open gets this text typed over its selection and Enter.
+    void ScriptTextEntry(const std::string& text);
+    // The next file dialog returns this path (empty: cancelled). An open dialog returns nothing
+    // for a path that is not an existing file.
+    void ScriptFileChoice(const std::string& path);
+
+    // ---- What the caller saw ----------------------------------------------------------------
+
+    struct ShownMenu {
+        IRECT anchor;
+        std::vector<std::string> texts; // top level's display texts
+    };
+    const std::vector<ShownMenu>& ShownMenus() const noexcept { return shownMenus; }
+    struct FileDialog {
+        int action = 0;
+        std::string folder;
+        std::string extensions;
+    };
+    const std::vector<FileDialog>& FileDialogs() const noexcept { return fileDialogs; }
+    const std::vector<std::string>& OpenedLinks() const noexcept { return openedLinks; }
+
+protected:
+    MenuPick RunPopupMenu(IMenuModel& menu, const IRECT& anchor) override;
+    void TextEntryOpened() override;
+    std::string RunFileDialog(int action, const std::string& startFolder,
+                              const std::string& extensions) override;
+    bool LaunchBrowser(const std::string& address) override;
+
+private:
+    std::deque<std::vector<int>> menuScripts;
+    std::deque<std::string> textScripts;
+    std::deque<std::string> fileScripts;
+    std::vector<ShownMenu> shownMenus;
+    std::vector<FileDialog> fileDialogs;
+    std::vector<std::string> openedLinks;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/lice/LiceBitmap.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+// Horizontal placement of text in a rectangle.
+enum class LiceTextAlign { kLeft, kCentre, kRight };
+
+// Liberation Sans (metric-compatible with Arial), embedded in the binary, rendered at one cell
+// height: ascent + descent = cellHeight pixels, the way a Windows font height is given. Glyphs
+// are rendered once when the font is made (Latin-1, Latin Extended-A and common punctuation);
+// other characters draw as '?'. Text is UTF-8; bytes that are not valid UTF-8 are taken as
+// Latin-1.
+// Thread: Get may be called from any thread; a font is immutable once made.
+class LiceFont {
+public:
+    // The cached font of that cell height (clamped to 1..200 pixels) and style. Null only when
+    // FreeType fails, which is reported on stderr once.
+    static std::shared_ptr<const LiceFont> Get(int cellHeight, bool bold, bool antialiased);
+
+    int CellHeight() const noexcept { return cellHeight; }
+    int Ascent() const noexcept { return ascent; } // baseline below the cell's top, pixels
+    bool Antialiased() const noexcept { return antialiased; }
+
+    // Advance width of one line of text, pixels ("\n" ends the measure).
+    int MeasureWidth(std::string_view line) const noexcept;
+
+    // Draws one line with its cell's top at y; x is the pen's start. Glyph coverage is weighted
+    // by the colour's alpha and by alpha (0..1). Clipped to the bitmap and, when given, to clip.
+    void DrawLine(LiceBitmap& dest, int x, int top, std::string_view line, uint32_t argb,
+                  float alpha, const LiceClip* clip = nullptr) const noexcept;
+
+    // Per-character cell metrics, pixels; public for the text routines.
+    struct Glyph {
+        int advance = 0;               // pen advance
+        int left = 0;                  // bitmap's left edge from the pen
+        int top = 0;                   // bitmap's top above the baseline
+        int width = 0;                 // coverage columns
+        int height = 0;                // coverage rows
+        std::vector<uint8_t> coverage; // width x height, 0..255
+    };
+    const Glyph& GlyphFor(uint32_t codepoint) const noexcept;
+
+    LiceFont(int cellHeight, bool bold, bool antialiased); // use Get; public for make_shared
+    bool Valid() const noexcept { return valid; }
+
+private:
+    int cellHeight = 0;               // ascent + descent, pixels
+    int ascent = 0;                   // pixels
+    bool antialiased = false;         // 256-level coverage, else 0/255
+    bool valid = false;               // FreeType rendered the glyphs
+    std::vector<uint32_t> codepoints; // sorted, parallel to glyphs
+    std::vector<Glyph> glyphs;        // rendered glyphs, one per codepoint
+};
+
+// Draws text in the rectangle (left, top) to (right, bottom): lines split at "\n", each placed
+// by the alignment inside left..right, the first with its cell's top at top, each next one a
+// cell height lower. Nothing is clipped to the rectangle (only to the bitmap and, when given, to
+// clip). Empty text draws nothing.
+void DrawTextInRectOnBitmap(LiceBitmap& dest, const LiceFont& font, std::string_view text, int left,
+                            int top, int right, int bottom, LiceTextAlign align, uint32_t argb,
+                            float alpha, const LiceClip* clip = nullptr) noexcept;
+
+// The embedded TrueType files (generated at build time).
+std::string_view EmbeddedFontRegular() noexcept;
+std::string_view EmbeddedFontBold() noexcept;
