@@ -5,6 +5,7 @@
 #include "platform/iplug/IRenderScratch.h"
 #include "platform/iplug/IStateChunk.h"
 #include "platform/iplug/vst2/VstAbi.h"
+#include "platform/iplug/vst2/VstEditor.h"
 
 #include <memory>
 #include <vector>
@@ -74,5 +75,6 @@ private:
     double sampleRate = 44100.0;                 // Hz, last rate the host set
     int blockSize = 1024;                        // frames, last block size the host set
     IRenderScratch scratch;                      // float output, channels left out
-    IStateChunk hostChunk; // last chunk handed to the host; kept until the next
+    IStateChunk hostChunk;   // last chunk handed to the host; kept until the next
+    VstEditor editor{*plug}; // the editor opcodes
 };
