@@ -1,0 +1,202 @@
+#pragma once
+
+// An X server of the test's own (Xvfb on a free display number, started for the test and ended
+// after it), a parent window for editors, screenshots and synthetic input through XTest.
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace xvfb {
+
+class Server {
+public:
+    // Starts Xvfb (1280 x 1024, 24 bits) on the first free display from 90 and points DISPLAY
+    // at it; Running() is false (and why() says why) when that fails.
+    Server()
+    {
+        for (int display = 90; display < 190 && pid == 0; ++display) {
+            const std::string lock = "/tmp/.X" + std::to_string(display) + "-lock";
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+            if (std::filesystem::exists(lock) || std::filesystem::exists(socket))
+                continue;
+            name = ":" + std::to_string(display);
+            std::vector<std::string> args = {"Xvfb",         name,        "-screen", "0",
+                                             "1280x1024x24", "-nolisten", "tcp"};
+            std::vector<char*> argv;
+            for (std::string& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+            pid_t child = 0;
+            const int spawned =
+                posix_spawnp(&child, "Xvfb", &actions, nullptr, argv.data(), environ);
+            posix_spawn_file_actions_destroy(&actions);
+            if (spawned != 0) {
+                reason = "Xvfb is not installed (scripts/setup.sh installs it)";
+                return;
+            }
+            pid = child;
+            if (!WaitForServer()) {
+                Stop();
+                continue; // lost a race for the number: try the next
+            }
+        }
+        if (pid != 0)
+            setenv("DISPLAY", name.c_str(), 1);
+        else if (reason.empty())
+            reason = "no free display number";
+    }
+    ~Server() { Stop(); }
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    bool Running() const { return pid != 0; }
+    const std::string& Why() const { return reason; }
+
+private:
+    bool WaitForServer()
+    {
+        for (int tries = 0; tries < 100; ++tries) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = 0;
+                return false;
+            }
+            xcb_connection_t* c = xcb_connect(name.c_str(), nullptr);
+            const bool up = xcb_connection_has_error(c) == 0;
+            xcb_disconnect(c);
+            if (up)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    void Stop()
+    {
+        if (pid == 0)
+            return;
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        pid = 0;
+    }
+
+    pid_t pid = 0;
+    std::string name;
+    std::string reason;
+};
+
+// The host's side of the display: its own connection, parent windows, screenshots and XTest.
+class Client {
+public:
+    Client()
+    {
+        connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection) == 0)
+            screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    }
+    ~Client() { xcb_disconnect(connection); }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    bool Ok() const { return screen != nullptr; }
+
+    // A mapped top-level window at (x, y), as a host's plug-in window.
+    xcb_window_t MakeParent(int x, int y, int width, int height)
+    {
+        const xcb_window_t window = xcb_generate_id(connection);
+        const uint32_t values[] = {screen->white_pixel, 1};
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root,
+                          static_cast<int16_t>(x), static_cast<int16_t>(y),
+                          static_cast<uint16_t>(width), static_cast<uint16_t>(height), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(connection, window);
+        Sync();
+        return window;
+    }
+    void Destroy(xcb_window_t window)
+    {
+        xcb_destroy_window(connection, window);
+        Sync();
+    }
+    void Sync()
+    {
+        free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+
+    // The window's pixels as 0x00RRGGBB, row-major; empty when the server refuses.
+    std::vector<uint32_t> Screenshot(xcb_window_t window, int width, int height)
+    {
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(
+            connection,
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                          static_cast<uint16_t>(width), static_cast<uint16_t>(height), ~0u),
+            nullptr);
+        std::vector<uint32_t> pixels;
+        if (reply == nullptr)
+            return pixels;
+        const auto* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(reply));
+        const int count = xcb_get_image_data_length(reply) / 4;
+        if (count >= width * height)
+            for (int i = 0; i < width * height; ++i)
+                pixels.push_back(data[i] & 0x00FFFFFFu);
+        free(reply);
+        return pixels;
+    }
+
+    // Number of child windows of window.
+    int Children(xcb_window_t window)
+    {
+        xcb_query_tree_reply_t* reply =
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+        const int n = reply != nullptr ? xcb_query_tree_children_length(reply) : -1;
+        free(reply);
+        return n;
+    }
+
+    // Synthetic input at screen coordinates.
+    void MoveTo(int x, int y)
+    {
+        xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, screen->root,
+                            static_cast<int16_t>(x), static_cast<int16_t>(y), 0);
+        Sync();
+    }
+    void Button(int button, bool down)
+    {
+        xcb_test_fake_input(connection, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE,
+                            static_cast<uint8_t>(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        Sync();
+    }
+    void Click(int x, int y, int button = 1)
+    {
+        MoveTo(x, y);
+        Button(button, true);
+        Button(button, false);
+    }
+
+    xcb_connection_t* connection = nullptr;
+    xcb_screen_t* screen = nullptr;
+};
+
+} // namespace xvfb
