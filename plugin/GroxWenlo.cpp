@@ -70,6 +70,8 @@ GroxWenlo::GroxWenlo(PlugFormat plugFormat)
         StorePresetFromChunk(factory.name, chunk);
     }
 
+    BuildEditor();
+
     // Every unit takes program 0's settings now, not only the voices that read the block: a
     // host that never recalls a preset hears program 0 as it is meant to sound.
     RecallPreset(0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/IVlInstrument.h"
 #include "engine/core/DoubleArray.h"
 #include "engine/core/OnePoleSmoother.h"
 #include "engine/core/StereoBuffer.h"
@@ -22,12 +23,16 @@
 #include "plugin/ScopeRing.h"
 #include "plugin/VersionInfo.h"
 #include "plugin/VoiceManager.h"
+#include "plugin/editor/EditorControls.h"
+#include "plugin/editor/EditorTextStyles.h"
 #include "programs/ProgramValues.h"
 
 #include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
+
+class IGraphics;
 
 // The instrument: 64 voices, the sub layer, the global effect chain and the output stage, over
 // the plug-in base. One object per instance; each deliverable's wrapper creates it and drives it
@@ -39,7 +44,7 @@
 // Locking: the base's re-entrant instance lock guards the render, parameter application, state,
 // reset and every editor-side change of engine data; requests between editor and render are
 // atomics.
-class GroxWenlo : public IPlugBase {
+class GroxWenlo : public IPlugBase, public IVlInstrument {
 public:
     static constexpr int kParamCount = 159;
     static constexpr int kPresetCount = 128;
@@ -84,18 +89,33 @@ public:
     // Ring modulator key sync: frequency = multiplier x last note frequency (at most 4000 Hz).
     // Thread: GUI; takes the instance lock and goes through SetParamFromGui, so the host hears
     // of it.
-    void TempoSyncFromGui(int kind, double multiplier);
+    void TempoSyncFromGui(int kind, double multiplier) override;
 
     // Applies a curve operation to both stages now (under the lock), or posts it to the render
     // while processing is active. Thread: GUI.
-    void RequestCurveOperation(int code);
+    void RequestCurveOperation(int code) override;
 
     // Both peaks to 0, now or by the render. Thread: GUI.
-    void RequestPeakReset();
+    void RequestPeakReset() override;
 
     // Posts an audition for the next block: kind 2 plays key 48 (after a note off), kind 1 only
     // releases it. Thread: GUI.
-    void RequestAudition(int note, int kind) noexcept;
+    void RequestAudition(int note, int kind) noexcept override;
+
+    // ---- The editor (Thread: GUI) ----
+    // One page shown, the other two hidden; the other tabs unselected. Showing the scope
+    // blanks its ring.
+    void ShowSynthPage() override { ShowPage(EditorControls::kSynthPage); }
+    void ShowScopePage() override { ShowPage(EditorControls::kScopePage); }
+    void ShowAboutPage() override { ShowPage(EditorControls::kAboutPage); }
+    double FollowerLevel(bool left) const noexcept override;
+    void DecayFollowerIdle() override;
+    double ProgramValue(int id) const noexcept override;
+    void StoreProgramValue(int id, double value) override;
+    // The editor window (owned by the base) and the controls it keeps; null before the build.
+    IGraphics* Graphics() const noexcept { return graphics; }
+    const EditorControls& EditorParts() const noexcept { return editorControls; }
+    const EditorTextStyles& TextStyles() const noexcept { return textStyles; }
 
     // The oscilloscope. Thread: GUI; takes the instance lock.
     void SetScopeFreeze(bool frozen);
@@ -111,14 +131,14 @@ public:
     const Vorelan::DistortionStage& Stage(int i) const noexcept { return i == 0 ? stage1 : stage2; }
     Vorelan::DistortionStage& Stage(int i) noexcept { return i == 0 ? stage1 : stage2; }
     const ScopeRing& Scope() const noexcept { return scope; }
-    double PeakLeft() const noexcept { return peakLeft.load(std::memory_order_relaxed); }
-    double PeakRight() const noexcept { return peakRight.load(std::memory_order_relaxed); }
+    double PeakLeft() const noexcept override { return peakLeft.load(std::memory_order_relaxed); }
+    double PeakRight() const noexcept override { return peakRight.load(std::memory_order_relaxed); }
     double LastNoteFrequency() const noexcept { return voiceManager.GetLastNoteFrequency(); }
     const Vorelan::EnvFollower& LevelFollower() const noexcept { return levelFollower; }
     const VersionInfo& Version() const noexcept { return version; }
     const std::string& HostLine() const noexcept { return hostLine; }
-    bool IsProcessingActive() const noexcept { return processingActive.load(); }
-    int CurrentPage() const noexcept { return currentPage.load(); }
+    bool IsProcessingActive() const noexcept override { return processingActive.load(); }
+    int CurrentPage() const noexcept override { return currentPage.load(); }
     void SetCurrentPage(int page);
     double ScopeZoom() const noexcept { return scopeZoom; }
     // Frames every work buffer holds: the largest block length of any reset so far (0 before).
@@ -143,6 +163,9 @@ public:
 
 private:
     void InitPlugInternals();
+    // Describes the editor and attaches it (constructing thread).
+    void BuildEditor();
+    void ShowPage(int page);
     // The parameter's current value, stored into its program slot (ids 0..139).
     double StoreParameterValue(int index) noexcept;
     void StoreFactoryPresets();
@@ -225,4 +248,8 @@ private:
     double lastHostTempo = 120.0;
     bool loadingState = false; // a whole state is being applied: links and tempo sync wait
     std::string hostLine;      // format and host, as identified
+
+    EditorTextStyles textStyles = EditorTextStyles::Make();
+    EditorControls editorControls; // pages and kept controls, owned by the window
+    IGraphics* graphics = nullptr; // the attached editor, owned by the base
 };

@@ -1,6 +1,7 @@
 #include "plugin/GroxWenlo.h"
 #include "plugin/ParameterTable.h"
 
+#include "controls/IVlMaxLevelText.h"
 #include "engine/core/ChoiceIndex.h"
 #include "engine/voice/VoiceModeLists.h"
 
@@ -67,6 +68,9 @@ void GroxWenlo::RequestPeakReset()
     std::lock_guard guard(GetInstanceLock());
     peakLeft.store(0.0);
     peakRight.store(0.0);
+    // Nothing renders to mark the level line, so it is marked here.
+    if (editorControls.maxLevel != nullptr)
+        editorControls.maxLevel->MarkDirty(false);
 }
 
 void GroxWenlo::RequestAudition(int note, int kind) noexcept

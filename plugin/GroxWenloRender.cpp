@@ -1,6 +1,8 @@
 #include "plugin/GroxWenlo.h"
 #include "plugin/ParameterTable.h"
 
+#include "controls/IVlMaxLevelText.h"
+#include "controls/IVlVuEyeDrawer.h"
 #include "engine/distortion/DistortionType.h"
 
 #include <algorithm>
@@ -160,6 +162,8 @@ void GroxWenlo::RenderChunk(double** outputs, int n) noexcept
     if (peaksChanged) {
         peakLeft.store(peakL, std::memory_order_relaxed);
         peakRight.store(peakR, std::memory_order_relaxed);
+        if (editorControls.maxLevel != nullptr)
+            editorControls.maxLevel->MarkDirty(false);
     }
 
     const int page = currentPage.load(std::memory_order_relaxed);
@@ -171,6 +175,9 @@ void GroxWenlo::RenderChunk(double** outputs, int n) noexcept
         view.right = outRight;
         view.frames = n;
         levelFollower.ProcessBlock(view, n);
+        for (IVlVuEyeDrawer* eye : editorControls.eyes)
+            if (eye != nullptr)
+                eye->MarkDirty(false);
         view.left = nullptr;
         view.right = nullptr;
     }

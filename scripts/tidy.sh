@@ -11,8 +11,13 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 python3 - "$build/compile_commands.json" "$filter" >"$build/tidy-files.txt" <<'PY'
 import json, re, sys
+import os
+# Sources generated into the build folder (the editor's compiled-in art) are not linted: they
+# exist only after a build, and their text is data.
+build = os.path.dirname(os.path.abspath(sys.argv[1])) + os.sep
 files = sorted({entry["file"] for entry in json.load(open(sys.argv[1]))})
-print("\n".join(f for f in files if re.search(sys.argv[2], f)))
+print("\n".join(f for f in files
+                if re.search(sys.argv[2], f) and not os.path.abspath(f).startswith(build)))
 PY
 grep -E '_test\.cpp$|_bench\.cpp$|/tests/' "$build/tidy-files.txt" >"$build/tidy-tests.txt" || true
 grep -v -E '_test\.cpp$|_bench\.cpp$|/tests/' "$build/tidy-files.txt" >"$build/tidy-code.txt" || true

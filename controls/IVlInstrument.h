@@ -1,0 +1,42 @@
+#pragma once
+
+// What the editor's own controls ask of the instrument beyond the plug-in base: pages, the
+// render hand-offs, the level display's data and the current program's values. The instrument
+// implements it; the controls keep a pointer (not owned) that outlives them.
+// Thread: GUI unless a method says otherwise.
+class IVlInstrument {
+public:
+    virtual ~IVlInstrument() = default;
+
+    // Shows one page of the editor and hides the other two.
+    virtual void ShowSynthPage() = 0;
+    virtual void ShowScopePage() = 0;
+    virtual void ShowAboutPage() = 0;
+    // 0 synth, 1 scope, 2 about. Thread: any.
+    virtual int CurrentPage() const noexcept = 0;
+
+    // Ring modulator key sync: frequency = multiplier x the last note's frequency.
+    virtual void TempoSyncFromGui(int kind, double multiplier) = 0;
+    // A curve operation on both distortion stages, now or by the next block.
+    virtual void RequestCurveOperation(int code) = 0;
+    // Both output peaks to 0, now or by the next block.
+    virtual void RequestPeakReset() = 0;
+    // Plays (kind 2) or releases (kind 1) note at the next block. Thread: any.
+    virtual void RequestAudition(int note, int kind) noexcept = 0;
+
+    // The largest output peaks since the last reset, linear. Thread: any.
+    virtual double PeakLeft() const noexcept = 0;
+    virtual double PeakRight() const noexcept = 0;
+    // True while a host renders blocks. Thread: any.
+    virtual bool IsProcessingActive() const noexcept = 0;
+
+    // The level follower's left or right level, 0..1. Thread: any.
+    virtual double FollowerLevel(bool left) const noexcept = 0;
+    // One decay step of the follower while nothing renders.
+    virtual void DecayFollowerIdle() = 0;
+
+    // The current program block's value of parameter id (0..139), 0 for other ids.
+    virtual double ProgramValue(int id) const noexcept = 0;
+    // Stores into the current program block under the instance lock (ids 0..139 only).
+    virtual void StoreProgramValue(int id, double value) = 0;
+};

@@ -1,0 +1,74 @@
+#include "plugin/GroxWenlo.h"
+
+#include "controls/IVlTabButton.h"
+#include "platform/graphics/headless/IGraphicsHeadless.h"
+#include "plugin/editor/EditorBuilder.h"
+
+namespace {
+
+constexpr int kEditorWidth = 1220;  // pixels
+constexpr int kEditorHeight = 835;  // pixels
+constexpr int kEditorFps = 25;      // redraw ticks per second
+constexpr int kLastProgramId = 139; // ids above hold no program value
+
+} // namespace
+
+void GroxWenlo::BuildEditor()
+{
+    // The window-less back end holds the description; a window back end shows the same one.
+    auto window =
+        std::make_unique<IGraphicsHeadless>(this, kEditorWidth, kEditorHeight, kEditorFps);
+    graphics = window.get();
+
+    EditorBuilder::Setup setup;
+    setup.graphics = graphics;
+    setup.plug = this;
+    setup.instrument = this;
+    setup.styles = &textStyles;
+    setup.kept = &editorControls;
+    setup.format = format;
+    setup.bendRangeSemitones = static_cast<int>(pitchEnvelope.bendRange);
+    EditorBuilder builder(setup);
+    builder.Build();
+    AttachGui(std::move(window));
+    builder.FinishTooltips();
+}
+
+void GroxWenlo::ShowPage(int page)
+{
+    SetCurrentPage(page);
+    for (int p = 0; p < 3; ++p)
+        for (int index : editorControls.pages[p])
+            if (IControl* c = graphics != nullptr ? graphics->GetControl(index) : nullptr)
+                c->SetHidden(p != page);
+    for (int p = 0; p < 3; ++p)
+        if (p != page && editorControls.tabs[p] != nullptr) {
+            editorControls.tabs[p]->SetValue(0.0);
+            editorControls.tabs[p]->MarkDirty(true);
+        }
+}
+
+double GroxWenlo::FollowerLevel(bool left) const noexcept
+{
+    return left ? levelFollower.GetLevelLeft() : levelFollower.GetLevelRight();
+}
+
+void GroxWenlo::DecayFollowerIdle()
+{
+    // The standalone renders without marking processing active: decay under the lock.
+    std::lock_guard guard(GetInstanceLock());
+    levelFollower.DecayIdle();
+}
+
+double GroxWenlo::ProgramValue(int id) const noexcept
+{
+    return id >= 0 && id <= kLastProgramId ? Slot(id) : 0.0;
+}
+
+void GroxWenlo::StoreProgramValue(int id, double value)
+{
+    if (id < 0 || id > kLastProgramId)
+        return;
+    std::lock_guard guard(GetInstanceLock());
+    StoreSlot(id, value);
+}
