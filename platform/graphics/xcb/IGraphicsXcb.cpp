@@ -67,6 +67,11 @@ IGraphicsXcb::IGraphicsXcb(IPlugBase* plug, int width, int height, int fps)
 {
 }
 
+std::unique_ptr<IGraphics> IGraphicsXcb::Make(IPlugBase* plug, int width, int height, int fps)
+{
+    return std::make_unique<IGraphicsXcb>(plug, width, height, fps);
+}
+
 IGraphicsXcb::~IGraphicsXcb()
 {
     CloseWindow();

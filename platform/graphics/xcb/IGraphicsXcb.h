@@ -31,6 +31,8 @@ class IGraphicsXcb : public IGraphics {
 public:
     IGraphicsXcb(IPlugBase* plug, int width, int height, int fps = 25);
     ~IGraphicsXcb() override;
+    // For an instrument that takes a maker of its editor's back end.
+    static std::unique_ptr<IGraphics> Make(IPlugBase* plug, int width, int height, int fps);
 
     // parent: an X11 window id cast to a pointer, or null for a top-level window. False (and no
     // window) when there is no display or the parent is not a window. An open window is closed
