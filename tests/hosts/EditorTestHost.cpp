@@ -4,6 +4,7 @@
 
 #include "platform/graphics/headless/IGraphicsHeadless.h"
 #include "platform/lice/PngCodec.h"
+#include "plugin/GroxWenlo.h"
 #include "tests/hosts/EditorTestPanel.h"
 #include "tests/hosts/Vst2Host.h"
 #include "tests/hosts/Vst3Host.h"
@@ -28,6 +29,8 @@ using vst3host::Vtbl;
 
 std::string gVst2Path;
 std::string gVst3Path;
+std::string gGroxWenloVst2Path;
+std::string gGroxWenloVst3Path;
 xvfb::Server* gServer = nullptr;
 
 constexpr int kParentX = 100; // where the host's parent windows sit on the screen
@@ -59,15 +62,16 @@ Pixels Reference(int program, double gain = -1.0)
     return pixels;
 }
 
-void WritePicture(const std::string& name, const Pixels& pixels)
+void WritePicture(const std::string& name, const Pixels& pixels, int width = editor_test::kWidth,
+                  int height = editor_test::kHeight)
 {
     std::filesystem::create_directories(GW_SCREENSHOT_FOLDER);
     std::vector<uint32_t> argb(pixels);
     for (uint32_t& p : argb)
         p |= 0xFF000000u;
     std::string error;
-    WritePngFile(std::string(GW_SCREENSHOT_FOLDER) + "/" + name + ".png", argb.data(),
-                 editor_test::kWidth, editor_test::kHeight, error);
+    WritePngFile(std::string(GW_SCREENSHOT_FOLDER) + "/" + name + ".png", argb.data(), width,
+                 height, error);
 }
 
 // Pixels that differ between two pictures.
@@ -447,7 +451,10 @@ private:
 constexpr v3_tuid kEditorClassId = V3_ID(0xED17E575, 0x7A11B00C, 0x54734D6B, 0x536E5473);
 
 struct Vst3Editor {
-    Vst3Editor(v3_plugin_factory** factory) : instance(factory, kEditorClassId, 44100.0, 512) {}
+    explicit Vst3Editor(v3_plugin_factory** factory, const uint8_t* classId = kEditorClassId)
+        : instance(factory, classId, 44100.0, 512)
+    {
+    }
     ~Vst3Editor() { Release(); }
 
     v3_plugin_view_cpp& View() { return *Vtbl<v3_plugin_view_cpp>(view); }
@@ -602,17 +609,82 @@ TEST(Vst3Editor, OpensAndClosesFiftyTimesAndTwoInstancesAtOnce)
               0);
 }
 
+// ---- The instrument's own editor ----------------------------------------------------------
+
+constexpr int kInstrumentWidth = 1220; // pixels
+constexpr int kInstrumentHeight = 835;
+
+Pixels InstrumentReference()
+{
+    GroxWenlo plug(PlugFormat::kVst2);
+    plug.Reset(44100.0, 512); // as the test hosts set it up
+    IGraphics& graphics = *plug.Graphics();
+    graphics.Draw();
+    graphics.Draw();
+    Pixels pixels;
+    const LiceBitmap& bitmap = graphics.GetDrawBitmap();
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x)
+            pixels.push_back(bitmap.GetPixel(x, y) & 0x00FFFFFFu);
+    return pixels;
+}
+
+TEST(InstrumentEditor, BothModulesShowTheHeadlessPictureAndCloseCleanly)
+{
+    REQUIRE_X();
+    if (gGroxWenloVst2Path.empty())
+        GTEST_SKIP() << "the instrument's modules were not named on the command line";
+    const Pixels reference = InstrumentReference();
+    WritePicture("groxwenlo_headless", reference, kInstrumentWidth, kInstrumentHeight);
+    xvfb::Client client;
+    const xcb_window_t parent = client.MakeParent(0, 0, kInstrumentWidth, kInstrumentHeight);
+    {
+        vst2host::Module module(gGroxWenloVst2Path);
+        Vst2Editor editor(module);
+        EXPECT_NE(editor.instance.effect->flags & VstAbi::kFlagHasEditor, 0);
+        ASSERT_TRUE(editor.Open(parent));
+        editor.Pump(300);
+        const Pixels shot = client.Screenshot(parent, kInstrumentWidth, kInstrumentHeight);
+        WritePicture("groxwenlo_vst2", shot, kInstrumentWidth, kInstrumentHeight);
+        EXPECT_EQ(Differences(shot, reference), 0);
+        editor.Close();
+        EXPECT_EQ(client.Children(parent), 0);
+    }
+    {
+        vst3host::Module module(gGroxWenloVst3Path);
+        v3_plugin_factory** factory = module.getFactory();
+        v3_class_info info{};
+        Vtbl<v3_plugin_factory_cpp>(factory)->v1.get_class_info(factory, 0, &info);
+        {
+            Vst3Editor editor(factory, info.class_id);
+            ASSERT_TRUE(editor.Open(parent));
+            editor.frame.Run(300);
+            const Pixels shot = client.Screenshot(parent, kInstrumentWidth, kInstrumentHeight);
+            WritePicture("groxwenlo_vst3", shot, kInstrumentWidth, kInstrumentHeight);
+            EXPECT_EQ(Differences(shot, reference), 0);
+        }
+        EXPECT_EQ(client.Children(parent), 0);
+        Vtbl<v3_funknown>(factory)->unref(factory);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     if (argc < 3) {
-        fprintf(stderr, "usage: %s <vst2 module> <vst3 module>\n", argv[0]);
+        fprintf(stderr,
+                "usage: %s <vst2 module> <vst3 module> [<instrument vst2> <instrument vst3>]\n",
+                argv[0]);
         return 2;
     }
     gVst2Path = argv[1];
     gVst3Path = argv[2];
+    if (argc >= 5) {
+        gGroxWenloVst2Path = argv[3];
+        gGroxWenloVst3Path = argv[4];
+    }
     xvfb::Server server;
     gServer = &server;
     const int result = RUN_ALL_TESTS();
