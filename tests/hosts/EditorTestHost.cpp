@@ -3,12 +3,12 @@
 // the window-less back end's picture of the same state, and worked with synthetic input.
 
 #include "platform/graphics/headless/IGraphicsHeadless.h"
+#include "platform/graphics/xcb/testing/XvfbSession.h"
 #include "platform/lice/PngCodec.h"
 #include "plugin/GroxWenlo.h"
 #include "tests/hosts/EditorTestPanel.h"
 #include "tests/hosts/Vst2Host.h"
 #include "tests/hosts/Vst3Host.h"
-#include "tests/hosts/XvfbSession.h"
 
 #include "travesty/view.h"
 
@@ -98,21 +98,8 @@ int ScreenY(int y)
 // The last window stacked on the root (the newest popup level) and its rectangle.
 IRECT TopmostRect(xvfb::Client& client)
 {
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(
-        client.connection, xcb_query_tree(client.connection, client.screen->root), nullptr);
-    IRECT rect;
-    if (tree != nullptr && xcb_query_tree_children_length(tree) > 0) {
-        const xcb_window_t top =
-            xcb_query_tree_children(tree)[xcb_query_tree_children_length(tree) - 1];
-        xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(
-            client.connection, xcb_get_geometry(client.connection, top), nullptr);
-        if (geometry != nullptr)
-            rect = IRECT(geometry->x, geometry->y, geometry->x + geometry->width,
-                         geometry->y + geometry->height);
-        free(geometry);
-    }
-    free(tree);
-    return rect;
+    const xvfb::Client::Rect r = client.Topmost();
+    return IRECT(r.x, r.y, r.x + r.width, r.y + r.height);
 }
 
 void Wait(int ms)

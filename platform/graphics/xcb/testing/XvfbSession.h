@@ -4,6 +4,7 @@
 // after it), a parent window for editors, screenshots and synthetic input through XTest.
 
 #include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
 #include <fcntl.h>
@@ -193,6 +194,44 @@ public:
         MoveTo(x, y);
         Button(button, true);
         Button(button, false);
+    }
+
+    // Presses and releases the key that gives keysym.
+    void Key(uint32_t keysym)
+    {
+        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection);
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
+        if (codes != nullptr && codes[0] != 0) {
+            xcb_test_fake_input(connection, XCB_KEY_PRESS, codes[0], XCB_CURRENT_TIME, XCB_NONE, 0,
+                                0, 0);
+            xcb_test_fake_input(connection, XCB_KEY_RELEASE, codes[0], XCB_CURRENT_TIME, XCB_NONE,
+                                0, 0, 0);
+        }
+        free(codes);
+        xcb_key_symbols_free(symbols);
+        Sync();
+    }
+
+    struct Rect {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    // The window stacked last on the root (the newest popup) and where it is.
+    Rect Topmost()
+    {
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
+        Rect rect;
+        if (tree != nullptr && xcb_query_tree_children_length(tree) > 0) {
+            const xcb_window_t top =
+                xcb_query_tree_children(tree)[xcb_query_tree_children_length(tree) - 1];
+            xcb_get_geometry_reply_t* geometry =
+                xcb_get_geometry_reply(connection, xcb_get_geometry(connection, top), nullptr);
+            if (geometry != nullptr)
+                rect = {geometry->x, geometry->y, geometry->width, geometry->height};
+            free(geometry);
+        }
+        free(tree);
+        return rect;
     }
 
     xcb_connection_t* connection = nullptr;
