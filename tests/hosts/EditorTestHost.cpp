@@ -113,8 +113,7 @@ struct Vst2Editor {
     explicit Vst2Editor(const vst2host::Module& module) : instance(module, 44100.0, 512) {}
     bool Open(xcb_window_t parent)
     {
-        return instance.Call(VstAbi::kEffEditOpen, 0, 0,
-                             reinterpret_cast<void*>(static_cast<uintptr_t>(parent))) == 1;
+        return instance.Call(VstAbi::kEffEditOpen, 0, 0, xvfb::AsParent(parent)) == 1;
     }
     void Close() { instance.Call(VstAbi::kEffEditClose); }
     // Idle calls every 10 ms, as hosts make them, for ms.
@@ -451,8 +450,8 @@ struct Vst3Editor {
         if (view == nullptr)
             return false;
         View().view.set_frame(view, frame.Handle());
-        return View().view.attached(view, reinterpret_cast<void*>(static_cast<uintptr_t>(parent)),
-                                    V3_VIEW_PLATFORM_TYPE_X11) == V3_OK;
+        return View().view.attached(view, xvfb::AsParent(parent), V3_VIEW_PLATFORM_TYPE_X11) ==
+               V3_OK;
     }
     void Release()
     {
@@ -571,9 +570,8 @@ TEST(Vst3Editor, OpensAndClosesFiftyTimesAndTwoInstancesAtOnce)
     ASSERT_NE(again, nullptr);
     HostFrame otherFrame;
     Vtbl<v3_plugin_view_cpp>(again)->view.set_frame(again, otherFrame.Handle());
-    EXPECT_NE(Vtbl<v3_plugin_view_cpp>(again)->view.attached(
-                  again, reinterpret_cast<void*>(static_cast<uintptr_t>(parentB)),
-                  V3_VIEW_PLATFORM_TYPE_X11),
+    EXPECT_NE(Vtbl<v3_plugin_view_cpp>(again)->view.attached(again, xvfb::AsParent(parentB),
+                                                             V3_VIEW_PLATFORM_TYPE_X11),
               V3_OK);
     Vtbl<v3_funknown>(again)->unref(again);
 

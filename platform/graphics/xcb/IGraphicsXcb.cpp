@@ -74,7 +74,7 @@ std::unique_ptr<IGraphics> IGraphicsXcb::Make(IPlugBase* plug, int width, int he
 
 IGraphicsXcb::~IGraphicsXcb()
 {
-    CloseWindow();
+    IGraphicsXcb::CloseWindow();
 }
 
 bool IGraphicsXcb::OpenNativeWindow(uintptr_t parent)

@@ -89,13 +89,15 @@ void WriteScreenArea(xvfb::Client& user, const std::string& name, int x, int y, 
                      int height)
 {
     const int rowWidth = x + width;
+    if (!user.Ok())
+        return;
     const std::vector<uint32_t> pixels = user.Screenshot(user.screen->root, rowWidth, y + height);
     if (pixels.empty())
         return;
     std::vector<uint32_t> argb;
     for (int row = y; row < y + height; ++row)
         for (int column = x; column < x + width; ++column)
-            argb.push_back(pixels[static_cast<size_t>(row * rowWidth + column)] | 0xFF000000u);
+            argb.push_back(pixels[static_cast<size_t>(row) * rowWidth + column] | 0xFF000000u);
     std::filesystem::create_directories(GW_SCREENSHOT_FOLDER);
     std::string error;
     WritePngFile(std::string(GW_SCREENSHOT_FOLDER) + "/" + name + ".png", argb.data(), width,

@@ -41,6 +41,7 @@ public:
             std::vector<std::string> args = {"Xvfb",         name,        "-screen", "0",
                                              "1280x1024x24", "-nolisten", "tcp"};
             std::vector<char*> argv;
+            argv.reserve(args.size() + 1);
             for (std::string& a : args)
                 argv.push_back(a.data());
             argv.push_back(nullptr);
@@ -125,6 +126,8 @@ public:
     // A mapped top-level window at (x, y), as a host's plug-in window.
     xcb_window_t MakeParent(int x, int y, int width, int height)
     {
+        if (screen == nullptr)
+            return 0;
         const xcb_window_t window = xcb_generate_id(connection);
         const uint32_t values[] = {screen->white_pixel, 1};
         xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root,
@@ -179,6 +182,8 @@ public:
     // Synthetic input at screen coordinates.
     void MoveTo(int x, int y)
     {
+        if (screen == nullptr)
+            return;
         xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, screen->root,
                             static_cast<int16_t>(x), static_cast<int16_t>(y), 0);
         Sync();
@@ -218,6 +223,8 @@ public:
     // The window stacked last on the root (the newest popup) and where it is.
     Rect Topmost()
     {
+        if (screen == nullptr)
+            return {};
         xcb_query_tree_reply_t* tree =
             xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
         Rect rect;
@@ -237,5 +244,12 @@ public:
     xcb_connection_t* connection = nullptr;
     xcb_screen_t* screen = nullptr;
 };
+
+// A window id as the plug-in interfaces pass it: in a pointer.
+inline void* AsParent(xcb_window_t window)
+{
+    const auto id = static_cast<uintptr_t>(window);
+    return reinterpret_cast<void*>(id); // NOLINT(performance-no-int-to-ptr)
+}
 
 } // namespace xvfb
