@@ -8,6 +8,7 @@
 #include <xcb/xtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,7 +18,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,45 +28,55 @@ namespace xvfb {
 
 class Server {
 public:
-    // Starts Xvfb (1280 x 1024, 24 bits) on the first free display from 90 and points DISPLAY
-    // at it; Running() is false (and why() says why) when that fails.
+    // Starts Xvfb (1280 x 1024, 24 bits) on a display number it picks itself (-displayfd, so
+    // parallel tests never share a server) and points DISPLAY at it; Running() is false (and
+    // Why() says why) when that fails.
     Server()
     {
-        for (int display = 90; display < 190 && pid == 0; ++display) {
-            const std::string lock = "/tmp/.X" + std::to_string(display) + "-lock";
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-            if (std::filesystem::exists(lock) || std::filesystem::exists(socket))
-                continue;
-            name = ":" + std::to_string(display);
-            std::vector<std::string> args = {"Xvfb",         name,        "-screen", "0",
-                                             "1280x1024x24", "-nolisten", "tcp"};
-            std::vector<char*> argv;
-            argv.reserve(args.size() + 1);
-            for (std::string& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-            pid_t child = 0;
-            const int spawned =
-                posix_spawnp(&child, "Xvfb", &actions, nullptr, argv.data(), environ);
-            posix_spawn_file_actions_destroy(&actions);
-            if (spawned != 0) {
-                reason = "Xvfb is not installed (scripts/setup.sh installs it)";
-                return;
-            }
-            pid = child;
-            if (!WaitForServer()) {
-                Stop();
-                continue; // lost a race for the number: try the next
-            }
+        int report[2] = {-1, -1};
+        if (pipe(report) != 0) {
+            reason = "no pipe";
+            return;
         }
-        if (pid != 0)
-            setenv("DISPLAY", name.c_str(), 1);
-        else if (reason.empty())
-            reason = "no free display number";
+        std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(report[1]),
+                                         "-screen",   "0",          "1280x1024x24",
+                                         "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, report[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t child = 0;
+        const int spawned = posix_spawnp(&child, "Xvfb", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(report[1]);
+        if (spawned != 0) {
+            close(report[0]);
+            reason = "Xvfb is not installed (scripts/setup.sh installs it)";
+            return;
+        }
+        pid = child;
+        // The server writes its display number once it accepts connections.
+        std::string number;
+        pollfd ready{report[0], POLLIN, 0};
+        while (poll(&ready, 1, 10000) > 0) {
+            char c = 0;
+            if (read(report[0], &c, 1) != 1 || c == '\n')
+                break;
+            number += c;
+        }
+        close(report[0]);
+        if (number.empty()) {
+            Stop();
+            reason = "Xvfb did not start";
+            return;
+        }
+        name = ":" + number;
+        setenv("DISPLAY", name.c_str(), 1);
     }
     ~Server() { Stop(); }
     Server(const Server&) = delete;
@@ -76,23 +86,6 @@ public:
     const std::string& Why() const { return reason; }
 
 private:
-    bool WaitForServer()
-    {
-        for (int tries = 0; tries < 100; ++tries) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = 0;
-                return false;
-            }
-            xcb_connection_t* c = xcb_connect(name.c_str(), nullptr);
-            const bool up = xcb_connection_has_error(c) == 0;
-            xcb_disconnect(c);
-            if (up)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
     void Stop()
     {
         if (pid == 0)
