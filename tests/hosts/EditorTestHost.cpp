@@ -247,6 +247,41 @@ TEST(Vst2Editor, ProgramChosenFromAPopupSubMenu)
     editor.Close();
 }
 
+TEST(Vst2Editor, ValueTypedThroughTheHostsKeyOpcodes)
+{
+    REQUIRE_X();
+    vst2host::Module module(gVst2Path);
+    Vst2Editor editor(module);
+    xvfb::Client client;
+    const xcb_window_t parent =
+        client.MakeParent(kParentX, kParentY, editor_test::kWidth, editor_test::kHeight);
+    ASSERT_TRUE(editor.Open(parent));
+    editor.Pump(100);
+    const int before = client.Children(client.screen->root);
+    // Without a field open the keys stay the host's.
+    EXPECT_EQ(editor.instance.Call(VstAbi::kEffEditKeyDown, '5'), 0);
+
+    client.Click(ScreenX(editor_test::kCaptionRect.MW()), ScreenY(editor_test::kCaptionRect.MH()));
+    editor.Pump(100);
+    EXPECT_EQ(client.Children(client.screen->root), before + 1); // the field's window
+    for (char c : std::string("x0.35"))
+        EXPECT_EQ(editor.instance.Call(VstAbi::kEffEditKeyDown, c), 1);
+    constexpr intptr_t kVirtualBack = 1; // the host's virtual key codes
+    constexpr intptr_t kVirtualHome = 10;
+    constexpr intptr_t kVirtualReturn = 4;
+    EXPECT_EQ(editor.instance.Call(VstAbi::kEffEditKeyDown, 0, kVirtualHome), 1);
+    EXPECT_EQ(editor.instance.Call(VstAbi::kEffEditKeyDown, 0, IPlugEditor::kVirtualKeyDelete), 1);
+    EXPECT_EQ(editor.instance.Call(VstAbi::kEffEditKeyUp, 0, kVirtualBack), 1);
+    EXPECT_EQ(editor.instance.Call(VstAbi::kEffEditKeyDown, 0, kVirtualReturn), 1);
+    editor.Pump(100);
+    EXPECT_FLOAT_EQ(editor.Gain(), 0.35f);
+    EXPECT_EQ(client.Children(client.screen->root), before);
+    EXPECT_EQ(Differences(client.Screenshot(parent, editor_test::kWidth, editor_test::kHeight),
+                          Reference(0, 0.35)),
+              0);
+    editor.Close();
+}
+
 TEST(Vst2Editor, OpensAndClosesFiftyTimesCleanly)
 {
     REQUIRE_X();
