@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -153,6 +154,37 @@ TEST_F(XcbWindow, HostValueChangesRepaintAndAnIdleEditorSendsNothing)
     // Nothing dirty: a tick repaints nothing.
     EXPECT_TRUE(graphics->Draw().Empty());
     EXPECT_EQ(graphics->XErrorCount(), 0);
+    graphics->CloseNativeWindow();
+}
+
+TEST_F(XcbWindow, OnlyTheRepaintedAreaIsCopiedAndAnIdleEditorCopiesNothing)
+{
+    const IRECT small(150, 80, 190, 110);
+    graphics->AddControl(std::make_unique<Panel>(&plug, small, graphics_test::kCutoff));
+    ASSERT_TRUE(graphics->OpenNativeWindow(parent));
+    Pump(60);
+    // The host paints over our window behind our back: whatever we copy shows through it.
+    const uint32_t marker = 0x00FF00FFu;
+    const xcb_gcontext_t gc = xcb_generate_id(client->connection);
+    xcb_create_gc(client->connection, gc, graphics->WindowId(), XCB_GC_FOREGROUND, &marker);
+    const xcb_rectangle_t all{0, 0, kWidth, kHeight};
+    xcb_poly_fill_rectangle(client->connection, graphics->WindowId(), gc, 1, &all);
+    client->Sync();
+
+    Pump(200); // nothing changes: nothing is copied
+    std::vector<uint32_t> shot = Shot();
+    EXPECT_EQ(std::count(shot.begin(), shot.end(), marker), kWidth * kHeight);
+
+    plug.SetParamFromHost(graphics_test::kCutoff, 1.0);
+    Pump(60);
+    shot = Shot();
+    const std::vector<uint32_t> drawn = DrawBitmapPixels();
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const size_t i = static_cast<size_t>(y) * kWidth + x;
+            ASSERT_EQ(shot[i], small.Contains(x, y) ? drawn[i] : marker) << x << "," << y;
+        }
+    xcb_free_gc(client->connection, gc);
     graphics->CloseNativeWindow();
 }
 
