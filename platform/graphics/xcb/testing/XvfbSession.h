@@ -29,7 +29,8 @@ namespace xvfb {
 class Server {
 public:
     // Starts Xvfb (1280 x 1024, 24 bits) on a display number it picks itself (-displayfd, so
-    // parallel tests never share a server) and points DISPLAY at it; Running() is false (and
+    // parallel tests never share a server), never resetting when its last client leaves (a
+    // reset refuses the next test's connections), and points DISPLAY at it; Running() is false (and
     // Why() says why) when that fails.
     Server()
     {
@@ -40,7 +41,7 @@ public:
         }
         std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(report[1]),
                                          "-screen",   "0",          "1280x1024x24",
-                                         "-nolisten", "tcp"};
+                                         "-nolisten", "tcp",        "-noreset"};
         std::vector<char*> argv;
         argv.reserve(args.size() + 1);
         for (std::string& a : args)
