@@ -13,6 +13,8 @@ packages=(
     libxcb1-dev libxcb-keysyms1-dev libxcb-cursor-dev libxcb-shm0-dev
     # synthetic input for the window tests under Xvfb; xdg-open for web links
     libxcb-xtest0-dev xdg-utils
+    # the desktop's file chooser portal over the session bus
+    libdbus-1-dev
     # plug-in ABI declarations (VST3 travesty headers, VST 2.4 header)
     dpf-source
     # fuzzing and sanitizer runtimes

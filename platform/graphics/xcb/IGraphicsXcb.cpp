@@ -1,5 +1,6 @@
 #include "platform/graphics/xcb/IGraphicsXcb.h"
 
+#include "platform/graphics/xcb/DesktopFilePortal.h"
 #include "platform/graphics/xcb/XcbBlitter.h"
 #include "platform/graphics/xcb/XcbKeys.h"
 #include "platform/graphics/xcb/XcbOverlayWindow.h"
@@ -443,19 +444,48 @@ IGraphics::MenuPick IGraphicsXcb::RunPopupMenu(IMenuModel& menu, const IRECT& an
     tooltipWindow.reset();
     tooltipShown.clear();
     inMenu = true;
-    XcbPopupMenu popup(connection, *screen, [this](xcb_generic_event_t& event) {
-        // Only what keeps the editor whole while the menu is up; its input waits.
-        const uint8_t type = event.response_type & 0x7f;
-        if (type == 0 || type == XCB_EXPOSE || type == XCB_DESTROY_NOTIFY ||
-            type == XCB_CLIENT_MESSAGE)
-            HandleEvent(event);
-        if (!exposed.Empty()) {
-            Present(exposed);
-            exposed = {};
-        }
-    });
+    XcbPopupMenu popup(connection, *screen,
+                       [this](xcb_generic_event_t& event) { HandleEventWhileModal(event); });
     const XcbPopupMenu::Pick pick = popup.Run(menu, rootX, rootY);
     return {pick.model, pick.index};
+}
+
+void IGraphicsXcb::HandleEventWhileModal(xcb_generic_event_t& event)
+{
+    const uint8_t type = event.response_type & 0x7f;
+    if (type == 0 || type == XCB_EXPOSE || type == XCB_DESTROY_NOTIFY || type == XCB_CLIENT_MESSAGE)
+        HandleEvent(event);
+    if (!exposed.Empty()) {
+        Present(exposed);
+        exposed = {};
+    }
+}
+
+std::string IGraphicsXcb::RunFileDialog(int action, const std::string& startFolder,
+                                        const std::string& extensions)
+{
+    if (connection != nullptr && window != 0) {
+        std::string path;
+        const auto result = DesktopFilePortal::Run(
+            action, startFolder, extensions, window,
+            [this] {
+                while (connection != nullptr) {
+                    xcb_generic_event_t* event = xcb_poll_for_event(connection);
+                    if (event == nullptr)
+                        break;
+                    HandleEventWhileModal(*event);
+                    std::free(event);
+                }
+                if (connection != nullptr)
+                    xcb_flush(connection);
+            },
+            path);
+        if (result == DesktopFilePortal::Result::kChosen)
+            return path;
+        if (result == DesktopFilePortal::Result::kCancelled)
+            return {};
+    }
+    return IGraphics::RunFileDialog(action, startFolder, extensions);
 }
 
 void IGraphicsXcb::TextEntryOpened()

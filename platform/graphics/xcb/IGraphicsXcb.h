@@ -69,9 +69,15 @@ public:
 protected:
     MenuPick RunPopupMenu(IMenuModel& menu, const IRECT& anchor) override;
     void TextEntryOpened() override;
+    // The desktop's file chooser where the session has one, else the layer's own dialog.
+    std::string RunFileDialog(int action, const std::string& startFolder,
+                              const std::string& extensions) override;
 
 private:
     void HandleEvent(xcb_generic_event_t& event);
+    // While a menu or a chooser holds the thread: only what keeps the window whole (exposes,
+    // errors, destruction); its input waits.
+    void HandleEventWhileModal(xcb_generic_event_t& event);
     void HandleButton(const xcb_button_press_event_t& press, bool down);
     void HandleKey(xcb_key_press_event_t& key);
     void Present(const IRECT& area);
