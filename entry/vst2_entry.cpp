@@ -1,5 +1,6 @@
 // The VST 2.4 module's entry points: every instance a host asks for is one GroxWenlo.
 
+#include "platform/graphics/xcb/IGraphicsXcb.h"
 #include "platform/iplug/vst2/VstPluginEntry.h"
 #include "plugin/GroxWenlo.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 std::unique_ptr<IPlugBase> MakeGroxWenlo()
 {
-    return std::make_unique<GroxWenlo>(PlugFormat::kVst2);
+    return std::make_unique<GroxWenlo>(PlugFormat::kVst2, &IGraphicsXcb::Make);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The VST3 module's entry points: one factory with one class, the instrument; every instance a
 // host creates is one GroxWenlo over the VST3 wrapper.
 
+#include "platform/graphics/xcb/IGraphicsXcb.h"
 #include "platform/iplug/vst3/IPlugVST3.h"
 #include "platform/iplug/vst3/Vst3Factory.h"
 #include "platform/iplug/vst3/Vst3Text.h"
@@ -53,7 +54,8 @@ v3_funknown** MakeVST3Instance(void* /*context*/)
     std::unique_ptr<IPlugVST3> instance;
     {
         std::lock_guard guard(creationLock);
-        instance = std::make_unique<IPlugVST3>(std::make_unique<GroxWenlo>(PlugFormat::kVst3));
+        instance = std::make_unique<IPlugVST3>(
+            std::make_unique<GroxWenlo>(PlugFormat::kVst3, &IGraphicsXcb::Make));
     }
     return instance.release()->AsProcessor();
 }

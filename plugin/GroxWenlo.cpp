@@ -40,8 +40,8 @@ IPlugConfig GroxWenlo::Identity(PlugFormat format)
     return config;
 }
 
-GroxWenlo::GroxWenlo(PlugFormat plugFormat)
-    : IPlugBase(Identity(plugFormat)), format(plugFormat),
+GroxWenlo::GroxWenlo(PlugFormat plugFormat, GraphicsMaker maker)
+    : IPlugBase(Identity(plugFormat)), format(plugFormat), graphicsMaker(maker),
       waves(std::make_unique<Vorelan::WaveformProvider>(
           Vorelan::WaveformProvider::DefaultBaseFolder())),
       stage1(distortionData), stage2(distortionData)

@@ -61,7 +61,13 @@ public:
     // Curve operation code meaning "no operation pending".
     static constexpr int kNoCurveOperation = 8;
 
-    explicit GroxWenlo(PlugFormat format = PlugFormat::kStandalone);
+    // Makes the back end the editor lives in (a window for the deliverables); null: the
+    // window-less one.
+    using GraphicsMaker = std::unique_ptr<IGraphics> (*)(IPlugBase* plug, int width, int height,
+                                                         int fps);
+
+    explicit GroxWenlo(PlugFormat format = PlugFormat::kStandalone,
+                       GraphicsMaker graphicsMaker = nullptr);
     ~GroxWenlo() override;
 
     static IPlugConfig Identity(PlugFormat format);
@@ -222,6 +228,7 @@ private:
     void StoreSlot(int id, double x) noexcept { program[Vorelan::ProgramValues::SlotOfId(id)] = x; }
 
     PlugFormat format;
+    GraphicsMaker graphicsMaker = nullptr;           // editor back end, null: headless
     double pitchBend[5] = {1.0, 1.0, 0.5, 0.0, 1.0}; // field 0: smoothed bend factor
     Vorelan::ProgramValues program;                  // the current program block
 

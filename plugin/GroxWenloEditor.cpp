@@ -16,8 +16,10 @@ constexpr int kLastProgramId = 139; // ids above hold no program value
 void GroxWenlo::BuildEditor()
 {
     // The window-less back end holds the description; a window back end shows the same one.
-    auto window =
-        std::make_unique<IGraphicsHeadless>(this, kEditorWidth, kEditorHeight, kEditorFps);
+    std::unique_ptr<IGraphics> window =
+        graphicsMaker != nullptr
+            ? graphicsMaker(this, kEditorWidth, kEditorHeight, kEditorFps)
+            : std::make_unique<IGraphicsHeadless>(this, kEditorWidth, kEditorHeight, kEditorFps);
     graphics = window.get();
 
     EditorBuilder::Setup setup;

@@ -10,7 +10,11 @@ packages=(
     librtaudio-dev librtmidi-dev jackd2 libjack-jackd2-dev
     # bitmaps, text, window
     libpng-dev zlib1g-dev libfreetype-dev fonts-liberation2
-    libxcb1-dev libxcb-keysyms1-dev libxcb-cursor-dev
+    libxcb1-dev libxcb-keysyms1-dev libxcb-cursor-dev libxcb-shm0-dev
+    # synthetic input for the window tests under Xvfb; xdg-open for web links
+    libxcb-xtest0-dev xdg-utils
+    # the desktop's file chooser portal over the session bus
+    libdbus-1-dev
     # plug-in ABI declarations (VST3 travesty headers, VST 2.4 header)
     dpf-source
     # fuzzing and sanitizer runtimes

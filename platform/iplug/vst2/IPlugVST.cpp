@@ -58,6 +58,8 @@ IPlugVST::IPlugVST(VstAbi::HostCallback newHostCallback, std::unique_ptr<IPlugBa
         effect.flags |= VstAbi::kFlagProgramChunks;
     if (config.isInstrument)
         effect.flags |= VstAbi::kFlagIsSynth;
+    if (editor.Available())
+        effect.flags |= VstAbi::kFlagHasEditor;
     effect.initialDelay = config.latency;
     effect.ioRatio = 1.0f;
     effect.object = this;
@@ -267,6 +269,8 @@ intptr_t IPlugVST::Dispatch(int32_t opcode, int32_t index, intptr_t value, void*
 {
     using namespace VstAbi;
     const IPlugConfig& config = plug->GetConfig();
+    if (VstEditor::IsEditorOpcode(opcode))
+        return editor.Dispatch(opcode, index, value, ptr, opt);
     switch (opcode) {
     case kEffOpen:
         return 0;

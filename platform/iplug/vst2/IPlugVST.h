@@ -6,6 +6,7 @@
 #include "platform/iplug/IRenderScratch.h"
 #include "platform/iplug/IStateChunk.h"
 #include "platform/iplug/vst2/VstAbi.h"
+#include "platform/iplug/vst2/VstEditor.h"
 
 #include <cstdint>
 #include <memory>
@@ -112,4 +113,5 @@ private:
     std::mutex chunkLock;                       // guards hostChunks and chunkUses
     std::vector<std::unique_ptr<HostChunk>> hostChunks;
     uint64_t chunkUses = 0; // hand-outs so far
+    VstEditor editor{*plug}; // the editor opcodes
 };

@@ -92,6 +92,8 @@ enum EffectOpcode : int32_t {
     kEffCanDo = 51,
     kEffGetTailSize = 52,
     kEffGetVstVersion = 58,
+    kEffEditKeyDown = 59,
+    kEffEditKeyUp = 60,
     kEffBeginSetProgram = 67,
     kEffEndSetProgram = 68,
     kEffStartProcess = 71,

@@ -2,6 +2,7 @@
 
 #include "platform/crt/NumberText.h"
 #include "platform/iplug/vst3/Vst3Calls.h"
+#include "platform/iplug/vst3/Vst3EditorView.h"
 #include "platform/iplug/vst3/Vst3Text.h"
 
 #include <algorithm>
@@ -273,9 +274,14 @@ v3_result IPlugVST3::SetComponentHandler(void* self, v3_component_handler** newH
     return V3_OK;
 }
 
-v3_plugin_view** IPlugVST3::CreateView(void* /*self*/, const char* /*name*/) noexcept
+v3_plugin_view** IPlugVST3::CreateView(void* self, const char* name) noexcept
 {
-    return nullptr; // no editor view yet
+    IPlugVST3* owner = Owner(self);
+    try {
+        return Vst3EditorView::Create(*owner->plug, owner->AsProcessor(), name);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 // ---- IMidiMapping ------------------------------------------------------------------------------

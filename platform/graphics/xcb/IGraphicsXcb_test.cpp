@@ -1,0 +1,326 @@
+#include "platform/graphics/xcb/IGraphicsXcb.h"
+
+#include "platform/graphics/ITextControl.h"
+#include "platform/graphics/testing/GraphicsTestKit.h"
+#include "platform/graphics/xcb/XcbKeys.h"
+#include "platform/graphics/xcb/testing/XvfbSession.h"
+#include "platform/lice/PngCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+using graphics_test::TestPlug;
+
+constexpr int kWidth = 200; // editor, pixels
+constexpr int kHeight = 120;
+constexpr int kParentX = 50; // the parent window on the screen
+constexpr int kParentY = 50;
+
+// A flat panel in two colours, bound to a parameter so that a value prompt can open on it.
+class Panel : public IControl {
+public:
+    Panel(IPlugBase* plug, const IRECT& rect, int paramIdx) : IControl(plug, rect, paramIdx) {}
+    bool Paint(IGraphics& graphics) override
+    {
+        const IRECT& r = GetRECT();
+        graphics.FillRectangle(IArgbColour(255, 40, 90, 160), r);
+        graphics.FillRectangle(IArgbColour(255, 230, 200, 40),
+                               IRECT(r.L, r.T, r.L + static_cast<int>(r.W() * GetValue()), r.MH()));
+        return true;
+    }
+};
+
+class XcbWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server = new xvfb::Server(); }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!server->Running())
+            GTEST_SKIP() << "no X server: " << server->Why();
+        client = std::make_unique<xvfb::Client>();
+        graphics = new IGraphicsXcb(&plug, kWidth, kHeight);
+        graphics->AddControl(
+            std::make_unique<Panel>(&plug, IRECT(0, 0, kWidth, kHeight), graphics_test::kMix));
+        graphics->GetControl(0)->SetTooltip("Mix of the two");
+        plug.AttachGui(std::unique_ptr<IPlugEditor>(graphics));
+        parent = client->MakeParent(kParentX, kParentY, kWidth, kHeight);
+    }
+
+    // Idle calls every 10 ms for ms, as a host makes them.
+    void Pump(int ms)
+    {
+        for (int t = 0; t < ms; t += 10) {
+            graphics->NativeWindowIdle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    std::vector<uint32_t> Shot() { return client->Screenshot(parent, kWidth, kHeight); }
+    std::vector<uint32_t> DrawBitmapPixels() const
+    {
+        std::vector<uint32_t> pixels;
+        const LiceBitmap& bitmap = graphics->GetDrawBitmap();
+        for (int y = 0; y < bitmap.Height(); ++y)
+            for (int x = 0; x < bitmap.Width(); ++x)
+                pixels.push_back(bitmap.GetPixel(x, y) & 0x00FFFFFFu);
+        return pixels;
+    }
+
+    static xvfb::Server* server;
+    TestPlug plug;
+    IGraphicsXcb* graphics = nullptr; // owned by plug
+    std::unique_ptr<xvfb::Client> client;
+    xcb_window_t parent = 0;
+};
+
+xvfb::Server* XcbWindow::server = nullptr;
+
+// Writes a part of the screen to a PNG in the build folder, for looking at.
+void WriteScreenArea(xvfb::Client& user, const std::string& name, int x, int y, int width,
+                     int height)
+{
+    const int rowWidth = x + width;
+    if (!user.Ok())
+        return;
+    const std::vector<uint32_t> pixels = user.Screenshot(user.screen->root, rowWidth, y + height);
+    if (pixels.empty())
+        return;
+    std::vector<uint32_t> argb;
+    for (int row = y; row < y + height; ++row)
+        for (int column = x; column < x + width; ++column)
+            argb.push_back(pixels[static_cast<size_t>(row) * rowWidth + column] | 0xFF000000u);
+    std::filesystem::create_directories(GW_SCREENSHOT_FOLDER);
+    std::string error;
+    WritePngFile(std::string(GW_SCREENSHOT_FOLDER) + "/" + name + ".png", argb.data(), width,
+                 height, error);
+}
+
+void Later(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+TEST_F(XcbWindow, SharedMemoryAndStripsShowTheSameDrawBitmap)
+{
+    ASSERT_TRUE(graphics->OpenNativeWindow(parent));
+    EXPECT_TRUE(graphics->UsesSharedMemory()); // Xvfb offers MIT-SHM
+    Pump(60);
+    const std::vector<uint32_t> shared = Shot();
+    EXPECT_EQ(shared, DrawBitmapPixels());
+    graphics->CloseNativeWindow();
+
+    setenv("GW_XCB_NO_SHM", "1", 1);
+    ASSERT_TRUE(graphics->OpenNativeWindow(parent));
+    unsetenv("GW_XCB_NO_SHM");
+    EXPECT_FALSE(graphics->UsesSharedMemory());
+    Pump(60);
+    EXPECT_EQ(Shot(), shared);
+    EXPECT_EQ(graphics->XErrorCount(), 0);
+    graphics->CloseNativeWindow();
+}
+
+TEST_F(XcbWindow, ParentsThatAreNotWindowsAreRefusedAndTopLevelOpens)
+{
+    EXPECT_FALSE(graphics->OpenNativeWindow(0));
+    EXPECT_FALSE(graphics->OpenNativeWindow(0x7FFFFFF));
+    EXPECT_FALSE(graphics->NativeWindowIsOpen());
+    EXPECT_EQ(graphics->NativeWindowFd(), -1);
+
+    ASSERT_TRUE(graphics->OpenWindow(nullptr)); // top-level, as the standalone opens it
+    Pump(60);
+    EXPECT_EQ(client->Screenshot(graphics->WindowId(), kWidth, kHeight), DrawBitmapPixels());
+    EXPECT_EQ(graphics->XErrorCount(), 0);
+    EXPECT_FALSE(graphics->CloseRequested());
+    graphics->CloseWindow();
+}
+
+TEST_F(XcbWindow, HostValueChangesRepaintAndAnIdleEditorSendsNothing)
+{
+    ASSERT_TRUE(graphics->OpenNativeWindow(parent));
+    Pump(60);
+    plug.SetParamFromHost(graphics_test::kMix, 1.0);
+    Pump(60);
+    EXPECT_EQ(Shot(), DrawBitmapPixels());
+    // Nothing dirty: a tick repaints nothing.
+    EXPECT_TRUE(graphics->Draw().Empty());
+    EXPECT_EQ(graphics->XErrorCount(), 0);
+    graphics->CloseNativeWindow();
+}
+
+TEST_F(XcbWindow, OnlyTheRepaintedAreaIsCopiedAndAnIdleEditorCopiesNothing)
+{
+    const IRECT small(150, 80, 190, 110);
+    graphics->AddControl(std::make_unique<Panel>(&plug, small, graphics_test::kCutoff));
+    ASSERT_TRUE(graphics->OpenNativeWindow(parent));
+    Pump(60);
+    // The host paints over our window behind our back: whatever we copy shows through it.
+    const uint32_t marker = 0x00FF00FFu;
+    const xcb_gcontext_t gc = xcb_generate_id(client->connection);
+    xcb_create_gc(client->connection, gc, graphics->WindowId(), XCB_GC_FOREGROUND, &marker);
+    const xcb_rectangle_t all{0, 0, kWidth, kHeight};
+    xcb_poly_fill_rectangle(client->connection, graphics->WindowId(), gc, 1, &all);
+    client->Sync();
+
+    Pump(200); // nothing changes: nothing is copied
+    std::vector<uint32_t> shot = Shot();
+    EXPECT_EQ(std::count(shot.begin(), shot.end(), marker), kWidth * kHeight);
+
+    plug.SetParamFromHost(graphics_test::kCutoff, 1.0);
+    Pump(60);
+    shot = Shot();
+    const std::vector<uint32_t> drawn = DrawBitmapPixels();
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const size_t i = static_cast<size_t>(y) * kWidth + x;
+            ASSERT_EQ(shot[i], small.Contains(x, y) ? drawn[i] : marker) << x << "," << y;
+        }
+    xcb_free_gc(client->connection, gc);
+    graphics->CloseNativeWindow();
+}
+
+TEST_F(XcbWindow, LongMenuScrollsToEntriesBelowTheScreen)
+{
+    ASSERT_TRUE(graphics->OpenNativeWindow(parent));
+    Pump(40);
+    IMenuModel menu;
+    IMenuModel sub;
+    sub.AddItem("inner");
+    for (int i = 0; i < 128; ++i) {
+        if (i == 5)
+            menu.AddSeparator();
+        else if (i == 6)
+            menu.AddItem("sub-menu", &sub);
+        else
+            menu.AddItem("Entry " + std::to_string(i), i == 3 ? IMenuModel::kChecked : 0);
+    }
+    xvfb::Client::Rect shown;
+    std::thread hand([&] {
+        xvfb::Client user;
+        Later(300);
+        shown = user.Topmost();
+        WriteScreenArea(user, "xcb_long_menu_top", shown.x, shown.y, shown.width, 300);
+        // Four wheel steps of three entries, then the first entry shown.
+        user.MoveTo(shown.x + 30, shown.y + 100);
+        for (int i = 0; i < 4; ++i) {
+            user.Button(5, true);
+            user.Button(5, false);
+        }
+        Later(100);
+        WriteScreenArea(user, "xcb_long_menu_scrolled", shown.x, shown.y, shown.width, 300);
+        user.Click(shown.x + 30, shown.y + 1 + 14 + 9);
+    });
+    IMenuModel* chosen = graphics->ShowPopupMenu(menu, IRECT(10, 10, 60, 30));
+    hand.join();
+    EXPECT_LT(shown.height, 128 * 18);
+    EXPECT_EQ(shown.x, kParentX + 10); // at the anchor's left, moved up to fit the screen
+    EXPECT_LE(shown.y + shown.height, 1024);
+    ASSERT_EQ(chosen, &menu);
+    EXPECT_EQ(menu.GetChosenItemIdx(), 12);
+    EXPECT_EQ(graphics->XErrorCount(), 0);
+    graphics->CloseNativeWindow();
+}
+
+TEST_F(XcbWindow, MenuKeys)
+{
+    struct Case {
+        std::vector<uint32_t> keys;
+        int chosen; // -1: dismissed
+    };
+    const Case cases[] = {
+        {{XcbKeys::kEscape}, -1},
+        {{XcbKeys::kDown, XcbKeys::kDown, XcbKeys::kReturn}, 2}, // the title is skipped
+        {{XcbKeys::kUp, XcbKeys::kReturn}, 3},                   // from the bottom, wrapping
+    };
+    ASSERT_TRUE(graphics->OpenNativeWindow(parent));
+    Pump(40);
+    for (const Case& c : cases) {
+        IMenuModel menu;
+        menu.AddItem("Title", IMenuModel::kTitle);
+        menu.AddItem("one");
+        menu.AddItem("two");
+        menu.AddItem("three");
+        std::thread hand([&] {
+            xvfb::Client user;
+            Later(250);
+            for (uint32_t key : c.keys)
+                user.Key(key);
+        });
+        IMenuModel* chosen = graphics->ShowPopupMenu(menu, IRECT(10, 10, 60, 30));
+        hand.join();
+        EXPECT_EQ(chosen != nullptr ? menu.GetChosenItemIdx() : -1, c.chosen);
+    }
+    graphics->CloseNativeWindow();
+}
+
+TEST_F(XcbWindow, TooltipAppearsBesideTheRestingPointerAndGoesWhenItLeaves)
+{
+    graphics->EnableTooltips(true);
+    ASSERT_TRUE(graphics->OpenNativeWindow(parent));
+    Pump(40);
+    const int before = client->Children(client->screen->root);
+    client->MoveTo(kParentX + 40, kParentY + 40);
+    Pump(700);
+    EXPECT_EQ(graphics->GetShownTooltip(), "Mix of the two");
+    EXPECT_EQ(client->Children(client->screen->root), before + 1);
+    const xvfb::Client::Rect tip = client->Topmost();
+    EXPECT_GT(tip.x, kParentX + 40);
+    EXPECT_GT(tip.y, kParentY + 40);
+    client->MoveTo(kParentX + 500, kParentY + 500);
+    Pump(100);
+    EXPECT_EQ(client->Children(client->screen->root), before);
+    graphics->CloseNativeWindow();
+}
+
+TEST_F(XcbWindow, ValuePromptTakesTypedKeysFromTheWindowOrTheHost)
+{
+    ASSERT_TRUE(graphics->OpenNativeWindow(parent));
+    Pump(40);
+    const int before = client->Children(client->screen->root);
+
+    graphics->PromptUserInput(*graphics->GetControl(0));
+    Pump(40);
+    ASSERT_NE(graphics->GetTextEntry(), nullptr);
+    EXPECT_TRUE(graphics->NativeWindowWantsKeys());
+    EXPECT_EQ(client->Children(client->screen->root), before + 1); // the field's own window
+    for (uint32_t key : {uint32_t{'0'}, uint32_t{'.'}, uint32_t{'2'}, XcbKeys::kReturn})
+        client->Key(key);
+    Pump(40);
+    EXPECT_EQ(graphics->GetTextEntry(), nullptr);
+    EXPECT_DOUBLE_EQ(plug.GetParam(graphics_test::kMix)->Value(), 0.2);
+    EXPECT_EQ(client->Children(client->screen->root), before);
+
+    // Keys a host forwards: characters and its virtual key codes.
+    graphics->PromptUserInput(*graphics->GetControl(0));
+    EXPECT_TRUE(graphics->NativeWindowKeyDown('x', 0));
+    EXPECT_TRUE(graphics->NativeWindowKeyDown(0, IPlugEditor::kVirtualKeyBack));
+    EXPECT_TRUE(graphics->NativeWindowKeyDown('1', 0));
+    EXPECT_TRUE(graphics->NativeWindowKeyDown(0, IPlugEditor::kVirtualKeyReturn));
+    EXPECT_DOUBLE_EQ(plug.GetParam(graphics_test::kMix)->Value(), 1.0);
+    EXPECT_FALSE(graphics->NativeWindowKeyDown('2', 0)); // no field open: the host's key
+    EXPECT_EQ(graphics->XErrorCount(), 0);
+    graphics->CloseNativeWindow();
+}
+
+TEST_F(XcbWindow, FiftyOpeningsLeaveNoWindowAndNoError)
+{
+    for (int round = 0; round < 50; ++round) {
+        ASSERT_TRUE(graphics->OpenNativeWindow(parent));
+        graphics->RedrawNow();
+        graphics->NativeWindowEvents();
+        ASSERT_EQ(graphics->XErrorCount(), 0) << "round " << round;
+        graphics->CloseNativeWindow();
+    }
+    EXPECT_EQ(client->Children(parent), 0);
+}
+
+} // namespace

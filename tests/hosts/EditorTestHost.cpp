@@ -1,0 +1,713 @@
+// The editors of both test modules in windows of a private X server: opened in a parent window
+// of the host's, driven by effEditIdle or the host's run loop, photographed and compared with
+// the window-less back end's picture of the same state, and worked with synthetic input.
+
+#include "platform/graphics/headless/IGraphicsHeadless.h"
+#include "platform/graphics/xcb/testing/XvfbSession.h"
+#include "platform/lice/PngCodec.h"
+#include "plugin/GroxWenlo.h"
+#include "tests/hosts/EditorTestPanel.h"
+#include "tests/hosts/Vst2Host.h"
+#include "tests/hosts/Vst3Host.h"
+
+#include "travesty/view.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+using vst3host::Vtbl;
+
+std::string gVst2Path;
+std::string gVst3Path;
+std::string gGroxWenloVst2Path;
+std::string gGroxWenloVst3Path;
+xvfb::Server* gServer = nullptr;
+
+constexpr int kParentX = 100; // where the host's parent windows sit on the screen
+constexpr int kParentY = 100;
+
+#define REQUIRE_X()                                                                                \
+    if (gServer == nullptr || !gServer->Running())                                                 \
+    GTEST_SKIP() << "no X server: " << (gServer != nullptr ? gServer->Why() : "")
+
+using Pixels = std::vector<uint32_t>;
+
+// The headless back end's picture of the editor with the given program and gain (normalised;
+// negative: the program's own).
+Pixels Reference(int program, double gain = -1.0)
+{
+    editor_test::EditorTestPlug<IGraphicsHeadless> plug(PlugFormat::kVst2);
+    plug.RecallPreset(program);
+    if (gain >= 0.0) {
+        plug.GetParam(SineTestPlug::kGain)->SetNormalized(gain);
+        plug.GetGui()->SetControlsFromParam(SineTestPlug::kGain, gain, true);
+    }
+    auto& graphics = static_cast<IGraphicsHeadless&>(*plug.GetGui());
+    graphics.Tick(2);
+    Pixels pixels;
+    const LiceBitmap& bitmap = graphics.GetDrawBitmap();
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x)
+            pixels.push_back(bitmap.GetPixel(x, y) & 0x00FFFFFFu);
+    return pixels;
+}
+
+void WritePicture(const std::string& name, const Pixels& pixels, int width = editor_test::kWidth,
+                  int height = editor_test::kHeight)
+{
+    std::filesystem::create_directories(GW_SCREENSHOT_FOLDER);
+    std::vector<uint32_t> argb(pixels);
+    for (uint32_t& p : argb)
+        p |= 0xFF000000u;
+    std::string error;
+    WritePngFile(std::string(GW_SCREENSHOT_FOLDER) + "/" + name + ".png", argb.data(), width,
+                 height, error);
+}
+
+// Pixels that differ between two pictures.
+int Differences(const Pixels& a, const Pixels& b)
+{
+    if (a.size() != b.size())
+        return static_cast<int>(std::max(a.size(), b.size()));
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        n += a[i] != b[i] ? 1 : 0;
+    return n;
+}
+
+// Screen position of a point of the editor in the parent at (kParentX, kParentY).
+int ScreenX(int x)
+{
+    return kParentX + x;
+}
+int ScreenY(int y)
+{
+    return kParentY + y;
+}
+
+// The last window stacked on the root (the newest popup level) and its rectangle.
+IRECT TopmostRect(xvfb::Client& client)
+{
+    const xvfb::Client::Rect r = client.Topmost();
+    return IRECT(r.x, r.y, r.x + r.width, r.y + r.height);
+}
+
+void Wait(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// ---- VST 2.4 ---------------------------------------------------------------------------------
+
+struct Vst2Editor {
+    explicit Vst2Editor(const vst2host::Module& module) : instance(module, 44100.0, 512) {}
+    bool Open(xcb_window_t parent)
+    {
+        return instance.Call(VstAbi::kEffEditOpen, 0, 0, xvfb::AsParent(parent)) == 1;
+    }
+    void Close() { instance.Call(VstAbi::kEffEditClose); }
+    // Idle calls every 10 ms, as hosts make them, for ms.
+    void Pump(int ms)
+    {
+        for (int t = 0; t < ms; t += 10) {
+            instance.Call(VstAbi::kEffEditIdle);
+            Wait(10);
+        }
+    }
+    float Gain() { return instance.effect->getParameter(instance.effect, SineTestPlug::kGain); }
+
+    vst2host::Instance instance;
+};
+
+TEST(Vst2Editor, OpensInTheHostsWindowWithTheHeadlessPicture)
+{
+    REQUIRE_X();
+    vst2host::Module module(gVst2Path);
+    Vst2Editor editor(module);
+    EXPECT_NE(editor.instance.effect->flags & VstAbi::kFlagHasEditor, 0);
+    VstAbi::Rect* rect = nullptr;
+    ASSERT_EQ(editor.instance.Call(VstAbi::kEffEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right - rect->left, editor_test::kWidth);
+    EXPECT_EQ(rect->bottom - rect->top, editor_test::kHeight);
+
+    xvfb::Client client;
+    const xcb_window_t parent =
+        client.MakeParent(kParentX, kParentY, editor_test::kWidth, editor_test::kHeight);
+    ASSERT_TRUE(editor.Open(parent));
+    EXPECT_EQ(client.Children(parent), 1);
+    editor.Pump(150);
+    const Pixels shot = client.Screenshot(parent, editor_test::kWidth, editor_test::kHeight);
+    const Pixels reference = Reference(0);
+    WritePicture("vst2_editor", shot);
+    WritePicture("vst2_editor_headless", reference);
+    EXPECT_EQ(Differences(shot, reference), 0);
+
+    editor.Close();
+    EXPECT_EQ(client.Children(parent), 0);
+}
+
+TEST(Vst2Editor, KnobDraggedWithTheMouseChangesTheGainAndTellsTheHost)
+{
+    REQUIRE_X();
+    vst2host::Module module(gVst2Path);
+    Vst2Editor editor(module);
+    xvfb::Client client;
+    const xcb_window_t parent =
+        client.MakeParent(kParentX, kParentY, editor_test::kWidth, editor_test::kHeight);
+    ASSERT_TRUE(editor.Open(parent));
+    editor.Pump(100);
+    vst2host::State().automation.clear();
+    const float before = editor.Gain();
+
+    const int x = ScreenX(editor_test::kKnobRect.MW());
+    const int y = ScreenY(editor_test::kKnobRect.MH());
+    client.MoveTo(x, y);
+    client.Button(1, true);
+    editor.Pump(30);
+    for (int step = 1; step <= 5; ++step) {
+        client.MoveTo(x, y - 8 * step);
+        editor.Pump(20);
+    }
+    client.Button(1, false);
+    editor.Pump(100);
+
+    const float after = editor.Gain();
+    EXPECT_GT(after, before + 0.05f);
+    const auto& automation = vst2host::State().automation;
+    ASSERT_FALSE(automation.empty());
+    EXPECT_EQ(automation.back().first, SineTestPlug::kGain);
+    EXPECT_FLOAT_EQ(automation.back().second, after);
+
+    const Pixels shot = client.Screenshot(parent, editor_test::kWidth, editor_test::kHeight);
+    WritePicture("vst2_editor_dragged", shot);
+    EXPECT_EQ(Differences(shot, Reference(0, after)), 0);
+    editor.Close();
+}
+
+TEST(Vst2Editor, ProgramChosenFromAPopupSubMenu)
+{
+    REQUIRE_X();
+    vst2host::Module module(gVst2Path);
+    Vst2Editor editor(module);
+    xvfb::Client client;
+    const xcb_window_t parent =
+        client.MakeParent(kParentX, kParentY, editor_test::kWidth, editor_test::kHeight);
+    ASSERT_TRUE(editor.Open(parent));
+    editor.Pump(100);
+    ASSERT_EQ(editor.instance.Call(VstAbi::kEffGetProgram), 0);
+
+    // The menu runs inside the idle call; the user's hand is another thread.
+    std::atomic<bool> subMenuSeen{false};
+    std::thread hand([&] {
+        xvfb::Client user;
+        Wait(300);
+        const IRECT menu = TopmostRect(user);
+        // "More" is entry 5: title, separator, three programs, then it.
+        user.MoveTo(menu.L + 20, menu.T + editor_test::MenuEntryMiddle(5));
+        Wait(200);
+        const IRECT sub = TopmostRect(user);
+        subMenuSeen = sub.L >= menu.R - 4 && sub.T != menu.T;
+        user.MoveTo(sub.L + 20, sub.T + 1 + 2 * 18 + 9);
+        Wait(50);
+        user.Click(sub.L + 20, sub.T + 1 + 2 * 18 + 9);
+    });
+    client.Click(ScreenX(editor_test::kMenuRect.MW()), ScreenY(editor_test::kMenuRect.MH()));
+    editor.Pump(400);
+    hand.join();
+    editor.Pump(100);
+
+    EXPECT_TRUE(subMenuSeen);
+    EXPECT_EQ(editor.instance.Call(VstAbi::kEffGetProgram), 2);
+    EXPECT_FLOAT_EQ(editor.Gain(), 0.5f);
+    const Pixels shot = client.Screenshot(parent, editor_test::kWidth, editor_test::kHeight);
+    WritePicture("vst2_editor_program_menu", shot);
+    EXPECT_EQ(Differences(shot, Reference(2)), 0);
+
+    // A click outside the menu dismisses it and changes nothing.
+    std::thread away([&] {
+        xvfb::Client user;
+        Wait(300);
+        user.Click(5, 5);
+    });
+    client.Click(ScreenX(editor_test::kMenuRect.MW()), ScreenY(editor_test::kMenuRect.MH()));
+    editor.Pump(400);
+    away.join();
+    EXPECT_EQ(editor.instance.Call(VstAbi::kEffGetProgram), 2);
+    editor.Close();
+}
+
+TEST(Vst2Editor, ValueTypedThroughTheHostsKeyOpcodes)
+{
+    REQUIRE_X();
+    vst2host::Module module(gVst2Path);
+    Vst2Editor editor(module);
+    xvfb::Client client;
+    const xcb_window_t parent =
+        client.MakeParent(kParentX, kParentY, editor_test::kWidth, editor_test::kHeight);
+    ASSERT_TRUE(editor.Open(parent));
+    editor.Pump(100);
+    const int before = client.Children(client.screen->root);
+    // Without a field open the keys stay the host's.
+    EXPECT_EQ(editor.instance.Call(VstAbi::kEffEditKeyDown, '5'), 0);
+
+    client.Click(ScreenX(editor_test::kCaptionRect.MW()), ScreenY(editor_test::kCaptionRect.MH()));
+    editor.Pump(100);
+    EXPECT_EQ(client.Children(client.screen->root), before + 1); // the field's window
+    for (char c : std::string("x0.35"))
+        EXPECT_EQ(editor.instance.Call(VstAbi::kEffEditKeyDown, c), 1);
+    constexpr intptr_t kVirtualBack = 1; // the host's virtual key codes
+    constexpr intptr_t kVirtualHome = 10;
+    constexpr intptr_t kVirtualReturn = 4;
+    EXPECT_EQ(editor.instance.Call(VstAbi::kEffEditKeyDown, 0, kVirtualHome), 1);
+    EXPECT_EQ(editor.instance.Call(VstAbi::kEffEditKeyDown, 0, IPlugEditor::kVirtualKeyDelete), 1);
+    EXPECT_EQ(editor.instance.Call(VstAbi::kEffEditKeyUp, 0, kVirtualBack), 1);
+    EXPECT_EQ(editor.instance.Call(VstAbi::kEffEditKeyDown, 0, kVirtualReturn), 1);
+    editor.Pump(100);
+    EXPECT_FLOAT_EQ(editor.Gain(), 0.35f);
+    EXPECT_EQ(client.Children(client.screen->root), before);
+    EXPECT_EQ(Differences(client.Screenshot(parent, editor_test::kWidth, editor_test::kHeight),
+                          Reference(0, 0.35)),
+              0);
+    editor.Close();
+}
+
+TEST(Vst2Editor, OpensAndClosesFiftyTimesCleanly)
+{
+    REQUIRE_X();
+    vst2host::Module module(gVst2Path);
+    Vst2Editor editor(module);
+    xvfb::Client client;
+    const xcb_window_t parent =
+        client.MakeParent(kParentX, kParentY, editor_test::kWidth, editor_test::kHeight);
+    for (int round = 0; round < 50; ++round) {
+        ASSERT_TRUE(editor.Open(parent)) << "round " << round;
+        editor.Pump(20);
+        editor.Close();
+        ASSERT_EQ(client.Children(parent), 0) << "round " << round;
+    }
+    ASSERT_TRUE(editor.Open(parent));
+    editor.Pump(100);
+    EXPECT_EQ(Differences(client.Screenshot(parent, editor_test::kWidth, editor_test::kHeight),
+                          Reference(0)),
+              0);
+    editor.Close();
+}
+
+TEST(Vst2Editor, TwoInstancesShowTheirOwnStateAndCloseApart)
+{
+    REQUIRE_X();
+    vst2host::Module module(gVst2Path);
+    Vst2Editor a(module);
+    Vst2Editor b(module);
+    xvfb::Client client;
+    const xcb_window_t parentA =
+        client.MakeParent(kParentX, kParentY, editor_test::kWidth, editor_test::kHeight);
+    const xcb_window_t parentB =
+        client.MakeParent(kParentX + 400, kParentY, editor_test::kWidth, editor_test::kHeight);
+    ASSERT_TRUE(a.Open(parentA));
+    ASSERT_TRUE(b.Open(parentB));
+    b.instance.effect->setParameter(b.instance.effect, SineTestPlug::kGain, 0.9f);
+    for (int t = 0; t < 10; ++t) {
+        a.Pump(10);
+        b.Pump(10);
+    }
+    const auto shotOf = [&](xcb_window_t parent) {
+        return client.Screenshot(parent, editor_test::kWidth, editor_test::kHeight);
+    };
+    EXPECT_EQ(Differences(shotOf(parentA), Reference(0)), 0);
+    EXPECT_EQ(Differences(shotOf(parentB), Reference(0, 0.9f)), 0);
+
+    a.Close();
+    b.instance.effect->setParameter(b.instance.effect, SineTestPlug::kGain, 0.1f);
+    b.Pump(100);
+    EXPECT_EQ(Differences(shotOf(parentB), Reference(0, 0.1f)), 0);
+    WritePicture("vst2_editor_second_instance", shotOf(parentB));
+    b.Close();
+}
+
+TEST(Vst2Editor, SurvivesAHostThatDestroysItsWindowFirst)
+{
+    REQUIRE_X();
+    vst2host::Module module(gVst2Path);
+    Vst2Editor editor(module);
+    xvfb::Client client;
+    const xcb_window_t parent =
+        client.MakeParent(kParentX, kParentY, editor_test::kWidth, editor_test::kHeight);
+    ASSERT_TRUE(editor.Open(parent));
+    editor.Pump(50);
+    client.Destroy(parent);
+    editor.instance.effect->setParameter(editor.instance.effect, SineTestPlug::kGain, 0.7f);
+    editor.Pump(100);
+    editor.Close();
+
+    // Opening in a window that is gone fails; a new window works.
+    EXPECT_FALSE(editor.Open(parent));
+    const xcb_window_t next =
+        client.MakeParent(kParentX, kParentY, editor_test::kWidth, editor_test::kHeight);
+    ASSERT_TRUE(editor.Open(next));
+    editor.Pump(100);
+    EXPECT_EQ(Differences(client.Screenshot(next, editor_test::kWidth, editor_test::kHeight),
+                          Reference(0, 0.7f)),
+              0);
+    editor.Close();
+}
+
+// ---- VST3 ------------------------------------------------------------------------------------
+
+// The host's plug-in frame and its run loop: timers and descriptor handlers run from Run.
+class HostFrame {
+public:
+    HostFrame() = default;
+    HostFrame(const HostFrame&) = delete;
+    HostFrame& operator=(const HostFrame&) = delete;
+
+    v3_plugin_frame** Handle() { return reinterpret_cast<v3_plugin_frame**>(&frameFace); }
+
+    // Runs the loop for ms: handlers of readable descriptors and due timers.
+    void Run(int ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            std::vector<pollfd> fds;
+            for (const auto& h : handlers)
+                fds.push_back({h.second, POLLIN, 0});
+            poll(fds.data(), fds.size(), 5);
+            for (size_t i = 0; i < fds.size() && i < handlers.size(); ++i)
+                if ((fds[i].revents & (POLLIN | POLLHUP)) != 0) {
+                    v3_event_handler** h = handlers[i].first;
+                    Vtbl<v3_event_handler_cpp>(h)->handler.on_fd_is_set(h, fds[i].fd);
+                }
+            const auto now = std::chrono::steady_clock::now();
+            for (size_t i = 0; i < timers.size(); ++i)
+                if (now >= timers[i].due) {
+                    timers[i].due = now + std::chrono::milliseconds(timers[i].ms);
+                    v3_timer_handler** t = timers[i].handler;
+                    Vtbl<v3_timer_handler_cpp>(t)->timer.on_timer(t);
+                }
+        }
+    }
+
+    int Registered() const { return static_cast<int>(handlers.size() + timers.size()); }
+    std::vector<uint64_t> TimerIntervals() const
+    {
+        std::vector<uint64_t> out;
+        for (const Timer& t : timers)
+            out.push_back(t.ms);
+        return out;
+    }
+
+private:
+    struct Face {
+        const void* table;
+        HostFrame* owner;
+    };
+    struct Timer {
+        v3_timer_handler** handler;
+        uint64_t ms;
+        std::chrono::steady_clock::time_point due;
+    };
+    static HostFrame* Of(void* self) { return static_cast<Face*>(self)->owner; }
+    static v3_result Query(void* self, const v3_tuid iid, void** obj)
+    {
+        if (v3_tuid_match(iid, v3_run_loop_iid)) {
+            *obj = &Of(self)->loopFace;
+            return V3_OK;
+        }
+        if (v3_tuid_match(iid, v3_plugin_frame_iid) || v3_tuid_match(iid, v3_funknown_iid)) {
+            *obj = &Of(self)->frameFace;
+            return V3_OK;
+        }
+        *obj = nullptr;
+        return V3_NO_INTERFACE;
+    }
+    static uint32_t Ref(void*) { return 1; }
+    static v3_result Resize(void*, v3_plugin_view**, v3_view_rect*) { return V3_OK; }
+    static v3_result AddHandler(void* self, v3_event_handler** handler, int fd)
+    {
+        Of(self)->handlers.emplace_back(handler, fd);
+        return V3_OK;
+    }
+    static v3_result RemoveHandler(void* self, v3_event_handler** handler)
+    {
+        auto& list = Of(self)->handlers;
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](const auto& h) { return h.first == handler; }),
+                   list.end());
+        return V3_OK;
+    }
+    static v3_result AddTimer(void* self, v3_timer_handler** handler, uint64_t ms)
+    {
+        Of(self)->timers.push_back({handler, ms, std::chrono::steady_clock::now()});
+        return V3_OK;
+    }
+    static v3_result RemoveTimer(void* self, v3_timer_handler** handler)
+    {
+        auto& list = Of(self)->timers;
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](const Timer& t) { return t.handler == handler; }),
+                   list.end());
+        return V3_OK;
+    }
+    static inline const v3_plugin_frame_cpp kFrameTable = {{&Query, &Ref, &Ref}, {&Resize}};
+    static inline const v3_run_loop_cpp kLoopTable = {
+        {&Query, &Ref, &Ref}, {&AddHandler, &RemoveHandler, &AddTimer, &RemoveTimer}};
+
+    Face frameFace{&kFrameTable, this};
+    Face loopFace{&kLoopTable, this};
+    std::vector<std::pair<v3_event_handler**, int>> handlers;
+    std::vector<Timer> timers;
+};
+
+constexpr v3_tuid kEditorClassId = V3_ID(0xED17E575, 0x7A11B00C, 0x54734D6B, 0x536E5473);
+
+struct Vst3Editor {
+    explicit Vst3Editor(v3_plugin_factory** factory, const uint8_t* classId = kEditorClassId)
+        : instance(factory, classId, 44100.0, 512)
+    {
+    }
+    ~Vst3Editor() { Release(); }
+
+    v3_plugin_view_cpp& View() { return *Vtbl<v3_plugin_view_cpp>(view); }
+    bool Open(xcb_window_t parent)
+    {
+        view = instance.Ctrl().ctrl.create_view(instance.controller, "editor");
+        if (view == nullptr)
+            return false;
+        View().view.set_frame(view, frame.Handle());
+        return View().view.attached(view, xvfb::AsParent(parent), V3_VIEW_PLATFORM_TYPE_X11) ==
+               V3_OK;
+    }
+    void Release()
+    {
+        if (view == nullptr)
+            return;
+        View().view.removed(view);
+        View().view.set_frame(view, nullptr);
+        Vtbl<v3_funknown>(view)->unref(view);
+        view = nullptr;
+    }
+
+    vst3host::Instance instance;
+    HostFrame frame;
+    v3_plugin_view** view = nullptr;
+};
+
+// The gain from the host, as automation reaches it: through a process call.
+void SetGain(Vst3Editor& editor, double gain)
+{
+    vst3host::ParamChanges changes;
+    changes.AddPoint(SineTestPlug::kGain, 0, gain);
+    editor.instance.Process(64, nullptr, &changes);
+    editor.instance.Ctrl().ctrl.set_parameter_normalised(editor.instance.controller,
+                                                         SineTestPlug::kGain, gain);
+}
+
+struct Vst3Module {
+    Vst3Module() : module(gVst3Path), factory(module.getFactory()) {}
+    ~Vst3Module() { Vtbl<v3_funknown>(factory)->unref(factory); }
+    vst3host::Module module;
+    v3_plugin_factory** factory;
+};
+
+TEST(Vst3Editor, ViewEmbedsTheEditorDrivenByTheRunLoop)
+{
+    REQUIRE_X();
+    Vst3Module module;
+    Vst3Editor editor(module.factory);
+    xvfb::Client client;
+    const xcb_window_t parent =
+        client.MakeParent(kParentX, kParentY, editor_test::kWidth, editor_test::kHeight);
+    EXPECT_EQ(editor.instance.Ctrl().ctrl.create_view(editor.instance.controller, "other"),
+              nullptr);
+    ASSERT_TRUE(editor.Open(parent));
+    EXPECT_EQ(editor.View().view.is_platform_type_supported(editor.view, "X11EmbedWindowID"),
+              V3_TRUE);
+    EXPECT_EQ(editor.View().view.is_platform_type_supported(editor.view, "HWND"), V3_FALSE);
+    v3_view_rect size{};
+    ASSERT_EQ(editor.View().view.get_size(editor.view, &size), V3_OK);
+    EXPECT_EQ(size.right - size.left, editor_test::kWidth);
+    EXPECT_EQ(size.bottom - size.top, editor_test::kHeight);
+    EXPECT_EQ(editor.View().view.can_resize(editor.view), V3_FALSE);
+    v3_view_rect asked{0, 0, 800, 600};
+    EXPECT_EQ(editor.View().view.check_size_constraint(editor.view, &asked), V3_OK);
+    EXPECT_EQ(asked.right, editor_test::kWidth);
+    EXPECT_EQ(asked.bottom, editor_test::kHeight);
+    EXPECT_EQ(editor.frame.TimerIntervals(), std::vector<uint64_t>{40});
+    EXPECT_EQ(editor.frame.Registered(), 2); // the timer and the connection's descriptor
+
+    editor.frame.Run(150);
+    Pixels shot = client.Screenshot(parent, editor_test::kWidth, editor_test::kHeight);
+    WritePicture("vst3_editor", shot);
+    EXPECT_EQ(Differences(shot, Reference(0)), 0);
+
+    // A drag on the knob reaches the host through its component handler.
+    const int x = ScreenX(editor_test::kKnobRect.MW());
+    const int y = ScreenY(editor_test::kKnobRect.MH());
+    client.MoveTo(x, y);
+    client.Button(1, true);
+    editor.frame.Run(30);
+    for (int step = 1; step <= 5; ++step) {
+        client.MoveTo(x, y - 6 * step);
+        editor.frame.Run(20);
+    }
+    client.Button(1, false);
+    editor.frame.Run(100);
+    const auto& edits = editor.instance.handler.edits;
+    ASSERT_FALSE(edits.empty());
+    EXPECT_EQ(edits.back().first, static_cast<v3_param_id>(SineTestPlug::kGain));
+    const double gain = editor.instance.Ctrl().ctrl.get_parameter_normalised(
+        editor.instance.controller, SineTestPlug::kGain);
+    EXPECT_GT(gain, 0.2 + 0.05);
+    EXPECT_DOUBLE_EQ(edits.back().second, gain);
+    shot = client.Screenshot(parent, editor_test::kWidth, editor_test::kHeight);
+    WritePicture("vst3_editor_dragged", shot);
+    EXPECT_EQ(Differences(shot, Reference(0, gain)), 0);
+
+    editor.Release();
+    EXPECT_EQ(editor.frame.Registered(), 0);
+    EXPECT_EQ(client.Children(parent), 0);
+}
+
+TEST(Vst3Editor, OpensAndClosesFiftyTimesAndTwoInstancesAtOnce)
+{
+    REQUIRE_X();
+    Vst3Module module;
+    Vst3Editor a(module.factory);
+    xvfb::Client client;
+    const xcb_window_t parentA =
+        client.MakeParent(kParentX, kParentY, editor_test::kWidth, editor_test::kHeight);
+    for (int round = 0; round < 50; ++round) {
+        ASSERT_TRUE(a.Open(parentA)) << "round " << round;
+        a.frame.Run(10);
+        a.Release();
+        ASSERT_EQ(client.Children(parentA), 0) << "round " << round;
+        ASSERT_EQ(a.frame.Registered(), 0) << "round " << round;
+    }
+
+    Vst3Editor b(module.factory);
+    const xcb_window_t parentB =
+        client.MakeParent(kParentX + 400, kParentY, editor_test::kWidth, editor_test::kHeight);
+    ASSERT_TRUE(a.Open(parentA));
+    ASSERT_TRUE(b.Open(parentB));
+    // A second view of an instance whose editor is shown is refused.
+    v3_plugin_view** again = a.instance.Ctrl().ctrl.create_view(a.instance.controller, "editor");
+    ASSERT_NE(again, nullptr);
+    HostFrame otherFrame;
+    Vtbl<v3_plugin_view_cpp>(again)->view.set_frame(again, otherFrame.Handle());
+    EXPECT_NE(Vtbl<v3_plugin_view_cpp>(again)->view.attached(again, xvfb::AsParent(parentB),
+                                                             V3_VIEW_PLATFORM_TYPE_X11),
+              V3_OK);
+    Vtbl<v3_funknown>(again)->unref(again);
+
+    SetGain(b, 0.8);
+    for (int t = 0; t < 10; ++t) {
+        a.frame.Run(10);
+        b.frame.Run(10);
+    }
+    EXPECT_EQ(Differences(client.Screenshot(parentA, editor_test::kWidth, editor_test::kHeight),
+                          Reference(0)),
+              0);
+    EXPECT_EQ(Differences(client.Screenshot(parentB, editor_test::kWidth, editor_test::kHeight),
+                          Reference(0, 0.8)),
+              0);
+    a.Release();
+    SetGain(b, 0.3);
+    b.frame.Run(100);
+    EXPECT_EQ(Differences(client.Screenshot(parentB, editor_test::kWidth, editor_test::kHeight),
+                          Reference(0, 0.3)),
+              0);
+}
+
+// ---- The instrument's own editor ----------------------------------------------------------
+
+constexpr int kInstrumentWidth = 1220; // pixels
+constexpr int kInstrumentHeight = 835;
+
+Pixels InstrumentReference()
+{
+    GroxWenlo plug(PlugFormat::kVst2);
+    plug.Reset(44100.0, 512); // as the test hosts set it up
+    IGraphics& graphics = *plug.Graphics();
+    graphics.Draw();
+    graphics.Draw();
+    Pixels pixels;
+    const LiceBitmap& bitmap = graphics.GetDrawBitmap();
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x)
+            pixels.push_back(bitmap.GetPixel(x, y) & 0x00FFFFFFu);
+    return pixels;
+}
+
+TEST(InstrumentEditor, BothModulesShowTheHeadlessPictureAndCloseCleanly)
+{
+    REQUIRE_X();
+    if (gGroxWenloVst2Path.empty())
+        GTEST_SKIP() << "the instrument's modules were not named on the command line";
+    const Pixels reference = InstrumentReference();
+    WritePicture("groxwenlo_headless", reference, kInstrumentWidth, kInstrumentHeight);
+    xvfb::Client client;
+    const xcb_window_t parent = client.MakeParent(0, 0, kInstrumentWidth, kInstrumentHeight);
+    {
+        vst2host::Module module(gGroxWenloVst2Path);
+        Vst2Editor editor(module);
+        EXPECT_NE(editor.instance.effect->flags & VstAbi::kFlagHasEditor, 0);
+        ASSERT_TRUE(editor.Open(parent));
+        editor.Pump(300);
+        const Pixels shot = client.Screenshot(parent, kInstrumentWidth, kInstrumentHeight);
+        WritePicture("groxwenlo_vst2", shot, kInstrumentWidth, kInstrumentHeight);
+        EXPECT_EQ(Differences(shot, reference), 0);
+        editor.Close();
+        EXPECT_EQ(client.Children(parent), 0);
+    }
+    {
+        vst3host::Module module(gGroxWenloVst3Path);
+        v3_plugin_factory** factory = module.getFactory();
+        v3_class_info info{};
+        Vtbl<v3_plugin_factory_cpp>(factory)->v1.get_class_info(factory, 0, &info);
+        {
+            Vst3Editor editor(factory, info.class_id);
+            ASSERT_TRUE(editor.Open(parent));
+            editor.frame.Run(300);
+            const Pixels shot = client.Screenshot(parent, kInstrumentWidth, kInstrumentHeight);
+            WritePicture("groxwenlo_vst3", shot, kInstrumentWidth, kInstrumentHeight);
+            EXPECT_EQ(Differences(shot, reference), 0);
+        }
+        EXPECT_EQ(client.Children(parent), 0);
+        Vtbl<v3_funknown>(factory)->unref(factory);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 3) {
+        fprintf(stderr,
+                "usage: %s <vst2 module> <vst3 module> [<instrument vst2> <instrument vst3>]\n",
+                argv[0]);
+        return 2;
+    }
+    gVst2Path = argv[1];
+    gVst3Path = argv[2];
+    if (argc >= 5) {
+        gGroxWenloVst2Path = argv[3];
+        gGroxWenloVst3Path = argv[4];
+    }
+    xvfb::Server server;
+    gServer = &server;
+    const int result = RUN_ALL_TESTS();
+    gServer = nullptr;
+    return result;
+}
