@@ -112,6 +112,6 @@ private:
     static constexpr size_t kMaxHostChunks = 8; // the least recently used goes beyond this
     std::mutex chunkLock;                       // guards hostChunks and chunkUses
     std::vector<std::unique_ptr<HostChunk>> hostChunks;
-    uint64_t chunkUses = 0; // hand-outs so far
+    uint64_t chunkUses = 0;  // hand-outs so far
     VstEditor editor{*plug}; // the editor opcodes
 };
