@@ -80,6 +80,8 @@ void Note::Initialise()
     frameIndex = 0;
     startOffset = 0;
     releaseFrame = -1;
+    chokeFrame = -1;
+    chokeGain = 1.0;
     arpCounter = 0;
     arpStepIndex = 0;
     volumeEnvelope.Reset();
@@ -229,6 +231,8 @@ void Note::Trigger(int keyVelocity) noexcept
     startOffset = 0;
     subPhase = 0.0;
     releaseFrame = -1;
+    chokeFrame = -1;
+    chokeGain = 1.0;
     ClearBlockBuffers();
     UpdatePhases(PlanRun(), 1.0, LinkedBend());
     for (Modulator& l : lfo)
@@ -245,6 +249,22 @@ void Note::Release() noexcept
         return;
     // The frame the next RenderSample writes: the one the note off belongs to.
     releaseFrame = std::max(0, frameIndex + startOffset);
+}
+
+void Note::Choke() noexcept
+{
+    if (!IsActive() || IsChoking())
+        return;
+    chokeFrame = std::max(0, frameIndex + startOffset);
+}
+
+void Note::Stop() noexcept
+{
+    volumeEnvelope.Reset();
+    filterEnvelope.Reset();
+    releaseFrame = -1;
+    chokeFrame = -1;
+    chokeGain = 1.0;
 }
 
 void Note::SelectWaveform(int oscillator, double value) noexcept
@@ -527,6 +547,13 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
                 velocity * filterEnvVelocity * (filterEnvAmount * filterEnvelope.GetLevel());
             volumeEnvelope.NextSample();
             filterEnvelope.NextSample();
+            if (chokeFrame >= 0 && f >= chokeFrame) {
+                chokeFrame = -1;
+                chokeGain = 1.0 - 1.0 / kChokeFrames;
+            } else if (chokeGain < 1.0) {
+                chokeGain = std::max(0.0, chokeGain - 1.0 / kChokeFrames);
+            }
+            envelopeV[i] *= chokeGain;
         }
 
         double rightSums[kChunk] = {};
@@ -604,6 +631,13 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
         volumeEnvelope.Release();
         filterEnvelope.Release();
         releaseFrame = -1;
+    }
+    if (chokeFrame >= 0) // a choke beyond the frames mixed starts with the next block
+        chokeFrame = 0;
+    if (chokeGain <= 0.0) { // faded out: the voice is free
+        volumeEnvelope.Reset();
+        filterEnvelope.Reset();
+        chokeGain = 1.0;
     }
     frameIndex = 0;
 }
