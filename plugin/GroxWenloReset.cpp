@@ -61,6 +61,39 @@ void GroxWenlo::PrepareForSampleRate()
     levelFollower.SetSampleRate(sr);
 
     outputSaturator.SetBlockSize(n);
+
+    ReturnToRest();
+}
+
+void GroxWenlo::ReturnToRest() noexcept
+{
+    // A reset leaves the sound engine as a fresh instance with the current program: nothing
+    // that a note, a bend or earlier blocks left behind carries over, and every smoothed value
+    // stands at its target, so that the first block plays the program at its settings (no
+    // fade-in) and a bounce sounds the same every time.
+    voiceManager.ReturnToRest();
+    midiReceiver.ClearKeys();
+    ringModulator.ResetSettled();
+    phaser.ResetSettled();
+    stage1.SettleSmoothing();
+    stage2.SettleSmoothing();
+    filterUnit.ResetSettled();
+    subFilterUnit.ResetSettled();
+    tempoDelay.Reset();
+    outputSaturator.ResetSettled();
+    limiter.Reset();
+    levelFollower.Reset();
+
+    constexpr int kSubOscAmountId = 80;
+    constexpr int kBypassAllId = 132;
+    constexpr int kPanningId = 134;
+    constexpr int kDryWetId = 136;
+    constexpr int kVolumeId = 137;
+    subGain.value = Slot(kSubOscAmountId);
+    bypassAll.value = Slot(kBypassAllId);
+    balance.value = Slot(kPanningId);
+    dryWet.value = Slot(kDryWetId);
+    volume.value = Slot(kVolumeId);
 }
 
 void GroxWenlo::ActivationChanged(bool active)

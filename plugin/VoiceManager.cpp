@@ -196,6 +196,18 @@ void VoiceManager::ResetPendingEvents() noexcept
     pendingTaken = 0;
 }
 
+void VoiceManager::ReturnToRest() noexcept
+{
+    for (int i = 0; i < kVoiceCount; ++i)
+        voices[i].ReturnToRest(static_cast<uint32_t>(i));
+    ResetPendingEvents();
+    bendTarget = 1.0;
+    smoothedBend = 1.0;
+    if (links.pitchBendRecord != nullptr)
+        links.pitchBendRecord[0] = 1.0;
+    activeListStale = true;
+}
+
 void VoiceManager::SetSampleRate(double rate)
 {
     for (Note& voice : voices)

@@ -90,6 +90,8 @@ public:
     // The curve of a type id; type 0's for an id outside 0..41; nullptr before PrepareCurves.
     TransferCurve* CurveOfType(int id) noexcept;
     double SmoothedAmount() const noexcept { return smoothed; }
+    // The amount at its target (the state of a reset instrument).
+    void SettleAmount() noexcept { smoothed = amount; }
 
     // Written directly by the parameter application.
     double sampleRate = 44100.0; // Hz; stored only

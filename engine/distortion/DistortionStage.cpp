@@ -101,4 +101,12 @@ void DistortionStage::ApplyCurveOperationToBoth(DistortionStage& heard, int code
     Vorelan::ApplyCurveOperationToBoth(distortion, heard.distortion, code);
 }
 
+void DistortionStage::SettleSmoothing() noexcept
+{
+    distortion.SettleAmount();
+    gateCrack.smoothed = gateCrack.threshold;
+    dynShaper.smoothed = dynShaper.amount;
+    dynShaper.FinishFade();
+}
+
 } // namespace Vorelan

@@ -90,9 +90,9 @@ void DumpExpand::SetBlockSize(int frames)
 void DumpExpand::ResetFilters() noexcept
 {
     if (highPass)
-        highPass->Reset();
+        highPass->ResetSettled();
     if (lowPass)
-        lowPass->Reset();
+        lowPass->ResetSettled();
 }
 
 void DumpExpand::ProcessBlock(StereoBuffer& io, int frames) noexcept

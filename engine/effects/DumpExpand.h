@@ -29,7 +29,8 @@ public:
     void SetSampleRate(double rate) override;
     // Grows both buffers to at least `frames`.
     void SetBlockSize(int frames);
-    // Clears the history of the high-pass, then of the low-pass.
+    // Clears the history of the high-pass, then of the low-pass, and ends their glides at the
+    // targets, as in a fresh unit.
     void ResetFilters() noexcept;
     // In place; a block longer than the buffers passes unchanged.
     void ProcessBlock(StereoBuffer& io, int frames) noexcept;

@@ -197,10 +197,10 @@ void FilterUnit::ResetFilters() noexcept
 {
     for (auto& design : rbj)
         if (design)
-            design->Reset();
+            design->ResetSettled();
     for (auto& design : chebyshevButterworth)
         if (design)
-            design->Reset();
+            design->ResetSettled();
 }
 
 void FilterUnit::ProcessBlock(StereoBuffer& io, int frames) noexcept

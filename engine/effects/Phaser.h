@@ -50,6 +50,12 @@ public:
     // Stage states, feedback memories, sweep phase and depth smoothing back to a fresh unit's;
     // a running crossfade jumps to its end. Settings stay.
     void Reset() noexcept;
+    // Reset, then the depth at its target (the state of a reset instrument).
+    void ResetSettled() noexcept
+    {
+        Reset();
+        smoothedDepth = depth;
+    }
 
     double GetSweepMinimum() const noexcept { return sweepMinimum; }
     double GetSweepMaximum() const noexcept { return sweepMaximum; }

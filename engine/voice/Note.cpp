@@ -240,6 +240,16 @@ void Note::Trigger(int keyVelocity) noexcept
     fmModulator.Restart();
     for (OscFilterUnit& filter : oscFilter)
         filter.Reset();
+    // Smoothing is for changes while a note sounds: each note starts at the current settings,
+    // so the first hit after a reset sounds like every later one.
+    if (links.program != nullptr) {
+        for (int k = 0; k < kOscillators; ++k) {
+            volumeSmoother[k].SnapTo(OscSlot(k, VoiceSlot::kOscVolume));
+            panSmoother[k].SnapTo(OscSlot(k, VoiceSlot::kOscPan));
+            satSmoother[k].SnapTo(OscSlot(k, VoiceSlot::kOscSat));
+            oscFilter[k].SnapBalance(OscSlot(k, VoiceSlot::kOscFilterBalance));
+        }
+    }
     velocity = std::clamp(keyVelocity, 0, 127) / 127.0;
 }
 
@@ -265,6 +275,31 @@ void Note::Stop() noexcept
     releaseFrame = -1;
     chokeFrame = -1;
     chokeGain = 1.0;
+}
+
+void Note::ReturnToRest(uint32_t voiceIndex) noexcept
+{
+    Stop();
+    SeedNoise(voiceIndex);
+    for (int k = 0; k < kOscillators; ++k) {
+        volumeSmoother[k].SnapTo(0.0);
+        panSmoother[k].SnapTo(0.0);
+        satSmoother[k].SnapTo(0.0);
+        oscFilter[k].Reset();
+        oscFilter[k].SnapBalance(0.0);
+        lfo[k].Restart();
+    }
+    fmModulator.Restart();
+    arpSmoothed = 1.0;
+    arpTarget = 1.0;
+    arpStepIndex = 0;
+    arpCounter = 0;
+    subPhase = 0.0;
+    samplesSinceTrigger = 0;
+    rampStep = 0;
+    frameIndex = 0;
+    startOffset = 0;
+    noteNumber = -1;
 }
 
 void Note::SelectWaveform(int oscillator, double value) noexcept

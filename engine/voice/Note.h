@@ -86,6 +86,10 @@ public:
     void Choke() noexcept;
     // Thread: audio. Idle at once, envelopes at level 0 (a restart in place).
     void Stop() noexcept;
+    // Thread: reset, under the instance lock. Stops the voice and returns everything that runs
+    // on from note to note (noise generators, smoothers, filter states, the arpeggio glide) to
+    // the state of a fresh voice with index voiceIndex.
+    void ReturnToRest(uint32_t voiceIndex) noexcept;
     bool IsChoking() const noexcept { return chokeFrame >= 0 || chokeGain < 1.0; }
     // Frame of the current block at which the note began; negative counts as 0.
     void SetStartOffset(int32_t offset) noexcept { startOffset = offset > 0 ? offset : 0; }
