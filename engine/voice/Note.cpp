@@ -28,6 +28,8 @@ constexpr double kKickFrequency[5] = {43.65, 46.25, 49.0, 51.91, 65.4};
 constexpr double kSemitoneRatio = 1.0594630943592953; // 2^(1/12)
 constexpr double kSmootherA = 0.9777;                 // volume, pan and saturation smoothers
 constexpr double kSmootherB = 0.0223;
+constexpr double kArpeggioKeep = 0.442305198; // arpeggio glide per sample at 44.1 kHz
+constexpr double kArpeggioNew = 0.557694802;
 constexpr int64_t kMaxArpStep = int64_t{1} << 30; // samples
 
 // A value that cannot reach an increment as NaN or infinity.
@@ -103,6 +105,10 @@ void Note::SetLinks(const VoiceLinks& newLinks)
 
 void Note::SeedNoise(uint32_t voiceIndex) noexcept
 {
+    for (int k = 0; k < kOscillators; ++k) {
+        noiseClock[k] = 0.0;
+        noiseHeld[k] = 0.0;
+    }
     for (uint32_t k = 0; k < kOscillators; ++k) {
         // Odd multipliers keep the 64 x 6 seeds apart.
         whiteNoise[k].Seed(voiceIndex * 2654435761u + k * 40503u + 1u);
@@ -134,6 +140,20 @@ void Note::SetSampleRate(double rate)
     }
     baseIncrement *= scale;
     clickLayer.SetSampleRate(rate);
+
+    // Per-sample smoothing factors are set for 44.1 kHz; at other rates they keep their time in
+    // seconds. Noise is drawn at 44.1 kHz at most.
+    const double perSample44k = 44100.0 / rate;
+    const bool native = rate == 44100.0;
+    const double keep = native ? kSmootherA : std::pow(kSmootherA, perSample44k);
+    for (Smoother* group : {volumeSmoother, panSmoother, satSmoother})
+        for (int k = 0; k < kOscillators; ++k) {
+            group[k].a = keep;
+            group[k].b = native ? kSmootherB : 1.0 - keep;
+        }
+    arpKeep = native ? kArpeggioKeep : std::pow(kArpeggioKeep, perSample44k);
+    arpNew = native ? kArpeggioNew : 1.0 - arpKeep;
+    noiseStep = std::min(1.0, perSample44k);
 }
 
 void Note::EnsureBlockBuffers(int frames)
@@ -406,9 +426,16 @@ inline double Note::OscillatorSample(int k, RunPlan::Source source, int count) n
     double sum = 0.0;
     switch (source) {
     case RunPlan::kWhite:
-        return crt::WhiteNoise(whiteNoise[k]);
     case RunPlan::kPink:
-        return pinkNoise[k].NextSample();
+        // Noise is drawn at 44.1 kHz and held at higher rates, so that its level in the audible
+        // band, and the filters' and effects' response to it, stay what they are at 44.1 kHz.
+        noiseClock[k] += noiseStep;
+        if (noiseClock[k] >= 1.0) {
+            noiseClock[k] -= std::floor(noiseClock[k]);
+            noiseHeld[k] = source == RunPlan::kWhite ? crt::WhiteNoise(whiteNoise[k])
+                                                     : pinkNoise[k].NextSample();
+        }
+        return noiseHeld[k];
     case RunPlan::kShape:
         for (int u = 0; u < count; ++u) {
             PolyBLEP& shape = shapes[k][u];

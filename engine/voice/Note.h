@@ -240,7 +240,10 @@ private:
     int32_t waveform[kOscillators] = {};      // selected waveform 0..40
     crt::CrtRandom whiteNoise[kOscillators];  // white noise generators, own state each
     PinkNoise pinkNoise[kOscillators];
-    MultiSampler clickLayer; // silent sampler, then the nine clicks
+    double noiseStep = 1.0;               // 44100 / sample rate, at most 1
+    double noiseClock[kOscillators] = {}; // draws a new noise value on reaching 1
+    double noiseHeld[kOscillators] = {};  // the noise value being held
+    MultiSampler clickLayer;              // silent sampler, then the nine clicks
 
     // Arpeggio (note modes 8 and 9): root, third, fifth, one step every 0.0625 beat.
     double majorIntervals[3] = {};            // 1, 2^(4/12), 2^(7/12)
