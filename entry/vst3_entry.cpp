@@ -5,6 +5,7 @@
 #include "platform/iplug/vst3/Vst3Factory.h"
 #include "platform/iplug/vst3/Vst3Text.h"
 #include "plugin/GroxWenlo.h"
+#include "plugin/VersionInfo.h"
 
 #include <cstring>
 #include <memory>
@@ -21,7 +22,7 @@ v3_factory_info MakeFactoryInfo()
 {
     v3_factory_info info;
     std::memset(&info, 0, sizeof(info));
-    Vst3Text::ToBytes("Vorelan", info.vendor, sizeof(info.vendor));
+    Vst3Text::ToBytes(VersionInfo::kMakerName, info.vendor, sizeof(info.vendor));
     Vst3Text::ToBytes("", info.url, sizeof(info.url));
     Vst3Text::ToBytes("", info.email, sizeof(info.email));
     info.flags = 0x10; // the class queries are also answered in UTF-16
@@ -35,12 +36,12 @@ v3_class_info_2 MakeVST3ClassInfo(const v3_tuid classId)
     std::memcpy(info.class_id, classId, sizeof(v3_tuid));
     info.cardinality = 0x7FFFFFFF; // any number of instances
     Vst3Text::ToBytes("Audio Module Class", info.category, sizeof(info.category));
-    Vst3Text::ToBytes("GroxWenlo 1.8.3 FREE", info.name, sizeof(info.name));
+    Vst3Text::ToBytes(VersionInfo::kEffectName, info.name, sizeof(info.name));
     info.class_flags = V3_SIMPLE_MODE; // not distributable: processor and controller are one
     Vst3Text::ToBytes("Instrument|Synth|Drum|Bass", info.sub_categories,
                       sizeof(info.sub_categories));
     Vst3Text::ToBytes("", info.vendor, sizeof(info.vendor));
-    Vst3Text::ToBytes("1.8.3.4880", info.version, sizeof(info.version));
+    Vst3Text::ToBytes(VersionInfo::kVersionText, info.version, sizeof(info.version));
     Vst3Text::ToBytes("VST 3.6.9", info.sdk_version, sizeof(info.sdk_version));
     return info;
 }

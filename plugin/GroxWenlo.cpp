@@ -21,12 +21,12 @@ constexpr int32_t FourCharCode(char a, char b, char c, char d)
 IPlugConfig GroxWenlo::Identity(PlugFormat format)
 {
     IPlugConfig config;
-    config.effectName = "GroxWenlo 1.8.3 FREE";
+    config.effectName = VersionInfo::kEffectName;
     config.productName = "";
-    config.makerName = "Vorelan";
+    config.makerName = VersionInfo::kMakerName;
     config.uniqueId = FourCharCode('a', 'r', 't', 'o');
     config.makerId = FourCharCode('V', 'r', 'L', 'n');
-    config.version = 0x00010803;
+    config.version = VersionInfo::kVersionCode;
     config.paramCount = kParamCount;
     config.presetCount = kPresetCount;
     config.channelIO = "0-1 0-2";
@@ -101,9 +101,9 @@ void GroxWenlo::InitPlugInternals()
     subFilterUnit.CreateFilters(distortionData);
     outputSaturator.AssignCurve(distortionData);
 
-    subGain.SetKeep(0.9777);
-    balance.SetKeep(0.9777);
-    volume.SetKeep(0.9777);
+    subGain.SetKeep(Vorelan::kSmoothKeep1ms);
+    balance.SetKeep(Vorelan::kSmoothKeep1ms);
+    volume.SetKeep(Vorelan::kSmoothKeep1ms);
     bypassAll.SetKeep(0.988);
     dryWet.SetKeep(0.99);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/DoubleArray.h"
+#include "engine/core/OnePoleSmoother.h"
 #include "engine/core/StereoBuffer.h"
 #include "engine/distortion/DistortionDataProvider.h"
 #include "engine/distortion/DistortionStage.h"
@@ -18,7 +19,6 @@
 #include "engine/oscillators/WaveformProvider.h"
 #include "platform/iplug/IPlugBase.h"
 #include "plugin/MidiReceiver.h"
-#include "plugin/OutputSmoother.h"
 #include "plugin/ScopeRing.h"
 #include "plugin/VersionInfo.h"
 #include "plugin/VoiceManager.h"
@@ -182,11 +182,11 @@ private:
     VoiceManager voiceManager;
     std::atomic<double> voiceTempo{120.0}; // host tempo as the voices read it, once per block
 
-    OutputSmoother subGain;   // -> "Sub-Osc Amount"
-    OutputSmoother balance;   // -> "Output Stereo Panning"; shared with the chain
-    OutputSmoother volume;    // -> "Output Volume"
-    OutputSmoother dryWet;    // -> "Output Dry/Wet Mix"
-    OutputSmoother bypassAll; // -> "Bypass all effects"
+    Vorelan::OnePoleSmoother subGain;   // -> "Sub-Osc Amount"
+    Vorelan::OnePoleSmoother balance;   // -> "Output Stereo Panning"; shared with the chain
+    Vorelan::OnePoleSmoother volume;    // -> "Output Volume"
+    Vorelan::OnePoleSmoother dryWet;    // -> "Output Dry/Wet Mix"
+    Vorelan::OnePoleSmoother bypassAll; // -> "Bypass all effects"
 
     std::unique_ptr<Vorelan::WaveformProvider> waves; // large tables, on the heap
     Vorelan::PitchEnvelope pitchEnvelope;

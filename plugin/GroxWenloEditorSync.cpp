@@ -1,5 +1,7 @@
 #include "plugin/GroxWenlo.h"
+#include "plugin/ParameterTable.h"
 
+#include "engine/core/ChoiceIndex.h"
 #include "engine/voice/VoiceModeLists.h"
 
 #include <algorithm>
@@ -7,9 +9,10 @@
 
 namespace {
 
-constexpr int kRingFrequencyId = 123;
-constexpr int kLfoFrequencyIds[3] = {13, 34, 55};
-constexpr int kLfoTempoSyncIds[3] = {15, 36, 57};
+constexpr int kLfoFrequencyIds[3] = {ParamId::kOscModFrequency1, ParamId::kOscModFrequency2,
+                                     ParamId::kOscModFrequency3};
+constexpr int kLfoTempoSyncIds[3] = {ParamId::kOsc1LfoTempoSync, ParamId::kOsc2LfoTempoSync,
+                                     ParamId::kOsc3LfoTempoSync};
 constexpr double kRingFullScaleHz = 4000.0;
 
 } // namespace
@@ -21,10 +24,10 @@ void GroxWenlo::RefreshTempoSync()
         const double s = Slot(kLfoTempoSyncIds[k]);
         if (!(s > 0.0))
             continue;
-        const int i = static_cast<int>(std::floor(9.0 * std::min(s, 1.0) + 0.5));
+        const int i = Vorelan::ChoiceIndex(s, 9);
         if (i == 0)
             continue;
-        const double v = HostTempo() * Vorelan::LfoRateMultiplier(i) / 60.0 / 20.0;
+        const double v = Vorelan::TempoSyncedRate(HostTempo(), i);
         StoreSlot(kLfoFrequencyIds[k], std::min(v, 1.0));
         SetParamFromGui(kLfoFrequencyIds[k], v);
     }
@@ -40,7 +43,7 @@ void GroxWenlo::TempoSyncFromGui(int kind, double multiplier)
     const double hz = std::min(kRingFullScaleHz, multiplier * LastNoteFrequency());
     const double v = std::isfinite(hz) && hz > 0.0 ? hz / kRingFullScaleHz : 0.0;
     // Through the parameter path, so the host's value follows the instrument's.
-    SetParamFromGui(kRingFrequencyId, v);
+    SetParamFromGui(ParamId::kRingModulationFrequency, v);
 }
 
 void GroxWenlo::RequestCurveOperation(int code)

@@ -6,92 +6,86 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-constexpr int kPhaserRateId = 127;
-
-} // namespace
-
 void GroxWenlo::ApplyEffectParameter(int index)
 {
-    if (index < 96 || index > 139)
+    if (index < ParamId::kBassAmount || index > ParamId::kPhaserTempoSync)
         return;
     const double x = StoreParameterValue(index);
 
-    if (index >= 100 && index <= 112) {
+    if (index >= ParamId::kDistortionOnOff && index <= ParamId::kGate) {
         // Both stages always hold the same settings: the first is what the editor, files and
         // state see, the second what is heard.
         stage1.SetParameter(index, x);
         stage2.SetParameter(index, x);
         return;
     }
-    if (index >= 113 && index <= 120) {
+    if (index >= ParamId::kFilterOnOff && index <= ParamId::kFilterTransition) {
         ApplyFilterUnitParameter(index, x);
         return;
     }
 
     switch (index) {
-    case 96:
-    case 97:
-    case 98:
-        equalizer.SetBandGain(index - 96, x);
+    case ParamId::kBassAmount:
+    case ParamId::kMidAmount:
+    case ParamId::kHighAmount:
+        equalizer.SetBandGain(index - ParamId::kBassAmount, x);
         break;
-    case 99:
+    case ParamId::kDumpExpand:
         sweepFilter.SetPosition(x);
         subSweepFilter.SetPosition(x);
         break;
-    case 121:
+    case ParamId::kModulationOnOff:
         ringModulator.SetBypass(x == 0.0);
         phaser.SetBypass(x == 0.0);
         break;
-    case 122:
+    case ParamId::kRingModulationAmount:
         ringModulator.SetAmount(x);
         break;
-    case 123:
+    case ParamId::kRingModulationFrequency:
         ringModulator.SetFrequency(x);
         break;
-    case 124:
+    case ParamId::kRingModulationWaveForm:
         ringModulator.SetWaveform(x);
         break;
-    case 125:
+    case ParamId::kPhaserDepth:
         phaser.SetDepth(x);
         break;
-    case 126:
+    case ParamId::kPhaserFeedback:
         phaser.SetFeedback(x);
         break;
-    case kPhaserRateId:
+    case ParamId::kPhaserRate:
         phaser.SetRate(x);
         break;
-    case 139:
+    case ParamId::kPhaserTempoSync:
         if (!loadingState)
             ApplyPhaserTempoSync(x);
         break;
-    case 128:
+    case ParamId::kTempoDelayAmount:
         tempoDelay.SetAmount(x);
         tempoDelay.SetTempo(HostTempo());
         break;
-    case 129:
+    case ParamId::kTempoDelayFeedback:
         tempoDelay.SetFeedback(x);
         tempoDelay.SetTempo(HostTempo());
         break;
-    case 130:
+    case ParamId::kTempoDelayDump:
         tempoDelay.SetDamping(x);
         tempoDelay.SetTempo(HostTempo());
         break;
-    case 131:
+    case ParamId::kTempoDelaySpread:
         tempoDelay.SetSpread(x);
         tempoDelay.SetTempo(HostTempo());
         break;
-    case 133:
+    case ParamId::kLimiterMode:
         limiter.SetMode(x);
         break;
-    case 135:
+    case ParamId::kSaturation:
         outputSaturator.SetAmount(x);
         break;
-    case 138:
+    case ParamId::kLimiterLevel:
         limiter.SetThreshold(x);
         break;
-    default: // 132 bypass, 134 panning, 136 dry/wet, 137 volume: the render reads the slot
+    default: // bypass, panning, dry/wet, volume: the render reads the slot
         break;
     }
 }
@@ -99,40 +93,40 @@ void GroxWenlo::ApplyEffectParameter(int index)
 // "Phaser Tempo Sync": the phaser rate follows the host tempo times the chosen multiplier.
 void GroxWenlo::ApplyPhaserTempoSync(double x)
 {
-    const int i = ParameterTable::ChoiceIndex(139, x);
+    const int i = ParameterTable::ChoiceIndex(ParamId::kPhaserTempoSync, x);
     if (i == 0)
         return;
-    const double v = HostTempo() * Vorelan::LfoRateMultiplier(i) / 60.0 / 20.0;
-    StoreSlot(kPhaserRateId, std::min(v, 1.0));
-    SetParamFromGui(kPhaserRateId, v);
+    const double v = Vorelan::TempoSyncedRate(HostTempo(), i);
+    StoreSlot(ParamId::kPhaserRate, std::min(v, 1.0));
+    SetParamFromGui(ParamId::kPhaserRate, v);
 }
 
 void GroxWenlo::ApplyFilterUnitParameter(int id, double x)
 {
     for (Vorelan::FilterUnit* unit : {&filterUnit, &subFilterUnit}) {
         switch (id) {
-        case 113:
+        case ParamId::kFilterOnOff:
             unit->SetBypass(x == 0.0);
             break;
-        case 114:
+        case ParamId::kFilterInputDrive:
             unit->SetDrive(x);
             break;
-        case 115:
+        case ParamId::kFilterType:
             unit->SetMorph(x);
             break;
-        case 116:
+        case ParamId::kFilterCutoff:
             unit->SetCutoff(x);
             break;
-        case 117:
+        case ParamId::kFilterResonance:
             unit->SetResonance(x);
             break;
-        case 118:
+        case ParamId::kFilterMode1:
             unit->SelectFilterA(x);
             break;
-        case 119:
+        case ParamId::kFilterMode2:
             unit->SelectFilterB(x);
             break;
-        case 120:
+        case ParamId::kFilterTransition:
             unit->SetTransitionSpeed(x);
             break;
         default:

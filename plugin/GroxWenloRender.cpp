@@ -1,4 +1,5 @@
 #include "plugin/GroxWenlo.h"
+#include "plugin/ParameterTable.h"
 
 #include "engine/distortion/DistortionType.h"
 
@@ -6,16 +7,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr int kSubOscAmountId = 80;
-constexpr int kSubOscSoloId = 81;
-constexpr int kSubOscToFilterId = 82;
-constexpr int kFilterEnvToDistortionId = 77;
-constexpr int kFilterEnvToShaperId = 78;
-constexpr int kBypassAllId = 132;
-constexpr int kPanningId = 134;
-constexpr int kDryWetId = 136;
-constexpr int kVolumeId = 137;
 
 // The output clip; NaN, which no comparison catches, becomes silence.
 inline double ClipOutput(double x) noexcept
@@ -72,13 +63,13 @@ void GroxWenlo::RenderChunk(double** outputs, int n) noexcept
     double* outRight = outputs[1];
     voiceTempo.store(HostTempo(), std::memory_order_relaxed);
 
-    mainBus.Clear(mainBus.frames);
-    subBus.Clear(subBus.frames);
-    std::fill(volumeEnvelopeSignal.data, volumeEnvelopeSignal.data + volumeEnvelopeSignal.size,
-              0.0);
-    std::fill(filterEnvelopeSignal.data, filterEnvelopeSignal.data + filterEnvelopeSignal.size,
-              0.0);
-    std::fill(lfoScopeSignal.data, lfoScopeSignal.data + 5 * lfoScopeFrames, 0.0);
+    // Only the frames about to be rendered: a host that splits a block for automation calls
+    // this many times with short pieces.
+    mainBus.Clear(n);
+    subBus.Clear(n);
+    std::fill(volumeEnvelopeSignal.data, volumeEnvelopeSignal.data + n, 0.0);
+    std::fill(filterEnvelopeSignal.data, filterEnvelopeSignal.data + n, 0.0);
+    std::fill(lfoScopeSignal.data, lfoScopeSignal.data + 5 * n, 0.0);
 
     // An audition posted by the editor: the kind is stored before the note, so reading the note
     // first and the kind after it sees the pair the editor wrote.
@@ -106,7 +97,7 @@ void GroxWenlo::RenderChunk(double** outputs, int n) noexcept
     ClipBuffer(volumeEnvelopeSignal.data, n);
     ClipBuffer(filterEnvelopeSignal.data, n);
 
-    if (Slot(kSubOscToFilterId) == 1.0) {
+    if (Slot(ParamId::kBassLayerToFilter) == 1.0) {
         std::copy(subBus.left, subBus.left + n, subBus.right);
         subFilterUnit.ProcessBlock(subBus, n);
         subSweepFilter.ProcessBlock(subBus, n);
@@ -117,8 +108,8 @@ void GroxWenlo::RenderChunk(double** outputs, int n) noexcept
     std::copy(effectBus.left, effectBus.left + n, outLeft);
     std::copy(effectBus.right, effectBus.right + n, outRight);
 
-    const double subAmount = Slot(kSubOscAmountId);
-    const bool subSolo = Slot(kSubOscSoloId) == 1.0;
+    const double subAmount = Slot(ParamId::kBassLayerAmount);
+    const bool subSolo = Slot(ParamId::kBassLayerSolo) == 1.0;
     for (int i = 0; i < n; ++i) {
         const double g = subGain.Next(subAmount);
         const double sub = g * subBus.left[i];
@@ -135,9 +126,9 @@ void GroxWenlo::RenderChunk(double** outputs, int n) noexcept
         for (int i = 0; i < n; ++i)
             limiter.ProcessFrame(outLeft[i], outRight[i]);
 
-    const double bypassTarget = Slot(kBypassAllId);
-    const double volumeTarget = Slot(kVolumeId);
-    const double panTarget = Slot(kPanningId);
+    const double bypassTarget = Slot(ParamId::kBypassFX);
+    const double volumeTarget = Slot(ParamId::kVolume);
+    const double panTarget = Slot(ParamId::kPan);
     double peakL = peakLeft.load(std::memory_order_relaxed);
     double peakR = peakRight.load(std::memory_order_relaxed);
     bool peaksChanged = false;
@@ -195,7 +186,7 @@ void GroxWenlo::RenderChunk(double** outputs, int n) noexcept
 
 void GroxWenlo::ProcessEffectChain(const Vorelan::StereoBuffer& input, int n) noexcept
 {
-    effectBus.Clear(effectBus.frames);
+    effectBus.Clear(n);
     std::copy(input.left, input.left + n, effectBus.left);
     std::copy(input.right, input.right + n, effectBus.right);
 
@@ -207,9 +198,9 @@ void GroxWenlo::ProcessEffectChain(const Vorelan::StereoBuffer& input, int n) no
         return;
 
     const double* distortionModulation =
-        Slot(kFilterEnvToDistortionId) > 0.0 ? volumeEnvelopeSignal.data : nullptr;
+        Slot(ParamId::kFilterEnvToDistortion) > 0.0 ? volumeEnvelopeSignal.data : nullptr;
     const double* shaperModulation =
-        Slot(kFilterEnvToShaperId) > 0.0 ? filterEnvelopeSignal.data : nullptr;
+        Slot(ParamId::kFilterEnvToDynShaper) > 0.0 ? filterEnvelopeSignal.data : nullptr;
 
     filterUnit.ProcessBlock(effectBus, n);
     ringModulator.ProcessBlock(effectBus, n);
@@ -226,8 +217,8 @@ void GroxWenlo::ProcessEffectChain(const Vorelan::StereoBuffer& input, int n) no
     outputSaturator.ProcessBlock(effectBus, n);
     tempoDelay.ProcessBlock(effectBus, n);
 
-    const double wetTarget = Slot(kDryWetId);
-    const double panTarget = Slot(kPanningId);
+    const double wetTarget = Slot(ParamId::kDryWet);
+    const double panTarget = Slot(ParamId::kPan);
     for (int i = 0; i < n; ++i) {
         const double w = dryWet.Next(wetTarget);
         const double p = balance.Next(panTarget);

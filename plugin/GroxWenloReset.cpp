@@ -1,4 +1,5 @@
 #include "plugin/GroxWenlo.h"
+#include "plugin/ParameterTable.h"
 
 #include <cmath>
 
@@ -84,16 +85,11 @@ void GroxWenlo::ReturnToRest() noexcept
     limiter.Reset();
     levelFollower.Reset();
 
-    constexpr int kSubOscAmountId = 80;
-    constexpr int kBypassAllId = 132;
-    constexpr int kPanningId = 134;
-    constexpr int kDryWetId = 136;
-    constexpr int kVolumeId = 137;
-    subGain.value = Slot(kSubOscAmountId);
-    bypassAll.value = Slot(kBypassAllId);
-    balance.value = Slot(kPanningId);
-    dryWet.value = Slot(kDryWetId);
-    volume.value = Slot(kVolumeId);
+    subGain.SnapTo(Slot(ParamId::kBassLayerAmount));
+    bypassAll.SnapTo(Slot(ParamId::kBypassFX));
+    balance.SnapTo(Slot(ParamId::kPan));
+    dryWet.SnapTo(Slot(ParamId::kDryWet));
+    volume.SnapTo(Slot(ParamId::kVolume));
 }
 
 void GroxWenlo::ActivationChanged(bool active)

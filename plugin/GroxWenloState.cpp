@@ -1,4 +1,5 @@
 #include "plugin/GroxWenlo.h"
+#include "plugin/ParameterTable.h"
 
 #include <array>
 #include <cmath>
@@ -64,7 +65,7 @@ int GroxWenlo::ReadStateChunk(const IStateChunk& chunk, int pos)
     if (end < 0)
         return -1;
     RefreshTempoSync();
-    ApplyPhaserTempoSync(Slot(139));
+    ApplyPhaserTempoSync(Slot(ParamId::kPhaserTempoSync));
 
     // Only now: applying "Distortion Type" selected its table, which the stored curve replaces.
     for (Vorelan::DistortionStage* stage : {&stage1, &stage2}) {

@@ -1,4 +1,5 @@
 #include "plugin/GroxWenlo.h"
+#include "plugin/ParameterTable.h"
 
 #include "engine/distortion/TransferCurve.h"
 #include "plugin/testing/InstrumentRig.h"
@@ -84,7 +85,7 @@ TEST_F(GroxWenloState, ChunkLayoutOfProgramZeroByteByByte)
     for (int id = 0; id < 159; ++id)
         ASSERT_EQ(DoubleAt(chunk, 4100 + 8 * id), Value(*source, id)) << "id " << id;
     // Id 80 is stored as its real value, which may exceed 1.
-    SetReal(*source, 80, 1.259);
+    SetReal(*source, ParamId::kBassLayerAmount, 1.259);
     EXPECT_EQ(DoubleAt(StateOf(*source), 4100 + 8 * 80), 1.259);
 }
 
@@ -114,8 +115,8 @@ TEST_F(GroxWenloState, EveryFactoryPresetSurvivesSaveLoadAndCompare)
 // instrument whose current type differs: the stored curve replaces the table the load selects.
 TEST_F(GroxWenloState, DrawnCurveSurvivesARoundTrip)
 {
-    SetReal(*source, 102, 7.0 / 41.0);
-    SetReal(*target, 102, 2.0 / 41.0);
+    SetReal(*source, ParamId::kDistortionType, 7.0 / 41.0);
+    SetReal(*target, ParamId::kDistortionType, 2.0 / 41.0);
     std::vector<double> drawn(512);
     for (int i = 0; i < 512; ++i)
         drawn[static_cast<size_t>(i)] = 0.9 * std::sin(0.05 * i);
@@ -133,7 +134,7 @@ TEST_F(GroxWenloState, DrawnCurveSurvivesARoundTrip)
     EXPECT_TRUE(StateOf(*target) == saved);
     // The drawn curve sounds: the stage's lookups read it from the next block on.
     target->Reset(44100.0, 256);
-    SetReal(*target, 101, 0.5);
+    SetReal(*target, ParamId::kDistortion, 0.5);
     gw_test::HostDriver host(*target, 256);
     host.Render(256);
     const Vorelan::TransferCurve* heard = target->Stage(1).distortion.CurrentCurve();
@@ -204,22 +205,22 @@ TEST_F(GroxWenloState, LoadAfterLinkedLfosKeepsTheLoadedRates)
 
     for (int k = 0; k < 3; ++k)
         SetReal(*target, 15 + 21 * k, 0.0);
-    SetReal(*target, 14, 1.0);
-    SetReal(*target, 13, 0.9);
-    ASSERT_EQ(Value(*target, 55), 0.9);
+    SetReal(*target, ParamId::kOsc1LfoLinkAll, 1.0);
+    SetReal(*target, ParamId::kOscModFrequency1, 0.9);
+    ASSERT_EQ(Value(*target, ParamId::kOscModFrequency3), 0.9);
 
     ASSERT_EQ(target->ReadStateChunk(unlinked, 0), 5372);
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(Value(*target, 13 + 21 * k), rates[k]);
         EXPECT_EQ(target->Voices().Voice(0).lfo[k].ratio, rates[k]);
     }
-    EXPECT_EQ(Value(*target, 14), 0.0);
+    EXPECT_EQ(Value(*target, ParamId::kOsc1LfoLinkAll), 0.0);
     EXPECT_TRUE(StateOf(*target) == unlinked);
 
     // The same through a preset recall: program 0 unlinked after a linked program.
-    SetReal(*target, 14, 1.0);
-    SetReal(*target, 36, 0.0);
-    SetReal(*target, 13, 0.9);
+    SetReal(*target, ParamId::kOsc1LfoLinkAll, 1.0);
+    SetReal(*target, ParamId::kOsc2LfoTempoSync, 0.0);
+    SetReal(*target, ParamId::kOscModFrequency1, 0.9);
     ASSERT_TRUE(target->RecallPreset(0));
     ASSERT_TRUE(source->RecallPreset(0));
     EXPECT_TRUE(StateOf(*target) == StateOf(*source));

@@ -1,6 +1,7 @@
 #include "plugin/GroxWenlo.h"
 #include "plugin/ParameterTable.h"
 
+#include "engine/core/ChoiceIndex.h"
 #include "engine/voice/VoiceModeLists.h"
 
 #include <algorithm>
@@ -11,13 +12,16 @@ namespace {
 constexpr double kSemitoneStep = 0.05946309435929531; // 2^(1/12) - 1
 constexpr double kSemitone = 1.0594630943592953;      // 2^(1/12)
 
-constexpr int kOscillatorIdCount = 21; // ids per oscillator: 0-20, 21-41, 42-62
-constexpr int kLfoFrequency = 13;      // offset of "LFO1 Freq." within an oscillator
-constexpr int kLfoLink = 14;           // "Link All LFOs To LFO1"
-constexpr int kLfoTempoSync = 15;      // "LFO1 Tempo Sync"
-constexpr int kLfoFrequencyIds[3] = {13, 34, 55};
-constexpr int kLfoLinkIds[3] = {14, 35, 56};
-constexpr int kLfoTempoSyncIds[3] = {15, 36, 57};
+// Ids per oscillator: 0-20, 21-41, 42-62. An id's offset within its oscillator is named by
+// oscillator 1's id, whose offset it is (oscillator 1 starts at 0).
+constexpr int kOscillatorIdCount = ParamId::kOsc2OnOff - ParamId::kOsc1OnOff;
+static_assert(ParamId::kOsc1OnOff == 0 && ParamId::kOsc3OnOff == 2 * kOscillatorIdCount);
+constexpr int kLfoFrequencyIds[3] = {ParamId::kOscModFrequency1, ParamId::kOscModFrequency2,
+                                     ParamId::kOscModFrequency3};
+constexpr int kLfoLinkIds[3] = {ParamId::kOsc1LfoLinkAll, ParamId::kOsc2LfoLinkAll,
+                                ParamId::kOsc3LfoLinkAll};
+constexpr int kLfoTempoSyncIds[3] = {ParamId::kOsc1LfoTempoSync, ParamId::kOsc2LfoTempoSync,
+                                     ParamId::kOsc3LfoTempoSync};
 
 } // namespace
 
@@ -42,7 +46,7 @@ double GroxWenlo::StoreParameterValue(int index) noexcept
 
 void GroxWenlo::ApplyVoiceParameter(int index)
 {
-    if (index < 0 || index > 95)
+    if (index < 0 || index > ParamId::kFmAmount)
         return;
     const double x = StoreParameterValue(index);
 
@@ -50,95 +54,95 @@ void GroxWenlo::ApplyVoiceParameter(int index)
         ApplyOscillatorParameter(index / kOscillatorIdCount + 1, index % kOscillatorIdCount, x);
         return;
     }
-    if (index >= 63 && index <= 79) {
+    if (index >= ParamId::kEnvAttack && index <= ParamId::kAdsrShape) {
         ApplyEnvelopeParameter(index, x);
         return;
     }
 
     switch (index) {
-    case 85: { // "Global transpose": one octave each way
+    case ParamId::kGlobalTranspose: { // "Global transpose": one octave each way
         const double factor = x == 0.5 ? 1.0 : std::pow(kSemitone, 12.0 * (2.0 * x - 1.0));
         program[Vorelan::ProgramValues::kTransposeSlot] = factor;
         voiceManager.ApplyTranspose();
         break;
     }
-    case 87: { // "Pitch-Bend Range"
-        const int i = ParameterTable::ChoiceIndex(87, x);
+    case ParamId::kPitchBendRange: { // "Pitch-Bend Range"
+        const int i = ParameterTable::ChoiceIndex(ParamId::kPitchBendRange, x);
         pitchEnvelope.bendRangeIndex = i;
         pitchEnvelope.bendRange = PitchBendRangeFromIndex(i);
         break;
     }
-    case 88:
+    case ParamId::kPitchOnOff:
         pitchEnvelope.off = x == 0.0;
         break;
-    case 89:
+    case ParamId::kPitchAmount:
         pitchEnvelope.amount = x;
         break;
-    case 90:
+    case ParamId::kPitchDuration:
         pitchEnvelope.decay = 2.0 * x;
         break;
-    case 91:
+    case ParamId::kPitchPower:
         pitchEnvelope.power = x > 0.002 ? x : 0.002;
         break;
-    case 92:
+    case ParamId::kPitchDown:
         pitchEnvelope.drop = x;
         break;
-    case 93:
+    case ParamId::kUnisonVoices:
         ForEachVoice([x](Vorelan::Note& voice) {
-            voice.unisonCount =
-                static_cast<uint16_t>(std::floor(std::clamp(x, 0.0, 1.0) + 0.5) + 1);
+            voice.unisonCount = static_cast<uint16_t>(Vorelan::ChoiceIndex(x, 1) + 1);
         });
         break;
-    case 94:
+    case ParamId::kUnisonDetune:
         ForEachVoice([x](Vorelan::Note& voice) {
             const double amounts[5] = {x, x, 0.75 * x, 0.5 * x, 0.25 * x};
             std::copy(amounts, amounts + 5, voice.unisonDetune);
         });
         break;
-    case 95:
+    case ParamId::kFmAmount:
         ForEachVoice([x](Vorelan::Note& voice) { voice.fmModulator.depth = x; });
         break;
-    default: // sub-oscillator 80-84, note mode 86: the voices read the slot
+    default: // sub-oscillator, note mode: the voices read the slot
         break;
     }
 }
 
 void GroxWenlo::ApplyOscillatorParameter(int oscillator, int k, double x)
 {
+    // k: the offset within the oscillator, named by oscillator 1's id.
     switch (k) {
-    case 1:
+    case ParamId::kOscWaveform1:
         ForEachVoice([=](Vorelan::Note& voice) { voice.SelectWaveform(oscillator, x); });
         break;
-    case 3: { // "Tune": within one semitone, linear in the ratio on each side
+    case ParamId::kOscFreq1: { // "Tune": within one semitone, linear in the ratio on each side
         const double factor = x < 0.5 ? 1.0 / (1.0 + (1.0 - 2.0 * x) * kSemitoneStep)
                                       : 1.0 + (2.0 * x - 1.0) * kSemitoneStep;
         ForEachVoice([=](Vorelan::Note& voice) { voice.tuneFactor[oscillator - 1] = factor; });
         break;
     }
-    case 7: { // "Pitch": one octave each way
+    case ParamId::kOscPitch1: { // "Pitch": one octave each way
         const double factor = x == 0.5 ? 1.0 : std::pow(kSemitone, 12.0 * (2.0 * x - 1.0));
         ForEachVoice([=](Vorelan::Note& voice) { voice.pitchFactor[oscillator - 1] = factor; });
         break;
     }
-    case 11:
+    case ParamId::kOscFilterType1Left:
         ForEachVoice(
             [=](Vorelan::Note& voice) { voice.oscFilter[oscillator - 1].SelectLeftType(x); });
         break;
-    case 12:
+    case ParamId::kOscFilterType1Right:
         ForEachVoice(
             [=](Vorelan::Note& voice) { voice.oscFilter[oscillator - 1].SelectRightType(x); });
         break;
-    case kLfoFrequency:
+    case ParamId::kOscModFrequency1:
         voiceManager.SetLfoRate(oscillator, x);
         PropagateLfoLink(kLfoFrequencyIds[oscillator - 1], x);
         break;
-    case kLfoLink:
+    case ParamId::kOsc1LfoLinkAll:
         ApplyLinkSwitch(kLfoLinkIds[oscillator - 1], x);
         break;
-    case kLfoTempoSync:
+    case ParamId::kOsc1LfoTempoSync:
         ApplyLfoTempoSync(oscillator, x);
         break;
-    case 16:
+    case ParamId::kOsc1LfoMode:
         voiceManager.SetLfoSignalType(oscillator, x);
         break;
     default: // on/off, phase, volume, saturation, pan, filter values, LFO amounts: slot only
@@ -150,7 +154,7 @@ void GroxWenlo::PropagateLfoLink(int frequencyId, double value)
 {
     if (loadingState)
         return; // a saved state already holds the linked rates
-    const int self = (frequencyId - kLfoFrequency) / kOscillatorIdCount;
+    const int self = (frequencyId - ParamId::kOscModFrequency1) / kOscillatorIdCount;
     if (Slot(kLfoLinkIds[self]) < 0.5)
         return;
     for (int other = 0; other < 3; ++other)
@@ -177,7 +181,7 @@ void GroxWenlo::ApplyLfoTempoSync(int oscillator, double x)
     const int i = ParameterTable::ChoiceIndex(kLfoTempoSyncIds[oscillator - 1], x);
     if (i == 0 || loadingState)
         return;
-    const double v = HostTempo() * Vorelan::LfoRateMultiplier(i) / 60.0 / 20.0;
+    const double v = Vorelan::TempoSyncedRate(HostTempo(), i);
     const int frequencyId = kLfoFrequencyIds[oscillator - 1];
     StoreSlot(frequencyId, std::min(v, 1.0));
     SetParamFromGui(frequencyId, v);
@@ -185,7 +189,7 @@ void GroxWenlo::ApplyLfoTempoSync(int oscillator, double x)
 
 void GroxWenlo::ApplyEnvelopeParameter(int id, double x)
 {
-    if (id == 79) { // "ADSR Envelope Shape" acts on both envelopes
+    if (id == ParamId::kAdsrShape) { // "ADSR Envelope Shape" acts on both envelopes
         ForEachVoice([x](Vorelan::Note& voice) {
             voice.volumeEnvelope.SetCurve(x);
             voice.filterEnvelope.SetCurve(x);
@@ -194,8 +198,8 @@ void GroxWenlo::ApplyEnvelopeParameter(int id, double x)
         filterEnvelopeDisplay.SetCurve(x);
         return;
     }
-    const bool filter = id >= 70;
-    const int k = id - (filter ? 70 : 63);
+    const bool filter = id >= ParamId::kFilterAttack;
+    const int k = id - (filter ? ParamId::kFilterAttack : ParamId::kEnvAttack);
     if (k > 4)
         return; // velocity, amount and the two routings: slot only
     auto apply = [k, x](Vorelan::AdsrEnvelope& envelope) {

@@ -1,4 +1,5 @@
 #include "plugin/GroxWenlo.h"
+#include "plugin/ParameterTable.h"
 
 #include "engine/distortion/TransferCurve.h"
 #include "plugin/testing/AllocationCounter.h"
@@ -163,7 +164,8 @@ TEST_F(GroxWenloConstruction, CurrentProgramIsFactoryProgramZero)
     for (int id = 0; id < ProgramValues::kIdsWithSlot; ++id)
         EXPECT_EQ(Value(*plug, id), current[ProgramValues::SlotOfId(id)]) << "id " << id;
     // Program 0 syncs all three LFOs to one beat: 120 / 60 / 20 of the 20 Hz scale.
-    for (int id : {13, 34, 55})
+    for (int id :
+         {ParamId::kOscModFrequency1, ParamId::kOscModFrequency2, ParamId::kOscModFrequency3})
         EXPECT_NEAR(Value(*plug, id), 0.1, 1e-12);
     EXPECT_EQ(current[ProgramValues::kTransposeSlot], 1.0);
     EXPECT_EQ(plug->GetCurrentPresetIndex(), 0);
@@ -262,8 +264,8 @@ TEST(GroxWenlo, LoudChordIsClippedAtTenDecibels)
 {
     auto plug = MakeReady();
     gw_test::LoadTone(*plug);
-    SetReal(*plug, 137, 1.0); // full volume
-    SetReal(*plug, 65, 1.0);  // full sustain
+    SetReal(*plug, ParamId::kVolume, 1.0);     // full volume
+    SetReal(*plug, ParamId::kEnvSustain, 1.0); // full sustain
     HostDriver host(*plug, 256);
     for (int key = 40; key < 80; ++key)
         host.NoteOn(0, key, 127);
@@ -295,20 +297,20 @@ TEST(GroxWenlo, BypassAllEffectsGivesTheUnprocessedVoiceSum)
     auto reference = MakeReady();
     for (GroxWenlo* plug : {bypassed.get(), reference.get()}) {
         gw_test::LoadTone(*plug);
-        SetReal(*plug, 1, 1.0 / 40.0); // sawtooth
-        SetReal(*plug, 0 + 21, 1.0);   // oscillator 2 as well
-        SetReal(*plug, 28, 0.75);      // six semitones up
+        SetReal(*plug, ParamId::kOscWaveform1, 1.0 / 40.0); // sawtooth
+        SetReal(*plug, 0 + 21, 1.0);                        // oscillator 2 as well
+        SetReal(*plug, ParamId::kOscPitch2, 0.75);          // six semitones up
     }
-    SetReal(*bypassed, 132, 1.0);
-    SetReal(*bypassed, 80, 1.259); // loud sub layer
-    SetReal(*bypassed, 133, 1.0);  // limiter on
-    SetReal(*bypassed, 101, 1.0);  // full distortion
-    SetReal(*bypassed, 121, 1.0);  // ring modulator and phaser
-    SetReal(*bypassed, 122, 1.0);
-    SetReal(*bypassed, 125, 1.0);
-    SetReal(*bypassed, 128, 1.0); // delay
-    SetReal(*bypassed, 135, 1.0); // output saturation
-    SetReal(*reference, 136, 0.0);
+    SetReal(*bypassed, ParamId::kBypassFX, 1.0);
+    SetReal(*bypassed, ParamId::kBassLayerAmount, 1.259); // loud sub layer
+    SetReal(*bypassed, ParamId::kLimiterMode, 1.0);       // limiter on
+    SetReal(*bypassed, ParamId::kDistortion, 1.0);        // full distortion
+    SetReal(*bypassed, ParamId::kModulationOnOff, 1.0);   // ring modulator and phaser
+    SetReal(*bypassed, ParamId::kRingModulationAmount, 1.0);
+    SetReal(*bypassed, ParamId::kPhaserDepth, 1.0);
+    SetReal(*bypassed, ParamId::kTempoDelayAmount, 1.0); // delay
+    SetReal(*bypassed, ParamId::kSaturation, 1.0);       // output saturation
+    SetReal(*reference, ParamId::kDryWet, 0.0);
 
     HostDriver a(*bypassed, 256), b(*reference, 256);
     for (HostDriver* host : {&a, &b}) {
@@ -330,15 +332,15 @@ TEST(GroxWenlo, NoVoiceAndBypassAllGiveExactSilenceWhateverTheDelayHolds)
 {
     auto plug = MakeReady();
     gw_test::LoadTone(*plug);
-    SetReal(*plug, 128, 1.0);
-    SetReal(*plug, 129, 0.9);
+    SetReal(*plug, ParamId::kTempoDelayAmount, 1.0);
+    SetReal(*plug, ParamId::kTempoDelayFeedback, 0.9);
     HostDriver host(*plug, 256);
     host.NoteOn(0, 60);
     host.NoteOff(2000, 60);
     Stereo out = host.Render(30000);
     ASSERT_EQ(plug->Voices().ActiveVoiceCount(), 0);
     ASSERT_GT(gw_test::Peak(out.left, 20000), 1e-3); // the delay still sounds
-    SetReal(*plug, 132, 1.0);
+    SetReal(*plug, ParamId::kBypassFX, 1.0);
     out = host.Render(4000);
     // The smoother crosses the skip level in sample 1460; the chain is skipped from the next
     // block on (it looks at the smoother as the block before left it).
@@ -356,10 +358,10 @@ TEST(GroxWenlo, SubOscillatorSoloIsTheSubLayerAloneOnBothChannels)
     auto withoutOscillator = MakeReady();
     for (GroxWenlo* plug : {withOscillator.get(), withoutOscillator.get()}) {
         gw_test::LoadTone(*plug);
-        SetReal(*plug, 80, 1.0);
-        SetReal(*plug, 81, 1.0);
+        SetReal(*plug, ParamId::kBassLayerAmount, 1.0);
+        SetReal(*plug, ParamId::kBassLayerSolo, 1.0);
     }
-    SetReal(*withoutOscillator, 0, 0.0);
+    SetReal(*withoutOscillator, ParamId::kOsc1OnOff, 0.0);
     HostDriver a(*withOscillator, 256), b(*withoutOscillator, 256);
     // After the output smoothers' fade-in: the balance smoother starts at 0 (hard left).
     a.NoteOn(3000, 45);
@@ -435,15 +437,15 @@ TEST(GroxWenlo, RenderAllocatesNothing)
 {
     auto plug = MakeReady(44100.0, 512);
     gw_test::LoadTone(*plug);
-    SetReal(*plug, 121, 1.0);
-    SetReal(*plug, 122, 0.5);
-    SetReal(*plug, 125, 0.5);
-    SetReal(*plug, 128, 0.5);
-    SetReal(*plug, 135, 0.5);
-    SetReal(*plug, 101, 0.5);
-    SetReal(*plug, 80, 0.5);
-    SetReal(*plug, 82, 1.0);
-    SetReal(*plug, 15, 5.0 / 9.0);
+    SetReal(*plug, ParamId::kModulationOnOff, 1.0);
+    SetReal(*plug, ParamId::kRingModulationAmount, 0.5);
+    SetReal(*plug, ParamId::kPhaserDepth, 0.5);
+    SetReal(*plug, ParamId::kTempoDelayAmount, 0.5);
+    SetReal(*plug, ParamId::kSaturation, 0.5);
+    SetReal(*plug, ParamId::kDistortion, 0.5);
+    SetReal(*plug, ParamId::kBassLayerAmount, 0.5);
+    SetReal(*plug, ParamId::kBassLayerToFilter, 1.0);
+    SetReal(*plug, ParamId::kOsc1LfoTempoSync, 5.0 / 9.0);
     plug->SetCurrentPage(1);
     HostDriver host(*plug, 512);
     host.NoteOn(0, 50);
@@ -469,7 +471,7 @@ TEST(GroxWenlo, RenderAllocatesNothing)
     }
     EXPECT_EQ(count, 0);
     EXPECT_GT(plug->Voices().ActiveVoiceCount(), 50);
-    EXPECT_NEAR(Value(*plug, 13), 140.0 / 60.0 / 20.0, 1e-12);
+    EXPECT_NEAR(Value(*plug, ParamId::kOscModFrequency1), 140.0 / 60.0 / 20.0, 1e-12);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -531,62 +533,67 @@ std::vector<FieldCase> FieldCases()
             ExpectEveryVoice(p, [n](const Note& v) { return v.lfo[n].ratio == 0.3; });
         });
     }
-    add(63, 0.2, "volume attack", [](GroxWenlo& p) {
+    add(ParamId::kEnvAttack, 0.2, "volume attack", [](GroxWenlo& p) {
         ExpectEveryVoice(p, [](const Note& v) {
             return v.volumeEnvelope.GetAttackSamples() == 0.2 * 1.0 * 44100.0;
         });
     });
-    add(74, 0.4, "filter duration", [](GroxWenlo& p) {
+    add(ParamId::kFilterDuration, 0.4, "filter duration", [](GroxWenlo& p) {
         ExpectEveryVoice(p, [](const Note& v) { return v.filterEnvelope.GetTimeScale() == 2.0; });
     });
-    add(72, 0.7, "filter sustain", [](GroxWenlo& p) {
+    add(ParamId::kFilterSustain, 0.7, "filter sustain", [](GroxWenlo& p) {
         ExpectEveryVoice(p, [](const Note& v) { return v.filterEnvelope.GetSustain() == 0.7; });
     });
-    add(79, 0.5, "shape on both envelopes", [](GroxWenlo& p) {
+    add(ParamId::kAdsrShape, 0.5, "shape on both envelopes", [](GroxWenlo& p) {
         ExpectEveryVoice(p, [](const Note& v) {
             return v.volumeEnvelope.GetCurve() == 0.5 && v.filterEnvelope.GetCurve() == 0.5;
         });
     });
-    add(85, 0.75, "transpose factor in slot 162", [](GroxWenlo& p) {
+    add(ParamId::kGlobalTranspose, 0.75, "transpose factor in slot 162", [](GroxWenlo& p) {
         EXPECT_NEAR(p.CurrentProgram()[ProgramValues::kTransposeSlot], std::pow(kSemitone, 6.0),
                     1e-14);
     });
-    add(85, 0.5, "transpose 0.5 exactly 1",
+    add(ParamId::kGlobalTranspose, 0.5, "transpose 0.5 exactly 1",
         [](GroxWenlo& p) { EXPECT_EQ(p.CurrentProgram()[ProgramValues::kTransposeSlot], 1.0); });
     const std::pair<double, double> bendRanges[] = {
         {0.0, 0.0}, {0.2, 2.0}, {0.5, 6.0}, {1.0, 12.0}};
     for (auto [x, semitones] : bendRanges)
-        add(87, x, "bend range", [semitones = semitones](GroxWenlo& p) {
+        add(ParamId::kPitchBendRange, x, "bend range", [semitones = semitones](GroxWenlo& p) {
             EXPECT_EQ(p.PitchEnv().bendRange, semitones);
         });
-    add(88, 0.0, "pitch envelope off only at exactly 0",
+    add(ParamId::kPitchOnOff, 0.0, "pitch envelope off only at exactly 0",
         [](GroxWenlo& p) { EXPECT_TRUE(p.PitchEnv().off); });
-    add(88, 1e-9, "pitch envelope on", [](GroxWenlo& p) { EXPECT_FALSE(p.PitchEnv().off); });
-    add(89, 0.3, "pitch amount", [](GroxWenlo& p) { EXPECT_EQ(p.PitchEnv().amount, 0.3); });
-    add(90, 0.3, "pitch duration", [](GroxWenlo& p) { EXPECT_EQ(p.PitchEnv().decay, 0.6); });
-    add(91, 0.0, "pitch power floor", [](GroxWenlo& p) {
+    add(ParamId::kPitchOnOff, 1e-9, "pitch envelope on",
+        [](GroxWenlo& p) { EXPECT_FALSE(p.PitchEnv().off); });
+    add(ParamId::kPitchAmount, 0.3, "pitch amount",
+        [](GroxWenlo& p) { EXPECT_EQ(p.PitchEnv().amount, 0.3); });
+    add(ParamId::kPitchDuration, 0.3, "pitch duration",
+        [](GroxWenlo& p) { EXPECT_EQ(p.PitchEnv().decay, 0.6); });
+    add(ParamId::kPitchPower, 0.0, "pitch power floor", [](GroxWenlo& p) {
         EXPECT_EQ(p.PitchEnv().power, 0.002);
-        EXPECT_EQ(p.CurrentProgram()[ProgramValues::SlotOfId(91)], 0.0);
+        EXPECT_EQ(p.CurrentProgram()[ProgramValues::SlotOfId(ParamId::kPitchPower)], 0.0);
     });
-    add(92, 0.4, "pitch down", [](GroxWenlo& p) { EXPECT_EQ(p.PitchEnv().drop, 0.4); });
-    add(93, 0.49, "unison 1", [](GroxWenlo& p) {
+    add(ParamId::kPitchDown, 0.4, "pitch down",
+        [](GroxWenlo& p) { EXPECT_EQ(p.PitchEnv().drop, 0.4); });
+    add(ParamId::kUnisonVoices, 0.49, "unison 1", [](GroxWenlo& p) {
         ExpectEveryVoice(p, [](const Note& v) { return v.unisonCount == 1; });
     });
-    add(93, 0.5, "unison 2", [](GroxWenlo& p) {
+    add(ParamId::kUnisonVoices, 0.5, "unison 2", [](GroxWenlo& p) {
         ExpectEveryVoice(p, [](const Note& v) { return v.unisonCount == 2; });
     });
-    add(94, 0.4, "unison detune", [](GroxWenlo& p) {
+    add(ParamId::kUnisonDetune, 0.4, "unison detune", [](GroxWenlo& p) {
         ExpectEveryVoice(p, [](const Note& v) {
             return v.unisonDetune[0] == 0.4 && v.unisonDetune[1] == 0.4 &&
                    v.unisonDetune[2] == 0.75 * 0.4 && v.unisonDetune[3] == 0.5 * 0.4 &&
                    v.unisonDetune[4] == 0.25 * 0.4;
         });
     });
-    add(95, 0.6, "FM depth", [](GroxWenlo& p) {
+    add(ParamId::kFmAmount, 0.6, "FM depth", [](GroxWenlo& p) {
         ExpectEveryVoice(p, [](const Note& v) { return v.fmModulator.depth == 0.6; });
     });
-    add(99, 0.3, "sweep position", [](GroxWenlo& p) { EXPECT_EQ(p.Sweep().GetPosition(), 0.3); });
-    add(100, 0.0, "distortion unit off, gate kept", [](GroxWenlo& p) {
+    add(ParamId::kDumpExpand, 0.3, "sweep position",
+        [](GroxWenlo& p) { EXPECT_EQ(p.Sweep().GetPosition(), 0.3); });
+    add(ParamId::kDistortionOnOff, 0.0, "distortion unit off, gate kept", [](GroxWenlo& p) {
         for (int s = 0; s < 2; ++s) {
             const Vorelan::DistortionStage& stage = p.Stage(s);
             EXPECT_TRUE(stage.bitCrash.bypass);
@@ -595,81 +602,88 @@ std::vector<FieldCase> FieldCases()
             EXPECT_TRUE(stage.smpRateConverter.GetBypass());
         }
     });
-    add(100, 1.0, "distortion unit on", [](GroxWenlo& p) {
+    add(ParamId::kDistortionOnOff, 1.0, "distortion unit on", [](GroxWenlo& p) {
         for (int s = 0; s < 2; ++s)
             EXPECT_FALSE(p.Stage(s).distortion.bypass || p.Stage(s).bitCrash.bypass);
     });
-    add(101, 0.7, "distortion amount in both stages", [](GroxWenlo& p) {
+    add(ParamId::kDistortion, 0.7, "distortion amount in both stages", [](GroxWenlo& p) {
         EXPECT_EQ(p.Stage(0).distortion.amount, 0.7);
         EXPECT_EQ(p.Stage(1).distortion.amount, 0.7);
     });
-    add(102, 5.0 / 41.0, "distortion type", [](GroxWenlo& p) {
+    add(ParamId::kDistortionType, 5.0 / 41.0, "distortion type", [](GroxWenlo& p) {
         EXPECT_EQ(p.Stage(0).distortion.typeId, 5);
         EXPECT_EQ(p.Stage(1).distortion.typeId, 5);
     });
-    add(103, 1.0, "distortion mode", [](GroxWenlo& p) {
+    add(ParamId::kDistortionLoudness, 1.0, "distortion mode", [](GroxWenlo& p) {
         EXPECT_EQ(p.Stage(0).distortion.mode, 2);
         EXPECT_EQ(p.Stage(1).distortion.mode, 2);
     });
-    add(105, 0.5, "shaper amount squared", [](GroxWenlo& p) {
+    add(ParamId::kDynShaper, 0.5, "shaper amount squared", [](GroxWenlo& p) {
         EXPECT_EQ(p.Stage(0).dynShaper.amount, 0.25);
         EXPECT_EQ(p.Stage(1).dynShaper.amount, 0.25);
     });
-    add(106, 0.1, "shaper invert", [](GroxWenlo& p) { EXPECT_TRUE(p.Stage(1).dynShaper.invert); });
-    add(107, 1.0, "shaper waveform",
+    add(ParamId::kDynShaperInvert, 0.1, "shaper invert",
+        [](GroxWenlo& p) { EXPECT_TRUE(p.Stage(1).dynShaper.invert); });
+    add(ParamId::kDynShaperType, 1.0, "shaper waveform",
         [](GroxWenlo& p) { EXPECT_EQ(p.Stage(1).dynShaper.waveform, 2); });
-    add(108, 2.0 / 3.0, "shaper mode",
+    add(ParamId::kDynShaperMode, 2.0 / 3.0, "shaper mode",
         [](GroxWenlo& p) { EXPECT_EQ(p.Stage(1).dynShaper.mode, 2); });
-    add(109, 0.5, "shaper polarity",
+    add(ParamId::kDynShaperPosNegBoth, 0.5, "shaper polarity",
         [](GroxWenlo& p) { EXPECT_EQ(p.Stage(0).dynShaper.polarity, 1); });
     const std::pair<double, double> bitCases[] = {{1.0, 64.0}, {0.5, 16.75}, {0.0, 1.0}};
     for (auto [x, bits] : bitCases)
-        add(110, x, "bit depth", [x = x, bits = bits](GroxWenlo& p) {
+        add(ParamId::kQuantization, x, "bit depth", [x = x, bits = bits](GroxWenlo& p) {
             for (int s = 0; s < 2; ++s) {
                 EXPECT_EQ(p.Stage(s).bitCrash.bits, bits);
                 EXPECT_EQ(p.Stage(s).bitCrash.amount, x * x);
                 EXPECT_EQ(p.Stage(s).bitCrash.levels, std::pow(2.0, bits));
             }
         });
-    add(111, 0.5, "rate reduction cubed", [](GroxWenlo& p) {
+    add(ParamId::kSampleRate, 0.5, "rate reduction cubed", [](GroxWenlo& p) {
         EXPECT_EQ(p.Stage(0).smpRateConverter.factor, 0.125);
         EXPECT_EQ(p.Stage(1).smpRateConverter.factor, 0.125);
     });
-    add(112, 0.5, "gate threshold", [](GroxWenlo& p) {
+    add(ParamId::kGate, 0.5, "gate threshold", [](GroxWenlo& p) {
         EXPECT_EQ(p.Stage(0).gateCrack.threshold, 0.0625);
         EXPECT_EQ(p.Stage(1).gateCrack.threshold, 0.0625);
     });
-    add(113, 0.0, "filter unit bypassed",
+    add(ParamId::kFilterOnOff, 0.0, "filter unit bypassed",
         [](GroxWenlo& p) { EXPECT_TRUE(p.EffectFilter().GetBypass()); });
-    add(118, 1.0, "filter A type", [](GroxWenlo& p) { EXPECT_EQ(p.EffectFilter().GetTypeA(), 3); });
-    add(119, 0.4, "filter B type", [](GroxWenlo& p) { EXPECT_EQ(p.EffectFilter().GetTypeB(), 2); });
+    add(ParamId::kFilterMode1, 1.0, "filter A type",
+        [](GroxWenlo& p) { EXPECT_EQ(p.EffectFilter().GetTypeA(), 3); });
+    add(ParamId::kFilterMode2, 0.4, "filter B type",
+        [](GroxWenlo& p) { EXPECT_EQ(p.EffectFilter().GetTypeB(), 2); });
     const std::pair<double, int> transitions[] = {{0.0, 2048}, {0.5, 512}, {1.0, 512}};
     for (auto [x, samples] : transitions)
-        add(120, x, "transition", [samples = samples](GroxWenlo& p) {
+        add(ParamId::kFilterTransition, x, "transition", [samples = samples](GroxWenlo& p) {
             EXPECT_EQ(p.EffectFilter().GetTransitionSamples(), samples);
         });
-    add(121, 0.0, "modulation unit off", [](GroxWenlo& p) {
+    add(ParamId::kModulationOnOff, 0.0, "modulation unit off", [](GroxWenlo& p) {
         EXPECT_TRUE(p.RingMod().GetBypass());
         EXPECT_TRUE(p.PhaserUnit().GetBypass());
     });
-    add(123, 0.25, "ring carriers 1000/2000/4000 Hz", [](GroxWenlo& p) {
-        for (int c = 0; c < 3; ++c)
-            EXPECT_NEAR(p.RingMod().GetCarrier(c).increment * 44100.0, 1000.0 * (1 << c), 1e-9);
-    });
-    add(124, 0.25, "ring waveform pulse", [](GroxWenlo& p) {
+    add(ParamId::kRingModulationFrequency, 0.25, "ring carriers 1000/2000/4000 Hz",
+        [](GroxWenlo& p) {
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(p.RingMod().GetCarrier(c).increment * 44100.0, 1000.0 * (1 << c), 1e-9);
+        });
+    add(ParamId::kRingModulationWaveForm, 0.25, "ring waveform pulse", [](GroxWenlo& p) {
         EXPECT_EQ(p.RingMod().GetWaveform(), 1);
         EXPECT_EQ(p.RingMod().GetCarrier(0).type, 3);
         EXPECT_EQ(p.RingMod().GetCarrier(1).type, 0);
     });
-    add(126, 0.5, "phaser feedback",
+    add(ParamId::kPhaserFeedback, 0.5, "phaser feedback",
         [](GroxWenlo& p) { EXPECT_EQ(p.PhaserUnit().GetFeedback(), 0.999 * 0.5); });
-    add(131, 1.0, "delay spread", [](GroxWenlo& p) {
+    add(ParamId::kTempoDelaySpread, 1.0, "delay spread", [](GroxWenlo& p) {
         EXPECT_NEAR(static_cast<double>(p.Delay().LeftLength()) / p.Delay().RightLength(),
                     1.125 / 0.875, 1e-3);
     });
-    add(133, 0.49, "limiter off", [](GroxWenlo& p) { EXPECT_EQ(p.Limiter().mode, 0); });
-    add(133, 0.5, "limiter on", [](GroxWenlo& p) { EXPECT_EQ(p.Limiter().mode, 1); });
-    add(138, 0.4, "limiter level", [](GroxWenlo& p) { EXPECT_EQ(p.Limiter().threshold, 0.4); });
+    add(ParamId::kLimiterMode, 0.49, "limiter off",
+        [](GroxWenlo& p) { EXPECT_EQ(p.Limiter().mode, 0); });
+    add(ParamId::kLimiterMode, 0.5, "limiter on",
+        [](GroxWenlo& p) { EXPECT_EQ(p.Limiter().mode, 1); });
+    add(ParamId::kLimiterLevel, 0.4, "limiter level",
+        [](GroxWenlo& p) { EXPECT_EQ(p.Limiter().threshold, 0.4); });
     return cases;
 }
 
@@ -687,9 +701,9 @@ TEST(GroxWenloParameters, EachIdMovesTheFieldItsMappingNames)
 TEST(GroxWenloParameters, RingWaveformFromSawBackToSine2ResetsAllCarriers)
 {
     auto plug = MakeReady();
-    SetReal(*plug, 124, 0.5); // saw on the first carrier
+    SetReal(*plug, ParamId::kRingModulationWaveForm, 0.5); // saw on the first carrier
     EXPECT_EQ(plug->RingMod().GetCarrier(0).type, 5);
-    SetReal(*plug, 124, 0.75); // sine2
+    SetReal(*plug, ParamId::kRingModulationWaveForm, 0.75); // sine2
     for (int c = 0; c < 3; ++c)
         EXPECT_EQ(plug->RingMod().GetCarrier(c).type, 0);
 }
@@ -730,55 +744,59 @@ TEST(GroxWenloParameters, LinkedLfoRatePropagatesAndLinksBehaveAsRadioButtons)
         SetReal(*plug, id, 0.0);
 
     // No link: each rate on its own.
-    SetReal(*plug, 34, 0.7);
-    EXPECT_EQ(Value(*plug, 13), 0.1);
-    EXPECT_EQ(Value(*plug, 55), 0.1);
+    SetReal(*plug, ParamId::kOscModFrequency2, 0.7);
+    EXPECT_EQ(Value(*plug, ParamId::kOscModFrequency1), 0.1);
+    EXPECT_EQ(Value(*plug, ParamId::kOscModFrequency3), 0.1);
 
-    SetReal(*plug, 14, 1.0);
-    SetReal(*plug, 13, 0.3);
-    for (int id : {13, 34, 55})
+    SetReal(*plug, ParamId::kOsc1LfoLinkAll, 1.0);
+    SetReal(*plug, ParamId::kOscModFrequency1, 0.3);
+    for (int id :
+         {ParamId::kOscModFrequency1, ParamId::kOscModFrequency2, ParamId::kOscModFrequency3})
         EXPECT_EQ(Value(*plug, id), 0.3) << id;
     for (int n = 0; n < 3; ++n)
         EXPECT_EQ(plug->Voices().Voice(7).lfo[n].ratio, 0.3);
 
     host.reports.clear();
-    SetReal(*plug, 35, 1.0); // link 2 on turns link 1 off and tells the host
-    EXPECT_EQ(Value(*plug, 14), 0.0);
-    EXPECT_EQ(plug->CurrentProgram()[ProgramValues::SlotOfId(14)], 0.0);
+    SetReal(*plug, ParamId::kOsc2LfoLinkAll, 1.0); // link 2 on turns link 1 off and tells the host
+    EXPECT_EQ(Value(*plug, ParamId::kOsc1LfoLinkAll), 0.0);
+    EXPECT_EQ(plug->CurrentProgram()[ProgramValues::SlotOfId(ParamId::kOsc1LfoLinkAll)], 0.0);
     EXPECT_EQ(host.CountOf(14), 1);
     EXPECT_EQ(host.LastOf(14), 0.0);
-    SetReal(*plug, 34, 0.45);
-    for (int id : {13, 34, 55})
+    SetReal(*plug, ParamId::kOscModFrequency2, 0.45);
+    for (int id :
+         {ParamId::kOscModFrequency1, ParamId::kOscModFrequency2, ParamId::kOscModFrequency3})
         EXPECT_EQ(Value(*plug, id), 0.45) << id;
 
-    SetReal(*plug, 35, 0.0); // off: changes nothing else
-    SetReal(*plug, 55, 0.8);
-    EXPECT_EQ(Value(*plug, 13), 0.45);
+    SetReal(*plug, ParamId::kOsc2LfoLinkAll, 0.0); // off: changes nothing else
+    SetReal(*plug, ParamId::kOscModFrequency3, 0.8);
+    EXPECT_EQ(Value(*plug, ParamId::kOscModFrequency1), 0.45);
     plug->SetHost(nullptr);
 }
 
 TEST(GroxWenloParameters, LfoTempoSyncFollowsTheHostTempo)
 {
     auto plug = MakeReady();
-    SetReal(*plug, 14, 0.0);
+    SetReal(*plug, ParamId::kOsc1LfoLinkAll, 0.0);
     plug->SetHostTempo(120.0);
-    SetReal(*plug, 15, 5.0 / 9.0); // one beat: 2 Hz
-    EXPECT_NEAR(Value(*plug, 13), 0.1, 1e-12);
+    SetReal(*plug, ParamId::kOsc1LfoTempoSync, 5.0 / 9.0); // one beat: 2 Hz
+    EXPECT_NEAR(Value(*plug, ParamId::kOscModFrequency1), 0.1, 1e-12);
     EXPECT_NEAR(plug->Voices().Voice(0).lfo[0].ratio, 0.1, 1e-12);
 
     plug->SetHostTempo(300.0);
-    SetReal(*plug, 36, 1.0); // 16 beats per beat at 300 bpm: above 20 Hz, capped
-    EXPECT_EQ(Value(*plug, 34), 1.0);
+    SetReal(*plug, ParamId::kOsc2LfoTempoSync,
+            1.0); // 16 beats per beat at 300 bpm: above 20 Hz, capped
+    EXPECT_EQ(Value(*plug, ParamId::kOscModFrequency2), 1.0);
 
-    SetReal(*plug, 55, 0.33);
-    SetReal(*plug, 57, 0.05); // below 1/18: index 0, the rate stays free
-    EXPECT_EQ(Value(*plug, 55), 0.33);
+    SetReal(*plug, ParamId::kOscModFrequency3, 0.33);
+    SetReal(*plug, ParamId::kOsc3LfoTempoSync, 0.05); // below 1/18: index 0, the rate stays free
+    EXPECT_EQ(Value(*plug, ParamId::kOscModFrequency3), 0.33);
 
-    SetReal(*plug, 139, 5.0 / 9.0); // the phaser's sync sets its rate the same way
-    EXPECT_NEAR(Value(*plug, 127), 300.0 / 60.0 / 20.0, 1e-12);
-    SetReal(*plug, 127, 0.2);
-    SetReal(*plug, 139, 0.0);
-    EXPECT_EQ(Value(*plug, 127), 0.2);
+    SetReal(*plug, ParamId::kPhaserTempoSync,
+            5.0 / 9.0); // the phaser's sync sets its rate the same way
+    EXPECT_NEAR(Value(*plug, ParamId::kPhaserRate), 300.0 / 60.0 / 20.0, 1e-12);
+    SetReal(*plug, ParamId::kPhaserRate, 0.2);
+    SetReal(*plug, ParamId::kPhaserTempoSync, 0.0);
+    EXPECT_EQ(Value(*plug, ParamId::kPhaserRate), 0.2);
 }
 
 TEST(GroxWenloParameters, HostTempoChangeRefreshesTheSyncOnceInTheBlockItIsSeen)
@@ -795,18 +813,18 @@ TEST(GroxWenloParameters, HostTempoChangeRefreshesTheSyncOnceInTheBlockItIsSeen)
     EXPECT_EQ(host.CountOf(13), 1);
     EXPECT_EQ(host.CountOf(34), 1);
     EXPECT_EQ(host.CountOf(55), 1);
-    EXPECT_NEAR(Value(*plug, 13), 140.0 / 60.0 / 20.0, 1e-12);
+    EXPECT_NEAR(Value(*plug, ParamId::kOscModFrequency1), 140.0 / 60.0 / 20.0, 1e-12);
     EXPECT_DOUBLE_EQ(plug->Delay().GetBeatLength(), 60.0 / 140.0);
     driver.Render(1024);
     EXPECT_EQ(host.CountOf(13), 1);
 
     // A synced LFO below index 1 keeps its rate through a refresh.
-    SetReal(*plug, 36, 0.0);
-    SetReal(*plug, 34, 0.25);
+    SetReal(*plug, ParamId::kOsc2LfoTempoSync, 0.0);
+    SetReal(*plug, ParamId::kOscModFrequency2, 0.25);
     plug->SetHostTempo(90.0);
     driver.Render(256);
-    EXPECT_EQ(Value(*plug, 34), 0.25);
-    EXPECT_NEAR(Value(*plug, 13), 90.0 / 60.0 / 20.0, 1e-12);
+    EXPECT_EQ(Value(*plug, ParamId::kOscModFrequency2), 0.25);
+    EXPECT_NEAR(Value(*plug, ParamId::kOscModFrequency1), 90.0 / 60.0 / 20.0, 1e-12);
     plug->SetHost(nullptr);
 }
 
@@ -816,23 +834,23 @@ TEST(GroxWenloParameters, RingModulatorKeySyncFollowsTheLastNote)
     RecordingHost host;
     plug->SetHost(&host);
     plug->TempoSyncFromGui(0, 4.0); // before any note
-    EXPECT_EQ(Value(*plug, 123), 0.0);
+    EXPECT_EQ(Value(*plug, ParamId::kRingModulationFrequency), 0.0);
 
-    SetReal(*plug, 86, 0.0);
+    SetReal(*plug, ParamId::kNoteTransposeMode, 0.0);
     HostDriver driver(*plug, 256);
     driver.NoteOn(0, 21); // 55 Hz (the note formula's factor 2 included)
     driver.Render(256);
     ASSERT_NEAR(plug->LastNoteFrequency(), 55.0, 1e-9);
     host.reports.clear();
     plug->TempoSyncFromGui(0, 4.0);
-    EXPECT_NEAR(Value(*plug, 123), 0.055, 1e-12);
+    EXPECT_NEAR(Value(*plug, ParamId::kRingModulationFrequency), 0.055, 1e-12);
     EXPECT_NEAR(plug->RingMod().GetCarrier(0).increment * 44100.0, 220.0, 1e-9);
     EXPECT_EQ(host.CountOf(123), 1); // the host's value follows
 
     driver.NoteOn(driver.Now(), 107); // far above 1000 Hz
     driver.Render(256);
     plug->TempoSyncFromGui(0, 4.0);
-    EXPECT_EQ(Value(*plug, 123), 1.0);
+    EXPECT_EQ(Value(*plug, ParamId::kRingModulationFrequency), 1.0);
     plug->SetHost(nullptr);
 }
 
@@ -908,7 +926,7 @@ TEST(GroxWenloEditor, AuditionPlaysKeyFortyEightInTheNextBlock)
 TEST(GroxWenloEditor, CurveOperationPostedWhileProcessingIsAppliedEvenWhenBypassed)
 {
     auto plug = MakeReady();
-    SetReal(*plug, 132, 1.0);
+    SetReal(*plug, ParamId::kBypassFX, 1.0);
     HostDriver driver(*plug, 512);
     driver.Render(4096); // the bypass smoother has taken over
     plug->ActivationChanged(true);

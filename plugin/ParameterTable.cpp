@@ -1,5 +1,6 @@
 #include "plugin/ParameterTable.h"
 
+#include "engine/core/ChoiceIndex.h"
 #include "engine/distortion/DistortionType.h"
 #include "engine/effects/FilterUnit.h"
 #include "engine/oscillators/WaveformProvider.h"
@@ -255,8 +256,7 @@ int ChoiceIndex(int id, double value) noexcept
     const ParameterSpec* spec = Find(id);
     if (spec == nullptr || spec->entries < 2)
         return 0;
-    double x = std::isnan(value) ? 0.0 : (value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value));
-    return static_cast<int>(std::floor(x * (spec->entries - 1) + 0.5));
+    return Vorelan::ChoiceIndex(value, spec->entries - 1);
 }
 
 double ChoiceValue(int id, int index) noexcept

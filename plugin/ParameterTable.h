@@ -1,9 +1,14 @@
 #pragma once
 
+#include "programs/ParamId.h"
+
 #include <span>
 #include <string>
 
 class IPlugBase;
+
+// Parameter ids by name (ParamId::kVolume); the plug-in side spells them without the namespace.
+namespace ParamId = Vorelan::ParamId;
 
 namespace Vorelan {
 struct ProgramValues;
@@ -67,8 +72,8 @@ struct ParameterSpec {
 
 namespace ParameterTable {
 
-constexpr int kCount = 159;         // ids 0..158
-constexpr int kFirstReserved = 140; // ids 140..158 are placeholders
+constexpr int kCount = ParamId::kCount;                 // ids 0..158
+constexpr int kFirstReserved = ParamId::kFirstReserved; // ids 140..158 are placeholders
 
 // Panels in the order the editor builds them (the reserved ids come before all of them).
 extern const Panel kPanelOrder[17];

@@ -222,11 +222,13 @@ TEST_F(DeclaredTable, ValuesAndDefaultsComeFromTheProgramSlots)
         EXPECT_EQ(plug.GetParam(id)->GetDefault(), slotValue) << id;
     }
     // Spot checks of the id-to-slot map as the table reads it.
-    EXPECT_EQ(plug.GetParam(3)->Value(), block[4]);
-    EXPECT_EQ(plug.GetParam(7)->Value(), block[3]);
-    EXPECT_EQ(plug.GetParam(137)->Value(), block[140]);
-    EXPECT_EQ(plug.GetParam(55)->Value(), block[Vorelan::ProgramValues::SlotOfId(55)]);
-    EXPECT_NE(plug.GetParam(55)->Value(), block[Vorelan::ProgramValues::SlotOfId(60)]);
+    EXPECT_EQ(plug.GetParam(ParamId::kOscFreq1)->Value(), block[4]);
+    EXPECT_EQ(plug.GetParam(ParamId::kOscPitch1)->Value(), block[3]);
+    EXPECT_EQ(plug.GetParam(ParamId::kVolume)->Value(), block[140]);
+    EXPECT_EQ(plug.GetParam(ParamId::kOscModFrequency3)->Value(),
+              block[Vorelan::ProgramValues::SlotOfId(ParamId::kOscModFrequency3)]);
+    EXPECT_NE(plug.GetParam(ParamId::kOscModFrequency3)->Value(),
+              block[Vorelan::ProgramValues::SlotOfId(ParamId::kOscFreqModAmount3)]);
     for (int id = ParameterTable::kFirstReserved; id < ParameterTable::kCount; ++id) {
         EXPECT_EQ(plug.GetParam(id)->Value(), 0.0);
         EXPECT_EQ(plug.GetParam(id)->GetDefault(), 0.0);
@@ -235,16 +237,18 @@ TEST_F(DeclaredTable, ValuesAndDefaultsComeFromTheProgramSlots)
         EXPECT_EQ(plug.GetParam(id)->GetName(), name);
     }
     // Restoring the default returns to the slot's value.
-    plug.SetParamFromGui(55, 0.9);
-    plug.SetParamFromGui(55, plug.GetParam(55)->GetDefaultNormalized());
-    EXPECT_EQ(plug.GetParam(55)->Value(), block[Vorelan::ProgramValues::SlotOfId(55)]);
+    plug.SetParamFromGui(ParamId::kOscModFrequency3, 0.9);
+    plug.SetParamFromGui(ParamId::kOscModFrequency3,
+                         plug.GetParam(ParamId::kOscModFrequency3)->GetDefaultNormalized());
+    EXPECT_EQ(plug.GetParam(ParamId::kOscModFrequency3)->Value(),
+              block[Vorelan::ProgramValues::SlotOfId(ParamId::kOscModFrequency3)]);
 
     // A sub-oscillator amount above 1 in the block stays as it is.
     Vorelan::ProgramValues loud;
-    loud[Vorelan::ProgramValues::SlotOfId(80)] = 1.259;
+    loud[Vorelan::ProgramValues::SlotOfId(ParamId::kBassLayerAmount)] = 1.259;
     ParameterTable::DeclarePanel(plug, Panel::kSubOscillator, loud);
-    EXPECT_EQ(plug.GetParam(80)->Value(), 1.259);
-    EXPECT_EQ(plug.GetParam(80)->GetNormalized(), 1.0);
+    EXPECT_EQ(plug.GetParam(ParamId::kBassLayerAmount)->Value(), 1.259);
+    EXPECT_EQ(plug.GetParam(ParamId::kBassLayerAmount)->GetNormalized(), 1.0);
 }
 
 TEST_F(DeclaredTable, NormalisedEqualsRealExceptForTheSubOscillatorAmount)
@@ -257,8 +261,8 @@ TEST_F(DeclaredTable, NormalisedEqualsRealExceptForTheSubOscillatorAmount)
             EXPECT_DOUBLE_EQ(plug.GetParam(id)->GetNormalized(), n) << id;
         }
     }
-    plug.SetParamFromGui(80, 0.5);
-    EXPECT_DOUBLE_EQ(plug.GetParam(80)->Value(), 0.6295);
+    plug.SetParamFromGui(ParamId::kBassLayerAmount, 0.5);
+    EXPECT_DOUBLE_EQ(plug.GetParam(ParamId::kBassLayerAmount)->Value(), 0.6295);
 }
 
 TEST_F(DeclaredTable, ChoicesStoreIndexOverNMinusOneAndReadBackRounded)
@@ -342,6 +346,7 @@ TEST(ParameterTable, PanelsDeclareTheirIdsInBuildOrder)
 
     IPlugBase reservedOnly(InstrumentConfig());
     ParameterTable::DeclareReserved(reservedOnly);
-    EXPECT_EQ(reservedOnly.GetParam(139)->GetType(), IParamRecord::Type::kNone);
+    EXPECT_EQ(reservedOnly.GetParam(ParamId::kPhaserTempoSync)->GetType(),
+              IParamRecord::Type::kNone);
     EXPECT_EQ(reservedOnly.GetParam(140)->GetType(), IParamRecord::Type::kDouble);
 }

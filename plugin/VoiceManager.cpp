@@ -160,9 +160,9 @@ void VoiceManager::RenderRun(int frames) noexcept
         // end of sample i - 1; the voices read the record itself (1 without one).
         for (int i = 0; i < count; ++i) {
             runBend[i] = record != nullptr ? record[0] : 1.0;
-            smoothedBend = bendA * smoothedBend + bendB * bendTarget;
+            const double bend = smoothedBend.Next(bendTarget);
             if (record != nullptr)
-                record[0] = smoothedBend;
+                record[0] = bend;
         }
         // Within a run the voices do not touch one another, so each renders all of it at once.
         for (int n = 0; n < activeListCount; ++n)
@@ -202,7 +202,7 @@ void VoiceManager::ReturnToRest() noexcept
         voices[i].ReturnToRest(static_cast<uint32_t>(i));
     ResetPendingEvents();
     bendTarget = 1.0;
-    smoothedBend = 1.0;
+    smoothedBend.SnapTo(1.0);
     if (links.pitchBendRecord != nullptr)
         links.pitchBendRecord[0] = 1.0;
     activeListStale = true;

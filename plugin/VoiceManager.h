@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/OnePoleSmoother.h"
 #include "engine/voice/Note.h"
 
 #include <atomic>
@@ -133,7 +134,7 @@ public:
     int ActiveVoiceCount() const noexcept;
     const PendingEvent& Pending(int slot) const noexcept { return pending[slot]; }
     double GetBendTarget() const noexcept { return bendTarget; }
-    double GetSmoothedBend() const noexcept { return smoothedBend; }
+    double GetSmoothedBend() const noexcept { return smoothedBend.value; }
     // Hz of the last note started (base frequency times the transpose factor); 0 before.
     double GetLastNoteFrequency() const noexcept { return lastNoteFrequency; }
     bool IsAttached() const noexcept
@@ -148,11 +149,10 @@ private:
     Vorelan::Note voices[kVoiceCount]; // the pool, index 0..63
     VoiceManagerLinks links;           // null until Attach
     PendingEvent pending[kPendingSlots];
-    int32_t pendingTaken = 0;       // taken slots; they fill from slot 0 in arrival order
-    double bendTarget = 1.0;        // frequency factor of the last applied bend
-    double bendA = 0.9777;          // smoothing: smoothed = a * smoothed + b * target
-    double bendB = 0.0223;          // (about 44 samples, 1 ms at 44.1 kHz)
-    double smoothedBend = 1.0;      // the factor every voice reads
+    int32_t pendingTaken = 0; // taken slots; they fill from slot 0 in arrival order
+    double bendTarget = 1.0;  // frequency factor of the last applied bend
+    // The factor every voice reads, smoothed over 1 ms.
+    Vorelan::OnePoleSmoother smoothedBend{Vorelan::kSmoothKeep1ms, Vorelan::kSmoothTake1ms, 1.0};
     double lastNoteFrequency = 0.0; // Hz, read by the ring modulator's key sync
 
     // Indices of the active voices in index order, so that the per-sample Tick skips the idle

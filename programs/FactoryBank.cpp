@@ -2,44 +2,30 @@
 
 #include "engine/oscillators/WaveformNumber.h"
 
+#include "programs/ParamId.h"
 #include "programs/ProgramValues.h"
 
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <initializer_list>
-#include <stdexcept>
-#include <string>
 
 namespace Vorelan {
 
 namespace {
 
-// One stored value: the parameter's program-file key and its value as the block holds it
-// (normalised 0..1; BassLayerAmount real, 0..1.259).
-struct KeyValue {
-    const char* key;
+// One stored value: the parameter, named so that a misspelt name does not build, and its value
+// as the block holds it (normalised 0..1; kBassLayerAmount real, 0..1.259).
+struct IdValue {
+    ParamId::Id id;
     double value;
 };
 
-int SlotOfKey(const char* key)
-{
-    for (int slot = 0; slot < ProgramValues::kParameterSlotCount; ++slot) {
-        const char* slotKey = ProgramValues::KeyOfSlot(slot);
-        if (slotKey != nullptr && std::strcmp(slotKey, key) == 0)
-            return slot;
-    }
-    // A misspelt key in the tables below is a programming error; the bank's tests build every
-    // program, so it never reaches a shipped instrument.
-    throw std::logic_error(std::string("factory program names an unknown key: ") + key);
-}
-
 // Stores values straight into their slots: no clamping, as a factory program is data the
 // tests check for range.
-void Set(SynthProgram& p, std::initializer_list<KeyValue> changes)
+void Set(SynthProgram& p, std::initializer_list<IdValue> changes)
 {
-    for (const KeyValue& change : changes)
-        p.values[SlotOfKey(change.key)] = change.value;
+    for (const IdValue& change : changes)
+        p.values[ProgramValues::SlotOfId(change.id)] = change.value;
 }
 
 // Every program not built on a base program starts from the defaults.
@@ -192,14 +178,14 @@ void StartKick(SynthProgram& p)
 {
     Clean(p);
     Set(p, {
-               {"OscVolume1", 0.8},
-               {"EnvAttack", 0.0},
-               {"EnvSustain", 0.0},
-               {"EnvRelease", 0.03},
-               {"FilterAttack", 0.0},
-               {"FilterSustain", 0.05},
-               {"FilterRelease", 0.03},
-               {"AdsrShape", 0.6},
+               {ParamId::kOscVolume1, 0.8},
+               {ParamId::kEnvAttack, 0.0},
+               {ParamId::kEnvSustain, 0.0},
+               {ParamId::kEnvRelease, 0.03},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kFilterSustain, 0.05},
+               {ParamId::kFilterRelease, 0.03},
+               {ParamId::kAdsrShape, 0.6},
            });
 }
 
@@ -207,24 +193,24 @@ void BasicBassDrum1(SynthProgram& p)
 {
     Clean(p);
     Set(p, {
-               {"OscVolume1", 0.75},
-               {"Osc1LfoTempoSync", LfoSync(kSyncOne)},
-               {"Osc2LfoTempoSync", LfoSync(kSyncOne)},
-               {"Osc3LfoTempoSync", LfoSync(kSyncOne)},
-               {"EnvAttack", 0.0},
-               {"FilterAttack", 0.0},
-               {"EnvDecay", 0.25},
-               {"FilterDecay", 0.25},
-               {"EnvSustain", 0.0},
-               {"FilterSustain", 0.0},
-               {"EnvRelease", 0.005},
-               {"FilterRelease", 0.005},
-               {"AdsrShape", 0.5},
-               {"BassLayerClick", 0.05},
-               {"PitchAmount", 0.2},
-               {"PitchDuration", 0.25},
-               {"PitchPower", 0.75},
-               {"LimiterMode", 0.0},
+               {ParamId::kOscVolume1, 0.75},
+               {ParamId::kOsc1LfoTempoSync, LfoSync(kSyncOne)},
+               {ParamId::kOsc2LfoTempoSync, LfoSync(kSyncOne)},
+               {ParamId::kOsc3LfoTempoSync, LfoSync(kSyncOne)},
+               {ParamId::kEnvAttack, 0.0},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kEnvDecay, 0.25},
+               {ParamId::kFilterDecay, 0.25},
+               {ParamId::kEnvSustain, 0.0},
+               {ParamId::kFilterSustain, 0.0},
+               {ParamId::kEnvRelease, 0.005},
+               {ParamId::kFilterRelease, 0.005},
+               {ParamId::kAdsrShape, 0.5},
+               {ParamId::kBassLayerClick, 0.05},
+               {ParamId::kPitchAmount, 0.2},
+               {ParamId::kPitchDuration, 0.25},
+               {ParamId::kPitchPower, 0.75},
+               {ParamId::kLimiterMode, 0.0},
            });
     p.name = "Basic Bass Drum 1";
 }
@@ -233,15 +219,15 @@ void BasicBassDrum2Soft(SynthProgram& p)
 {
     StartKick(p);
     Set(p, {
-               {"OscVolume1", 0.7},
-               {"EnvDecay", 0.3},
-               {"EnvRelease", 0.05},
-               {"FilterDecay", 0.35},
-               {"AdsrShape", 0.4},
-               {"PitchAmount", 0.1},
-               {"PitchDuration", 0.3},
-               {"PitchPower", 0.5},
-               {"LimiterMode", 0.0},
+               {ParamId::kOscVolume1, 0.7},
+               {ParamId::kEnvDecay, 0.3},
+               {ParamId::kEnvRelease, 0.05},
+               {ParamId::kFilterDecay, 0.35},
+               {ParamId::kAdsrShape, 0.4},
+               {ParamId::kPitchAmount, 0.1},
+               {ParamId::kPitchDuration, 0.3},
+               {ParamId::kPitchPower, 0.5},
+               {ParamId::kLimiterMode, 0.0},
            });
     p.name = "Basic Bass Drum 2 (soft)";
 }
@@ -250,13 +236,13 @@ void BasicBassDrum3Click(SynthProgram& p)
 {
     StartKick(p);
     Set(p, {
-               {"EnvDecay", 0.25},
-               {"FilterDecay", 0.2},
-               {"BassLayerClick", 0.55},
-               {"PitchAmount", 0.25},
-               {"PitchDuration", 0.2},
-               {"PitchPower", 0.8},
-               {"LimiterMode", 0.0},
+               {ParamId::kEnvDecay, 0.25},
+               {ParamId::kFilterDecay, 0.2},
+               {ParamId::kBassLayerClick, 0.55},
+               {ParamId::kPitchAmount, 0.25},
+               {ParamId::kPitchDuration, 0.2},
+               {ParamId::kPitchPower, 0.8},
+               {ParamId::kLimiterMode, 0.0},
            });
     p.name = "Basic Bass Drum 3 (click)";
 }
@@ -265,14 +251,14 @@ void BasicKickDrum1(SynthProgram& p)
 {
     StartKick(p);
     Set(p, {
-               {"OscSat1", 0.2},
-               {"NoteTransposeMode", NoteMode(kKickGSharp1)},
-               {"EnvDecay", 0.18},
-               {"FilterDecay", 0.15},
-               {"BassLayerClick", 0.3},
-               {"PitchAmount", 0.3},
-               {"PitchDuration", 0.12},
-               {"PitchPower", 0.8},
+               {ParamId::kOscSat1, 0.2},
+               {ParamId::kNoteTransposeMode, NoteMode(kKickGSharp1)},
+               {ParamId::kEnvDecay, 0.18},
+               {ParamId::kFilterDecay, 0.15},
+               {ParamId::kBassLayerClick, 0.3},
+               {ParamId::kPitchAmount, 0.3},
+               {ParamId::kPitchDuration, 0.12},
+               {ParamId::kPitchPower, 0.8},
            });
     p.name = "Basic Kick Drum 1";
 }
@@ -281,15 +267,15 @@ void BasicKickDrum2(SynthProgram& p)
 {
     StartKick(p);
     Set(p, {
-               {"OscWaveform1", Wave(kTriangle)},
-               {"OscSat1", 0.3},
-               {"NoteTransposeMode", NoteMode(kDrumBody)},
-               {"EnvDecay", 0.22},
-               {"FilterDecay", 0.12},
-               {"BassLayerClick", 0.15},
-               {"PitchAmount", 0.35},
-               {"PitchDuration", 0.1},
-               {"PitchPower", 1.0},
+               {ParamId::kOscWaveform1, Wave(kTriangle)},
+               {ParamId::kOscSat1, 0.3},
+               {ParamId::kNoteTransposeMode, NoteMode(kDrumBody)},
+               {ParamId::kEnvDecay, 0.22},
+               {ParamId::kFilterDecay, 0.12},
+               {ParamId::kBassLayerClick, 0.15},
+               {ParamId::kPitchAmount, 0.35},
+               {ParamId::kPitchDuration, 0.1},
+               {ParamId::kPitchPower, 1.0},
            });
     p.name = "Basic Kick Drum 2";
 }
@@ -298,27 +284,27 @@ void ElectronicKick(SynthProgram& p)
 {
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kTriangle)},
-               {"OscVolume1", 0.75},
-               {"Osc1LfoTempoSync", LfoSync(kSyncOne)},
-               {"Osc2LfoTempoSync", LfoSync(kSyncOne)},
-               {"Osc3LfoTempoSync", LfoSync(kSyncOne)},
-               {"EnvAttack", 0.0},
-               {"FilterAttack", 0.0},
-               {"EnvDecay", 1.0},
-               {"EnvSustain", 0.0},
-               {"EnvRelease", 0.025},
-               {"FilterRelease", 0.025},
-               {"FilterDecay", 0.25},
-               {"FilterSustain", 0.05},
-               {"AdsrShape", 0.8},
-               {"BassLayerAmount", 0.25},
-               {"BassLayerClick", 0.2},
-               {"NoteTransposeMode", NoteMode(kKickG1)},
-               {"PitchAmount", 0.4},
-               {"PitchDuration", 0.24},
-               {"PitchPower", 1.0},
-               {"DistortionType", DistType(kHardcoreFuzz1)},
+               {ParamId::kOscWaveform1, Wave(kTriangle)},
+               {ParamId::kOscVolume1, 0.75},
+               {ParamId::kOsc1LfoTempoSync, LfoSync(kSyncOne)},
+               {ParamId::kOsc2LfoTempoSync, LfoSync(kSyncOne)},
+               {ParamId::kOsc3LfoTempoSync, LfoSync(kSyncOne)},
+               {ParamId::kEnvAttack, 0.0},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kEnvDecay, 1.0},
+               {ParamId::kEnvSustain, 0.0},
+               {ParamId::kEnvRelease, 0.025},
+               {ParamId::kFilterRelease, 0.025},
+               {ParamId::kFilterDecay, 0.25},
+               {ParamId::kFilterSustain, 0.05},
+               {ParamId::kAdsrShape, 0.8},
+               {ParamId::kBassLayerAmount, 0.25},
+               {ParamId::kBassLayerClick, 0.2},
+               {ParamId::kNoteTransposeMode, NoteMode(kKickG1)},
+               {ParamId::kPitchAmount, 0.4},
+               {ParamId::kPitchDuration, 0.24},
+               {ParamId::kPitchPower, 1.0},
+               {ParamId::kDistortionType, DistType(kHardcoreFuzz1)},
            });
     p.name = "Electronic Kick";
 }
@@ -327,17 +313,17 @@ void TightKick(SynthProgram& p)
 {
     StartKick(p);
     Set(p, {
-               {"OscSat1", 0.4},
-               {"NoteTransposeMode", NoteMode(kKickG1)},
-               {"EnvDecay", 0.12},
-               {"FilterDecay", 0.1},
-               {"AdsrShape", 0.7},
-               {"BassLayerClick", 0.4},
-               {"PitchAmount", 0.45},
-               {"PitchDuration", 0.08},
-               {"PitchPower", 1.0},
-               {"Distortion", 0.2},
-               {"DistortionType", DistType(kWarmSaturation)},
+               {ParamId::kOscSat1, 0.4},
+               {ParamId::kNoteTransposeMode, NoteMode(kKickG1)},
+               {ParamId::kEnvDecay, 0.12},
+               {ParamId::kFilterDecay, 0.1},
+               {ParamId::kAdsrShape, 0.7},
+               {ParamId::kBassLayerClick, 0.4},
+               {ParamId::kPitchAmount, 0.45},
+               {ParamId::kPitchDuration, 0.08},
+               {ParamId::kPitchPower, 1.0},
+               {ParamId::kDistortion, 0.2},
+               {ParamId::kDistortionType, DistType(kWarmSaturation)},
            });
     p.name = "Tight Kick by QRT-512";
 }
@@ -346,18 +332,18 @@ void LaserKick(SynthProgram& p)
 {
     StartKick(p);
     Set(p, {
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kTriangle)},
-               {"OscPitch2", Semitones(12)},
-               {"OscVolume2", 0.2},
-               {"EnvDecay", 0.35},
-               {"FilterDecay", 0.3},
-               {"FilterSustain", 0.1},
-               {"PitchAmount", 0.8},
-               {"PitchDuration", 0.35},
-               {"PitchPower", 0.35},
-               {"Distortion", 0.2},
-               {"DistortionType", DistType(kVlSigmoid1)},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kTriangle)},
+               {ParamId::kOscPitch2, Semitones(12)},
+               {ParamId::kOscVolume2, 0.2},
+               {ParamId::kEnvDecay, 0.35},
+               {ParamId::kFilterDecay, 0.3},
+               {ParamId::kFilterSustain, 0.1},
+               {ParamId::kPitchAmount, 0.8},
+               {ParamId::kPitchDuration, 0.35},
+               {ParamId::kPitchPower, 0.35},
+               {ParamId::kDistortion, 0.2},
+               {ParamId::kDistortionType, DistType(kVlSigmoid1)},
            });
     p.name = "Laser Kick";
 }
@@ -366,17 +352,17 @@ void PulseBeat(SynthProgram& p)
 {
     StartKick(p);
     Set(p, {
-               {"OscWaveform1", Wave(kPulse)},
-               {"OscVolume1", 0.6},
-               {"OscFilterCutoff1", 0.4},
-               {"NoteTransposeMode", NoteMode(kKickG1)},
-               {"EnvDecay", 0.25},
-               {"FilterDecay", 0.08},
-               {"FilterSustain", 0.0},
-               {"BassLayerAmount", 0.4},
-               {"PitchAmount", 0.3},
-               {"PitchDuration", 0.15},
-               {"PitchPower", 0.9},
+               {ParamId::kOscWaveform1, Wave(kPulse)},
+               {ParamId::kOscVolume1, 0.6},
+               {ParamId::kOscFilterCutoff1, 0.4},
+               {ParamId::kNoteTransposeMode, NoteMode(kKickG1)},
+               {ParamId::kEnvDecay, 0.25},
+               {ParamId::kFilterDecay, 0.08},
+               {ParamId::kFilterSustain, 0.0},
+               {ParamId::kBassLayerAmount, 0.4},
+               {ParamId::kPitchAmount, 0.3},
+               {ParamId::kPitchDuration, 0.15},
+               {ParamId::kPitchPower, 0.9},
            });
     p.name = "Pulse Beat";
 }
@@ -385,15 +371,15 @@ void OldschoolBassDrum1(SynthProgram& p)
 {
     StartKick(p);
     Set(p, {
-               {"EnvDecay", 0.4},
-               {"FilterDecay", 0.3},
-               {"BassLayerClick", 0.35},
-               {"PitchAmount", 0.3},
-               {"PitchDuration", 0.1},
-               {"PitchPower", 0.9},
-               {"Distortion", 0.3},
-               {"DistortionType", DistType(kClassicSaturation)},
-               {"LimiterLevel", kLimiterMinus3Db},
+               {ParamId::kEnvDecay, 0.4},
+               {ParamId::kFilterDecay, 0.3},
+               {ParamId::kBassLayerClick, 0.35},
+               {ParamId::kPitchAmount, 0.3},
+               {ParamId::kPitchDuration, 0.1},
+               {ParamId::kPitchPower, 0.9},
+               {ParamId::kDistortion, 0.3},
+               {ParamId::kDistortionType, DistType(kClassicSaturation)},
+               {ParamId::kLimiterLevel, kLimiterMinus3Db},
            });
     p.name = "Oldschool Bass Drum 1";
 }
@@ -402,15 +388,15 @@ void OldschoolBassDrum2(SynthProgram& p)
 {
     StartKick(p);
     Set(p, {
-               {"OscWaveform1", Wave(kTriangle)},
-               {"OscSat1", 0.4},
-               {"NoteTransposeMode", NoteMode(kKickG1)},
-               {"EnvDecay", 0.3},
-               {"FilterDecay", 0.2},
-               {"BassLayerClick", 0.2},
-               {"PitchAmount", 0.25},
-               {"PitchDuration", 0.15},
-               {"PitchPower", 0.7},
+               {ParamId::kOscWaveform1, Wave(kTriangle)},
+               {ParamId::kOscSat1, 0.4},
+               {ParamId::kNoteTransposeMode, NoteMode(kKickG1)},
+               {ParamId::kEnvDecay, 0.3},
+               {ParamId::kFilterDecay, 0.2},
+               {ParamId::kBassLayerClick, 0.2},
+               {ParamId::kPitchAmount, 0.25},
+               {ParamId::kPitchDuration, 0.15},
+               {ParamId::kPitchPower, 0.7},
            });
     p.name = "Oldschool Bass Drum 2";
 }
@@ -419,16 +405,16 @@ void OldschoolBassDrum3(SynthProgram& p)
 {
     StartKick(p);
     Set(p, {
-               {"NoteTransposeMode", NoteMode(kKickF1)},
-               {"EnvDecay", 0.9},
-               {"FilterDecay", 0.6},
-               {"FilterSustain", 0.1},
-               {"AdsrShape", 0.3},
-               {"BassLayerAmount", 0.3},
-               {"BassLayerClick", 0.1},
-               {"PitchAmount", 0.15},
-               {"PitchDuration", 0.2},
-               {"PitchPower", 0.6},
+               {ParamId::kNoteTransposeMode, NoteMode(kKickF1)},
+               {ParamId::kEnvDecay, 0.9},
+               {ParamId::kFilterDecay, 0.6},
+               {ParamId::kFilterSustain, 0.1},
+               {ParamId::kAdsrShape, 0.3},
+               {ParamId::kBassLayerAmount, 0.3},
+               {ParamId::kBassLayerClick, 0.1},
+               {ParamId::kPitchAmount, 0.15},
+               {ParamId::kPitchDuration, 0.2},
+               {ParamId::kPitchPower, 0.6},
            });
     p.name = "Oldschool Bass Drum 3";
 }
@@ -437,15 +423,15 @@ void OldschoolBassDrum4(SynthProgram& p)
 {
     StartKick(p);
     Set(p, {
-               {"NoteTransposeMode", NoteMode(kKickGSharp1)},
-               {"EnvDecay", 0.5},
-               {"FilterDecay", 0.35},
-               {"BassLayerClick", 0.25},
-               {"PitchAmount", 0.35},
-               {"PitchDuration", 0.12},
-               {"PitchPower", 1.0},
-               {"Distortion", 0.5},
-               {"DistortionType", DistType(kWarmSaturation)},
+               {ParamId::kNoteTransposeMode, NoteMode(kKickGSharp1)},
+               {ParamId::kEnvDecay, 0.5},
+               {ParamId::kFilterDecay, 0.35},
+               {ParamId::kBassLayerClick, 0.25},
+               {ParamId::kPitchAmount, 0.35},
+               {ParamId::kPitchDuration, 0.12},
+               {ParamId::kPitchPower, 1.0},
+               {ParamId::kDistortion, 0.5},
+               {ParamId::kDistortionType, DistType(kWarmSaturation)},
            });
     p.name = "Oldschool Bass Drum 4";
 }
@@ -454,15 +440,15 @@ void OldschoolBassDrum5(SynthProgram& p)
 {
     StartKick(p);
     Set(p, {
-               {"NoteTransposeMode", NoteMode(kKickG1)},
-               {"EnvDecay", 0.45},
-               {"FilterDecay", 0.3},
-               {"BassLayerClick", 0.15},
-               {"PitchAmount", 0.4},
-               {"PitchDuration", 0.1},
-               {"PitchPower", 0.85},
-               {"Distortion", 0.35},
-               {"DistortionType", DistType(kHardOverload)},
+               {ParamId::kNoteTransposeMode, NoteMode(kKickG1)},
+               {ParamId::kEnvDecay, 0.45},
+               {ParamId::kFilterDecay, 0.3},
+               {ParamId::kBassLayerClick, 0.15},
+               {ParamId::kPitchAmount, 0.4},
+               {ParamId::kPitchDuration, 0.1},
+               {ParamId::kPitchPower, 0.85},
+               {ParamId::kDistortion, 0.35},
+               {ParamId::kDistortionType, DistType(kHardOverload)},
            });
     p.name = "Oldschool Bass Drum 5";
 }
@@ -484,65 +470,67 @@ void StartHardcoreKick(SynthProgram& p, const HardcoreKick& k)
 {
     StartKick(p);
     Set(p, {
-               {"NoteTransposeMode", NoteMode(k.noteMode)},
-               {"EnvDecay", k.decay},
-               {"FilterDecay", 0.6 * k.decay},
-               {"PitchAmount", k.pitchAmount},
-               {"PitchDuration", k.pitchDuration},
-               {"PitchPower", k.pitchPower},
-               {"DistortionType", DistType(k.distortionType)},
-               {"Distortion", k.distortion},
-               {"DistortionLoudness", k.loudness},
-               {"BassAmount", 0.6},
+               {ParamId::kNoteTransposeMode, NoteMode(k.noteMode)},
+               {ParamId::kEnvDecay, k.decay},
+               {ParamId::kFilterDecay, 0.6 * k.decay},
+               {ParamId::kPitchAmount, k.pitchAmount},
+               {ParamId::kPitchDuration, k.pitchDuration},
+               {ParamId::kPitchPower, k.pitchPower},
+               {ParamId::kDistortionType, DistType(k.distortionType)},
+               {ParamId::kDistortion, k.distortion},
+               {ParamId::kDistortionLoudness, k.loudness},
+               {ParamId::kBassAmount, 0.6},
            });
 }
 
 void MainstreamBassDrum1(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickG1, 0.6, 0.35, 0.2, 0.9, kHardcoreFuzz2, 0.7, 0.5});
-    Set(p, {{"FilterEnvToDistortion", 1.0}, {"BassLayerClick", 0.15}});
+    Set(p, {{ParamId::kFilterEnvToDistortion, 1.0}, {ParamId::kBassLayerClick, 0.15}});
     p.name = "Mainstream Bass Drum 1";
 }
 
 void MainstreamBassDrum2(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickFSharp1, 0.7, 0.4, 0.18, 1.0, kSoftTubeDistort, 0.8, 0.5});
-    Set(p, {{"OscSat1", 0.4}, {"FilterEnvToDistortion", 1.0}});
+    Set(p, {{ParamId::kOscSat1, 0.4}, {ParamId::kFilterEnvToDistortion, 1.0}});
     p.name = "Mainstream Bass Drum 2";
 }
 
 void MainstreamBassDrum3(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickGSharp1, 0.55, 0.3, 0.22, 0.8, kTubeDistort, 0.75, 0.5});
-    Set(p, {{"BassLayerClick", 0.2}, {"MidAmount", 0.55}});
+    Set(p, {{ParamId::kBassLayerClick, 0.2}, {ParamId::kMidAmount, 0.55}});
     p.name = "Mainstream Bass Drum 3";
 }
 
 void NextMilleniumKick(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickG1, 0.5, 0.5, 0.15, 1.0, kVlSigmoid3, 0.9, 1.0});
-    Set(p, {{"PitchDown", 0.1}, {"HighAmount", 0.55}});
+    Set(p, {{ParamId::kPitchDown, 0.1}, {ParamId::kHighAmount, 0.55}});
     p.name = "Next-Millenium Kick";
 }
 
 void DarkcoreBassDrum1(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickF1, 0.8, 0.3, 0.25, 0.7, kSkarnvoltFuzz1, 0.8, 0.5});
-    Set(p, {{"HighAmount", 0.35}, {"DumpExpand", 0.4}});
+    Set(p, {{ParamId::kHighAmount, 0.35}, {ParamId::kDumpExpand, 0.4}});
     p.name = "Darkcore Bass Drum 1";
 }
 
 void DarkcoreBassDrum2(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickF1, 0.9, 0.25, 0.3, 0.6, kSkarnvoltFuzz2, 0.85, 1.0});
-    Set(p, {{"HighAmount", 0.4}, {"DumpExpand", 0.35}});
+    Set(p, {{ParamId::kHighAmount, 0.4}, {ParamId::kDumpExpand, 0.35}});
     p.name = "Darkcore Bass Drum 2";
 }
 
 void RawstyleKick(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickG1, 0.65, 0.45, 0.12, 1.0, kHardcoreFuzz4, 1.0, 1.0});
-    Set(p, {{"Gate", 0.15}, {"BassLayerClick", 0.2}, {"LimiterLevel", kLimiterMinus3Db}});
+    Set(p, {{ParamId::kGate, 0.15},
+            {ParamId::kBassLayerClick, 0.2},
+            {ParamId::kLimiterLevel, kLimiterMinus3Db}});
     p.name = "Rawstyle Kick";
 }
 
@@ -555,21 +543,21 @@ void RqvBassDrum(SynthProgram& p)
 void RqvKickDrum(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickG1, 0.45, 0.5, 0.12, 1.0, kRqvFuzz2, 0.85, 0.5});
-    Set(p, {{"BassLayerClick", 0.3}});
+    Set(p, {{ParamId::kBassLayerClick, 0.3}});
     p.name = "RQV Kick Drum";
 }
 
 void PlexiDrum(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickGSharp1, 0.5, 0.35, 0.15, 0.9, kFullClip, 0.6, 0.5});
-    Set(p, {{"OscSat1", 0.6}, {"MidAmount", 0.6}});
+    Set(p, {{ParamId::kOscSat1, 0.6}, {ParamId::kMidAmount, 0.6}});
     p.name = "Plexi-Drum";
 }
 
 void IndustrialBassDrum(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickFSharp1, 0.7, 0.4, 0.2, 0.9, kIndustrialFuzz1, 0.9, 0.5});
-    Set(p, {{"Quantization", 0.6}, {"MidAmount", 0.6}});
+    Set(p, {{ParamId::kQuantization, 0.6}, {ParamId::kMidAmount, 0.6}});
     p.name = "Industrial Bass Drum";
 }
 
@@ -577,9 +565,9 @@ void LowQBassDrum1(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickG1, 0.6, 0.4, 0.18, 0.9, kTyphoonFuzz, 0.8, 0.5});
     Set(p, {
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kLowQNoise1)},
-               {"OscVolume2", 0.1},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kLowQNoise1)},
+               {ParamId::kOscVolume2, 0.1},
            });
     p.name = "Low Q Bass Drum 1";
 }
@@ -588,10 +576,10 @@ void LowQBassDrum2(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickFSharp1, 0.75, 0.4, 0.2, 0.85, kHardcoreFuzz1, 0.9, 0.5});
     Set(p, {
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kLowQNoise3)},
-               {"OscVolume2", 0.12},
-               {"LimiterLevel", kLimiterMinus3Db},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kLowQNoise3)},
+               {ParamId::kOscVolume2, 0.12},
+               {ParamId::kLimiterLevel, kLimiterMinus3Db},
            });
     p.name = "Low Q Bass Drum 2";
 }
@@ -599,7 +587,7 @@ void LowQBassDrum2(SynthProgram& p)
 void ReBorn(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickG1, 0.6, 0.45, 0.16, 1.0, kVorelanDrive2, 0.85, 1.0});
-    Set(p, {{"LimiterLevel", kLimiterMinus3Db}});
+    Set(p, {{ParamId::kLimiterLevel, kLimiterMinus3Db}});
     p.name = "Re-Born";
 }
 
@@ -607,9 +595,9 @@ void TarnoDoomcoreKick(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickF1, 1.0, 0.3, 0.3, 0.7, kTarnoFuzz, 0.9, 0.5});
     Set(p, {
-               {"PitchDown", 0.05},
-               {"DumpExpand", 0.38},
-               {"LimiterLevel", kLimiterMinus3Db},
+               {ParamId::kPitchDown, 0.05},
+               {ParamId::kDumpExpand, 0.38},
+               {ParamId::kLimiterLevel, kLimiterMinus3Db},
            });
     p.name = "Tarno Doomcore-Kick";
 }
@@ -618,9 +606,9 @@ void DeepUndergroundBeat(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickF1, 0.85, 0.3, 0.22, 0.8, kSkarnvoltFuzz3, 0.7, 0.5});
     Set(p, {
-               {"BassLayerAmount", 0.4},
-               {"HighAmount", 0.3},
-               {"LimiterLevel", kLimiterMinus3Db},
+               {ParamId::kBassLayerAmount, 0.4},
+               {ParamId::kHighAmount, 0.3},
+               {ParamId::kLimiterLevel, kLimiterMinus3Db},
            });
     p.name = "Deep-Underground-Beat";
 }
@@ -629,9 +617,9 @@ void BassMegastructure(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickFSharp1, 0.9, 0.35, 0.25, 0.8, kBigFatDrive, 0.85, 0.5});
     Set(p, {
-               {"BassLayerAmount", 0.5},
-               {"BassAmount", 0.65},
-               {"LimiterLevel", kLimiterMinus3Db},
+               {ParamId::kBassLayerAmount, 0.5},
+               {ParamId::kBassAmount, 0.65},
+               {ParamId::kLimiterLevel, kLimiterMinus3Db},
            });
     p.name = "Bass-Megastructure";
 }
@@ -639,21 +627,21 @@ void BassMegastructure(SynthProgram& p)
 void TerrorcoreBeat1(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickGSharp1, 0.4, 0.6, 0.1, 1.0, kHardcoreFuzz3, 1.0, 1.0});
-    Set(p, {{"BassLayerClick", 0.3}, {"LimiterLevel", kLimiterMinus6Db}});
+    Set(p, {{ParamId::kBassLayerClick, 0.3}, {ParamId::kLimiterLevel, kLimiterMinus6Db}});
     p.name = "Terrorcore Beat 1";
 }
 
 void TerrorcoreBeat2(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickG1, 0.35, 0.55, 0.1, 1.0, kRqvThrashcore, 1.0, 1.0});
-    Set(p, {{"Quantization", 0.5}, {"LimiterLevel", kLimiterMinus6Db}});
+    Set(p, {{ParamId::kQuantization, 0.5}, {ParamId::kLimiterLevel, kLimiterMinus6Db}});
     p.name = "Terrorcore Beat 2";
 }
 
 void KillerBeat(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickG1, 0.5, 0.5, 0.14, 1.0, kMadDog, 0.9, 0.5});
-    Set(p, {{"OscSat1", 0.3}, {"LimiterLevel", kLimiterMinus6Db}});
+    Set(p, {{ParamId::kOscSat1, 0.3}, {ParamId::kLimiterLevel, kLimiterMinus6Db}});
     p.name = "Killer Beat";
 }
 
@@ -661,9 +649,9 @@ void DirtyBeat(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickFSharp1, 0.55, 0.4, 0.15, 0.9, kFuzzDrive1, 0.85, 0.5});
     Set(p, {
-               {"Quantization", 0.45},
-               {"SampleRate", 0.8},
-               {"LimiterLevel", kLimiterMinus6Db},
+               {ParamId::kQuantization, 0.45},
+               {ParamId::kSampleRate, 0.8},
+               {ParamId::kLimiterLevel, kLimiterMinus6Db},
            });
     p.name = "Dirty Beat";
 }
@@ -672,9 +660,9 @@ void FrenchcoreKick(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickGSharp1, 0.8, 0.55, 0.2, 1.0, kVorelanDrive4, 0.9, 1.0});
     Set(p, {
-               {"PitchDown", 0.05},
-               {"FilterEnvToDistortion", 1.0},
-               {"LimiterLevel", kLimiterMinus3Db},
+               {ParamId::kPitchDown, 0.05},
+               {ParamId::kFilterEnvToDistortion, 1.0},
+               {ParamId::kLimiterLevel, kLimiterMinus3Db},
            });
     p.name = "Frenchcore Kick";
 }
@@ -682,28 +670,28 @@ void FrenchcoreKick(SynthProgram& p)
 void SpeedcoreKick1(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickGSharp1, 0.18, 0.6, 0.06, 1.0, kViciousViper, 1.0, 0.5});
-    Set(p, {{"BassLayerClick", 0.4}, {"LimiterLevel", kLimiterMinus6Db}});
+    Set(p, {{ParamId::kBassLayerClick, 0.4}, {ParamId::kLimiterLevel, kLimiterMinus6Db}});
     p.name = "Speedcore Kick 1";
 }
 
 void SpeedcoreKick2(SynthProgram& p)
 {
     StartHardcoreKick(p, {kDrumBody, 0.15, 0.7, 0.05, 1.0, kTigersBlood, 1.0, 0.5});
-    Set(p, {{"BassLayerClick", 0.3}, {"LimiterLevel", kLimiterMinus6Db}});
+    Set(p, {{ParamId::kBassLayerClick, 0.3}, {ParamId::kLimiterLevel, kLimiterMinus6Db}});
     p.name = "Speedcore Kick 2";
 }
 
 void BounceKick1(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickG1, 0.3, 0.45, 0.1, 0.7, kHardOverload, 0.7, 0.5});
-    Set(p, {{"PitchDown", 0.15}, {"LimiterLevel", kLimiterMinus3Db}});
+    Set(p, {{ParamId::kPitchDown, 0.15}, {ParamId::kLimiterLevel, kLimiterMinus3Db}});
     p.name = "Bounce Kick 1";
 }
 
 void BounceKick2(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickGSharp1, 0.3, 0.4, 0.12, 0.8, kInvertAndDrive, 0.7, 0.5});
-    Set(p, {{"PitchDown", 0.1}, {"LimiterLevel", kLimiterMinus3Db}});
+    Set(p, {{ParamId::kPitchDown, 0.1}, {ParamId::kLimiterLevel, kLimiterMinus3Db}});
     p.name = "Bounce Kick 2";
 }
 
@@ -711,11 +699,11 @@ void NoiseCoreKick(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickG1, 0.5, 0.5, 0.14, 1.0, kTyphoonFuzz, 1.0, 1.0});
     Set(p, {
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kWhiteNoize)},
-               {"OscVolume2", 0.25},
-               {"Gate", 0.2},
-               {"LimiterLevel", kLimiterMinus6Db},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kWhiteNoize)},
+               {ParamId::kOscVolume2, 0.25},
+               {ParamId::kGate, 0.2},
+               {ParamId::kLimiterLevel, kLimiterMinus6Db},
            });
     p.name = "NoiseCore Kick";
 }
@@ -727,9 +715,9 @@ void Amiga8BitPowerkick1(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickG1, 0.5, 0.45, 0.15, 1.0, kFullClip, 0.7, 0.5});
     Set(p, {
-               {"Quantization", kEightBitQuantization},
-               {"SampleRate", 0.72},
-               {"LimiterLevel", kLimiterMinus3Db},
+               {ParamId::kQuantization, kEightBitQuantization},
+               {ParamId::kSampleRate, 0.72},
+               {ParamId::kLimiterLevel, kLimiterMinus3Db},
            });
     p.name = "Amiga 8-bit Powerkick 1";
 }
@@ -738,9 +726,9 @@ void Amiga8BitPowerkick2(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickFSharp1, 0.6, 0.4, 0.18, 0.9, kHardOverload, 0.8, 0.5});
     Set(p, {
-               {"Quantization", kEightBitQuantization},
-               {"SampleRate", 0.6},
-               {"LimiterLevel", kLimiterMinus3Db},
+               {ParamId::kQuantization, kEightBitQuantization},
+               {ParamId::kSampleRate, 0.6},
+               {ParamId::kLimiterLevel, kLimiterMinus3Db},
            });
     p.name = "Amiga 8-bit Powerkick 2";
 }
@@ -748,84 +736,84 @@ void Amiga8BitPowerkick2(SynthProgram& p)
 void MorvaskKickDrum1(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickG1, 0.55, 0.45, 0.15, 1.0, kVorelanDrive1, 0.8, 0.5});
-    Set(p, {{"BassLayerClick", 0.25}, {"LimiterLevel", kLimiterMinus3Db}});
+    Set(p, {{ParamId::kBassLayerClick, 0.25}, {ParamId::kLimiterLevel, kLimiterMinus3Db}});
     p.name = "Morvask Kick Drum 1";
 }
 
 void MorvaskKickDrum2(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickFSharp1, 0.7, 0.4, 0.2, 0.9, kBigBadDrive, 0.9, 1.0});
-    Set(p, {{"LimiterLevel", kLimiterMinus3Db}});
+    Set(p, {{ParamId::kLimiterLevel, kLimiterMinus3Db}});
     p.name = "Morvask Kick Drum 2";
 }
 
 void OstinKickDrum1(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickG1, 0.6, 0.5, 0.15, 1.0, kPublicEnemy, 0.85, 0.5});
-    Set(p, {{"LimiterLevel", kLimiterMinus3Db}});
+    Set(p, {{ParamId::kLimiterLevel, kLimiterMinus3Db}});
     p.name = "Ostin Kick Drum 1";
 }
 
 void OstinKickDrum2(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickGSharp1, 0.75, 0.4, 0.2, 0.85, kPublicEnemy, 1.0, 1.0});
-    Set(p, {{"PitchDown", 0.05}, {"LimiterLevel", kLimiterMinus3Db}});
+    Set(p, {{ParamId::kPitchDown, 0.05}, {ParamId::kLimiterLevel, kLimiterMinus3Db}});
     p.name = "Ostin Kick Drum 2";
 }
 
 void DaGroxPusher(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickF1, 0.8, 0.4, 0.2, 0.9, kBigFatDrive, 1.0, 1.0});
-    Set(p, {{"BassLayerAmount", 0.5}, {"LimiterLevel", kLimiterMinus6Db}});
+    Set(p, {{ParamId::kBassLayerAmount, 0.5}, {ParamId::kLimiterLevel, kLimiterMinus6Db}});
     p.name = "Da Grox Pusher";
 }
 
 void GabberKick1(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickFSharp1, 0.7, 0.45, 0.18, 1.0, kHardcoreFuzz1, 1.0, 1.0});
-    Set(p, {{"LimiterLevel", kLimiterMinus3Db}});
+    Set(p, {{ParamId::kLimiterLevel, kLimiterMinus3Db}});
     p.name = "Gabber Kick 1";
 }
 
 void GabberKick2(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickG1, 0.65, 0.5, 0.16, 1.0, kHardcoreFuzz2, 1.0, 1.0});
-    Set(p, {{"BassLayerClick", 0.2}, {"LimiterLevel", kLimiterMinus3Db}});
+    Set(p, {{ParamId::kBassLayerClick, 0.2}, {ParamId::kLimiterLevel, kLimiterMinus3Db}});
     p.name = "Gabber Kick 2";
 }
 
 void HighPerformanceBeat(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickGSharp1, 0.45, 0.5, 0.12, 1.0, kTransistor1, 0.9, 0.5});
-    Set(p, {{"OscSat1", 0.3}, {"LimiterLevel", kLimiterMinus6Db}});
+    Set(p, {{ParamId::kOscSat1, 0.3}, {ParamId::kLimiterLevel, kLimiterMinus6Db}});
     p.name = "High Performance Beat";
 }
 
 void VorelanKickDrum1(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickG1, 0.6, 0.45, 0.16, 1.0, kVorelanDrive1, 0.9, 0.5});
-    Set(p, {{"LimiterLevel", kLimiterMinus6Db}});
+    Set(p, {{ParamId::kLimiterLevel, kLimiterMinus6Db}});
     p.name = "Vorelan Kick Drum 1";
 }
 
 void VorelanKickDrum2(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickFSharp1, 0.65, 0.4, 0.2, 0.9, kVorelanDrive2, 0.9, 1.0});
-    Set(p, {{"LimiterLevel", kLimiterMinus6Db}});
+    Set(p, {{ParamId::kLimiterLevel, kLimiterMinus6Db}});
     p.name = "Vorelan Kick Drum 2";
 }
 
 void VorelanKickDrum3(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickGSharp1, 0.5, 0.5, 0.12, 1.0, kVorelanDrive3, 1.0, 0.5});
-    Set(p, {{"BassLayerClick", 0.25}, {"LimiterLevel", kLimiterMinus6Db}});
+    Set(p, {{ParamId::kBassLayerClick, 0.25}, {ParamId::kLimiterLevel, kLimiterMinus6Db}});
     p.name = "Vorelan Kick Drum 3";
 }
 
 void VorelanKickDrum4(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickF1, 0.75, 0.35, 0.22, 0.85, kVorelanDrive4, 1.0, 1.0});
-    Set(p, {{"BassLayerAmount", 0.3}, {"LimiterLevel", kLimiterMinus6Db}});
+    Set(p, {{ParamId::kBassLayerAmount, 0.3}, {ParamId::kLimiterLevel, kLimiterMinus6Db}});
     p.name = "Vorelan Kick Drum 4";
 }
 
@@ -833,9 +821,9 @@ void GroxWenloKick(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickG1, 0.7, 0.5, 0.16, 1.0, kAssKicking, 1.0, 1.0});
     Set(p, {
-               {"OscSat1", 0.3},
-               {"BassLayerClick", 0.2},
-               {"LimiterLevel", kLimiterMinus6Db},
+               {ParamId::kOscSat1, 0.3},
+               {ParamId::kBassLayerClick, 0.2},
+               {ParamId::kLimiterLevel, kLimiterMinus6Db},
            });
     p.name = "Grox-Wenlo Kick";
 }
@@ -844,11 +832,11 @@ void DarkMatterDetector(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickF1, 0.85, 0.35, 0.25, 0.8, kSkarnvoltFuzz3, 0.9, 1.0});
     Set(p, {
-               {"ModulationOnOff", 1.0},
-               {"RingModulationAmount", 0.25},
-               {"RingModulationFrequency", 0.02},
-               {"HighAmount", 0.4},
-               {"LimiterLevel", kLimiterMinus3Db},
+               {ParamId::kModulationOnOff, 1.0},
+               {ParamId::kRingModulationAmount, 0.25},
+               {ParamId::kRingModulationFrequency, 0.02},
+               {ParamId::kHighAmount, 0.4},
+               {ParamId::kLimiterLevel, kLimiterMinus3Db},
            });
     p.name = "Dark Matter Detector";
 }
@@ -857,10 +845,10 @@ void IndustrialCrunch(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickFSharp1, 0.6, 0.45, 0.16, 1.0, kIndustrialFuzz1, 1.0, 0.5});
     Set(p, {
-               {"Quantization", 0.42},
-               {"Gate", 0.25},
-               {"MidAmount", 0.6},
-               {"LimiterLevel", kLimiterMinus3Db},
+               {ParamId::kQuantization, 0.42},
+               {ParamId::kGate, 0.25},
+               {ParamId::kMidAmount, 0.6},
+               {ParamId::kLimiterLevel, kLimiterMinus3Db},
            });
     p.name = "Industrial Crunch";
 }
@@ -868,14 +856,14 @@ void IndustrialCrunch(SynthProgram& p)
 void KVortanBassDrum1(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickG1, 0.6, 0.45, 0.15, 1.0, kHardcoreFuzz4, 0.9, 0.5});
-    Set(p, {{"LimiterLevel", kLimiterMinus6Db}});
+    Set(p, {{ParamId::kLimiterLevel, kLimiterMinus6Db}});
     p.name = "K.Vortan Bass Drum 1";
 }
 
 void KVortanBassDrum2(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickFSharp1, 0.7, 0.4, 0.2, 0.9, kRqvThrashcore, 0.9, 1.0});
-    Set(p, {{"BassLayerAmount", 0.3}, {"LimiterLevel", kLimiterMinus6Db}});
+    Set(p, {{ParamId::kBassLayerAmount, 0.3}, {ParamId::kLimiterLevel, kLimiterMinus6Db}});
     p.name = "K.Vortan Bass Drum 2";
 }
 
@@ -887,16 +875,16 @@ void DrumAndFxSection(SynthProgram& p)
     // A tuned tom: triangle body with a short downward sweep.
     StartKick(p);
     Set(p, {
-               {"OscWaveform1", Wave(kTriangle)},
-               {"OscPitch1", Semitones(7)},
-               {"OscSat1", 0.2},
-               {"NoteTransposeMode", NoteMode(kDrumBody)},
-               {"EnvDecay", 0.4},
-               {"FilterDecay", 0.3},
-               {"FilterSustain", 0.15},
-               {"PitchAmount", 0.08},
-               {"PitchDuration", 0.15},
-               {"PitchPower", 0.6},
+               {ParamId::kOscWaveform1, Wave(kTriangle)},
+               {ParamId::kOscPitch1, Semitones(7)},
+               {ParamId::kOscSat1, 0.2},
+               {ParamId::kNoteTransposeMode, NoteMode(kDrumBody)},
+               {ParamId::kEnvDecay, 0.4},
+               {ParamId::kFilterDecay, 0.3},
+               {ParamId::kFilterSustain, 0.15},
+               {ParamId::kPitchAmount, 0.08},
+               {ParamId::kPitchDuration, 0.15},
+               {ParamId::kPitchPower, 0.6},
            });
     p.name = "#DRUM AND FX SECTION#";
 }
@@ -905,18 +893,18 @@ void DrumBody(SynthProgram& p)
 {
     StartKick(p);
     Set(p, {
-               {"OscWaveform1", Wave(kTriangle)},
-               {"Osc2OnOff", 1.0},
-               {"OscPitch2", Semitones(12)},
-               {"OscVolume2", 0.15},
-               {"NoteTransposeMode", NoteMode(kDrumBody)},
-               {"EnvDecay", 0.3},
-               {"FilterDecay", 0.25},
-               {"FilterSustain", 0.2},
-               {"BassLayerClick", 0.1},
-               {"PitchAmount", 0.15},
-               {"PitchDuration", 0.1},
-               {"PitchPower", 0.6},
+               {ParamId::kOscWaveform1, Wave(kTriangle)},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscPitch2, Semitones(12)},
+               {ParamId::kOscVolume2, 0.15},
+               {ParamId::kNoteTransposeMode, NoteMode(kDrumBody)},
+               {ParamId::kEnvDecay, 0.3},
+               {ParamId::kFilterDecay, 0.25},
+               {ParamId::kFilterSustain, 0.2},
+               {ParamId::kBassLayerClick, 0.1},
+               {ParamId::kPitchAmount, 0.15},
+               {ParamId::kPitchDuration, 0.1},
+               {ParamId::kPitchPower, 0.6},
            });
     p.name = "Drum Body by QRT-512";
 }
@@ -927,21 +915,21 @@ void StartNoiseHit(SynthProgram& p, double decay, double release)
 {
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kWhiteNoize)},
-               {"OscVolume1", 0.6},
-               {"OscFilterType1", 1.0},
-               {"OscFilterCutoff1", 0.45},
-               {"OscFilterResonance1", 0.2},
-               {"EnvAttack", 0.0},
-               {"EnvDecay", decay},
-               {"EnvSustain", 0.0},
-               {"EnvRelease", release},
-               {"FilterAttack", 0.0},
-               {"FilterSustain", 1.0},
-               {"AdsrShape", 0.7},
-               {"NoteTransposeMode", NoteMode(kStandardMidi)},
-               {"PitchOnOff", 0.0},
-               {"FilterOnOff", 0.0},
+               {ParamId::kOscWaveform1, Wave(kWhiteNoize)},
+               {ParamId::kOscVolume1, 0.6},
+               {ParamId::kOscFilterType1, 1.0},
+               {ParamId::kOscFilterCutoff1, 0.45},
+               {ParamId::kOscFilterResonance1, 0.2},
+               {ParamId::kEnvAttack, 0.0},
+               {ParamId::kEnvDecay, decay},
+               {ParamId::kEnvSustain, 0.0},
+               {ParamId::kEnvRelease, release},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kFilterSustain, 1.0},
+               {ParamId::kAdsrShape, 0.7},
+               {ParamId::kNoteTransposeMode, NoteMode(kStandardMidi)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kFilterOnOff, 0.0},
            });
 }
 
@@ -949,17 +937,17 @@ void RideCymbal(SynthProgram& p)
 {
     StartNoiseHit(p, 0.6, 0.3);
     Set(p, {
-               {"OscWaveform1", Wave(kNoize)},
-               {"OscPitch1", Semitones(12)},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kWhiteNoize)},
-               {"OscVolume2", 0.3},
-               {"OscFilterType2", 1.0},
-               {"OscFilterCutoff2", 0.6},
-               {"EnvDuration", 0.4},
-               {"ModulationOnOff", 1.0},
-               {"RingModulationAmount", 0.5},
-               {"RingModulationFrequency", 0.8},
+               {ParamId::kOscWaveform1, Wave(kNoize)},
+               {ParamId::kOscPitch1, Semitones(12)},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kWhiteNoize)},
+               {ParamId::kOscVolume2, 0.3},
+               {ParamId::kOscFilterType2, 1.0},
+               {ParamId::kOscFilterCutoff2, 0.6},
+               {ParamId::kEnvDuration, 0.4},
+               {ParamId::kModulationOnOff, 1.0},
+               {ParamId::kRingModulationAmount, 0.5},
+               {ParamId::kRingModulationFrequency, 0.8},
            });
     p.name = "Ride Cymbal by Jorin_Tell";
 }
@@ -974,12 +962,12 @@ void OpenHihat(SynthProgram& p)
 {
     StartNoiseHit(p, 0.35, 0.25);
     Set(p, {
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kNoize)},
-               {"OscPitch2", Semitones(12)},
-               {"OscVolume2", 0.2},
-               {"OscFilterType2", 1.0},
-               {"OscFilterCutoff2", 0.5},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kNoize)},
+               {ParamId::kOscPitch2, Semitones(12)},
+               {ParamId::kOscVolume2, 0.2},
+               {ParamId::kOscFilterType2, 1.0},
+               {ParamId::kOscFilterCutoff2, 0.5},
            });
     p.name = "Open Hihat by QRT-512";
 }
@@ -990,27 +978,27 @@ void SnareDrum(SynthProgram& p)
     // under high-passed white and pink noise.
     StartKick(p);
     Set(p, {
-               {"OscWaveform1", Wave(kTriangle)},
-               {"OscPitch1", Semitones(12)},
-               {"OscVolume1", 0.6},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kWhiteNoize)},
-               {"OscVolume2", 0.7},
-               {"OscFilterType2", 1.0},
-               {"OscFilterCutoff2", 0.15},
-               {"Osc3OnOff", 1.0},
-               {"OscWaveform3", Wave(kPinkNoize)},
-               {"OscVolume3", 0.3},
-               {"NoteTransposeMode", NoteMode(kDrumBody)},
-               {"EnvDecay", 0.18},
-               {"EnvRelease", 0.1},
-               {"FilterSustain", 1.0},
-               {"PitchAmount", 0.1},
-               {"PitchDuration", 0.03},
-               {"PitchPower", 1.0},
-               {"Distortion", 0.3},
-               {"DistortionType", DistType(kWarmSaturation)},
-               {"FilterOnOff", 0.0},
+               {ParamId::kOscWaveform1, Wave(kTriangle)},
+               {ParamId::kOscPitch1, Semitones(12)},
+               {ParamId::kOscVolume1, 0.6},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kWhiteNoize)},
+               {ParamId::kOscVolume2, 0.7},
+               {ParamId::kOscFilterType2, 1.0},
+               {ParamId::kOscFilterCutoff2, 0.15},
+               {ParamId::kOsc3OnOff, 1.0},
+               {ParamId::kOscWaveform3, Wave(kPinkNoize)},
+               {ParamId::kOscVolume3, 0.3},
+               {ParamId::kNoteTransposeMode, NoteMode(kDrumBody)},
+               {ParamId::kEnvDecay, 0.18},
+               {ParamId::kEnvRelease, 0.1},
+               {ParamId::kFilterSustain, 1.0},
+               {ParamId::kPitchAmount, 0.1},
+               {ParamId::kPitchDuration, 0.03},
+               {ParamId::kPitchPower, 1.0},
+               {ParamId::kDistortion, 0.3},
+               {ParamId::kDistortionType, DistType(kWarmSaturation)},
+               {ParamId::kFilterOnOff, 0.0},
            });
     p.name = "Snare-Drum";
 }
@@ -1020,29 +1008,29 @@ void ACoderAteMyPigeon(SynthProgram& p)
     // A warbling chirp: fast vibrato, a falling pitch and crushed echoes.
     Clean(p);
     Set(p, {
-               {"OscVolume1", 0.7},
-               {"OscModFrequency1", Hz(12.0)},
-               {"OscFreqModAmount1", 1.0},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kBrickBreaker)},
-               {"OscPitch2", Semitones(12)},
-               {"OscVolume2", 0.2},
-               {"OscModFrequency2", Hz(7.0)},
-               {"OscLfoVolumeAmount2", 0.8},
-               {"EnvAttack", 0.01},
-               {"EnvDecay", 0.3},
-               {"EnvSustain", 0.4},
-               {"EnvRelease", 0.2},
-               {"FilterSustain", 0.8},
-               {"NoteTransposeMode", NoteMode(kOctaveUp)},
-               {"PitchAmount", 0.05},
-               {"PitchDuration", 0.05},
-               {"PitchPower", 0.3},
-               {"PitchDown", 0.3},
-               {"Quantization", 0.4},
-               {"FilterResonance", kOpenFilterResonance},
-               {"TempoDelayAmount", 0.3},
-               {"TempoDelayFeedback", 0.4},
+               {ParamId::kOscVolume1, 0.7},
+               {ParamId::kOscModFrequency1, Hz(12.0)},
+               {ParamId::kOscFreqModAmount1, 1.0},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kBrickBreaker)},
+               {ParamId::kOscPitch2, Semitones(12)},
+               {ParamId::kOscVolume2, 0.2},
+               {ParamId::kOscModFrequency2, Hz(7.0)},
+               {ParamId::kOscLfoVolumeAmount2, 0.8},
+               {ParamId::kEnvAttack, 0.01},
+               {ParamId::kEnvDecay, 0.3},
+               {ParamId::kEnvSustain, 0.4},
+               {ParamId::kEnvRelease, 0.2},
+               {ParamId::kFilterSustain, 0.8},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveUp)},
+               {ParamId::kPitchAmount, 0.05},
+               {ParamId::kPitchDuration, 0.05},
+               {ParamId::kPitchPower, 0.3},
+               {ParamId::kPitchDown, 0.3},
+               {ParamId::kQuantization, 0.4},
+               {ParamId::kFilterResonance, kOpenFilterResonance},
+               {ParamId::kTempoDelayAmount, 0.3},
+               {ParamId::kTempoDelayFeedback, 0.4},
            });
     p.name = "A Coder Ate My Pigeon";
 }
@@ -1052,31 +1040,31 @@ void SilverSubmarine(SynthProgram& p)
     // A sonar ping: a sine with a long ringing decay, echoed and slowly phased.
     Clean(p);
     Set(p, {
-               {"OscVolume1", 0.7},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kTriangle)},
-               {"OscPitch2", Semitones(12)},
-               {"OscVolume2", 0.1},
-               {"OscModFrequency2", Hz(3.0)},
-               {"OscLfoVolumeAmount2", 0.5},
-               {"EnvAttack", 0.002},
-               {"EnvDecay", 0.8},
-               {"EnvSustain", 0.0},
-               {"EnvRelease", 0.5},
-               {"EnvDuration", 0.4},
-               {"FilterSustain", 1.0},
-               {"FilterDuration", 0.4},
-               {"NoteTransposeMode", NoteMode(kStandardMidi)},
-               {"PitchOnOff", 0.0},
-               {"FilterResonance", kOpenFilterResonance},
-               {"ModulationOnOff", 1.0},
-               {"PhaserDepth", 0.5},
-               {"PhaserFeedback", 0.4},
-               {"PhaserRate", Hz(0.2)},
-               {"TempoDelayAmount", 0.4},
-               {"TempoDelayFeedback", 0.55},
-               {"TempoDelayDump", 0.4},
-               {"TempoDelaySpread", 0.8},
+               {ParamId::kOscVolume1, 0.7},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kTriangle)},
+               {ParamId::kOscPitch2, Semitones(12)},
+               {ParamId::kOscVolume2, 0.1},
+               {ParamId::kOscModFrequency2, Hz(3.0)},
+               {ParamId::kOscLfoVolumeAmount2, 0.5},
+               {ParamId::kEnvAttack, 0.002},
+               {ParamId::kEnvDecay, 0.8},
+               {ParamId::kEnvSustain, 0.0},
+               {ParamId::kEnvRelease, 0.5},
+               {ParamId::kEnvDuration, 0.4},
+               {ParamId::kFilterSustain, 1.0},
+               {ParamId::kFilterDuration, 0.4},
+               {ParamId::kNoteTransposeMode, NoteMode(kStandardMidi)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kFilterResonance, kOpenFilterResonance},
+               {ParamId::kModulationOnOff, 1.0},
+               {ParamId::kPhaserDepth, 0.5},
+               {ParamId::kPhaserFeedback, 0.4},
+               {ParamId::kPhaserRate, Hz(0.2)},
+               {ParamId::kTempoDelayAmount, 0.4},
+               {ParamId::kTempoDelayFeedback, 0.55},
+               {ParamId::kTempoDelayDump, 0.4},
+               {ParamId::kTempoDelaySpread, 0.8},
            });
     p.name = "Silver Submarine";
 }
@@ -1085,30 +1073,30 @@ void LaserFx(SynthProgram& p)
 {
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kSawtooth)},
-               {"OscVolume1", 0.5},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kPulse)},
-               {"OscPitch2", Semitones(7)},
-               {"OscVolume2", 0.3},
-               {"EnvAttack", 0.0},
-               {"EnvDecay", 0.5},
-               {"EnvSustain", 0.0},
-               {"EnvRelease", 0.2},
-               {"FilterAttack", 0.0},
-               {"FilterSustain", 0.6},
-               {"NoteTransposeMode", NoteMode(kStandardMidi)},
-               {"PitchAmount", 0.6},
-               {"PitchDuration", 0.4},
-               {"PitchPower", 0.3},
-               {"PitchDown", 0.5},
-               {"FilterResonance", kOpenFilterResonance},
-               {"ModulationOnOff", 1.0},
-               {"PhaserDepth", 0.6},
-               {"PhaserFeedback", 0.5},
-               {"PhaserRate", Hz(2.0)},
-               {"TempoDelayAmount", 0.3},
-               {"TempoDelayFeedback", 0.4},
+               {ParamId::kOscWaveform1, Wave(kSawtooth)},
+               {ParamId::kOscVolume1, 0.5},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kPulse)},
+               {ParamId::kOscPitch2, Semitones(7)},
+               {ParamId::kOscVolume2, 0.3},
+               {ParamId::kEnvAttack, 0.0},
+               {ParamId::kEnvDecay, 0.5},
+               {ParamId::kEnvSustain, 0.0},
+               {ParamId::kEnvRelease, 0.2},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kFilterSustain, 0.6},
+               {ParamId::kNoteTransposeMode, NoteMode(kStandardMidi)},
+               {ParamId::kPitchAmount, 0.6},
+               {ParamId::kPitchDuration, 0.4},
+               {ParamId::kPitchPower, 0.3},
+               {ParamId::kPitchDown, 0.5},
+               {ParamId::kFilterResonance, kOpenFilterResonance},
+               {ParamId::kModulationOnOff, 1.0},
+               {ParamId::kPhaserDepth, 0.6},
+               {ParamId::kPhaserFeedback, 0.5},
+               {ParamId::kPhaserRate, Hz(2.0)},
+               {ParamId::kTempoDelayAmount, 0.3},
+               {ParamId::kTempoDelayFeedback, 0.4},
            });
     p.name = "Laser FX";
 }
@@ -1119,30 +1107,30 @@ void OceanWaves(SynthProgram& p)
     // at each crest.
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kPinkNoize)},
-               {"OscVolume1", 1.0},
-               {"OscFilterCutoff1", 0.4},
-               {"OscModFrequency1", Hz(0.1)},
-               {"Osc1LfoMode", LfoShape(kLfoAbsolute)},
-               {"OscLfoVolumeAmount1", 0.6},
-               {"OscFiltModAmount1", 0.8},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kWhiteNoize)},
-               {"OscVolume2", 0.375},
-               {"OscFilterCutoff2", 0.3},
-               {"OscModFrequency2", Hz(0.14)},
-               {"OscLfoPanAmount2", 0.8},
-               {"OscFiltModAmount2", 0.6},
-               {"EnvAttack", 0.5},
-               {"EnvDecay", 0.5},
-               {"EnvSustain", 1.0},
-               {"EnvRelease", 0.5},
-               {"EnvDuration", 0.8},
-               {"FilterAttack", 0.0},
-               {"FilterSustain", 1.0},
-               {"NoteTransposeMode", NoteMode(kStandardMidi)},
-               {"PitchOnOff", 0.0},
-               {"Volume", 1.0},
+               {ParamId::kOscWaveform1, Wave(kPinkNoize)},
+               {ParamId::kOscVolume1, 1.0},
+               {ParamId::kOscFilterCutoff1, 0.4},
+               {ParamId::kOscModFrequency1, Hz(0.1)},
+               {ParamId::kOsc1LfoMode, LfoShape(kLfoAbsolute)},
+               {ParamId::kOscLfoVolumeAmount1, 0.6},
+               {ParamId::kOscFiltModAmount1, 0.8},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kWhiteNoize)},
+               {ParamId::kOscVolume2, 0.375},
+               {ParamId::kOscFilterCutoff2, 0.3},
+               {ParamId::kOscModFrequency2, Hz(0.14)},
+               {ParamId::kOscLfoPanAmount2, 0.8},
+               {ParamId::kOscFiltModAmount2, 0.6},
+               {ParamId::kEnvAttack, 0.5},
+               {ParamId::kEnvDecay, 0.5},
+               {ParamId::kEnvSustain, 1.0},
+               {ParamId::kEnvRelease, 0.5},
+               {ParamId::kEnvDuration, 0.8},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kFilterSustain, 1.0},
+               {ParamId::kNoteTransposeMode, NoteMode(kStandardMidi)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kVolume, 1.0},
            });
     p.name = "Ocean-Waves by VelkorZT";
 }
@@ -1155,25 +1143,25 @@ void BassSection(SynthProgram& p)
 {
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kSawtooth)},
-               {"OscPitch1", Semitones(-12)},
-               {"OscVolume1", 0.6},
-               {"OscFilterCutoff1", 0.6},
-               {"OscFilterResonance1", 0.2},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kPulse)},
-               {"OscPitch2", Semitones(-12)},
-               {"OscVolume2", 0.4},
-               {"OscFilterCutoff2", 0.5},
-               {"EnvAttack", 0.0},
-               {"EnvDecay", 0.3},
-               {"EnvSustain", 0.7},
-               {"EnvRelease", 0.08},
-               {"FilterAttack", 0.0},
-               {"FilterDecay", 0.25},
-               {"FilterSustain", 0.3},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchOnOff", 0.0},
+               {ParamId::kOscWaveform1, Wave(kSawtooth)},
+               {ParamId::kOscPitch1, Semitones(-12)},
+               {ParamId::kOscVolume1, 0.6},
+               {ParamId::kOscFilterCutoff1, 0.6},
+               {ParamId::kOscFilterResonance1, 0.2},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kPulse)},
+               {ParamId::kOscPitch2, Semitones(-12)},
+               {ParamId::kOscVolume2, 0.4},
+               {ParamId::kOscFilterCutoff2, 0.5},
+               {ParamId::kEnvAttack, 0.0},
+               {ParamId::kEnvDecay, 0.3},
+               {ParamId::kEnvSustain, 0.7},
+               {ParamId::kEnvRelease, 0.08},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kFilterDecay, 0.25},
+               {ParamId::kFilterSustain, 0.3},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchOnOff, 0.0},
            });
     p.name = "#BASS SECTION#";
 }
@@ -1182,28 +1170,28 @@ void RawBassground(SynthProgram& p)
 {
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kSawtooth)},
-               {"OscPitch1", Semitones(-12)},
-               {"OscVolume1", 0.6},
-               {"OscFilterCutoff1", 0.7},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kSawtooth)},
-               {"OscPitch2", Semitones(-12)},
-               {"OscFreq2", Cents(15)},
-               {"OscVolume2", 0.5},
-               {"OscFilterCutoff2", 0.7},
-               {"EnvAttack", 0.0},
-               {"EnvDecay", 0.4},
-               {"EnvSustain", 0.8},
-               {"EnvRelease", 0.1},
-               {"FilterAttack", 0.0},
-               {"FilterDecay", 0.3},
-               {"FilterSustain", 0.4},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchOnOff", 0.0},
-               {"Distortion", 0.5},
-               {"DistortionType", DistType(kFuzzDrive1)},
-               {"BassAmount", 0.6},
+               {ParamId::kOscWaveform1, Wave(kSawtooth)},
+               {ParamId::kOscPitch1, Semitones(-12)},
+               {ParamId::kOscVolume1, 0.6},
+               {ParamId::kOscFilterCutoff1, 0.7},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kSawtooth)},
+               {ParamId::kOscPitch2, Semitones(-12)},
+               {ParamId::kOscFreq2, Cents(15)},
+               {ParamId::kOscVolume2, 0.5},
+               {ParamId::kOscFilterCutoff2, 0.7},
+               {ParamId::kEnvAttack, 0.0},
+               {ParamId::kEnvDecay, 0.4},
+               {ParamId::kEnvSustain, 0.8},
+               {ParamId::kEnvRelease, 0.1},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kFilterDecay, 0.3},
+               {ParamId::kFilterSustain, 0.4},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kDistortion, 0.5},
+               {ParamId::kDistortionType, DistType(kFuzzDrive1)},
+               {ParamId::kBassAmount, 0.6},
            });
     p.name = "Raw Bassground";
 }
@@ -1213,25 +1201,25 @@ void ShadowOutOfBass(SynthProgram& p)
     // Dark sine and triangle under a slowly breathing low-pass.
     Clean(p);
     Set(p, {
-               {"OscPitch1", Semitones(-12)},
-               {"OscVolume1", 0.7},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kTriangle)},
-               {"OscPitch2", Semitones(-12)},
-               {"OscVolume2", 0.5},
-               {"OscSat2", 0.4},
-               {"OscFilterCutoff2", 0.3},
-               {"OscModFrequency2", Hz(0.3)},
-               {"OscFiltModAmount2", 0.6},
-               {"EnvAttack", 0.02},
-               {"EnvDecay", 0.5},
-               {"EnvSustain", 0.8},
-               {"EnvRelease", 0.15},
-               {"FilterAttack", 0.0},
-               {"FilterSustain", 0.7},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchOnOff", 0.0},
-               {"DumpExpand", 0.4},
+               {ParamId::kOscPitch1, Semitones(-12)},
+               {ParamId::kOscVolume1, 0.7},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kTriangle)},
+               {ParamId::kOscPitch2, Semitones(-12)},
+               {ParamId::kOscVolume2, 0.5},
+               {ParamId::kOscSat2, 0.4},
+               {ParamId::kOscFilterCutoff2, 0.3},
+               {ParamId::kOscModFrequency2, Hz(0.3)},
+               {ParamId::kOscFiltModAmount2, 0.6},
+               {ParamId::kEnvAttack, 0.02},
+               {ParamId::kEnvDecay, 0.5},
+               {ParamId::kEnvSustain, 0.8},
+               {ParamId::kEnvRelease, 0.15},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kFilterSustain, 0.7},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kDumpExpand, 0.4},
            });
     p.name = "The shadow out of bass";
 }
@@ -1241,28 +1229,28 @@ void UndergroundDubBass(SynthProgram& p)
     // Sine and triangle with a tempo-locked wobble on the resonant low-pass (two per beat).
     Clean(p);
     Set(p, {
-               {"OscPitch1", Semitones(-12)},
-               {"OscVolume1", 0.7},
-               {"OscFilterCutoff1", 0.6},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kSawtooth)},
-               {"OscPitch2", Semitones(-12)},
-               {"OscVolume2", 0.5},
-               {"OscFilterCutoff2", 0.35},
-               {"OscFilterResonance2", 0.4},
-               {"OscModFrequency2", Hz(4.0)},
-               {"Osc2LfoTempoSync", LfoSync(kSyncTwo)},
-               {"OscFiltModAmount2", 0.8},
-               {"EnvAttack", 0.0},
-               {"EnvDecay", 0.4},
-               {"EnvSustain", 0.9},
-               {"EnvRelease", 0.1},
-               {"FilterAttack", 0.0},
-               {"FilterSustain", 0.6},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchOnOff", 0.0},
-               {"TempoDelayAmount", 0.15},
-               {"TempoDelayFeedback", 0.3},
+               {ParamId::kOscPitch1, Semitones(-12)},
+               {ParamId::kOscVolume1, 0.7},
+               {ParamId::kOscFilterCutoff1, 0.6},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kSawtooth)},
+               {ParamId::kOscPitch2, Semitones(-12)},
+               {ParamId::kOscVolume2, 0.5},
+               {ParamId::kOscFilterCutoff2, 0.35},
+               {ParamId::kOscFilterResonance2, 0.4},
+               {ParamId::kOscModFrequency2, Hz(4.0)},
+               {ParamId::kOsc2LfoTempoSync, LfoSync(kSyncTwo)},
+               {ParamId::kOscFiltModAmount2, 0.8},
+               {ParamId::kEnvAttack, 0.0},
+               {ParamId::kEnvDecay, 0.4},
+               {ParamId::kEnvSustain, 0.9},
+               {ParamId::kEnvRelease, 0.1},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kFilterSustain, 0.6},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kTempoDelayAmount, 0.15},
+               {ParamId::kTempoDelayFeedback, 0.3},
            });
     p.name = "Underground Dub Bass";
 }
@@ -1272,32 +1260,32 @@ void StartReese(SynthProgram& p)
 {
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kSawtooth)},
-               {"OscPitch1", Semitones(-12)},
-               {"OscVolume1", 0.5},
-               {"OscFilterCutoff1", 0.55},
-               {"OscFilterResonance1", 0.3},
-               {"OscModFrequency1", Hz(0.25)},
-               {"OscFiltModAmount1", 0.4},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kSawtooth)},
-               {"OscPitch2", Semitones(-12)},
-               {"OscFreq2", Cents(30)},
-               {"OscVolume2", 0.5},
-               {"OscFilterCutoff2", 0.55},
-               {"OscFilterResonance2", 0.3},
-               {"EnvAttack", 0.0},
-               {"EnvDecay", 0.5},
-               {"EnvSustain", 0.9},
-               {"EnvRelease", 0.12},
-               {"FilterAttack", 0.0},
-               {"FilterSustain", 0.8},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchOnOff", 0.0},
-               {"UnisonVoices", 1.0},
-               {"UnisonDetune", 0.15},
-               {"Distortion", 0.4},
-               {"DistortionType", DistType(kWarmSaturation)},
+               {ParamId::kOscWaveform1, Wave(kSawtooth)},
+               {ParamId::kOscPitch1, Semitones(-12)},
+               {ParamId::kOscVolume1, 0.5},
+               {ParamId::kOscFilterCutoff1, 0.55},
+               {ParamId::kOscFilterResonance1, 0.3},
+               {ParamId::kOscModFrequency1, Hz(0.25)},
+               {ParamId::kOscFiltModAmount1, 0.4},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kSawtooth)},
+               {ParamId::kOscPitch2, Semitones(-12)},
+               {ParamId::kOscFreq2, Cents(30)},
+               {ParamId::kOscVolume2, 0.5},
+               {ParamId::kOscFilterCutoff2, 0.55},
+               {ParamId::kOscFilterResonance2, 0.3},
+               {ParamId::kEnvAttack, 0.0},
+               {ParamId::kEnvDecay, 0.5},
+               {ParamId::kEnvSustain, 0.9},
+               {ParamId::kEnvRelease, 0.12},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kFilterSustain, 0.8},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kUnisonVoices, 1.0},
+               {ParamId::kUnisonDetune, 0.15},
+               {ParamId::kDistortion, 0.4},
+               {ParamId::kDistortionType, DistType(kWarmSaturation)},
            });
 }
 
@@ -1311,18 +1299,18 @@ void DeadlySpellDnbBass(SynthProgram& p)
 {
     StartReese(p);
     Set(p, {
-               {"Osc3OnOff", 1.0},
-               {"OscWaveform3", Wave(kPulse)},
-               {"OscPitch3", Semitones(-12)},
-               {"OscVolume3", 0.3},
-               {"OscFilterCutoff3", 0.3},
-               {"OscFreq2", Cents(45)},
-               {"Distortion", 0.6},
-               {"DistortionType", DistType(kSoftTubeDistort)},
-               {"ModulationOnOff", 1.0},
-               {"PhaserDepth", 0.6},
-               {"PhaserFeedback", 0.5},
-               {"PhaserRate", Hz(0.2)},
+               {ParamId::kOsc3OnOff, 1.0},
+               {ParamId::kOscWaveform3, Wave(kPulse)},
+               {ParamId::kOscPitch3, Semitones(-12)},
+               {ParamId::kOscVolume3, 0.3},
+               {ParamId::kOscFilterCutoff3, 0.3},
+               {ParamId::kOscFreq2, Cents(45)},
+               {ParamId::kDistortion, 0.6},
+               {ParamId::kDistortionType, DistType(kSoftTubeDistort)},
+               {ParamId::kModulationOnOff, 1.0},
+               {ParamId::kPhaserDepth, 0.6},
+               {ParamId::kPhaserFeedback, 0.5},
+               {ParamId::kPhaserRate, Hz(0.2)},
            });
     p.name = "Deadly Spell D&B Bass";
 }
@@ -1332,25 +1320,25 @@ void HolyGrox(SynthProgram& p)
     // Saw and Wave-Scape over a sine sub at the fundamental, driven.
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kSawtooth)},
-               {"OscVolume1", 0.5},
-               {"OscFilterCutoff1", 0.6},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kWaveScape)},
-               {"OscVolume2", 0.4},
-               {"EnvAttack", 0.0},
-               {"EnvDecay", 0.4},
-               {"EnvSustain", 0.85},
-               {"EnvRelease", 0.1},
-               {"FilterAttack", 0.0},
-               {"FilterDecay", 0.3},
-               {"FilterSustain", 0.5},
-               {"BassLayerAmount", 0.6},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchOnOff", 0.0},
-               {"Distortion", 0.45},
-               {"DistortionType", DistType(kVorelanDrive1)},
-               {"BassAmount", 0.6},
+               {ParamId::kOscWaveform1, Wave(kSawtooth)},
+               {ParamId::kOscVolume1, 0.5},
+               {ParamId::kOscFilterCutoff1, 0.6},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kWaveScape)},
+               {ParamId::kOscVolume2, 0.4},
+               {ParamId::kEnvAttack, 0.0},
+               {ParamId::kEnvDecay, 0.4},
+               {ParamId::kEnvSustain, 0.85},
+               {ParamId::kEnvRelease, 0.1},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kFilterDecay, 0.3},
+               {ParamId::kFilterSustain, 0.5},
+               {ParamId::kBassLayerAmount, 0.6},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kDistortion, 0.45},
+               {ParamId::kDistortionType, DistType(kVorelanDrive1)},
+               {ParamId::kBassAmount, 0.6},
            });
     p.name = "The Holy Grox";
 }
@@ -1360,22 +1348,22 @@ void FusionBass1(SynthProgram& p)
     // Frequency-modulated sine pluck.
     Clean(p);
     Set(p, {
-               {"OscPitch1", Semitones(-12)},
-               {"OscVolume1", 0.8},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kTriangle)},
-               {"OscPitch2", Semitones(-12)},
-               {"OscVolume2", 0.3},
-               {"EnvAttack", 0.0},
-               {"EnvDecay", 0.35},
-               {"EnvSustain", 0.4},
-               {"EnvRelease", 0.1},
-               {"FilterAttack", 0.0},
-               {"FilterDecay", 0.2},
-               {"FilterSustain", 0.5},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchOnOff", 0.0},
-               {"FmAmount", 0.35},
+               {ParamId::kOscPitch1, Semitones(-12)},
+               {ParamId::kOscVolume1, 0.8},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kTriangle)},
+               {ParamId::kOscPitch2, Semitones(-12)},
+               {ParamId::kOscVolume2, 0.3},
+               {ParamId::kEnvAttack, 0.0},
+               {ParamId::kEnvDecay, 0.35},
+               {ParamId::kEnvSustain, 0.4},
+               {ParamId::kEnvRelease, 0.1},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kFilterDecay, 0.2},
+               {ParamId::kFilterSustain, 0.5},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kFmAmount, 0.35},
            });
     p.name = "Fusion Bass 1";
 }
@@ -1384,26 +1372,26 @@ void FusionBass2(SynthProgram& p)
 {
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kTriangle)},
-               {"OscPitch1", Semitones(-12)},
-               {"OscVolume1", 0.7},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kWaveGarden)},
-               {"OscPitch2", Semitones(-12)},
-               {"OscVolume2", 0.4},
-               {"OscFilterCutoff2", 0.6},
-               {"EnvAttack", 0.0},
-               {"EnvDecay", 0.45},
-               {"EnvSustain", 0.5},
-               {"EnvRelease", 0.1},
-               {"FilterAttack", 0.0},
-               {"FilterDecay", 0.3},
-               {"FilterSustain", 0.4},
-               {"BassLayerAmount", 0.4},
-               {"BassLayerToFm", 1.0},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchOnOff", 0.0},
-               {"FmAmount", 0.2},
+               {ParamId::kOscWaveform1, Wave(kTriangle)},
+               {ParamId::kOscPitch1, Semitones(-12)},
+               {ParamId::kOscVolume1, 0.7},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kWaveGarden)},
+               {ParamId::kOscPitch2, Semitones(-12)},
+               {ParamId::kOscVolume2, 0.4},
+               {ParamId::kOscFilterCutoff2, 0.6},
+               {ParamId::kEnvAttack, 0.0},
+               {ParamId::kEnvDecay, 0.45},
+               {ParamId::kEnvSustain, 0.5},
+               {ParamId::kEnvRelease, 0.1},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kFilterDecay, 0.3},
+               {ParamId::kFilterSustain, 0.4},
+               {ParamId::kBassLayerAmount, 0.4},
+               {ParamId::kBassLayerToFm, 1.0},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kFmAmount, 0.2},
            });
     p.name = "Fusion Bass 2";
 }
@@ -1414,22 +1402,22 @@ void AcidTubeBass(SynthProgram& p)
     // into a tube drive.
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kSawtooth)},
-               {"OscVolume1", 0.7},
-               {"OscFilterCutoff1", 0.5},
-               {"OscFilterResonance1", 0.65},
-               {"EnvAttack", 0.0},
-               {"EnvDecay", 0.3},
-               {"EnvSustain", 0.8},
-               {"EnvRelease", 0.06},
-               {"FilterAttack", 0.0},
-               {"FilterDecay", 0.2},
-               {"FilterSustain", 0.05},
-               {"FilterRelease", 0.06},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchOnOff", 0.0},
-               {"Distortion", 0.5},
-               {"DistortionType", DistType(kTubeDistort)},
+               {ParamId::kOscWaveform1, Wave(kSawtooth)},
+               {ParamId::kOscVolume1, 0.7},
+               {ParamId::kOscFilterCutoff1, 0.5},
+               {ParamId::kOscFilterResonance1, 0.65},
+               {ParamId::kEnvAttack, 0.0},
+               {ParamId::kEnvDecay, 0.3},
+               {ParamId::kEnvSustain, 0.8},
+               {ParamId::kEnvRelease, 0.06},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kFilterDecay, 0.2},
+               {ParamId::kFilterSustain, 0.05},
+               {ParamId::kFilterRelease, 0.06},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kDistortion, 0.5},
+               {ParamId::kDistortionType, DistType(kTubeDistort)},
            });
     p.name = "Acid Tube Bass by QRT-512";
 }
@@ -1442,28 +1430,28 @@ void StringSection(SynthProgram& p)
     // A string ensemble: two saws a few cents apart, spread left and right, bowed in slowly.
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kSawtooth)},
-               {"OscVolume1", 0.5},
-               {"OscPan1", 0.3},
-               {"OscModFrequency1", Hz(5.0)},
-               {"OscFreqModAmount1", 0.08},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kSawtooth)},
-               {"OscFreq2", Cents(-8)},
-               {"OscVolume2", 0.5},
-               {"OscPan2", 0.7},
-               {"OscModFrequency2", Hz(5.6)},
-               {"OscFreqModAmount2", 0.08},
-               {"EnvAttack", 0.25},
-               {"EnvDecay", 0.5},
-               {"EnvSustain", 0.9},
-               {"EnvRelease", 0.4},
-               {"FilterAttack", 0.2},
-               {"FilterSustain", 0.6},
-               {"FilterRelease", 0.4},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchOnOff", 0.0},
-               {"FilterResonance", kOpenFilterResonance},
+               {ParamId::kOscWaveform1, Wave(kSawtooth)},
+               {ParamId::kOscVolume1, 0.5},
+               {ParamId::kOscPan1, 0.3},
+               {ParamId::kOscModFrequency1, Hz(5.0)},
+               {ParamId::kOscFreqModAmount1, 0.08},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kSawtooth)},
+               {ParamId::kOscFreq2, Cents(-8)},
+               {ParamId::kOscVolume2, 0.5},
+               {ParamId::kOscPan2, 0.7},
+               {ParamId::kOscModFrequency2, Hz(5.6)},
+               {ParamId::kOscFreqModAmount2, 0.08},
+               {ParamId::kEnvAttack, 0.25},
+               {ParamId::kEnvDecay, 0.5},
+               {ParamId::kEnvSustain, 0.9},
+               {ParamId::kEnvRelease, 0.4},
+               {ParamId::kFilterAttack, 0.2},
+               {ParamId::kFilterSustain, 0.6},
+               {ParamId::kFilterRelease, 0.4},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kFilterResonance, kOpenFilterResonance},
            });
     p.name = "#STRING INSTRUMENTS#";
 }
@@ -1473,27 +1461,27 @@ void Guitar(SynthProgram& p)
     // Plucked: a bright attack that darkens and dies away while the key is held.
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kSawtooth)},
-               {"OscVolume1", 0.6},
-               {"OscSat1", 0.3},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kQuadPulse)},
-               {"OscVolume2", 0.4},
-               {"EnvAttack", 0.0},
-               {"EnvDecay", 0.8},
-               {"EnvSustain", 0.0},
-               {"EnvRelease", 0.15},
-               {"EnvDuration", 0.3},
-               {"FilterAttack", 0.0},
-               {"FilterDecay", 0.25},
-               {"FilterSustain", 0.1},
-               {"FilterRelease", 0.15},
-               {"AdsrShape", 0.7},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchOnOff", 0.0},
-               {"Distortion", 0.2},
-               {"DistortionType", DistType(kClassicSaturation)},
-               {"FilterResonance", kOpenFilterResonance},
+               {ParamId::kOscWaveform1, Wave(kSawtooth)},
+               {ParamId::kOscVolume1, 0.6},
+               {ParamId::kOscSat1, 0.3},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kQuadPulse)},
+               {ParamId::kOscVolume2, 0.4},
+               {ParamId::kEnvAttack, 0.0},
+               {ParamId::kEnvDecay, 0.8},
+               {ParamId::kEnvSustain, 0.0},
+               {ParamId::kEnvRelease, 0.15},
+               {ParamId::kEnvDuration, 0.3},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kFilterDecay, 0.25},
+               {ParamId::kFilterSustain, 0.1},
+               {ParamId::kFilterRelease, 0.15},
+               {ParamId::kAdsrShape, 0.7},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kDistortion, 0.2},
+               {ParamId::kDistortionType, DistType(kClassicSaturation)},
+               {ParamId::kFilterResonance, kOpenFilterResonance},
            });
     p.name = "Guitar by VelkorZT";
 }
@@ -1503,35 +1491,35 @@ void ErichZannsViolin(SynthProgram& p)
     // A bowed saw with a wide, uneasy vibrato, a second slightly sharp voice and echoes.
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kSawtooth)},
-               {"OscVolume1", 0.6},
-               {"OscFilterType1", 1.0},
-               {"OscFilterType1Right", OscFilter(kBwLowPass)},
-               {"OscFilterCutoff1", 0.7},
-               {"OscFilterResonance1", 0.3},
-               {"OscModFrequency1", Hz(5.6)},
-               {"OscFreqModAmount1", 0.18},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kSawtooth)},
-               {"OscFreq2", Cents(12)},
-               {"OscVolume2", 0.35},
-               {"OscModFrequency2", Hz(4.3)},
-               {"OscFreqModAmount2", 0.25},
-               {"EnvAttack", 0.12},
-               {"EnvDecay", 0.3},
-               {"EnvSustain", 0.85},
-               {"EnvRelease", 0.25},
-               {"FilterAttack", 0.1},
-               {"FilterSustain", 0.8},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchOnOff", 0.0},
-               {"FilterResonance", kOpenFilterResonance},
-               {"ModulationOnOff", 1.0},
-               {"PhaserDepth", 0.3},
-               {"PhaserFeedback", 0.3},
-               {"PhaserRate", Hz(0.3)},
-               {"TempoDelayAmount", 0.2},
-               {"TempoDelayFeedback", 0.35},
+               {ParamId::kOscWaveform1, Wave(kSawtooth)},
+               {ParamId::kOscVolume1, 0.6},
+               {ParamId::kOscFilterType1, 1.0},
+               {ParamId::kOscFilterType1Right, OscFilter(kBwLowPass)},
+               {ParamId::kOscFilterCutoff1, 0.7},
+               {ParamId::kOscFilterResonance1, 0.3},
+               {ParamId::kOscModFrequency1, Hz(5.6)},
+               {ParamId::kOscFreqModAmount1, 0.18},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kSawtooth)},
+               {ParamId::kOscFreq2, Cents(12)},
+               {ParamId::kOscVolume2, 0.35},
+               {ParamId::kOscModFrequency2, Hz(4.3)},
+               {ParamId::kOscFreqModAmount2, 0.25},
+               {ParamId::kEnvAttack, 0.12},
+               {ParamId::kEnvDecay, 0.3},
+               {ParamId::kEnvSustain, 0.85},
+               {ParamId::kEnvRelease, 0.25},
+               {ParamId::kFilterAttack, 0.1},
+               {ParamId::kFilterSustain, 0.8},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kFilterResonance, kOpenFilterResonance},
+               {ParamId::kModulationOnOff, 1.0},
+               {ParamId::kPhaserDepth, 0.3},
+               {ParamId::kPhaserFeedback, 0.3},
+               {ParamId::kPhaserRate, Hz(0.3)},
+               {ParamId::kTempoDelayAmount, 0.2},
+               {ParamId::kTempoDelayFeedback, 0.35},
            });
     p.name = "Erich Zann's Violin";
 }
@@ -1540,28 +1528,28 @@ void VirtualCello(SynthProgram& p)
 {
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kSawtooth)},
-               {"OscPitch1", Semitones(-12)},
-               {"OscVolume1", 0.7},
-               {"OscFilterType1", 1.0},
-               {"OscFilterType1Right", OscFilter(kBwLowPass)},
-               {"OscFilterCutoff1", 0.55},
-               {"OscFilterResonance1", 0.2},
-               {"OscModFrequency1", Hz(5.0)},
-               {"OscFreqModAmount1", 0.12},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kPulse)},
-               {"OscPitch2", Semitones(-12)},
-               {"OscVolume2", 0.2},
-               {"OscFilterCutoff2", 0.4},
-               {"EnvAttack", 0.15},
-               {"EnvDecay", 0.4},
-               {"EnvSustain", 0.9},
-               {"EnvRelease", 0.3},
-               {"FilterAttack", 0.12},
-               {"FilterSustain", 0.75},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchOnOff", 0.0},
+               {ParamId::kOscWaveform1, Wave(kSawtooth)},
+               {ParamId::kOscPitch1, Semitones(-12)},
+               {ParamId::kOscVolume1, 0.7},
+               {ParamId::kOscFilterType1, 1.0},
+               {ParamId::kOscFilterType1Right, OscFilter(kBwLowPass)},
+               {ParamId::kOscFilterCutoff1, 0.55},
+               {ParamId::kOscFilterResonance1, 0.2},
+               {ParamId::kOscModFrequency1, Hz(5.0)},
+               {ParamId::kOscFreqModAmount1, 0.12},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kPulse)},
+               {ParamId::kOscPitch2, Semitones(-12)},
+               {ParamId::kOscVolume2, 0.2},
+               {ParamId::kOscFilterCutoff2, 0.4},
+               {ParamId::kEnvAttack, 0.15},
+               {ParamId::kEnvDecay, 0.4},
+               {ParamId::kEnvSustain, 0.9},
+               {ParamId::kEnvRelease, 0.3},
+               {ParamId::kFilterAttack, 0.12},
+               {ParamId::kFilterSustain, 0.75},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchOnOff, 0.0},
            });
     p.name = "Virtual Cello";
 }
@@ -1570,25 +1558,25 @@ void VirtualBanjo(SynthProgram& p)
 {
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kQuadPulse)},
-               {"OscVolume1", 0.6},
-               {"OscFilterType1", 1.0},
-               {"OscFilterType1Right", OscFilter(kBwLowPass)},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kSawtooth)},
-               {"OscPitch2", Semitones(12)},
-               {"OscVolume2", 0.25},
-               {"EnvAttack", 0.0},
-               {"EnvDecay", 0.25},
-               {"EnvSustain", 0.0},
-               {"EnvRelease", 0.1},
-               {"FilterAttack", 0.0},
-               {"FilterDecay", 0.12},
-               {"FilterSustain", 0.0},
-               {"AdsrShape", 0.8},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchOnOff", 0.0},
-               {"FilterResonance", kOpenFilterResonance},
+               {ParamId::kOscWaveform1, Wave(kQuadPulse)},
+               {ParamId::kOscVolume1, 0.6},
+               {ParamId::kOscFilterType1, 1.0},
+               {ParamId::kOscFilterType1Right, OscFilter(kBwLowPass)},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kSawtooth)},
+               {ParamId::kOscPitch2, Semitones(12)},
+               {ParamId::kOscVolume2, 0.25},
+               {ParamId::kEnvAttack, 0.0},
+               {ParamId::kEnvDecay, 0.25},
+               {ParamId::kEnvSustain, 0.0},
+               {ParamId::kEnvRelease, 0.1},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kFilterDecay, 0.12},
+               {ParamId::kFilterSustain, 0.0},
+               {ParamId::kAdsrShape, 0.8},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kFilterResonance, kOpenFilterResonance},
            });
     p.name = "Virtual Banjo";
 }
@@ -1601,22 +1589,22 @@ void WindSection(SynthProgram& p)
     // A clarinet: the hollow pulse, a little breath.
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kPulse)},
-               {"OscVolume1", 0.6},
-               {"OscFilterCutoff1", 0.6},
-               {"OscModFrequency1", Hz(5.0)},
-               {"OscFreqModAmount1", 0.05},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kPinkNoize)},
-               {"OscVolume2", 0.08},
-               {"EnvAttack", 0.06},
-               {"EnvDecay", 0.3},
-               {"EnvSustain", 0.9},
-               {"EnvRelease", 0.12},
-               {"FilterAttack", 0.05},
-               {"FilterSustain", 0.6},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchOnOff", 0.0},
+               {ParamId::kOscWaveform1, Wave(kPulse)},
+               {ParamId::kOscVolume1, 0.6},
+               {ParamId::kOscFilterCutoff1, 0.6},
+               {ParamId::kOscModFrequency1, Hz(5.0)},
+               {ParamId::kOscFreqModAmount1, 0.05},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kPinkNoize)},
+               {ParamId::kOscVolume2, 0.08},
+               {ParamId::kEnvAttack, 0.06},
+               {ParamId::kEnvDecay, 0.3},
+               {ParamId::kEnvSustain, 0.9},
+               {ParamId::kEnvRelease, 0.12},
+               {ParamId::kFilterAttack, 0.05},
+               {ParamId::kFilterSustain, 0.6},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchOnOff, 0.0},
            });
     p.name = "#WIND INSTRUMENTS#";
 }
@@ -1625,31 +1613,31 @@ void ChineseFlute(SynthProgram& p)
 {
     Clean(p);
     Set(p, {
-               {"OscVolume1", 0.6},
-               {"OscModFrequency1", Hz(5.4)},
-               {"OscFreqModAmount1", 0.2},
-               {"OscLfoVolumeAmount1", 0.1},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kTriangle)},
-               {"OscVolume2", 0.3},
-               {"OscModFrequency2", Hz(5.4)},
-               {"OscFreqModAmount2", 0.2},
-               {"Osc3OnOff", 1.0},
-               {"OscWaveform3", Wave(kPinkNoize)},
-               {"OscVolume3", 0.12},
-               {"OscFilterType3", 1.0},
-               {"OscFilterCutoff3", 0.2},
-               {"EnvAttack", 0.08},
-               {"EnvDecay", 0.3},
-               {"EnvSustain", 0.85},
-               {"EnvRelease", 0.15},
-               {"FilterAttack", 0.0},
-               {"FilterSustain", 1.0},
-               {"NoteTransposeMode", NoteMode(kStandardMidi)},
-               {"PitchOnOff", 0.0},
-               {"FilterResonance", kOpenFilterResonance},
-               {"TempoDelayAmount", 0.15},
-               {"TempoDelayFeedback", 0.3},
+               {ParamId::kOscVolume1, 0.6},
+               {ParamId::kOscModFrequency1, Hz(5.4)},
+               {ParamId::kOscFreqModAmount1, 0.2},
+               {ParamId::kOscLfoVolumeAmount1, 0.1},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kTriangle)},
+               {ParamId::kOscVolume2, 0.3},
+               {ParamId::kOscModFrequency2, Hz(5.4)},
+               {ParamId::kOscFreqModAmount2, 0.2},
+               {ParamId::kOsc3OnOff, 1.0},
+               {ParamId::kOscWaveform3, Wave(kPinkNoize)},
+               {ParamId::kOscVolume3, 0.12},
+               {ParamId::kOscFilterType3, 1.0},
+               {ParamId::kOscFilterCutoff3, 0.2},
+               {ParamId::kEnvAttack, 0.08},
+               {ParamId::kEnvDecay, 0.3},
+               {ParamId::kEnvSustain, 0.85},
+               {ParamId::kEnvRelease, 0.15},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kFilterSustain, 1.0},
+               {ParamId::kNoteTransposeMode, NoteMode(kStandardMidi)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kFilterResonance, kOpenFilterResonance},
+               {ParamId::kTempoDelayAmount, 0.15},
+               {ParamId::kTempoDelayFeedback, 0.3},
            });
     p.name = "Chinese Flute by Soomra";
 }
@@ -1659,25 +1647,25 @@ void VirtualHorn(SynthProgram& p)
     // Brass: the filter opens after the tone starts, then settles.
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kSawtooth)},
-               {"OscVolume1", 0.55},
-               {"OscFilterCutoff1", 0.75},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kSawtooth)},
-               {"OscFreq2", Cents(-6)},
-               {"OscVolume2", 0.45},
-               {"OscFilterCutoff2", 0.75},
-               {"EnvAttack", 0.07},
-               {"EnvDecay", 0.4},
-               {"EnvSustain", 0.85},
-               {"EnvRelease", 0.15},
-               {"FilterAttack", 0.12},
-               {"FilterDecay", 0.4},
-               {"FilterSustain", 0.45},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchOnOff", 0.0},
-               {"Distortion", 0.25},
-               {"DistortionType", DistType(kWarmSaturation)},
+               {ParamId::kOscWaveform1, Wave(kSawtooth)},
+               {ParamId::kOscVolume1, 0.55},
+               {ParamId::kOscFilterCutoff1, 0.75},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kSawtooth)},
+               {ParamId::kOscFreq2, Cents(-6)},
+               {ParamId::kOscVolume2, 0.45},
+               {ParamId::kOscFilterCutoff2, 0.75},
+               {ParamId::kEnvAttack, 0.07},
+               {ParamId::kEnvDecay, 0.4},
+               {ParamId::kEnvSustain, 0.85},
+               {ParamId::kEnvRelease, 0.15},
+               {ParamId::kFilterAttack, 0.12},
+               {ParamId::kFilterDecay, 0.4},
+               {ParamId::kFilterSustain, 0.45},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kDistortion, 0.25},
+               {ParamId::kDistortionType, DistType(kWarmSaturation)},
            });
     p.name = "Virtual Horn";
 }
@@ -1687,29 +1675,29 @@ void VirtualHarmonica(SynthProgram& p)
     // Reedy pulses with the hand's tremolo.
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kQuadPulse)},
-               {"OscVolume1", 0.5},
-               {"OscFilterType1", 1.0},
-               {"OscFilterType1Right", OscFilter(kBwLowPass)},
-               {"OscFilterCutoff1", 0.6},
-               {"OscFilterResonance1", 0.35},
-               {"OscModFrequency1", Hz(5.0)},
-               {"OscLfoVolumeAmount1", 0.25},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kPulse)},
-               {"OscFreq2", Cents(5)},
-               {"OscVolume2", 0.35},
-               {"EnvAttack", 0.04},
-               {"EnvDecay", 0.3},
-               {"EnvSustain", 0.85},
-               {"EnvRelease", 0.08},
-               {"FilterAttack", 0.02},
-               {"FilterSustain", 0.9},
-               {"NoteTransposeMode", NoteMode(kStandardMidi)},
-               {"PitchOnOff", 0.0},
-               {"Distortion", 0.15},
-               {"DistortionType", DistType(kClassicSaturation)},
-               {"FilterResonance", kOpenFilterResonance},
+               {ParamId::kOscWaveform1, Wave(kQuadPulse)},
+               {ParamId::kOscVolume1, 0.5},
+               {ParamId::kOscFilterType1, 1.0},
+               {ParamId::kOscFilterType1Right, OscFilter(kBwLowPass)},
+               {ParamId::kOscFilterCutoff1, 0.6},
+               {ParamId::kOscFilterResonance1, 0.35},
+               {ParamId::kOscModFrequency1, Hz(5.0)},
+               {ParamId::kOscLfoVolumeAmount1, 0.25},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kPulse)},
+               {ParamId::kOscFreq2, Cents(5)},
+               {ParamId::kOscVolume2, 0.35},
+               {ParamId::kEnvAttack, 0.04},
+               {ParamId::kEnvDecay, 0.3},
+               {ParamId::kEnvSustain, 0.85},
+               {ParamId::kEnvRelease, 0.08},
+               {ParamId::kFilterAttack, 0.02},
+               {ParamId::kFilterSustain, 0.9},
+               {ParamId::kNoteTransposeMode, NoteMode(kStandardMidi)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kDistortion, 0.15},
+               {ParamId::kDistortionType, DistType(kClassicSaturation)},
+               {ParamId::kFilterResonance, kOpenFilterResonance},
            });
     p.name = "Virtual Harmonica";
 }
@@ -1718,24 +1706,24 @@ void HarmonicaVelkorZt(SynthProgram& p)
 {
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kXTrapez)},
-               {"OscVolume1", 0.6},
-               {"OscSat1", 0.3},
-               {"OscModFrequency1", Hz(5.5)},
-               {"OscFreqModAmount1", 0.1},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kTrapez)},
-               {"OscFreq2", Cents(7)},
-               {"OscVolume2", 0.4},
-               {"EnvAttack", 0.03},
-               {"EnvDecay", 0.3},
-               {"EnvSustain", 0.8},
-               {"EnvRelease", 0.1},
-               {"FilterAttack", 0.05},
-               {"FilterSustain", 0.6},
-               {"NoteTransposeMode", NoteMode(kStandardMidi)},
-               {"PitchOnOff", 0.0},
-               {"FilterResonance", kOpenFilterResonance},
+               {ParamId::kOscWaveform1, Wave(kXTrapez)},
+               {ParamId::kOscVolume1, 0.6},
+               {ParamId::kOscSat1, 0.3},
+               {ParamId::kOscModFrequency1, Hz(5.5)},
+               {ParamId::kOscFreqModAmount1, 0.1},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kTrapez)},
+               {ParamId::kOscFreq2, Cents(7)},
+               {ParamId::kOscVolume2, 0.4},
+               {ParamId::kEnvAttack, 0.03},
+               {ParamId::kEnvDecay, 0.3},
+               {ParamId::kEnvSustain, 0.8},
+               {ParamId::kEnvRelease, 0.1},
+               {ParamId::kFilterAttack, 0.05},
+               {ParamId::kFilterSustain, 0.6},
+               {ParamId::kNoteTransposeMode, NoteMode(kStandardMidi)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kFilterResonance, kOpenFilterResonance},
            });
     p.name = "Harmonica by VelkorZT";
 }
@@ -1745,33 +1733,33 @@ void DarkOrgan(SynthProgram& p)
     // Drawbars at 16', 8' and 4', held without decay, slightly overdriven and rotating.
     Clean(p);
     Set(p, {
-               {"OscPitch1", Semitones(-12)},
-               {"OscVolume1", 0.5},
-               {"OscModFrequency1", Hz(6.0)},
-               {"OscLfoPanAmount1", 0.3},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kTriangle)},
-               {"OscVolume2", 0.4},
-               {"OscModFrequency2", Hz(6.0)},
-               {"OscLfoPanAmount2", 0.3},
-               {"Osc3OnOff", 1.0},
-               {"OscWaveform3", Wave(kPulse)},
-               {"OscPitch3", Semitones(12)},
-               {"OscVolume3", 0.15},
-               {"EnvAttack", 0.01},
-               {"EnvDecay", 0.1},
-               {"EnvSustain", 1.0},
-               {"EnvRelease", 0.1},
-               {"FilterAttack", 0.0},
-               {"FilterSustain", 0.9},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchOnOff", 0.0},
-               {"Distortion", 0.2},
-               {"DistortionType", DistType(kTubeDistort)},
-               {"ModulationOnOff", 1.0},
-               {"PhaserDepth", 0.3},
-               {"PhaserFeedback", 0.2},
-               {"PhaserRate", Hz(0.5)},
+               {ParamId::kOscPitch1, Semitones(-12)},
+               {ParamId::kOscVolume1, 0.5},
+               {ParamId::kOscModFrequency1, Hz(6.0)},
+               {ParamId::kOscLfoPanAmount1, 0.3},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kTriangle)},
+               {ParamId::kOscVolume2, 0.4},
+               {ParamId::kOscModFrequency2, Hz(6.0)},
+               {ParamId::kOscLfoPanAmount2, 0.3},
+               {ParamId::kOsc3OnOff, 1.0},
+               {ParamId::kOscWaveform3, Wave(kPulse)},
+               {ParamId::kOscPitch3, Semitones(12)},
+               {ParamId::kOscVolume3, 0.15},
+               {ParamId::kEnvAttack, 0.01},
+               {ParamId::kEnvDecay, 0.1},
+               {ParamId::kEnvSustain, 1.0},
+               {ParamId::kEnvRelease, 0.1},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kFilterSustain, 0.9},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kDistortion, 0.2},
+               {ParamId::kDistortionType, DistType(kTubeDistort)},
+               {ParamId::kModulationOnOff, 1.0},
+               {ParamId::kPhaserDepth, 0.3},
+               {ParamId::kPhaserFeedback, 0.2},
+               {ParamId::kPhaserRate, Hz(0.5)},
            });
     p.name = "Dark Organ by Tevlan Orsk";
 }
@@ -1784,37 +1772,37 @@ void PadSection(SynthProgram& p)
 {
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kSawtooth)},
-               {"OscVolume1", 0.4},
-               {"OscPan1", 0.35},
-               {"OscFilterCutoff1", 0.7},
-               {"OscModFrequency1", Hz(0.3)},
-               {"OscFiltModAmount1", 0.4},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kSawtooth)},
-               {"OscFreq2", Cents(10)},
-               {"OscVolume2", 0.4},
-               {"OscPan2", 0.65},
-               {"OscFilterCutoff2", 0.7},
-               {"OscModFrequency2", Hz(0.4)},
-               {"OscFiltModAmount2", 0.4},
-               {"Osc3OnOff", 1.0},
-               {"OscWaveform3", Wave(kSawtooth)},
-               {"OscPitch3", Semitones(-12)},
-               {"OscFreq3", Cents(-10)},
-               {"OscVolume3", 0.3},
-               {"EnvAttack", 0.3},
-               {"EnvDecay", 0.5},
-               {"EnvSustain", 0.8},
-               {"EnvRelease", 0.4},
-               {"EnvDuration", 0.4},
-               {"FilterAttack", 0.3},
-               {"FilterSustain", 0.7},
-               {"FilterRelease", 0.4},
-               {"FilterDuration", 0.4},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchOnOff", 0.0},
-               {"FilterResonance", kOpenFilterResonance},
+               {ParamId::kOscWaveform1, Wave(kSawtooth)},
+               {ParamId::kOscVolume1, 0.4},
+               {ParamId::kOscPan1, 0.35},
+               {ParamId::kOscFilterCutoff1, 0.7},
+               {ParamId::kOscModFrequency1, Hz(0.3)},
+               {ParamId::kOscFiltModAmount1, 0.4},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kSawtooth)},
+               {ParamId::kOscFreq2, Cents(10)},
+               {ParamId::kOscVolume2, 0.4},
+               {ParamId::kOscPan2, 0.65},
+               {ParamId::kOscFilterCutoff2, 0.7},
+               {ParamId::kOscModFrequency2, Hz(0.4)},
+               {ParamId::kOscFiltModAmount2, 0.4},
+               {ParamId::kOsc3OnOff, 1.0},
+               {ParamId::kOscWaveform3, Wave(kSawtooth)},
+               {ParamId::kOscPitch3, Semitones(-12)},
+               {ParamId::kOscFreq3, Cents(-10)},
+               {ParamId::kOscVolume3, 0.3},
+               {ParamId::kEnvAttack, 0.3},
+               {ParamId::kEnvDecay, 0.5},
+               {ParamId::kEnvSustain, 0.8},
+               {ParamId::kEnvRelease, 0.4},
+               {ParamId::kEnvDuration, 0.4},
+               {ParamId::kFilterAttack, 0.3},
+               {ParamId::kFilterSustain, 0.7},
+               {ParamId::kFilterRelease, 0.4},
+               {ParamId::kFilterDuration, 0.4},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kFilterResonance, kOpenFilterResonance},
            });
     p.name = "#PAD SECTION#";
 }
@@ -1825,35 +1813,35 @@ void SynthChoir(SynthProgram& p)
     // singer's vibrato and a doubled voice.
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kTriangle)},
-               {"OscVolume1", 1.0},
-               {"OscModFrequency1", Hz(5.0)},
-               {"OscFreqModAmount1", 0.1},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kSawtooth)},
-               {"OscVolume2", 0.5},
-               {"OscModFrequency2", Hz(4.6)},
-               {"OscFreqModAmount2", 0.1},
-               {"EnvAttack", 0.35},
-               {"EnvDecay", 0.5},
-               {"EnvSustain", 0.9},
-               {"EnvRelease", 0.4},
-               {"EnvDuration", 0.4},
-               {"FilterAttack", 0.0},
-               {"FilterSustain", 0.9},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchOnOff", 0.0},
-               {"UnisonVoices", 1.0},
-               {"UnisonDetune", 0.15},
-               {"FilterType", 0.5},
-               {"FilterCutoff", 0.68},
-               {"FilterResonance", 0.45},
-               {"FilterMode1", FilterA(kRbjBandPass)},
-               {"FilterMode2", FilterB(kChebyLowPass24)},
-               {"TempoDelayAmount", 0.25},
-               {"TempoDelayFeedback", 0.4},
-               {"TempoDelaySpread", 0.8},
-               {"Volume", 1.0},
+               {ParamId::kOscWaveform1, Wave(kTriangle)},
+               {ParamId::kOscVolume1, 1.0},
+               {ParamId::kOscModFrequency1, Hz(5.0)},
+               {ParamId::kOscFreqModAmount1, 0.1},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kSawtooth)},
+               {ParamId::kOscVolume2, 0.5},
+               {ParamId::kOscModFrequency2, Hz(4.6)},
+               {ParamId::kOscFreqModAmount2, 0.1},
+               {ParamId::kEnvAttack, 0.35},
+               {ParamId::kEnvDecay, 0.5},
+               {ParamId::kEnvSustain, 0.9},
+               {ParamId::kEnvRelease, 0.4},
+               {ParamId::kEnvDuration, 0.4},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kFilterSustain, 0.9},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kUnisonVoices, 1.0},
+               {ParamId::kUnisonDetune, 0.15},
+               {ParamId::kFilterType, 0.5},
+               {ParamId::kFilterCutoff, 0.68},
+               {ParamId::kFilterResonance, 0.45},
+               {ParamId::kFilterMode1, FilterA(kRbjBandPass)},
+               {ParamId::kFilterMode2, FilterB(kChebyLowPass24)},
+               {ParamId::kTempoDelayAmount, 0.25},
+               {ParamId::kTempoDelayFeedback, 0.4},
+               {ParamId::kTempoDelaySpread, 0.8},
+               {ParamId::kVolume, 1.0},
            });
     p.name = "Synth Choir by QRT-512";
 }
@@ -1862,32 +1850,32 @@ void RelicPad(SynthProgram& p)
 {
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kWaveGarden)},
-               {"OscVolume1", 0.6},
-               {"OscModFrequency1", Hz(0.4)},
-               {"OscFiltModAmount1", 0.5},
-               {"OscFilterCutoff1", 0.6},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kShikoku)},
-               {"OscPitch2", Semitones(12)},
-               {"OscVolume2", 0.3},
-               {"OscModFrequency2", Hz(0.25)},
-               {"OscLfoPanAmount2", 0.7},
-               {"EnvAttack", 0.45},
-               {"EnvDecay", 0.5},
-               {"EnvSustain", 0.85},
-               {"EnvRelease", 0.5},
-               {"EnvDuration", 0.5},
-               {"FilterAttack", 0.3},
-               {"FilterSustain", 0.8},
-               {"FilterDuration", 0.5},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchOnOff", 0.0},
-               {"FilterResonance", kOpenFilterResonance},
-               {"ModulationOnOff", 1.0},
-               {"PhaserDepth", 0.5},
-               {"PhaserFeedback", 0.4},
-               {"PhaserRate", Hz(0.15)},
+               {ParamId::kOscWaveform1, Wave(kWaveGarden)},
+               {ParamId::kOscVolume1, 0.6},
+               {ParamId::kOscModFrequency1, Hz(0.4)},
+               {ParamId::kOscFiltModAmount1, 0.5},
+               {ParamId::kOscFilterCutoff1, 0.6},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kShikoku)},
+               {ParamId::kOscPitch2, Semitones(12)},
+               {ParamId::kOscVolume2, 0.3},
+               {ParamId::kOscModFrequency2, Hz(0.25)},
+               {ParamId::kOscLfoPanAmount2, 0.7},
+               {ParamId::kEnvAttack, 0.45},
+               {ParamId::kEnvDecay, 0.5},
+               {ParamId::kEnvSustain, 0.85},
+               {ParamId::kEnvRelease, 0.5},
+               {ParamId::kEnvDuration, 0.5},
+               {ParamId::kFilterAttack, 0.3},
+               {ParamId::kFilterSustain, 0.8},
+               {ParamId::kFilterDuration, 0.5},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kFilterResonance, kOpenFilterResonance},
+               {ParamId::kModulationOnOff, 1.0},
+               {ParamId::kPhaserDepth, 0.5},
+               {ParamId::kPhaserFeedback, 0.4},
+               {ParamId::kPhaserRate, Hz(0.15)},
            });
     p.name = "Relic Pad";
 }
@@ -1896,31 +1884,31 @@ void RawStructuredPad(SynthProgram& p)
 {
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kSawtooth)},
-               {"OscVolume1", 0.45},
-               {"OscFilterCutoff1", 0.55},
-               {"OscFilterResonance1", 0.3},
-               {"OscModFrequency1", Hz(0.5)},
-               {"Osc1LfoTempoSync", LfoSync(kSyncQuarter)},
-               {"OscFiltModAmount1", 0.6},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kPulse)},
-               {"OscFreq2", Cents(8)},
-               {"OscVolume2", 0.35},
-               {"OscModFrequency2", Hz(1.0)},
-               {"OscLfoVolumeAmount2", 0.5},
-               {"EnvAttack", 0.25},
-               {"EnvDecay", 0.5},
-               {"EnvSustain", 0.8},
-               {"EnvRelease", 0.4},
-               {"EnvDuration", 0.4},
-               {"FilterAttack", 0.2},
-               {"FilterSustain", 0.75},
-               {"FilterDuration", 0.4},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchOnOff", 0.0},
-               {"Distortion", 0.3},
-               {"DistortionType", DistType(kSoftTubeDistort)},
+               {ParamId::kOscWaveform1, Wave(kSawtooth)},
+               {ParamId::kOscVolume1, 0.45},
+               {ParamId::kOscFilterCutoff1, 0.55},
+               {ParamId::kOscFilterResonance1, 0.3},
+               {ParamId::kOscModFrequency1, Hz(0.5)},
+               {ParamId::kOsc1LfoTempoSync, LfoSync(kSyncQuarter)},
+               {ParamId::kOscFiltModAmount1, 0.6},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kPulse)},
+               {ParamId::kOscFreq2, Cents(8)},
+               {ParamId::kOscVolume2, 0.35},
+               {ParamId::kOscModFrequency2, Hz(1.0)},
+               {ParamId::kOscLfoVolumeAmount2, 0.5},
+               {ParamId::kEnvAttack, 0.25},
+               {ParamId::kEnvDecay, 0.5},
+               {ParamId::kEnvSustain, 0.8},
+               {ParamId::kEnvRelease, 0.4},
+               {ParamId::kEnvDuration, 0.4},
+               {ParamId::kFilterAttack, 0.2},
+               {ParamId::kFilterSustain, 0.75},
+               {ParamId::kFilterDuration, 0.4},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kDistortion, 0.3},
+               {ParamId::kDistortionType, DistType(kSoftTubeDistort)},
            });
     p.name = "Raw Structured Pad";
 }
@@ -1929,35 +1917,35 @@ void SpaceCutPad(SynthProgram& p)
 {
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kWaveScape)},
-               {"OscVolume1", 0.6},
-               {"OscModFrequency1", Hz(0.2)},
-               {"OscLfoPanAmount1", 0.6},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kSynapsis)},
-               {"OscFreq2", Cents(-10)},
-               {"OscVolume2", 0.3},
-               {"OscFilterCutoff2", 0.5},
-               {"OscModFrequency2", Hz(0.3)},
-               {"OscFiltModAmount2", 0.5},
-               {"EnvAttack", 0.5},
-               {"EnvDecay", 0.5},
-               {"EnvSustain", 0.9},
-               {"EnvRelease", 0.5},
-               {"EnvDuration", 0.6},
-               {"FilterAttack", 0.2},
-               {"FilterSustain", 0.8},
-               {"FilterDuration", 0.6},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchOnOff", 0.0},
-               {"FilterResonance", kOpenFilterResonance},
-               {"ModulationOnOff", 1.0},
-               {"PhaserDepth", 0.8},
-               {"PhaserFeedback", 0.6},
-               {"PhaserRate", Hz(0.1)},
-               {"TempoDelayAmount", 0.35},
-               {"TempoDelayFeedback", 0.5},
-               {"TempoDelaySpread", 0.9},
+               {ParamId::kOscWaveform1, Wave(kWaveScape)},
+               {ParamId::kOscVolume1, 0.6},
+               {ParamId::kOscModFrequency1, Hz(0.2)},
+               {ParamId::kOscLfoPanAmount1, 0.6},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kSynapsis)},
+               {ParamId::kOscFreq2, Cents(-10)},
+               {ParamId::kOscVolume2, 0.3},
+               {ParamId::kOscFilterCutoff2, 0.5},
+               {ParamId::kOscModFrequency2, Hz(0.3)},
+               {ParamId::kOscFiltModAmount2, 0.5},
+               {ParamId::kEnvAttack, 0.5},
+               {ParamId::kEnvDecay, 0.5},
+               {ParamId::kEnvSustain, 0.9},
+               {ParamId::kEnvRelease, 0.5},
+               {ParamId::kEnvDuration, 0.6},
+               {ParamId::kFilterAttack, 0.2},
+               {ParamId::kFilterSustain, 0.8},
+               {ParamId::kFilterDuration, 0.6},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kFilterResonance, kOpenFilterResonance},
+               {ParamId::kModulationOnOff, 1.0},
+               {ParamId::kPhaserDepth, 0.8},
+               {ParamId::kPhaserFeedback, 0.6},
+               {ParamId::kPhaserRate, Hz(0.1)},
+               {ParamId::kTempoDelayAmount, 0.35},
+               {ParamId::kTempoDelayFeedback, 0.5},
+               {ParamId::kTempoDelaySpread, 0.9},
            });
     p.name = "Space-Cut Pad";
 }
@@ -1966,33 +1954,33 @@ void ProphecyPad(SynthProgram& p)
 {
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kPyrokinesis)},
-               {"OscVolume1", 0.9},
-               {"OscModFrequency1", Hz(0.15)},
-               {"OscLfoPanAmount1", 0.5},
-               {"OscFilterCutoff1", 0.7},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kKic8462852)},
-               {"OscPitch2", Semitones(-12)},
-               {"OscVolume2", 0.63},
-               {"OscModFrequency2", Hz(0.2)},
-               {"OscFiltModAmount2", 0.5},
-               {"EnvAttack", 0.4},
-               {"EnvDecay", 0.5},
-               {"EnvSustain", 0.85},
-               {"EnvRelease", 0.6},
-               {"EnvDuration", 0.5},
-               {"FilterAttack", 0.35},
-               {"FilterSustain", 0.8},
-               {"FilterDuration", 0.5},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchOnOff", 0.0},
-               {"UnisonVoices", 1.0},
-               {"UnisonDetune", 0.25},
-               {"FilterResonance", kOpenFilterResonance},
-               {"TempoDelayAmount", 0.25},
-               {"TempoDelayFeedback", 0.45},
-               {"Volume", 0.9},
+               {ParamId::kOscWaveform1, Wave(kPyrokinesis)},
+               {ParamId::kOscVolume1, 0.9},
+               {ParamId::kOscModFrequency1, Hz(0.15)},
+               {ParamId::kOscLfoPanAmount1, 0.5},
+               {ParamId::kOscFilterCutoff1, 0.7},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kKic8462852)},
+               {ParamId::kOscPitch2, Semitones(-12)},
+               {ParamId::kOscVolume2, 0.63},
+               {ParamId::kOscModFrequency2, Hz(0.2)},
+               {ParamId::kOscFiltModAmount2, 0.5},
+               {ParamId::kEnvAttack, 0.4},
+               {ParamId::kEnvDecay, 0.5},
+               {ParamId::kEnvSustain, 0.85},
+               {ParamId::kEnvRelease, 0.6},
+               {ParamId::kEnvDuration, 0.5},
+               {ParamId::kFilterAttack, 0.35},
+               {ParamId::kFilterSustain, 0.8},
+               {ParamId::kFilterDuration, 0.5},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kUnisonVoices, 1.0},
+               {ParamId::kUnisonDetune, 0.25},
+               {ParamId::kFilterResonance, kOpenFilterResonance},
+               {ParamId::kTempoDelayAmount, 0.25},
+               {ParamId::kTempoDelayFeedback, 0.45},
+               {ParamId::kVolume, 0.9},
            });
     p.name = "Prophecy Pad";
 }
@@ -2002,32 +1990,32 @@ void DeliriumPad(SynthProgram& p)
     // Drifting pitch, ring-modulated glints.
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kGeoChirp)},
-               {"OscVolume1", 1.0},
-               {"OscModFrequency1", Hz(0.2)},
-               {"OscFreqModAmount1", 0.3},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kDReceptor)},
-               {"OscVolume2", 0.25},
-               {"OscFilterCutoff2", 0.5},
-               {"OscModFrequency2", Hz(0.33)},
-               {"OscLfoPanAmount2", 0.8},
-               {"EnvAttack", 0.5},
-               {"EnvDecay", 0.5},
-               {"EnvSustain", 0.85},
-               {"EnvRelease", 0.5},
-               {"EnvDuration", 0.5},
-               {"FilterAttack", 0.3},
-               {"FilterSustain", 0.8},
-               {"FilterDuration", 0.5},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchOnOff", 0.0},
-               {"FilterResonance", kOpenFilterResonance},
-               {"ModulationOnOff", 1.0},
-               {"RingModulationAmount", 0.3},
-               {"RingModulationFrequency", 0.05},
-               {"TempoDelayAmount", 0.3},
-               {"TempoDelayFeedback", 0.5},
+               {ParamId::kOscWaveform1, Wave(kGeoChirp)},
+               {ParamId::kOscVolume1, 1.0},
+               {ParamId::kOscModFrequency1, Hz(0.2)},
+               {ParamId::kOscFreqModAmount1, 0.3},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kDReceptor)},
+               {ParamId::kOscVolume2, 0.25},
+               {ParamId::kOscFilterCutoff2, 0.5},
+               {ParamId::kOscModFrequency2, Hz(0.33)},
+               {ParamId::kOscLfoPanAmount2, 0.8},
+               {ParamId::kEnvAttack, 0.5},
+               {ParamId::kEnvDecay, 0.5},
+               {ParamId::kEnvSustain, 0.85},
+               {ParamId::kEnvRelease, 0.5},
+               {ParamId::kEnvDuration, 0.5},
+               {ParamId::kFilterAttack, 0.3},
+               {ParamId::kFilterSustain, 0.8},
+               {ParamId::kFilterDuration, 0.5},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kFilterResonance, kOpenFilterResonance},
+               {ParamId::kModulationOnOff, 1.0},
+               {ParamId::kRingModulationAmount, 0.3},
+               {ParamId::kRingModulationFrequency, 0.05},
+               {ParamId::kTempoDelayAmount, 0.3},
+               {ParamId::kTempoDelayFeedback, 0.5},
            });
     p.name = "Delirium Pad";
 }
@@ -2040,19 +2028,19 @@ void SynthSoundsSection(SynthProgram& p)
 {
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kSawtooth)},
-               {"OscWaveform2", Wave(kSawtooth)},
-               {"OscWaveform3", Wave(kSawtooth)},
-               {"OscVolume1", 0.5},
-               {"Osc2OnOff", 1.0},
-               {"Osc3OnOff", 1.0},
-               {"OscVolume2", 0.25},
-               {"OscVolume3", 0.25},
-               {"NoteTransposeMode", NoteMode(kStandardMidi)},
-               {"PitchOnOff", 0.0},
-               {"DistortionOnOff", 0.0},
-               {"LimiterMode", 0.0},
-               {"LimiterLevel", 1.0},
+               {ParamId::kOscWaveform1, Wave(kSawtooth)},
+               {ParamId::kOscWaveform2, Wave(kSawtooth)},
+               {ParamId::kOscWaveform3, Wave(kSawtooth)},
+               {ParamId::kOscVolume1, 0.5},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOsc3OnOff, 1.0},
+               {ParamId::kOscVolume2, 0.25},
+               {ParamId::kOscVolume3, 0.25},
+               {ParamId::kNoteTransposeMode, NoteMode(kStandardMidi)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kDistortionOnOff, 0.0},
+               {ParamId::kLimiterMode, 0.0},
+               {ParamId::kLimiterLevel, 1.0},
            });
     p.name = "#SYNTH SOUNDS#";
 }
@@ -2062,24 +2050,24 @@ void AlphaSaw(SynthProgram& p)
     // The three saws detuned and spread, the third an octave down, sustained and open.
     SynthSoundsSection(p);
     Set(p, {
-               {"OscVolume1", 0.45},
-               {"OscSat1", 0.1},
-               {"OscFreq2", Cents(12)},
-               {"OscPan2", 0.3},
-               {"OscFreq3", Cents(-12)},
-               {"OscPitch3", Semitones(-12)},
-               {"OscPan3", 0.7},
-               {"EnvAttack", 0.005},
-               {"EnvDecay", 0.4},
-               {"EnvSustain", 0.8},
-               {"EnvRelease", 0.15},
-               {"FilterAttack", 0.0},
-               {"FilterDecay", 0.3},
-               {"FilterSustain", 0.9},
-               {"FilterRelease", 0.15},
-               {"FilterResonance", kOpenFilterResonance},
-               {"LimiterMode", 1.0},
-               {"LimiterLevel", 0.89},
+               {ParamId::kOscVolume1, 0.45},
+               {ParamId::kOscSat1, 0.1},
+               {ParamId::kOscFreq2, Cents(12)},
+               {ParamId::kOscPan2, 0.3},
+               {ParamId::kOscFreq3, Cents(-12)},
+               {ParamId::kOscPitch3, Semitones(-12)},
+               {ParamId::kOscPan3, 0.7},
+               {ParamId::kEnvAttack, 0.005},
+               {ParamId::kEnvDecay, 0.4},
+               {ParamId::kEnvSustain, 0.8},
+               {ParamId::kEnvRelease, 0.15},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kFilterDecay, 0.3},
+               {ParamId::kFilterSustain, 0.9},
+               {ParamId::kFilterRelease, 0.15},
+               {ParamId::kFilterResonance, kOpenFilterResonance},
+               {ParamId::kLimiterMode, 1.0},
+               {ParamId::kLimiterLevel, 0.89},
            });
     p.name = "Alpha Saw";
 }
@@ -2089,24 +2077,24 @@ void PhaseRunnerSaw(SynthProgram& p)
     // Alpha Saw through a tempo-locked phaser, the upper saws wandering across the panorama.
     AlphaSaw(p);
     Set(p, {
-               {"OscModFrequency1", Hz(0.5)},
-               {"OscFiltModAmount1", 0.3},
-               {"OscFreq2", Cents(18)},
-               {"OscModFrequency2", Hz(0.7)},
-               {"OscLfoPanAmount2", 0.4},
-               {"OscFreq3", Cents(-18)},
-               {"OscModFrequency3", Hz(0.6)},
-               {"OscLfoPanAmount3", 0.4},
-               {"EnvRelease", 0.25},
-               {"FilterSustain", 0.8},
-               {"ModulationOnOff", 1.0},
-               {"PhaserDepth", 0.8},
-               {"PhaserFeedback", 0.6},
-               {"PhaserRate", 0.025}, // 0.5 Hz: a quarter cycle per beat at 120 BPM
-               {"PhaserTempoSync", LfoSync(kSyncQuarter)},
-               {"TempoDelayAmount", 0.2},
-               {"TempoDelayFeedback", 0.35},
-               {"TempoDelaySpread", 0.75},
+               {ParamId::kOscModFrequency1, Hz(0.5)},
+               {ParamId::kOscFiltModAmount1, 0.3},
+               {ParamId::kOscFreq2, Cents(18)},
+               {ParamId::kOscModFrequency2, Hz(0.7)},
+               {ParamId::kOscLfoPanAmount2, 0.4},
+               {ParamId::kOscFreq3, Cents(-18)},
+               {ParamId::kOscModFrequency3, Hz(0.6)},
+               {ParamId::kOscLfoPanAmount3, 0.4},
+               {ParamId::kEnvRelease, 0.25},
+               {ParamId::kFilterSustain, 0.8},
+               {ParamId::kModulationOnOff, 1.0},
+               {ParamId::kPhaserDepth, 0.8},
+               {ParamId::kPhaserFeedback, 0.6},
+               {ParamId::kPhaserRate, 0.025}, // 0.5 Hz: a quarter cycle per beat at 120 BPM
+               {ParamId::kPhaserTempoSync, LfoSync(kSyncQuarter)},
+               {ParamId::kTempoDelayAmount, 0.2},
+               {ParamId::kTempoDelayFeedback, 0.35},
+               {ParamId::kTempoDelaySpread, 0.75},
            });
     p.name = "PhaseRunner Saw";
 }
@@ -2116,28 +2104,28 @@ void LiquidSawMotion(SynthProgram& p)
     // Each saw's resonant low-pass swept by its own slow LFO; echoes spread wide.
     AlphaSaw(p);
     Set(p, {
-               {"OscFilterCutoff1", 0.8},
-               {"OscFilterResonance1", 0.3},
-               {"OscModFrequency1", Hz(0.25)},
-               {"OscFiltModAmount1", 0.5},
-               {"OscFilterCutoff2", 0.8},
-               {"OscFilterResonance2", 0.3},
-               {"OscModFrequency2", Hz(0.33)},
-               {"Osc2LfoMode", LfoShape(kLfoInverted)},
-               {"OscFiltModAmount2", 0.5},
-               {"OscLfoPanAmount2", 0.5},
-               {"OscFilterCutoff3", 0.8},
-               {"OscFilterResonance3", 0.3},
-               {"OscModFrequency3", Hz(0.2)},
-               {"OscFiltModAmount3", 0.5},
-               {"OscLfoPanAmount3", 0.5},
-               {"EnvAttack", 0.05},
-               {"EnvRelease", 0.3},
-               {"FilterAttack", 0.1},
-               {"TempoDelayAmount", 0.25},
-               {"TempoDelayFeedback", 0.45},
-               {"TempoDelayDump", 0.6},
-               {"TempoDelaySpread", 0.8},
+               {ParamId::kOscFilterCutoff1, 0.8},
+               {ParamId::kOscFilterResonance1, 0.3},
+               {ParamId::kOscModFrequency1, Hz(0.25)},
+               {ParamId::kOscFiltModAmount1, 0.5},
+               {ParamId::kOscFilterCutoff2, 0.8},
+               {ParamId::kOscFilterResonance2, 0.3},
+               {ParamId::kOscModFrequency2, Hz(0.33)},
+               {ParamId::kOsc2LfoMode, LfoShape(kLfoInverted)},
+               {ParamId::kOscFiltModAmount2, 0.5},
+               {ParamId::kOscLfoPanAmount2, 0.5},
+               {ParamId::kOscFilterCutoff3, 0.8},
+               {ParamId::kOscFilterResonance3, 0.3},
+               {ParamId::kOscModFrequency3, Hz(0.2)},
+               {ParamId::kOscFiltModAmount3, 0.5},
+               {ParamId::kOscLfoPanAmount3, 0.5},
+               {ParamId::kEnvAttack, 0.05},
+               {ParamId::kEnvRelease, 0.3},
+               {ParamId::kFilterAttack, 0.1},
+               {ParamId::kTempoDelayAmount, 0.25},
+               {ParamId::kTempoDelayFeedback, 0.45},
+               {ParamId::kTempoDelayDump, 0.6},
+               {ParamId::kTempoDelaySpread, 0.8},
            });
     p.name = "Liquid Saw Motion";
 }
@@ -2145,7 +2133,7 @@ void LiquidSawMotion(SynthProgram& p)
 void HyperSawNova(SynthProgram& p)
 {
     AlphaSaw(p);
-    Set(p, {{"UnisonVoices", 1.0}, {"UnisonDetune", 0.3}});
+    Set(p, {{ParamId::kUnisonVoices, 1.0}, {ParamId::kUnisonDetune, 0.3}});
     p.name = "HyperSaw Nova";
 }
 
@@ -2154,24 +2142,24 @@ void ClassicHardcoreLead(SynthProgram& p)
     // Open, doubled saws an octave apart, fuzzed, with a vibrato and a full-octave bend.
     LiquidSawMotion(p);
     Set(p, {
-               {"OscFilterCutoff1", 1.0},
-               {"OscModFrequency1", Hz(5.5)},
-               {"OscFreqModAmount1", 0.08},
-               {"OscFiltModAmount1", 0.0},
-               {"OscPitch2", Semitones(12)},
-               {"OscFilterCutoff2", 1.0},
-               {"OscFiltModAmount2", 0.0},
-               {"OscFilterCutoff3", 1.0},
-               {"OscFiltModAmount3", 0.0},
-               {"EnvAttack", 0.0},
-               {"UnisonVoices", 1.0},
-               {"UnisonDetune", 0.2},
-               {"PitchBendRange", BendRange(6)},
-               {"DistortionOnOff", 1.0},
-               {"Distortion", 0.45},
-               {"DistortionType", DistType(kHardcoreFuzz1)},
-               {"TempoDelayAmount", 0.15},
-               {"Volume", 0.65},
+               {ParamId::kOscFilterCutoff1, 1.0},
+               {ParamId::kOscModFrequency1, Hz(5.5)},
+               {ParamId::kOscFreqModAmount1, 0.08},
+               {ParamId::kOscFiltModAmount1, 0.0},
+               {ParamId::kOscPitch2, Semitones(12)},
+               {ParamId::kOscFilterCutoff2, 1.0},
+               {ParamId::kOscFiltModAmount2, 0.0},
+               {ParamId::kOscFilterCutoff3, 1.0},
+               {ParamId::kOscFiltModAmount3, 0.0},
+               {ParamId::kEnvAttack, 0.0},
+               {ParamId::kUnisonVoices, 1.0},
+               {ParamId::kUnisonDetune, 0.2},
+               {ParamId::kPitchBendRange, BendRange(6)},
+               {ParamId::kDistortionOnOff, 1.0},
+               {ParamId::kDistortion, 0.45},
+               {ParamId::kDistortionType, DistType(kHardcoreFuzz1)},
+               {ParamId::kTempoDelayAmount, 0.15},
+               {ParamId::kVolume, 0.65},
            });
     p.name = "Classic Hardcore Lead";
 }
@@ -2181,33 +2169,33 @@ void CyberRealizm(SynthProgram& p)
     // Liquid Saw Motion turned metallic: odd waves, ring modulation, crushed and phased.
     LiquidSawMotion(p);
     Set(p, {
-               {"OscFilterResonance1", 0.5},
-               {"OscModFrequency1", 0.2}, // 4 Hz, re-derived from the tempo when applied
-               {"Osc1LfoTempoSync", LfoSync(kSyncTwo)},
-               {"OscWaveform2", Wave(kSynapsis)},
-               {"OscFilterResonance2", 0.5},
-               {"OscWaveform3", Wave(kSReceptor)},
-               {"OscVolume3", 0.15},
-               {"OscFilterResonance3", 0.5},
-               {"EnvDecay", 0.3},
-               {"EnvSustain", 0.6},
-               {"FilterDecay", 0.2},
-               {"FilterSustain", 0.5},
-               {"UnisonVoices", 1.0},
-               {"UnisonDetune", 0.1},
-               {"DistortionOnOff", 1.0},
-               {"Distortion", 0.35},
-               {"DistortionType", DistType(kVlSigmoid2)},
-               {"Quantization", 0.4}, // 11 bits
-               {"SampleRate", 0.85},
-               {"ModulationOnOff", 1.0},
-               {"RingModulationAmount", 0.35},
-               {"RingModulationFrequency", 0.3},
-               {"RingModulationWaveForm", 0.25},
-               {"PhaserDepth", 0.5},
-               {"PhaserFeedback", 0.5},
-               {"PhaserRate", Hz(1.0)},
-               {"TempoDelayFeedback", 0.55},
+               {ParamId::kOscFilterResonance1, 0.5},
+               {ParamId::kOscModFrequency1, 0.2}, // 4 Hz, re-derived from the tempo when applied
+               {ParamId::kOsc1LfoTempoSync, LfoSync(kSyncTwo)},
+               {ParamId::kOscWaveform2, Wave(kSynapsis)},
+               {ParamId::kOscFilterResonance2, 0.5},
+               {ParamId::kOscWaveform3, Wave(kSReceptor)},
+               {ParamId::kOscVolume3, 0.15},
+               {ParamId::kOscFilterResonance3, 0.5},
+               {ParamId::kEnvDecay, 0.3},
+               {ParamId::kEnvSustain, 0.6},
+               {ParamId::kFilterDecay, 0.2},
+               {ParamId::kFilterSustain, 0.5},
+               {ParamId::kUnisonVoices, 1.0},
+               {ParamId::kUnisonDetune, 0.1},
+               {ParamId::kDistortionOnOff, 1.0},
+               {ParamId::kDistortion, 0.35},
+               {ParamId::kDistortionType, DistType(kVlSigmoid2)},
+               {ParamId::kQuantization, 0.4}, // 11 bits
+               {ParamId::kSampleRate, 0.85},
+               {ParamId::kModulationOnOff, 1.0},
+               {ParamId::kRingModulationAmount, 0.35},
+               {ParamId::kRingModulationFrequency, 0.3},
+               {ParamId::kRingModulationWaveForm, 0.25},
+               {ParamId::kPhaserDepth, 0.5},
+               {ParamId::kPhaserFeedback, 0.5},
+               {ParamId::kPhaserRate, Hz(1.0)},
+               {ParamId::kTempoDelayFeedback, 0.55},
            });
     p.name = "Cyber Realizm";
 }
@@ -2217,26 +2205,26 @@ void ExothermicHardstyleLead(SynthProgram& p)
     // Wide unison saws scooped in by a short pitch drop and folded through the drive.
     PhaseRunnerSaw(p);
     Set(p, {
-               {"OscFilterType1", 1.0},
-               {"OscFilterType1Right", OscFilter(kBwLowPass)},
-               {"OscPitch2", Semitones(12)},
-               {"EnvAttack", 0.0},
-               {"EnvSustain", 0.9},
-               {"FilterSustain", 1.0},
-               {"PitchBendRange", BendRange(6)},
-               {"PitchOnOff", 1.0},
-               {"PitchAmount", 0.02},
-               {"PitchDuration", 0.03},
-               {"PitchPower", 0.5},
-               {"UnisonVoices", 1.0},
-               {"UnisonDetune", 0.35},
-               {"DistortionOnOff", 1.0},
-               {"Distortion", 0.55},
-               {"DistortionType", DistType(kVorelanDrive2)},
-               {"DistortionLoudness", 1.0},
-               {"PhaserDepth", 0.4},
-               {"TempoDelayAmount", 0.15},
-               {"Volume", 0.6},
+               {ParamId::kOscFilterType1, 1.0},
+               {ParamId::kOscFilterType1Right, OscFilter(kBwLowPass)},
+               {ParamId::kOscPitch2, Semitones(12)},
+               {ParamId::kEnvAttack, 0.0},
+               {ParamId::kEnvSustain, 0.9},
+               {ParamId::kFilterSustain, 1.0},
+               {ParamId::kPitchBendRange, BendRange(6)},
+               {ParamId::kPitchOnOff, 1.0},
+               {ParamId::kPitchAmount, 0.02},
+               {ParamId::kPitchDuration, 0.03},
+               {ParamId::kPitchPower, 0.5},
+               {ParamId::kUnisonVoices, 1.0},
+               {ParamId::kUnisonDetune, 0.35},
+               {ParamId::kDistortionOnOff, 1.0},
+               {ParamId::kDistortion, 0.55},
+               {ParamId::kDistortionType, DistType(kVorelanDrive2)},
+               {ParamId::kDistortionLoudness, 1.0},
+               {ParamId::kPhaserDepth, 0.4},
+               {ParamId::kTempoDelayAmount, 0.15},
+               {ParamId::kVolume, 0.6},
            });
     p.name = "Exothermic Hardstyle Lead";
 }
@@ -2246,22 +2234,22 @@ void EndothermicHardcoreLead(SynthProgram& p)
     // The colder twin: a pulse under the saws, a slow deep phaser, darker and softer drive.
     PhaseRunnerSaw(p);
     Set(p, {
-               {"OscFilterResonance1", 0.4},
-               {"OscFilterResonance2", 0.4},
-               {"OscWaveform3", Wave(kPulse)},
-               {"OscVolume3", 0.35},
-               {"EnvRelease", 0.35},
-               {"FilterSustain", 0.55},
-               {"UnisonVoices", 1.0},
-               {"UnisonDetune", 0.2},
-               {"HighAmount", 0.4},
-               {"DistortionOnOff", 1.0},
-               {"Distortion", 0.4},
-               {"DistortionType", DistType(kSoftTubeDistort)},
-               {"PhaserFeedback", 0.75},
-               {"PhaserRate", 0.0125}, // 0.25 Hz: an eighth cycle per beat at 120 BPM
-               {"PhaserTempoSync", LfoSync(2)},
-               {"Volume", 0.65},
+               {ParamId::kOscFilterResonance1, 0.4},
+               {ParamId::kOscFilterResonance2, 0.4},
+               {ParamId::kOscWaveform3, Wave(kPulse)},
+               {ParamId::kOscVolume3, 0.35},
+               {ParamId::kEnvRelease, 0.35},
+               {ParamId::kFilterSustain, 0.55},
+               {ParamId::kUnisonVoices, 1.0},
+               {ParamId::kUnisonDetune, 0.2},
+               {ParamId::kHighAmount, 0.4},
+               {ParamId::kDistortionOnOff, 1.0},
+               {ParamId::kDistortion, 0.4},
+               {ParamId::kDistortionType, DistType(kSoftTubeDistort)},
+               {ParamId::kPhaserFeedback, 0.75},
+               {ParamId::kPhaserRate, 0.0125}, // 0.25 Hz: an eighth cycle per beat at 120 BPM
+               {ParamId::kPhaserTempoSync, LfoSync(2)},
+               {ParamId::kVolume, 0.65},
            });
     p.name = "Endothermic Hardcore Lead";
 }
@@ -2270,9 +2258,9 @@ void SquareCoreLead(SynthProgram& p)
 {
     AlphaSaw(p);
     Set(p, {
-               {"OscWaveform1", Wave(kPulse)},
-               {"OscWaveform2", Wave(kPulse)},
-               {"OscWaveform3", Wave(kPulse)},
+               {ParamId::kOscWaveform1, Wave(kPulse)},
+               {ParamId::kOscWaveform2, Wave(kPulse)},
+               {ParamId::kOscWaveform3, Wave(kPulse)},
            });
     p.name = "SquareCore Lead";
 }
@@ -2281,16 +2269,16 @@ void TwinPulseLead(SynthProgram& p)
 {
     PhaseRunnerSaw(p);
     Set(p, {
-               {"OscWaveform1", Wave(kPulse)},
-               {"OscModFrequency1", Hz(5.0)},
-               {"OscFreqModAmount1", 0.06},
-               {"OscWaveform2", Wave(kQuadPulse)},
-               {"OscFreq2", Cents(6)},
-               {"OscPan2", 0.5},
-               {"Osc3OnOff", 0.0},
-               {"EnvRelease", 0.2},
-               {"PhaserDepth", 0.5},
-               {"TempoDelayAmount", 0.25},
+               {ParamId::kOscWaveform1, Wave(kPulse)},
+               {ParamId::kOscModFrequency1, Hz(5.0)},
+               {ParamId::kOscFreqModAmount1, 0.06},
+               {ParamId::kOscWaveform2, Wave(kQuadPulse)},
+               {ParamId::kOscFreq2, Cents(6)},
+               {ParamId::kOscPan2, 0.5},
+               {ParamId::kOsc3OnOff, 0.0},
+               {ParamId::kEnvRelease, 0.2},
+               {ParamId::kPhaserDepth, 0.5},
+               {ParamId::kTempoDelayAmount, 0.25},
            });
     p.name = "TwinPulse Lead";
 }
@@ -2298,14 +2286,14 @@ void TwinPulseLead(SynthProgram& p)
 void ChipTuneWenloD16(SynthProgram& p)
 {
     SquareCoreLead(p);
-    Set(p, {{"NoteTransposeMode", NoteMode(kArpMajor)}});
+    Set(p, {{ParamId::kNoteTransposeMode, NoteMode(kArpMajor)}});
     p.name = "Chip-Tune-Wenlo D-16";
 }
 
 void ChipTuneWenloM16(SynthProgram& p)
 {
     SquareCoreLead(p);
-    Set(p, {{"NoteTransposeMode", NoteMode(kArpMinor)}});
+    Set(p, {{ParamId::kNoteTransposeMode, NoteMode(kArpMinor)}});
     p.name = "Chip-Tune-Wenlo M-16";
 }
 
@@ -2314,28 +2302,28 @@ void StartRetro(SynthProgram& p, int arpeggio)
 {
     AlphaSaw(p);
     Set(p, {
-               {"OscWaveform1", Wave(kPulse)},
-               {"OscSat1", 0.0},
-               {"OscWaveform2", Wave(kQuadPulse)},
-               {"OscFreq2", Cents(0)},
-               {"OscVolume2", 0.2},
-               {"OscPan2", 0.5},
-               {"OscWaveform3", Wave(kOctPulse)},
-               {"OscFreq3", Cents(0)},
-               {"OscVolume3", 0.2},
-               {"OscPan3", 0.5},
-               {"EnvAttack", 0.0},
-               {"EnvDecay", 0.25},
-               {"EnvSustain", 0.6},
-               {"EnvRelease", 0.08},
-               {"FilterDecay", 0.1},
-               {"FilterSustain", 1.0},
-               {"NoteTransposeMode", NoteMode(arpeggio)},
-               {"DistortionOnOff", 1.0},
-               {"Quantization", kEightBitQuantization},
-               {"SampleRate", 0.75},
-               {"TempoDelayAmount", 0.2},
-               {"TempoDelayFeedback", 0.3},
+               {ParamId::kOscWaveform1, Wave(kPulse)},
+               {ParamId::kOscSat1, 0.0},
+               {ParamId::kOscWaveform2, Wave(kQuadPulse)},
+               {ParamId::kOscFreq2, Cents(0)},
+               {ParamId::kOscVolume2, 0.2},
+               {ParamId::kOscPan2, 0.5},
+               {ParamId::kOscWaveform3, Wave(kOctPulse)},
+               {ParamId::kOscFreq3, Cents(0)},
+               {ParamId::kOscVolume3, 0.2},
+               {ParamId::kOscPan3, 0.5},
+               {ParamId::kEnvAttack, 0.0},
+               {ParamId::kEnvDecay, 0.25},
+               {ParamId::kEnvSustain, 0.6},
+               {ParamId::kEnvRelease, 0.08},
+               {ParamId::kFilterDecay, 0.1},
+               {ParamId::kFilterSustain, 1.0},
+               {ParamId::kNoteTransposeMode, NoteMode(arpeggio)},
+               {ParamId::kDistortionOnOff, 1.0},
+               {ParamId::kQuantization, kEightBitQuantization},
+               {ParamId::kSampleRate, 0.75},
+               {ParamId::kTempoDelayAmount, 0.2},
+               {ParamId::kTempoDelayFeedback, 0.3},
            });
 }
 
@@ -2357,47 +2345,47 @@ void GameNation1980(SynthProgram& p)
     // a blip of pitch at each note.
     SynthSoundsSection(p);
     Set(p, {
-               {"OscWaveform1", Wave(kOctPulse)},
-               {"OscVolume1", 0.45},
-               {"OscModFrequency1", Hz(6.0)},
-               {"OscFreqModAmount1", 0.15},
-               {"OscWaveform2", Wave(kQuadPulse)},
-               {"OscPitch2", Semitones(12)},
-               {"OscVolume2", 0.2},
-               {"OscPan2", 0.35},
-               {"OscModFrequency2", Hz(6.0)},
-               {"OscFreqModAmount2", 0.15},
-               {"OscWaveform3", Wave(kTriangle)},
-               {"OscPitch3", Semitones(-12)},
-               {"OscVolume3", 0.35},
-               {"OscPan3", 0.65},
-               {"EnvAttack", 0.0},
-               {"EnvDecay", 0.2},
-               {"EnvSustain", 0.7},
-               {"EnvRelease", 0.1},
-               {"FilterAttack", 0.0},
-               {"FilterSustain", 1.0},
-               {"FilterRelease", 0.1},
-               {"AdsrShape", 0.1},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchBendRange", BendRange(6)},
-               {"PitchOnOff", 1.0},
-               {"PitchAmount", 0.01},
-               {"PitchDuration", 0.02},
-               {"PitchPower", 0.2},
-               {"MidAmount", 0.6},
-               {"HighAmount", 0.45},
-               {"DistortionOnOff", 1.0},
-               {"Quantization", 0.25},
-               {"SampleRate", 0.55},
-               {"FilterResonance", kOpenFilterResonance},
-               {"TempoDelayAmount", 0.25},
-               {"TempoDelayFeedback", 0.35},
-               {"TempoDelayDump", 0.8},
-               {"TempoDelaySpread", 0.6},
-               {"LimiterMode", 1.0},
-               {"LimiterLevel", 0.79},
-               {"Volume", 0.6},
+               {ParamId::kOscWaveform1, Wave(kOctPulse)},
+               {ParamId::kOscVolume1, 0.45},
+               {ParamId::kOscModFrequency1, Hz(6.0)},
+               {ParamId::kOscFreqModAmount1, 0.15},
+               {ParamId::kOscWaveform2, Wave(kQuadPulse)},
+               {ParamId::kOscPitch2, Semitones(12)},
+               {ParamId::kOscVolume2, 0.2},
+               {ParamId::kOscPan2, 0.35},
+               {ParamId::kOscModFrequency2, Hz(6.0)},
+               {ParamId::kOscFreqModAmount2, 0.15},
+               {ParamId::kOscWaveform3, Wave(kTriangle)},
+               {ParamId::kOscPitch3, Semitones(-12)},
+               {ParamId::kOscVolume3, 0.35},
+               {ParamId::kOscPan3, 0.65},
+               {ParamId::kEnvAttack, 0.0},
+               {ParamId::kEnvDecay, 0.2},
+               {ParamId::kEnvSustain, 0.7},
+               {ParamId::kEnvRelease, 0.1},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kFilterSustain, 1.0},
+               {ParamId::kFilterRelease, 0.1},
+               {ParamId::kAdsrShape, 0.1},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchBendRange, BendRange(6)},
+               {ParamId::kPitchOnOff, 1.0},
+               {ParamId::kPitchAmount, 0.01},
+               {ParamId::kPitchDuration, 0.02},
+               {ParamId::kPitchPower, 0.2},
+               {ParamId::kMidAmount, 0.6},
+               {ParamId::kHighAmount, 0.45},
+               {ParamId::kDistortionOnOff, 1.0},
+               {ParamId::kQuantization, 0.25},
+               {ParamId::kSampleRate, 0.55},
+               {ParamId::kFilterResonance, kOpenFilterResonance},
+               {ParamId::kTempoDelayAmount, 0.25},
+               {ParamId::kTempoDelayFeedback, 0.35},
+               {ParamId::kTempoDelayDump, 0.8},
+               {ParamId::kTempoDelaySpread, 0.6},
+               {ParamId::kLimiterMode, 1.0},
+               {ParamId::kLimiterLevel, 0.79},
+               {ParamId::kVolume, 0.6},
            });
     p.name = "1980 Game-Nation";
 }
@@ -2407,27 +2395,27 @@ void RudosHappyChord(SynthProgram& p)
     // The major arpeggio on saw and pulse, doubled and echoed.
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kSawtooth)},
-               {"OscVolume1", 0.5},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kPulse)},
-               {"OscPitch2", Semitones(12)},
-               {"OscVolume2", 0.3},
-               {"EnvAttack", 0.0},
-               {"EnvDecay", 0.4},
-               {"EnvSustain", 0.7},
-               {"EnvRelease", 0.2},
-               {"FilterAttack", 0.0},
-               {"FilterDecay", 0.3},
-               {"FilterSustain", 0.6},
-               {"NoteTransposeMode", NoteMode(kArpMajor)},
-               {"PitchOnOff", 0.0},
-               {"UnisonVoices", 1.0},
-               {"UnisonDetune", 0.12},
-               {"FilterResonance", kOpenFilterResonance},
-               {"TempoDelayAmount", 0.3},
-               {"TempoDelayFeedback", 0.4},
-               {"TempoDelaySpread", 0.8},
+               {ParamId::kOscWaveform1, Wave(kSawtooth)},
+               {ParamId::kOscVolume1, 0.5},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kPulse)},
+               {ParamId::kOscPitch2, Semitones(12)},
+               {ParamId::kOscVolume2, 0.3},
+               {ParamId::kEnvAttack, 0.0},
+               {ParamId::kEnvDecay, 0.4},
+               {ParamId::kEnvSustain, 0.7},
+               {ParamId::kEnvRelease, 0.2},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kFilterDecay, 0.3},
+               {ParamId::kFilterSustain, 0.6},
+               {ParamId::kNoteTransposeMode, NoteMode(kArpMajor)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kUnisonVoices, 1.0},
+               {ParamId::kUnisonDetune, 0.12},
+               {ParamId::kFilterResonance, kOpenFilterResonance},
+               {ParamId::kTempoDelayAmount, 0.3},
+               {ParamId::kTempoDelayFeedback, 0.4},
+               {ParamId::kTempoDelaySpread, 0.8},
            });
     p.name = "Rudo's Happy Chord";
 }
@@ -2438,36 +2426,36 @@ void PositiveDubMadness(SynthProgram& p)
     // darkening echoes, the lows cut by the filter unit's high-pass.
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kSawtooth)},
-               {"OscVolume1", 0.4},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kSawtooth)},
-               {"OscPitch2", Semitones(4)},
-               {"OscVolume2", 0.35},
-               {"Osc3OnOff", 1.0},
-               {"OscWaveform3", Wave(kSawtooth)},
-               {"OscPitch3", Semitones(7)},
-               {"OscVolume3", 0.35},
-               {"EnvAttack", 0.0},
-               {"EnvDecay", 0.2},
-               {"EnvSustain", 0.0},
-               {"EnvRelease", 0.1},
-               {"FilterAttack", 0.0},
-               {"FilterDecay", 0.15},
-               {"FilterSustain", 0.2},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchOnOff", 0.0},
-               {"FilterMode1", FilterA(kRbjHighPass)},
-               {"FilterCutoff", 0.3}, // high-pass at 100 Hz
-               {"FilterResonance", kOpenFilterResonance},
-               {"ModulationOnOff", 1.0},
-               {"PhaserDepth", 0.4},
-               {"PhaserFeedback", 0.3},
-               {"PhaserRate", Hz(0.3)},
-               {"TempoDelayAmount", 0.5},
-               {"TempoDelayFeedback", 0.6},
-               {"TempoDelayDump", 0.35},
-               {"TempoDelaySpread", 0.75},
+               {ParamId::kOscWaveform1, Wave(kSawtooth)},
+               {ParamId::kOscVolume1, 0.4},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kSawtooth)},
+               {ParamId::kOscPitch2, Semitones(4)},
+               {ParamId::kOscVolume2, 0.35},
+               {ParamId::kOsc3OnOff, 1.0},
+               {ParamId::kOscWaveform3, Wave(kSawtooth)},
+               {ParamId::kOscPitch3, Semitones(7)},
+               {ParamId::kOscVolume3, 0.35},
+               {ParamId::kEnvAttack, 0.0},
+               {ParamId::kEnvDecay, 0.2},
+               {ParamId::kEnvSustain, 0.0},
+               {ParamId::kEnvRelease, 0.1},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kFilterDecay, 0.15},
+               {ParamId::kFilterSustain, 0.2},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kFilterMode1, FilterA(kRbjHighPass)},
+               {ParamId::kFilterCutoff, 0.3}, // high-pass at 100 Hz
+               {ParamId::kFilterResonance, kOpenFilterResonance},
+               {ParamId::kModulationOnOff, 1.0},
+               {ParamId::kPhaserDepth, 0.4},
+               {ParamId::kPhaserFeedback, 0.3},
+               {ParamId::kPhaserRate, Hz(0.3)},
+               {ParamId::kTempoDelayAmount, 0.5},
+               {ParamId::kTempoDelayFeedback, 0.6},
+               {ParamId::kTempoDelayDump, 0.35},
+               {ParamId::kTempoDelaySpread, 0.75},
            });
     p.name = "Positive Dub Madness";
 }
@@ -2477,39 +2465,39 @@ void HighAboveTheSky(SynthProgram& p)
     // A soaring lead: soft attack, octave triangle and Wave-Vibe shimmer, vibrato, long echoes.
     PhaseRunnerSaw(p);
     Set(p, {
-               {"OscModFrequency1", Hz(5.2)},
-               {"OscFreqModAmount1", 0.1},
-               {"OscFiltModAmount1", 0.0},
-               {"OscWaveform2", Wave(kTriangle)},
-               {"OscPitch2", Semitones(12)},
-               {"OscVolume2", 0.2},
-               {"OscModFrequency2", Hz(5.2)},
-               {"OscFreqModAmount2", 0.1},
-               {"OscLfoPanAmount2", 0.6},
-               {"OscWaveform3", Wave(kWaveVibe)},
-               {"OscPitch3", Semitones(0)},
-               {"OscVolume3", 0.2},
-               {"OscPan3", 0.5},
-               {"EnvAttack", 0.08},
-               {"EnvDecay", 0.5},
-               {"EnvSustain", 0.85},
-               {"EnvRelease", 0.6},
-               {"EnvDuration", 0.3},
-               {"FilterAttack", 0.1},
-               {"FilterSustain", 0.95},
-               {"FilterRelease", 0.6},
-               {"FilterDuration", 0.3},
-               {"UnisonVoices", 1.0},
-               {"UnisonDetune", 0.1},
-               {"PitchBendRange", BendRange(2)},
-               {"HighAmount", 0.6},
-               {"PhaserDepth", 0.5},
-               {"PhaserFeedback", 0.4},
-               {"TempoDelayAmount", 0.35},
-               {"TempoDelayFeedback", 0.55},
-               {"TempoDelayDump", 0.7},
-               {"TempoDelaySpread", 0.9},
-               {"Volume", 0.65},
+               {ParamId::kOscModFrequency1, Hz(5.2)},
+               {ParamId::kOscFreqModAmount1, 0.1},
+               {ParamId::kOscFiltModAmount1, 0.0},
+               {ParamId::kOscWaveform2, Wave(kTriangle)},
+               {ParamId::kOscPitch2, Semitones(12)},
+               {ParamId::kOscVolume2, 0.2},
+               {ParamId::kOscModFrequency2, Hz(5.2)},
+               {ParamId::kOscFreqModAmount2, 0.1},
+               {ParamId::kOscLfoPanAmount2, 0.6},
+               {ParamId::kOscWaveform3, Wave(kWaveVibe)},
+               {ParamId::kOscPitch3, Semitones(0)},
+               {ParamId::kOscVolume3, 0.2},
+               {ParamId::kOscPan3, 0.5},
+               {ParamId::kEnvAttack, 0.08},
+               {ParamId::kEnvDecay, 0.5},
+               {ParamId::kEnvSustain, 0.85},
+               {ParamId::kEnvRelease, 0.6},
+               {ParamId::kEnvDuration, 0.3},
+               {ParamId::kFilterAttack, 0.1},
+               {ParamId::kFilterSustain, 0.95},
+               {ParamId::kFilterRelease, 0.6},
+               {ParamId::kFilterDuration, 0.3},
+               {ParamId::kUnisonVoices, 1.0},
+               {ParamId::kUnisonDetune, 0.1},
+               {ParamId::kPitchBendRange, BendRange(2)},
+               {ParamId::kHighAmount, 0.6},
+               {ParamId::kPhaserDepth, 0.5},
+               {ParamId::kPhaserFeedback, 0.4},
+               {ParamId::kTempoDelayAmount, 0.35},
+               {ParamId::kTempoDelayFeedback, 0.55},
+               {ParamId::kTempoDelayDump, 0.7},
+               {ParamId::kTempoDelaySpread, 0.9},
+               {ParamId::kVolume, 0.65},
            });
     p.name = "High above the sky";
 }
@@ -2520,61 +2508,61 @@ void DarkPhutureLead(SynthProgram& p)
     // layer, a breathing dynamic shaper after a fuzz, the top cut and the echoes dark.
     SynthSoundsSection(p);
     Set(p, {
-               {"OscVolume1", 0.45},
-               {"OscSat1", 0.3},
-               {"OscPan1", 0.45},
-               {"OscFilterCutoff1", 0.55},
-               {"OscFilterResonance1", 0.5},
-               {"OscModFrequency1", Hz(0.4)},
-               {"OscFiltModAmount1", 0.5},
-               {"OscWaveform2", Wave(kSynapsis)},
-               {"OscPitch2", Semitones(7)},
-               {"OscFreq2", Cents(8)},
-               {"OscVolume2", 0.25},
-               {"OscSat2", 0.3},
-               {"OscPan2", 0.35},
-               {"OscFilterCutoff2", 0.5},
-               {"OscFilterResonance2", 0.4},
-               {"OscModFrequency2", Hz(0.3)},
-               {"OscFiltModAmount2", 0.4},
-               {"OscLfoPanAmount2", 0.3},
-               {"OscPitch3", Semitones(-12)},
-               {"OscFreq3", Cents(-8)},
-               {"OscVolume3", 0.35},
-               {"OscPan3", 0.65},
-               {"OscFilterCutoff3", 0.45},
-               {"OscFilterResonance3", 0.3},
-               {"OscModFrequency3", Hz(0.5)},
-               {"OscFreqModAmount3", 0.05},
-               {"EnvAttack", 0.0},
-               {"EnvDecay", 0.6},
-               {"EnvSustain", 0.8},
-               {"EnvRelease", 0.2},
-               {"FilterAttack", 0.02},
-               {"FilterDecay", 0.4},
-               {"FilterSustain", 0.5},
-               {"FilterRelease", 0.2},
-               {"AdsrShape", 0.5},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchBendRange", BendRange(6)},
-               {"UnisonVoices", 1.0},
-               {"UnisonDetune", 0.18},
-               {"BassAmount", 0.55},
-               {"HighAmount", 0.35},
-               {"DistortionOnOff", 1.0},
-               {"Distortion", 0.4},
-               {"DistortionType", DistType(kSkarnvoltFuzz1)},
-               {"DynShaper", 0.3},
-               {"DynShaperMode", 1.0 / 3.0},
-               {"FilterResonance", kOpenFilterResonance},
-               {"TempoDelayAmount", 0.2},
-               {"TempoDelayFeedback", 0.4},
-               {"TempoDelayDump", 0.3},
-               {"TempoDelaySpread", 0.7},
-               {"LimiterMode", 1.0},
-               {"LimiterLevel", 0.79},
-               {"Volume", 0.65},
-               {"Saturation", 0.1},
+               {ParamId::kOscVolume1, 0.45},
+               {ParamId::kOscSat1, 0.3},
+               {ParamId::kOscPan1, 0.45},
+               {ParamId::kOscFilterCutoff1, 0.55},
+               {ParamId::kOscFilterResonance1, 0.5},
+               {ParamId::kOscModFrequency1, Hz(0.4)},
+               {ParamId::kOscFiltModAmount1, 0.5},
+               {ParamId::kOscWaveform2, Wave(kSynapsis)},
+               {ParamId::kOscPitch2, Semitones(7)},
+               {ParamId::kOscFreq2, Cents(8)},
+               {ParamId::kOscVolume2, 0.25},
+               {ParamId::kOscSat2, 0.3},
+               {ParamId::kOscPan2, 0.35},
+               {ParamId::kOscFilterCutoff2, 0.5},
+               {ParamId::kOscFilterResonance2, 0.4},
+               {ParamId::kOscModFrequency2, Hz(0.3)},
+               {ParamId::kOscFiltModAmount2, 0.4},
+               {ParamId::kOscLfoPanAmount2, 0.3},
+               {ParamId::kOscPitch3, Semitones(-12)},
+               {ParamId::kOscFreq3, Cents(-8)},
+               {ParamId::kOscVolume3, 0.35},
+               {ParamId::kOscPan3, 0.65},
+               {ParamId::kOscFilterCutoff3, 0.45},
+               {ParamId::kOscFilterResonance3, 0.3},
+               {ParamId::kOscModFrequency3, Hz(0.5)},
+               {ParamId::kOscFreqModAmount3, 0.05},
+               {ParamId::kEnvAttack, 0.0},
+               {ParamId::kEnvDecay, 0.6},
+               {ParamId::kEnvSustain, 0.8},
+               {ParamId::kEnvRelease, 0.2},
+               {ParamId::kFilterAttack, 0.02},
+               {ParamId::kFilterDecay, 0.4},
+               {ParamId::kFilterSustain, 0.5},
+               {ParamId::kFilterRelease, 0.2},
+               {ParamId::kAdsrShape, 0.5},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchBendRange, BendRange(6)},
+               {ParamId::kUnisonVoices, 1.0},
+               {ParamId::kUnisonDetune, 0.18},
+               {ParamId::kBassAmount, 0.55},
+               {ParamId::kHighAmount, 0.35},
+               {ParamId::kDistortionOnOff, 1.0},
+               {ParamId::kDistortion, 0.4},
+               {ParamId::kDistortionType, DistType(kSkarnvoltFuzz1)},
+               {ParamId::kDynShaper, 0.3},
+               {ParamId::kDynShaperMode, 1.0 / 3.0},
+               {ParamId::kFilterResonance, kOpenFilterResonance},
+               {ParamId::kTempoDelayAmount, 0.2},
+               {ParamId::kTempoDelayFeedback, 0.4},
+               {ParamId::kTempoDelayDump, 0.3},
+               {ParamId::kTempoDelaySpread, 0.7},
+               {ParamId::kLimiterMode, 1.0},
+               {ParamId::kLimiterLevel, 0.79},
+               {ParamId::kVolume, 0.65},
+               {ParamId::kSaturation, 0.1},
            });
     p.name = "Dark Phuture Lead";
 }
@@ -2584,61 +2572,61 @@ void EventHorizonLead(SynthProgram& p)
     // Wave-Scape and saws through a deep, feeding-back phaser locked to the beat.
     SynthSoundsSection(p);
     Set(p, {
-               {"OscVolume1", 0.4},
-               {"OscSat1", 0.15},
-               {"OscPan1", 0.4},
-               {"OscFilterCutoff1", 0.9},
-               {"OscFilterResonance1", 0.25},
-               {"OscModFrequency1", Hz(5.0)},
-               {"OscFreqModAmount1", 0.06},
-               {"OscWaveform2", Wave(kWaveScape)},
-               {"OscFreq2", Cents(10)},
-               {"OscVolume2", 0.3},
-               {"OscPan2", 0.6},
-               {"OscFilterCutoff2", 0.9},
-               {"OscFilterResonance2", 0.25},
-               {"OscModFrequency2", Hz(0.2)},
-               {"OscLfoPanAmount2", 0.5},
-               {"OscPitch3", Semitones(12)},
-               {"OscFreq3", Cents(-10)},
-               {"OscVolume3", 0.15},
-               {"OscFilterCutoff3", 0.8},
-               {"OscFilterResonance3", 0.3},
-               {"OscModFrequency3", Hz(0.3)},
-               {"OscFiltModAmount3", 0.4},
-               {"OscLfoPanAmount3", 0.3},
-               {"EnvAttack", 0.01},
-               {"EnvDecay", 0.5},
-               {"EnvSustain", 0.85},
-               {"EnvRelease", 0.3},
-               {"FilterAttack", 0.0},
-               {"FilterDecay", 0.4},
-               {"FilterSustain", 0.85},
-               {"FilterRelease", 0.3},
-               {"FilterEnvVelocity", 0.9},
-               {"AdsrShape", 0.4},
-               {"PitchBendRange", BendRange(2)},
-               {"UnisonVoices", 1.0},
-               {"UnisonDetune", 0.12},
-               {"DistortionOnOff", 1.0},
-               {"Distortion", 0.25},
-               {"DistortionType", DistType(kSoftTubeDistort)},
-               {"FilterResonance", kOpenFilterResonance},
-               {"ModulationOnOff", 1.0},
-               {"PhaserDepth", 1.0},
-               {"PhaserFeedback", 0.75},
-               {"PhaserRate", 0.025}, // 0.5 Hz: a quarter cycle per beat at 120 BPM
-               {"PhaserTempoSync", LfoSync(kSyncQuarter)},
-               {"TempoDelayAmount", 0.25},
-               {"TempoDelayFeedback", 0.45},
-               {"TempoDelayDump", 0.6},
-               {"TempoDelaySpread", 0.85},
-               {"HighAmount", 0.55},
-               {"BassAmount", 0.45},
-               {"LimiterMode", 1.0},
-               {"LimiterLevel", 0.79},
-               {"Volume", 0.65},
-               {"Saturation", 0.1},
+               {ParamId::kOscVolume1, 0.4},
+               {ParamId::kOscSat1, 0.15},
+               {ParamId::kOscPan1, 0.4},
+               {ParamId::kOscFilterCutoff1, 0.9},
+               {ParamId::kOscFilterResonance1, 0.25},
+               {ParamId::kOscModFrequency1, Hz(5.0)},
+               {ParamId::kOscFreqModAmount1, 0.06},
+               {ParamId::kOscWaveform2, Wave(kWaveScape)},
+               {ParamId::kOscFreq2, Cents(10)},
+               {ParamId::kOscVolume2, 0.3},
+               {ParamId::kOscPan2, 0.6},
+               {ParamId::kOscFilterCutoff2, 0.9},
+               {ParamId::kOscFilterResonance2, 0.25},
+               {ParamId::kOscModFrequency2, Hz(0.2)},
+               {ParamId::kOscLfoPanAmount2, 0.5},
+               {ParamId::kOscPitch3, Semitones(12)},
+               {ParamId::kOscFreq3, Cents(-10)},
+               {ParamId::kOscVolume3, 0.15},
+               {ParamId::kOscFilterCutoff3, 0.8},
+               {ParamId::kOscFilterResonance3, 0.3},
+               {ParamId::kOscModFrequency3, Hz(0.3)},
+               {ParamId::kOscFiltModAmount3, 0.4},
+               {ParamId::kOscLfoPanAmount3, 0.3},
+               {ParamId::kEnvAttack, 0.01},
+               {ParamId::kEnvDecay, 0.5},
+               {ParamId::kEnvSustain, 0.85},
+               {ParamId::kEnvRelease, 0.3},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kFilterDecay, 0.4},
+               {ParamId::kFilterSustain, 0.85},
+               {ParamId::kFilterRelease, 0.3},
+               {ParamId::kFilterEnvVelocity, 0.9},
+               {ParamId::kAdsrShape, 0.4},
+               {ParamId::kPitchBendRange, BendRange(2)},
+               {ParamId::kUnisonVoices, 1.0},
+               {ParamId::kUnisonDetune, 0.12},
+               {ParamId::kDistortionOnOff, 1.0},
+               {ParamId::kDistortion, 0.25},
+               {ParamId::kDistortionType, DistType(kSoftTubeDistort)},
+               {ParamId::kFilterResonance, kOpenFilterResonance},
+               {ParamId::kModulationOnOff, 1.0},
+               {ParamId::kPhaserDepth, 1.0},
+               {ParamId::kPhaserFeedback, 0.75},
+               {ParamId::kPhaserRate, 0.025}, // 0.5 Hz: a quarter cycle per beat at 120 BPM
+               {ParamId::kPhaserTempoSync, LfoSync(kSyncQuarter)},
+               {ParamId::kTempoDelayAmount, 0.25},
+               {ParamId::kTempoDelayFeedback, 0.45},
+               {ParamId::kTempoDelayDump, 0.6},
+               {ParamId::kTempoDelaySpread, 0.85},
+               {ParamId::kHighAmount, 0.55},
+               {ParamId::kBassAmount, 0.45},
+               {ParamId::kLimiterMode, 1.0},
+               {ParamId::kLimiterLevel, 0.79},
+               {ParamId::kVolume, 0.65},
+               {ParamId::kSaturation, 0.1},
            });
     p.name = "Event Horizon Lead (phased)";
 }
@@ -2649,57 +2637,57 @@ void HardDnbLead1(SynthProgram& p)
     // resonant sweep at each note.
     SynthSoundsSection(p);
     Set(p, {
-               {"OscVolume1", 0.4},
-               {"OscSat1", 0.2},
-               {"OscFilterCutoff1", 0.85},
-               {"OscFilterResonance1", 0.35},
-               {"OscModFrequency1", Hz(0.3)},
-               {"OscFiltModAmount1", 0.3},
-               {"OscFreq2", Cents(25)},
-               {"OscVolume2", 0.35},
-               {"OscPan2", 0.35},
-               {"OscModFrequency2", Hz(0.35)},
-               {"OscFiltModAmount2", 0.3},
-               {"OscFilterCutoff2", 0.85},
-               {"OscFilterResonance2", 0.35},
-               {"OscWaveform3", Wave(kPulse)},
-               {"OscPitch3", Semitones(-12)},
-               {"OscVolume3", 0.3},
-               {"OscPan3", 0.65},
-               {"OscFilterCutoff3", 0.6},
-               {"OscFilterResonance3", 0.2},
-               {"EnvAttack", 0.0},
-               {"EnvDecay", 0.4},
-               {"EnvSustain", 0.85},
-               {"EnvRelease", 0.15},
-               {"FilterAttack", 0.0},
-               {"FilterDecay", 0.25},
-               {"FilterSustain", 0.55},
-               {"FilterRelease", 0.15},
-               {"FilterEnvVelocity", 0.9},
-               {"AdsrShape", 0.5},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchBendRange", BendRange(6)},
-               {"UnisonVoices", 1.0},
-               {"UnisonDetune", 0.22},
-               {"BassAmount", 0.55},
-               {"MidAmount", 0.55},
-               {"DistortionOnOff", 1.0},
-               {"Distortion", 0.5},
-               {"DistortionType", DistType(kHardcoreFuzz2)},
-               {"DistortionLoudness", 0.5},
-               {"FilterResonance", kOpenFilterResonance},
-               {"ModulationOnOff", 1.0},
-               {"PhaserDepth", 0.35},
-               {"PhaserFeedback", 0.4},
-               {"PhaserRate", Hz(0.25)},
-               {"TempoDelayAmount", 0.15},
-               {"TempoDelayFeedback", 0.3},
-               {"TempoDelaySpread", 0.7},
-               {"LimiterMode", 1.0},
-               {"LimiterLevel", 0.79},
-               {"Volume", 0.6},
-               {"Saturation", 0.15},
+               {ParamId::kOscVolume1, 0.4},
+               {ParamId::kOscSat1, 0.2},
+               {ParamId::kOscFilterCutoff1, 0.85},
+               {ParamId::kOscFilterResonance1, 0.35},
+               {ParamId::kOscModFrequency1, Hz(0.3)},
+               {ParamId::kOscFiltModAmount1, 0.3},
+               {ParamId::kOscFreq2, Cents(25)},
+               {ParamId::kOscVolume2, 0.35},
+               {ParamId::kOscPan2, 0.35},
+               {ParamId::kOscModFrequency2, Hz(0.35)},
+               {ParamId::kOscFiltModAmount2, 0.3},
+               {ParamId::kOscFilterCutoff2, 0.85},
+               {ParamId::kOscFilterResonance2, 0.35},
+               {ParamId::kOscWaveform3, Wave(kPulse)},
+               {ParamId::kOscPitch3, Semitones(-12)},
+               {ParamId::kOscVolume3, 0.3},
+               {ParamId::kOscPan3, 0.65},
+               {ParamId::kOscFilterCutoff3, 0.6},
+               {ParamId::kOscFilterResonance3, 0.2},
+               {ParamId::kEnvAttack, 0.0},
+               {ParamId::kEnvDecay, 0.4},
+               {ParamId::kEnvSustain, 0.85},
+               {ParamId::kEnvRelease, 0.15},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kFilterDecay, 0.25},
+               {ParamId::kFilterSustain, 0.55},
+               {ParamId::kFilterRelease, 0.15},
+               {ParamId::kFilterEnvVelocity, 0.9},
+               {ParamId::kAdsrShape, 0.5},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchBendRange, BendRange(6)},
+               {ParamId::kUnisonVoices, 1.0},
+               {ParamId::kUnisonDetune, 0.22},
+               {ParamId::kBassAmount, 0.55},
+               {ParamId::kMidAmount, 0.55},
+               {ParamId::kDistortionOnOff, 1.0},
+               {ParamId::kDistortion, 0.5},
+               {ParamId::kDistortionType, DistType(kHardcoreFuzz2)},
+               {ParamId::kDistortionLoudness, 0.5},
+               {ParamId::kFilterResonance, kOpenFilterResonance},
+               {ParamId::kModulationOnOff, 1.0},
+               {ParamId::kPhaserDepth, 0.35},
+               {ParamId::kPhaserFeedback, 0.4},
+               {ParamId::kPhaserRate, Hz(0.25)},
+               {ParamId::kTempoDelayAmount, 0.15},
+               {ParamId::kTempoDelayFeedback, 0.3},
+               {ParamId::kTempoDelaySpread, 0.7},
+               {ParamId::kLimiterMode, 1.0},
+               {ParamId::kLimiterLevel, 0.79},
+               {ParamId::kVolume, 0.6},
+               {ParamId::kSaturation, 0.15},
            });
     p.name = "Hard-D&B-Lead 1";
 }
@@ -2710,31 +2698,31 @@ void FilterSynth(SynthProgram& p)
     // and rocked by a slow LFO.
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kSawtooth)},
-               {"OscVolume1", 0.55},
-               {"OscFilterCutoff1", 0.75},
-               {"OscFilterResonance1", 0.6},
-               {"OscModFrequency1", Hz(0.5)},
-               {"OscFiltModAmount1", 0.4},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kPulse)},
-               {"OscFreq2", Cents(7)},
-               {"OscVolume2", 0.4},
-               {"OscFilterCutoff2", 0.75},
-               {"OscFilterResonance2", 0.6},
-               {"OscModFrequency2", Hz(0.5)},
-               {"OscFiltModAmount2", 0.4},
-               {"EnvAttack", 0.0},
-               {"EnvDecay", 0.5},
-               {"EnvSustain", 0.8},
-               {"EnvRelease", 0.2},
-               {"FilterAttack", 0.3},
-               {"FilterDecay", 0.6},
-               {"FilterSustain", 0.3},
-               {"FilterRelease", 0.2},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchOnOff", 0.0},
-               {"FilterResonance", kOpenFilterResonance},
+               {ParamId::kOscWaveform1, Wave(kSawtooth)},
+               {ParamId::kOscVolume1, 0.55},
+               {ParamId::kOscFilterCutoff1, 0.75},
+               {ParamId::kOscFilterResonance1, 0.6},
+               {ParamId::kOscModFrequency1, Hz(0.5)},
+               {ParamId::kOscFiltModAmount1, 0.4},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kPulse)},
+               {ParamId::kOscFreq2, Cents(7)},
+               {ParamId::kOscVolume2, 0.4},
+               {ParamId::kOscFilterCutoff2, 0.75},
+               {ParamId::kOscFilterResonance2, 0.6},
+               {ParamId::kOscModFrequency2, Hz(0.5)},
+               {ParamId::kOscFiltModAmount2, 0.4},
+               {ParamId::kEnvAttack, 0.0},
+               {ParamId::kEnvDecay, 0.5},
+               {ParamId::kEnvSustain, 0.8},
+               {ParamId::kEnvRelease, 0.2},
+               {ParamId::kFilterAttack, 0.3},
+               {ParamId::kFilterDecay, 0.6},
+               {ParamId::kFilterSustain, 0.3},
+               {ParamId::kFilterRelease, 0.2},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kFilterResonance, kOpenFilterResonance},
            });
     p.name = "Filter Synth";
 }
@@ -2744,28 +2732,28 @@ void KVortanAYSynth(SynthProgram& p)
     // A three-voice sound chip: square, quarter pulse an octave up, quiet noise, 4-bit.
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kPulse)},
-               {"OscVolume1", 0.5},
-               {"OscModFrequency1", Hz(7.0)},
-               {"OscFreqModAmount1", 0.12},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kQuadPulse)},
-               {"OscPitch2", Semitones(12)},
-               {"OscVolume2", 0.25},
-               {"Osc3OnOff", 1.0},
-               {"OscWaveform3", Wave(kWhiteNoize)},
-               {"OscVolume3", 0.05},
-               {"EnvAttack", 0.0},
-               {"EnvDecay", 0.3},
-               {"EnvSustain", 0.6},
-               {"EnvRelease", 0.05},
-               {"FilterAttack", 0.0},
-               {"FilterSustain", 1.0},
-               {"AdsrShape", 0.0},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchOnOff", 0.0},
-               {"Quantization", 0.22},
-               {"FilterResonance", kOpenFilterResonance},
+               {ParamId::kOscWaveform1, Wave(kPulse)},
+               {ParamId::kOscVolume1, 0.5},
+               {ParamId::kOscModFrequency1, Hz(7.0)},
+               {ParamId::kOscFreqModAmount1, 0.12},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kQuadPulse)},
+               {ParamId::kOscPitch2, Semitones(12)},
+               {ParamId::kOscVolume2, 0.25},
+               {ParamId::kOsc3OnOff, 1.0},
+               {ParamId::kOscWaveform3, Wave(kWhiteNoize)},
+               {ParamId::kOscVolume3, 0.05},
+               {ParamId::kEnvAttack, 0.0},
+               {ParamId::kEnvDecay, 0.3},
+               {ParamId::kEnvSustain, 0.6},
+               {ParamId::kEnvRelease, 0.05},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kFilterSustain, 1.0},
+               {ParamId::kAdsrShape, 0.0},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kQuantization, 0.22},
+               {ParamId::kFilterResonance, kOpenFilterResonance},
            });
     p.name = "K.Vortan A-Y-Synth";
 }
@@ -2775,29 +2763,29 @@ void BigPitcher(SynthProgram& p)
     // Every note dives in from an octave and a half above; the bend spans an octave.
     Clean(p);
     Set(p, {
-               {"OscWaveform1", Wave(kSawtooth)},
-               {"OscVolume1", 0.5},
-               {"Osc2OnOff", 1.0},
-               {"OscWaveform2", Wave(kSawtooth)},
-               {"OscFreq2", Cents(15)},
-               {"OscVolume2", 0.4},
-               {"EnvAttack", 0.0},
-               {"EnvDecay", 0.5},
-               {"EnvSustain", 0.8},
-               {"EnvRelease", 0.2},
-               {"FilterAttack", 0.0},
-               {"FilterDecay", 0.3},
-               {"FilterSustain", 0.7},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchBendRange", BendRange(6)},
-               {"PitchAmount", 0.07},
-               {"PitchDuration", 0.12},
-               {"PitchPower", 0.15},
-               {"UnisonVoices", 1.0},
-               {"UnisonDetune", 0.2},
-               {"Distortion", 0.3},
-               {"DistortionType", DistType(kTubeDistort)},
-               {"FilterResonance", kOpenFilterResonance},
+               {ParamId::kOscWaveform1, Wave(kSawtooth)},
+               {ParamId::kOscVolume1, 0.5},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscWaveform2, Wave(kSawtooth)},
+               {ParamId::kOscFreq2, Cents(15)},
+               {ParamId::kOscVolume2, 0.4},
+               {ParamId::kEnvAttack, 0.0},
+               {ParamId::kEnvDecay, 0.5},
+               {ParamId::kEnvSustain, 0.8},
+               {ParamId::kEnvRelease, 0.2},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kFilterDecay, 0.3},
+               {ParamId::kFilterSustain, 0.7},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchBendRange, BendRange(6)},
+               {ParamId::kPitchAmount, 0.07},
+               {ParamId::kPitchDuration, 0.12},
+               {ParamId::kPitchPower, 0.15},
+               {ParamId::kUnisonVoices, 1.0},
+               {ParamId::kUnisonDetune, 0.2},
+               {ParamId::kDistortion, 0.3},
+               {ParamId::kDistortionType, DistType(kTubeDistort)},
+               {ParamId::kFilterResonance, kOpenFilterResonance},
            });
     p.name = "Big Pitcher";
 }
@@ -2808,28 +2796,28 @@ void Vibes1(SynthProgram& p)
     // motor's tremolo.
     Clean(p);
     Set(p, {
-               {"OscVolume1", 0.7},
-               {"OscModFrequency1", Hz(5.0)},
-               {"OscLfoVolumeAmount1", 0.3},
-               {"Osc2OnOff", 1.0},
-               {"OscPitch2", Semitones(12)},
-               {"OscVolume2", 0.15},
-               {"OscModFrequency2", Hz(5.0)},
-               {"OscLfoVolumeAmount2", 0.3},
-               {"EnvAttack", 0.0},
-               {"EnvDecay", 0.6},
-               {"EnvSustain", 0.0},
-               {"EnvRelease", 0.5},
-               {"EnvDuration", 0.4},
-               {"FilterAttack", 0.0},
-               {"FilterSustain", 1.0},
-               {"AdsrShape", 0.6},
-               {"BassLayerClick", 0.05},
-               {"NoteTransposeMode", NoteMode(kOctaveDown)},
-               {"PitchOnOff", 0.0},
-               {"FilterResonance", kOpenFilterResonance},
-               {"TempoDelayAmount", 0.15},
-               {"TempoDelayFeedback", 0.3},
+               {ParamId::kOscVolume1, 0.7},
+               {ParamId::kOscModFrequency1, Hz(5.0)},
+               {ParamId::kOscLfoVolumeAmount1, 0.3},
+               {ParamId::kOsc2OnOff, 1.0},
+               {ParamId::kOscPitch2, Semitones(12)},
+               {ParamId::kOscVolume2, 0.15},
+               {ParamId::kOscModFrequency2, Hz(5.0)},
+               {ParamId::kOscLfoVolumeAmount2, 0.3},
+               {ParamId::kEnvAttack, 0.0},
+               {ParamId::kEnvDecay, 0.6},
+               {ParamId::kEnvSustain, 0.0},
+               {ParamId::kEnvRelease, 0.5},
+               {ParamId::kEnvDuration, 0.4},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kFilterSustain, 1.0},
+               {ParamId::kAdsrShape, 0.6},
+               {ParamId::kBassLayerClick, 0.05},
+               {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kFilterResonance, kOpenFilterResonance},
+               {ParamId::kTempoDelayAmount, 0.15},
+               {ParamId::kTempoDelayFeedback, 0.3},
            });
     p.name = "Vibes 1";
 }
@@ -2839,32 +2827,32 @@ void Vibes2(SynthProgram& p)
     // Softer mallets, a triangle third partial, a faster tremolo, phased and echoed.
     Vibes1(p);
     Set(p, {
-               {"OscVolume1", 0.6},
-               {"OscModFrequency1", Hz(6.5)},
-               {"OscLfoVolumeAmount1", 0.4},
-               {"OscPan1", 0.45},
-               {"OscPitch2", Semitones(7)},
-               {"OscVolume2", 0.1},
-               {"OscModFrequency2", Hz(6.5)},
-               {"OscLfoVolumeAmount2", 0.4},
-               {"OscPan2", 0.55},
-               {"Osc3OnOff", 1.0},
-               {"OscWaveform3", Wave(kTriangle)},
-               {"OscPitch3", Semitones(12)},
-               {"OscVolume3", 0.08},
-               {"EnvAttack", 0.005},
-               {"EnvDecay", 0.8},
-               {"EnvRelease", 0.7},
-               {"AdsrShape", 0.5},
-               {"BassLayerClick", 0.0},
-               {"UnisonVoices", 1.0},
-               {"UnisonDetune", 0.03},
-               {"ModulationOnOff", 1.0},
-               {"PhaserDepth", 0.3},
-               {"PhaserFeedback", 0.2},
-               {"PhaserRate", Hz(0.4)},
-               {"TempoDelayAmount", 0.25},
-               {"TempoDelayFeedback", 0.4},
+               {ParamId::kOscVolume1, 0.6},
+               {ParamId::kOscModFrequency1, Hz(6.5)},
+               {ParamId::kOscLfoVolumeAmount1, 0.4},
+               {ParamId::kOscPan1, 0.45},
+               {ParamId::kOscPitch2, Semitones(7)},
+               {ParamId::kOscVolume2, 0.1},
+               {ParamId::kOscModFrequency2, Hz(6.5)},
+               {ParamId::kOscLfoVolumeAmount2, 0.4},
+               {ParamId::kOscPan2, 0.55},
+               {ParamId::kOsc3OnOff, 1.0},
+               {ParamId::kOscWaveform3, Wave(kTriangle)},
+               {ParamId::kOscPitch3, Semitones(12)},
+               {ParamId::kOscVolume3, 0.08},
+               {ParamId::kEnvAttack, 0.005},
+               {ParamId::kEnvDecay, 0.8},
+               {ParamId::kEnvRelease, 0.7},
+               {ParamId::kAdsrShape, 0.5},
+               {ParamId::kBassLayerClick, 0.0},
+               {ParamId::kUnisonVoices, 1.0},
+               {ParamId::kUnisonDetune, 0.03},
+               {ParamId::kModulationOnOff, 1.0},
+               {ParamId::kPhaserDepth, 0.3},
+               {ParamId::kPhaserFeedback, 0.2},
+               {ParamId::kPhaserRate, Hz(0.4)},
+               {ParamId::kTempoDelayAmount, 0.25},
+               {ParamId::kTempoDelayFeedback, 0.4},
            });
     p.name = "Vibes 2";
 }
@@ -2875,31 +2863,31 @@ void TubularBells(SynthProgram& p)
     // unsustained ring.
     Vibes1(p);
     Set(p, {
-               {"OscModFrequency1", 0.0},
-               {"OscLfoVolumeAmount1", 0.0},
-               {"OscPitch2", Semitones(12)},
-               {"OscFreq2", Cents(40)},
-               {"OscVolume2", 0.25},
-               {"OscModFrequency2", 0.0},
-               {"OscLfoVolumeAmount2", 0.0},
-               {"Osc3OnOff", 1.0},
-               {"OscPitch3", Semitones(-5)},
-               {"OscVolume3", 0.2},
-               {"EnvDecay", 0.9},
-               {"EnvRelease", 0.8},
-               {"EnvDuration", 0.6},
-               {"AdsrShape", 0.7},
-               {"BassLayerClick", 0.15},
-               {"NoteTransposeMode", NoteMode(kStandardMidi)},
-               {"FmAmount", 0.25},
-               {"ModulationOnOff", 1.0},
-               {"RingModulationAmount", 0.2},
-               {"RingModulationFrequency", 0.35},
-               {"TempoDelayAmount", 0.2},
-               {"TempoDelayFeedback", 0.45},
-               {"TempoDelayDump", 0.6},
-               {"TempoDelaySpread", 0.8},
-               {"HighAmount", 0.55},
+               {ParamId::kOscModFrequency1, 0.0},
+               {ParamId::kOscLfoVolumeAmount1, 0.0},
+               {ParamId::kOscPitch2, Semitones(12)},
+               {ParamId::kOscFreq2, Cents(40)},
+               {ParamId::kOscVolume2, 0.25},
+               {ParamId::kOscModFrequency2, 0.0},
+               {ParamId::kOscLfoVolumeAmount2, 0.0},
+               {ParamId::kOsc3OnOff, 1.0},
+               {ParamId::kOscPitch3, Semitones(-5)},
+               {ParamId::kOscVolume3, 0.2},
+               {ParamId::kEnvDecay, 0.9},
+               {ParamId::kEnvRelease, 0.8},
+               {ParamId::kEnvDuration, 0.6},
+               {ParamId::kAdsrShape, 0.7},
+               {ParamId::kBassLayerClick, 0.15},
+               {ParamId::kNoteTransposeMode, NoteMode(kStandardMidi)},
+               {ParamId::kFmAmount, 0.25},
+               {ParamId::kModulationOnOff, 1.0},
+               {ParamId::kRingModulationAmount, 0.2},
+               {ParamId::kRingModulationFrequency, 0.35},
+               {ParamId::kTempoDelayAmount, 0.2},
+               {ParamId::kTempoDelayFeedback, 0.45},
+               {ParamId::kTempoDelayDump, 0.6},
+               {ParamId::kTempoDelaySpread, 0.8},
+               {ParamId::kHighAmount, 0.55},
            });
     p.name = "Tubular Bells";
 }
@@ -2908,16 +2896,16 @@ void BasicSineWave(SynthProgram& p)
 {
     Clean(p);
     Set(p, {
-               {"OscVolume1", 0.7},
-               {"EnvAttack", 0.005},
-               {"EnvSustain", 1.0},
-               {"EnvRelease", 0.05},
-               {"FilterAttack", 0.0},
-               {"FilterSustain", 1.0},
-               {"NoteTransposeMode", NoteMode(kStandardMidi)},
-               {"PitchOnOff", 0.0},
-               {"DistortionOnOff", 0.0},
-               {"FilterOnOff", 0.0},
+               {ParamId::kOscVolume1, 0.7},
+               {ParamId::kEnvAttack, 0.005},
+               {ParamId::kEnvSustain, 1.0},
+               {ParamId::kEnvRelease, 0.05},
+               {ParamId::kFilterAttack, 0.0},
+               {ParamId::kFilterSustain, 1.0},
+               {ParamId::kNoteTransposeMode, NoteMode(kStandardMidi)},
+               {ParamId::kPitchOnOff, 0.0},
+               {ParamId::kDistortionOnOff, 0.0},
+               {ParamId::kFilterOnOff, 0.0},
            });
     p.name = "Basic Sine wave";
 }
@@ -3076,7 +3064,7 @@ std::vector<SynthProgram> BuildFactoryPrograms()
         kSetters[static_cast<size_t>(position)](working);
         if (position == kHardcoreSectionPosition) {
             // The hardcore section entry is the electronic kick, driven.
-            Set(working, {{"Distortion", 0.4}, {"FilterTransition", 0.0}});
+            Set(working, {{ParamId::kDistortion, 0.4}, {ParamId::kFilterTransition, 0.0}});
             working.name = "#HARDCORE BASS DRUMS#";
         }
         bank.push_back(working);

@@ -2,6 +2,7 @@
 
 #include "engine/distortion/Distortion.h"
 #include "engine/distortion/DistortionDataProvider.h"
+#include "programs/ParamId.h"
 #include "programs/ProgramValues.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ double Value(const SynthProgram& p, int id)
 }
 
 struct IdValue {
-    int id;
+    ParamId::Id id;
     double value;
 };
 
@@ -216,35 +217,50 @@ TEST(FactoryBank, SectionEntriesStandAtTheirPositions)
 
 TEST(FactoryBank, ProgramZeroIsTheBasicBassDrum)
 {
-    ExpectBlock(DefaultsWith({{4, 0.75},
-                              {15, 5.0 / 9.0},
-                              {36, 5.0 / 9.0},
-                              {57, 5.0 / 9.0},
-                              {63, 0.0},
-                              {70, 0.0},
-                              {64, 0.25},
-                              {71, 0.25},
-                              {65, 0.0},
-                              {72, 0.0},
-                              {66, 0.005},
-                              {73, 0.005},
-                              {79, 0.5},
-                              {84, 0.05},
-                              {89, 0.2},
-                              {90, 0.25},
-                              {91, 0.75},
-                              {133, 0.0}}),
+    ExpectBlock(DefaultsWith({{ParamId::kOscVolume1, 0.75},
+                              {ParamId::kOsc1LfoTempoSync, 5.0 / 9.0},
+                              {ParamId::kOsc2LfoTempoSync, 5.0 / 9.0},
+                              {ParamId::kOsc3LfoTempoSync, 5.0 / 9.0},
+                              {ParamId::kEnvAttack, 0.0},
+                              {ParamId::kFilterAttack, 0.0},
+                              {ParamId::kEnvDecay, 0.25},
+                              {ParamId::kFilterDecay, 0.25},
+                              {ParamId::kEnvSustain, 0.0},
+                              {ParamId::kFilterSustain, 0.0},
+                              {ParamId::kEnvRelease, 0.005},
+                              {ParamId::kFilterRelease, 0.005},
+                              {ParamId::kAdsrShape, 0.5},
+                              {ParamId::kBassLayerClick, 0.05},
+                              {ParamId::kPitchAmount, 0.2},
+                              {ParamId::kPitchDuration, 0.25},
+                              {ParamId::kPitchPower, 0.75},
+                              {ParamId::kLimiterMode, 0.0}}),
                 Bank()[0]);
 }
 
 TEST(FactoryBank, ProgramFiveIsTheElectronicKick)
 {
-    ExpectBlock(DefaultsWith({{1, 0.125},        {4, 0.75},   {15, 5.0 / 9.0}, {36, 5.0 / 9.0},
-                              {57, 5.0 / 9.0},   {63, 0.0},   {70, 0.0},       {64, 1.0},
-                              {65, 0.0},         {66, 0.025}, {73, 0.025},     {71, 0.25},
-                              {72, 0.05},        {79, 0.8},   {80, 0.25},      {84, 0.2},
-                              {86, 5.0 / 9.0},   {89, 0.4},   {90, 0.24},      {91, 1.0},
-                              {102, 20.0 / 41.0}}),
+    ExpectBlock(DefaultsWith({{ParamId::kOscWaveform1, 0.125},
+                              {ParamId::kOscVolume1, 0.75},
+                              {ParamId::kOsc1LfoTempoSync, 5.0 / 9.0},
+                              {ParamId::kOsc2LfoTempoSync, 5.0 / 9.0},
+                              {ParamId::kOsc3LfoTempoSync, 5.0 / 9.0},
+                              {ParamId::kEnvAttack, 0.0},
+                              {ParamId::kFilterAttack, 0.0},
+                              {ParamId::kEnvDecay, 1.0},
+                              {ParamId::kEnvSustain, 0.0},
+                              {ParamId::kEnvRelease, 0.025},
+                              {ParamId::kFilterRelease, 0.025},
+                              {ParamId::kFilterDecay, 0.25},
+                              {ParamId::kFilterSustain, 0.05},
+                              {ParamId::kAdsrShape, 0.8},
+                              {ParamId::kBassLayerAmount, 0.25},
+                              {ParamId::kBassLayerClick, 0.2},
+                              {ParamId::kNoteTransposeMode, 5.0 / 9.0},
+                              {ParamId::kPitchAmount, 0.4},
+                              {ParamId::kPitchDuration, 0.24},
+                              {ParamId::kPitchPower, 1.0},
+                              {ParamId::kDistortionType, 20.0 / 41.0}}),
                 Bank()[5]);
 }
 
@@ -252,8 +268,8 @@ TEST(FactoryBank, HardcoreSectionIsTheElectronicKickDriven)
 {
     const SynthProgram& kick = Bank()[5];
     const SynthProgram& section = Bank()[14];
-    EXPECT_EQ(0.4, Value(section, 101));
-    EXPECT_EQ(0.0, Value(section, 120));
+    EXPECT_EQ(0.4, Value(section, ParamId::kDistortion));
+    EXPECT_EQ(0.0, Value(section, ParamId::kFilterTransition));
     std::vector<int> expected = {ProgramValues::SlotOfId(101), ProgramValues::SlotOfId(120)};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(expected, DifferingSlots(kick, section));
@@ -261,19 +277,19 @@ TEST(FactoryBank, HardcoreSectionIsTheElectronicKickDriven)
 
 TEST(FactoryBank, SynthSectionIsTheBaseOfTheSynthesizerSounds)
 {
-    ExpectBlock(DefaultsWith({{1, 0.025},
-                              {22, 0.025},
-                              {43, 0.025},
-                              {4, 0.5},
-                              {21, 1.0},
-                              {42, 1.0},
-                              {25, 0.25},
-                              {46, 0.25},
-                              {86, 0.0},
-                              {88, 0.0},
-                              {100, 0.0},
-                              {133, 0.0},
-                              {138, 1.0}}),
+    ExpectBlock(DefaultsWith({{ParamId::kOscWaveform1, 0.025},
+                              {ParamId::kOscWaveform2, 0.025},
+                              {ParamId::kOscWaveform3, 0.025},
+                              {ParamId::kOscVolume1, 0.5},
+                              {ParamId::kOsc2OnOff, 1.0},
+                              {ParamId::kOsc3OnOff, 1.0},
+                              {ParamId::kOscVolume2, 0.25},
+                              {ParamId::kOscVolume3, 0.25},
+                              {ParamId::kNoteTransposeMode, 0.0},
+                              {ParamId::kPitchOnOff, 0.0},
+                              {ParamId::kDistortionOnOff, 0.0},
+                              {ParamId::kLimiterMode, 0.0},
+                              {ParamId::kLimiterLevel, 1.0}}),
                 Bank()[99]);
 }
 
@@ -286,11 +302,14 @@ TEST(FactoryBank, GivenDeltasOfDerivedPrograms)
             expected[ProgramValues::SlotOfId(c.id)] = c.value;
         ExpectBlock(expected, bank[derived]);
     };
-    expectDelta(100, 103, {{93, 1.0}, {94, 0.3}});
-    expectDelta(100, 108, {{1, 0.05}, {22, 0.05}, {43, 0.05}});
-    expectDelta(108, 110, {{86, 8.0 / 9.0}});
-    expectDelta(108, 111, {{86, 1.0}});
-    EXPECT_NE(Value(bank[100], 93), 1.0);
+    expectDelta(100, 103, {{ParamId::kUnisonVoices, 1.0}, {ParamId::kUnisonDetune, 0.3}});
+    expectDelta(100, 108,
+                {{ParamId::kOscWaveform1, 0.05},
+                 {ParamId::kOscWaveform2, 0.05},
+                 {ParamId::kOscWaveform3, 0.05}});
+    expectDelta(108, 110, {{ParamId::kNoteTransposeMode, 8.0 / 9.0}});
+    expectDelta(108, 111, {{ParamId::kNoteTransposeMode, 1.0}});
+    EXPECT_NE(Value(bank[100], ParamId::kUnisonVoices), 1.0);
 }
 
 // Derived programs are their base program with a fixed number of values changed.
@@ -321,11 +340,11 @@ TEST(FactoryBank, LoudKicksSetTheirLimiterLevels)
                                42, 43, 44, 45, 46, 47, 49, 50, 57, 58};
     const std::set<int> at6 = {32, 33, 34, 35, 37, 38, 41, 48, 51, 52, 53, 54, 55, 56, 59, 60};
     for (int i : at3)
-        EXPECT_EQ(minus3, Value(Bank()[i], 138)) << Bank()[i].name;
+        EXPECT_EQ(minus3, Value(Bank()[i], ParamId::kLimiterLevel)) << Bank()[i].name;
     for (int i : at6)
-        EXPECT_EQ(minus6, Value(Bank()[i], 138)) << Bank()[i].name;
-    EXPECT_DOUBLE_EQ(0.7079457843841379, Value(Bank()[9], 138));
-    EXPECT_DOUBLE_EQ(0.5011872336272722, Value(Bank()[32], 138));
+        EXPECT_EQ(minus6, Value(Bank()[i], ParamId::kLimiterLevel)) << Bank()[i].name;
+    EXPECT_DOUBLE_EQ(0.7079457843841379, Value(Bank()[9], ParamId::kLimiterLevel));
+    EXPECT_DOUBLE_EQ(0.5011872336272722, Value(Bank()[32], ParamId::kLimiterLevel));
 }
 
 TEST(FactoryBank, EveryValueLiesInItsRange)
@@ -353,11 +372,48 @@ TEST(FactoryBank, ChoiceValuesSitOnTheirIndexGrid)
         int entries;
     };
     const Choice choices[] = {
-        {1, 41},   {22, 41}, {43, 41}, {11, 5},  {12, 5},  {32, 5},  {33, 5},  {53, 5},  {54, 5},
-        {15, 10},  {36, 10}, {57, 10}, {16, 5},  {37, 5},  {58, 5},  {86, 10}, {87, 7},  {102, 42},
-        {103, 3},  {104, 4}, {107, 3}, {108, 4}, {109, 3}, {118, 4}, {119, 6}, {120, 3}, {124, 5},
-        {139, 10}, {0, 2},   {21, 2},  {42, 2},  {81, 2},  {82, 2},  {83, 2},  {88, 2},  {93, 2},
-        {100, 2},  {106, 2}, {113, 2}, {121, 2}, {132, 2}, {133, 2},
+        {ParamId::kOscWaveform1, 41},
+        {ParamId::kOscWaveform2, 41},
+        {ParamId::kOscWaveform3, 41},
+        {ParamId::kOscFilterType1Left, 5},
+        {ParamId::kOscFilterType1Right, 5},
+        {ParamId::kOscFilterType2Left, 5},
+        {ParamId::kOscFilterType2Right, 5},
+        {ParamId::kOscFilterType3Left, 5},
+        {ParamId::kOscFilterType3Right, 5},
+        {ParamId::kOsc1LfoTempoSync, 10},
+        {ParamId::kOsc2LfoTempoSync, 10},
+        {ParamId::kOsc3LfoTempoSync, 10},
+        {ParamId::kOsc1LfoMode, 5},
+        {ParamId::kOsc2LfoMode, 5},
+        {ParamId::kOsc3LfoMode, 5},
+        {ParamId::kNoteTransposeMode, 10},
+        {ParamId::kPitchBendRange, 7},
+        {ParamId::kDistortionType, 42},
+        {ParamId::kDistortionLoudness, 3},
+        {ParamId::kDistortionInterpMode, 4},
+        {ParamId::kDynShaperType, 3},
+        {ParamId::kDynShaperMode, 4},
+        {ParamId::kDynShaperPosNegBoth, 3},
+        {ParamId::kFilterMode1, 4},
+        {ParamId::kFilterMode2, 6},
+        {ParamId::kFilterTransition, 3},
+        {ParamId::kRingModulationWaveForm, 5},
+        {ParamId::kPhaserTempoSync, 10},
+        {ParamId::kOsc1OnOff, 2},
+        {ParamId::kOsc2OnOff, 2},
+        {ParamId::kOsc3OnOff, 2},
+        {ParamId::kBassLayerSolo, 2},
+        {ParamId::kBassLayerToFilter, 2},
+        {ParamId::kBassLayerToFm, 2},
+        {ParamId::kPitchOnOff, 2},
+        {ParamId::kUnisonVoices, 2},
+        {ParamId::kDistortionOnOff, 2},
+        {ParamId::kDynShaperInvert, 2},
+        {ParamId::kFilterOnOff, 2},
+        {ParamId::kModulationOnOff, 2},
+        {ParamId::kBypassFX, 2},
+        {ParamId::kLimiterMode, 2},
     };
     for (const SynthProgram& p : Bank())
         for (const Choice& c : choices) {
@@ -390,12 +446,14 @@ TEST(FactoryBank, EverySetterStartsFromACleanBlock)
 TEST(FactoryBank, NotesPlayWhereTheNamesSay)
 {
     const auto& bank = Bank();
-    auto mode = [&](int i) { return static_cast<int>(std::floor(9 * Value(bank[i], 86) + 0.5)); };
+    auto mode = [&](int i) {
+        return static_cast<int>(std::floor(9 * Value(bank[i], ParamId::kNoteTransposeMode) + 0.5));
+    };
     // Bass and kick drums sit on the fixed kick pitches, decay while held and sweep down.
     for (int i = 0; i <= 60; ++i) {
         EXPECT_TRUE(mode(i) >= 3 && mode(i) <= 7) << bank[i].name;
-        EXPECT_EQ(0.0, Value(bank[i], 65)) << bank[i].name;
-        EXPECT_GT(Value(bank[i], 89), 0.0) << bank[i].name;
+        EXPECT_EQ(0.0, Value(bank[i], ParamId::kEnvSustain)) << bank[i].name;
+        EXPECT_GT(Value(bank[i], ParamId::kPitchAmount), 0.0) << bank[i].name;
     }
     // From the basses on, every program follows the keys; the arpeggios only where named.
     for (int i = 71; i < kFactoryProgramCount; ++i) {
@@ -409,8 +467,8 @@ TEST(FactoryBank, NotesPlayWhereTheNamesSay)
     EXPECT_EQ(9, mode(113));
     // Hardcore kicks are driven.
     for (int i = 15; i <= 60; ++i) {
-        EXPECT_EQ(1.0, Value(bank[i], 100)) << bank[i].name;
-        EXPECT_GT(Value(bank[i], 101), 0.0) << bank[i].name;
+        EXPECT_EQ(1.0, Value(bank[i], ParamId::kDistortionOnOff)) << bank[i].name;
+        EXPECT_GT(Value(bank[i], ParamId::kDistortion), 0.0) << bank[i].name;
     }
 }
 

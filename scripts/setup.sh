@@ -15,8 +15,8 @@ packages=(
     dpf-source
     # fuzzing and sanitizer runtimes
     clang libclang-rt-14-dev
-    # static checks (.clang-tidy, scripts/tidy.sh)
-    clang-tidy
+    # static checks (.clang-format, .clang-tidy, scripts/tidy.sh)
+    clang-format clang-tidy
     # headless screenshots
     xvfb
     # a real plug-in host for the end-to-end module test: scanners, Lua session tool, export tool

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test.
+# Sets up the machine, checks every source against clang-format, builds with AddressSanitizer and
+# UndefinedBehaviorSanitizer, runs every test.
 # With CI=true it also runs clang-tidy over every source and test (scripts/tidy.sh, build/tidy;
 # any warning fails), the `threads` tests in a ThreadSanitizer build (build/tsan), a
 # short run of every fuzz target (label `fuzz`) in a clang libFuzzer build (build/fuzz), and the
@@ -8,6 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+# Every source and header as clang-format writes it; the first difference fails the run.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 jobs="$(nproc)"
 build=build/asan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGW_SANITIZE=ON >/dev/null

@@ -1,5 +1,6 @@
 #include "engine/distortion/Distortion.h"
 
+#include "engine/core/ChoiceIndex.h"
 #include "engine/core/NormalizeToPeak.h"
 #include "engine/core/Phase.h"
 #include "engine/distortion/CurveTextParser.h"
@@ -20,16 +21,6 @@ int CurveIndex(int typeId) noexcept
     return typeId == 41 ? 12 : typeId;
 }
 
-// floor(n * clamp(x, 0, 1) + 0.5); a NaN reads as 0.
-int ChoiceIndex(double x, int n) noexcept
-{
-    if (!(x >= 0.0))
-        x = 0.0;
-    if (x > 1.0)
-        x = 1.0;
-    return static_cast<int>(std::floor(n * x + 0.5));
-}
-
 } // namespace
 
 Distortion::Distortion(const DistortionDataProvider& provider) : provider(provider) {}
@@ -44,8 +35,7 @@ void Distortion::PrepareCurves() noexcept
         std::copy(table, table + n, curve.base.data);
     }
     currentCurve = &curves[0];
-    a = 0.9777;
-    b = 1.0 - 0.9777;
+    smoothed.SetKeep(kSmoothKeep1ms);
     for (int id = 0; id < kDistortionTypeCount; ++id)
         typeCurves[id] = &curves[CurveIndex(id)];
 }
@@ -68,8 +58,7 @@ TransferCurve* Distortion::SelectType(double x) noexcept
 void Distortion::SetInterpolation(double x) noexcept
 {
     // Negative or NaN reads as step; anything above 3 reads as cubic anyway.
-    const double m = std::floor(3.0 * x + 0.5);
-    const int interpolation = m >= 0.0 ? (m <= 3.0 ? static_cast<int>(m) : 3) : 0;
+    const int interpolation = ChoiceIndex(x, 3);
     for (TransferCurve& curve : curves)
         curve.interpolation = interpolation;
 }
@@ -92,8 +81,8 @@ void Distortion::ProcessBlock(StereoBuffer& block, const double* modulation, int
     // at 0, before the gain: silence gives exact silence and a driven note stays centred.
     const double curveAtRest = currentCurve->Lookup(0.0, currentCurve->active);
     for (int i = 0; i < frames; ++i) {
-        smoothed = a * smoothed + b * amount;
-        const double c = modulation != nullptr ? smoothed * modulation[i] : smoothed;
+        const double s = smoothed.Next(amount);
+        const double c = modulation != nullptr ? s * modulation[i] : s;
         const double g = (mode == 1 || mode == 2) ? (c * drive + 1.0) * factor : 2.0 * c;
         double yL = std::clamp(g * (work.left[i] - curveAtRest), -1.0, 1.0);
         double yR = std::clamp(g * (work.right[i] - curveAtRest), -1.0, 1.0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/OnePoleSmoother.h"
 #include "engine/core/StereoBuffer.h"
 #include "engine/distortion/DistortionDataProvider.h"
 #include "engine/distortion/DistortionType.h"
@@ -89,9 +90,9 @@ public:
     const TransferCurve* CurrentCurve() const noexcept { return currentCurve; }
     // The curve of a type id; type 0's for an id outside 0..41; nullptr before PrepareCurves.
     TransferCurve* CurveOfType(int id) noexcept;
-    double SmoothedAmount() const noexcept { return smoothed; }
+    double SmoothedAmount() const noexcept { return smoothed.value; }
     // The amount at its target (the state of a reset instrument).
-    void SettleAmount() noexcept { smoothed = amount; }
+    void SettleAmount() noexcept { smoothed.SnapTo(amount); }
 
     // Written directly by the parameter application.
     double sampleRate = 44100.0; // Hz; stored only
@@ -106,9 +107,7 @@ private:
     std::array<TransferCurve, kDistortionCurveCount> curves;       // one per distinct type curve
     std::array<TransferCurve*, kDistortionTypeCount> typeCurves{}; // id -> curve; 41 -> 12's
     TransferCurve* currentCurve = nullptr;     // the curve that sounds and is edited
-    double a = 0.99;                           // amount smoother: s = a * s + b * amount
-    double b = 0.01;                           // 1 - a
-    double smoothed = 0.0;                     // smoothed amount
+    OnePoleSmoother smoothed;                  // the amount applied; 1 ms once the curves exist
     StereoBuffer work{1024};                   // curved copy of the block
     StereoBuffer preview{kPreviewWaveSamples}; // the preview's sine block
     crt::CrtRandom noise{1}; // draws of AddNoise, from the C runtime's start state

@@ -1,19 +1,10 @@
 #include "engine/distortion/DistortionStage.h"
 
+#include "engine/core/ChoiceIndex.h"
+
 #include <cmath>
 
 namespace Vorelan {
-
-namespace {
-
-// floor(n * clamp(v, 0, 1) + 0.5).
-int ChoiceIndex(double v, int n) noexcept
-{
-    v = v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
-    return static_cast<int>(std::floor(n * v + 0.5));
-}
-
-} // namespace
 
 DistortionStage::DistortionStage(const DistortionDataProvider& provider) : distortion(provider) {}
 
@@ -104,8 +95,8 @@ void DistortionStage::ApplyCurveOperationToBoth(DistortionStage& heard, int code
 void DistortionStage::SettleSmoothing() noexcept
 {
     distortion.SettleAmount();
-    gateCrack.smoothed = gateCrack.threshold;
-    dynShaper.smoothed = dynShaper.amount;
+    gateCrack.smoothed.SnapTo(gateCrack.threshold);
+    dynShaper.smoothed.SnapTo(dynShaper.amount);
     dynShaper.FinishFade();
 }
 

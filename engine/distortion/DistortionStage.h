@@ -24,10 +24,6 @@ namespace Vorelan {
 // the GUI thread against the first stage.
 class DistortionStage {
 public:
-    // Parameter ids that SetParameter takes.
-    static constexpr int kFirstParameter = 100; // "Distortion Unit On/Off"
-    static constexpr int kLastParameter = 112;  // "Gate-Crack Level"
-
     explicit DistortionStage(const DistortionDataProvider& provider);
 
     // Prepares the waveshaper's type curves. Thread: construction only.

@@ -127,7 +127,7 @@ TEST(GateCrack, SettledGateSilencesExpandsAndPasses)
         Fill(block, 1000, [](int) { return 0.5; });
         gate.ProcessBlock(block, block, 1000);
     }
-    ASSERT_NEAR(gate.smoothed, 0.0625, 1e-12);
+    ASSERT_NEAR(gate.smoothed.value, 0.0625, 1e-12);
     const double in[4] = {0.05, 0.065, -0.065, 0.5};
     std::copy(in, in + 4, block.left);
     gate.ProcessBlock(block, block, 4);
@@ -142,7 +142,7 @@ TEST(GateCrack, SettledGateSilencesExpandsAndPasses)
     std::copy(in, in + 4, block.left);
     gate.ProcessBlock(block, block, 4);
     EXPECT_EQ(Left(block, 4), std::vector<double>(in, in + 4));
-    EXPECT_NEAR(gate.smoothed, 0.0625, 1e-12);
+    EXPECT_NEAR(gate.smoothed.value, 0.0625, 1e-12);
 }
 
 TEST(GateCrack, LoweringTheLevelFastGivesNoBurstOrSignFlip)
@@ -234,12 +234,12 @@ TEST(DynShaper, AmountZeroSkipsAndPreviewUsesTheTargetAmount)
     StereoBuffer block(10);
     Fill(block, 10, [](int) { return 0.6; });
     shaper.ProcessBlock(block, nullptr, 10);
-    const double smoothed = shaper.smoothed;
+    const double smoothed = shaper.smoothed.value;
     shaper.amount = 0.0;
     Fill(block, 10, [](int) { return 0.6; });
     shaper.ProcessBlock(block, nullptr, 10);
     EXPECT_EQ(block.left[9], 0.6);
-    EXPECT_EQ(shaper.smoothed, smoothed);
+    EXPECT_EQ(shaper.smoothed.value, smoothed);
 
     shaper.amount = 1.0;
     double curve[128], wave[120];
@@ -249,7 +249,7 @@ TEST(DynShaper, AmountZeroSkipsAndPreviewUsesTheTargetAmount)
     EXPECT_NEAR(curve[72], 0.902, 1e-12); // input 0.125
     EXPECT_EQ(wave[0], 0.0);
     EXPECT_EQ(wave[30], 1.0);
-    EXPECT_EQ(shaper.smoothed, smoothed);
+    EXPECT_EQ(shaper.smoothed.value, smoothed);
 }
 
 TEST(DistortionStage, ParametersReachTheirUnits)

@@ -15,8 +15,7 @@ void DynShaper::ProcessBlock(StereoBuffer& block, const double* modulation, int 
         return;
     const bool preGain = mode == 2 || mode == 3;
     for (int i = 0; i < frames; ++i) {
-        smoothed = a * smoothed + b * amount;
-        double c = smoothed * fadeGain;
+        double c = smoothed.Next(amount) * fadeGain;
         if (modulation != nullptr)
             c *= modulation[i];
         double left = block.left[i];

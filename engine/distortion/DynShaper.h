@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/AudioProcessingUnit.h"
+#include "engine/core/OnePoleSmoother.h"
 #include "engine/core/StereoBuffer.h"
 
 namespace Vorelan {
@@ -29,15 +30,13 @@ public:
     // cycle. Uses the target amount; no fade, pre-gain or modulation.
     void RenderPreview(double* curveOut, double* waveOut) const noexcept;
 
-    double a = 0.99;       // amount smoother: s = a * s + b * amount (~2.3 ms at 44.1 kHz)
-    double b = 1.0 - 0.99; // 1 - a
-    double smoothed = 0.0; // smoothed amount
-    double amount = 0.0;   // target amount, 0..1 (the square of the parameter)
-    double width = 0.25;   // width of the amplitude window, in full-scale units
-    int waveform = 0;      // bump: 0 sine, 1 triangle, 2 pulse; other values: no bump
-    bool invert = false;   // negates the bump
-    int mode = 0;          // 0 add; 1 add min(1, 4b * bump); 2, 3 as 0, 1 after a gain of 5c
-    int polarity = 0;      // 0 both signs, 1 only samples >= 0, 2 only samples < 0
+    OnePoleSmoother smoothed{0.99, 1.0 - 0.99}; // the amount applied (2.3 ms)
+    double amount = 0.0;                        // target amount, 0..1 (the square of the parameter)
+    double width = 0.25; // width of the amplitude window, in full-scale units
+    int waveform = 0;    // bump: 0 sine, 1 triangle, 2 pulse; other values: no bump
+    bool invert = false; // negates the bump
+    int mode = 0;        // 0 add; 1 add min(1, 4b * bump); 2, 3 as 0, 1 after a gain of 5c
+    int polarity = 0;    // 0 both signs, 1 only samples >= 0, 2 only samples < 0
 };
 
 } // namespace Vorelan

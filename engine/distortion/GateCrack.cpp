@@ -26,11 +26,11 @@ void GateCrack::ProcessBlock(const StereoBuffer& input, StereoBuffer& output, in
     if (frames > input.frames || frames > output.frames)
         return;
     for (int i = 0; i < frames; ++i) {
-        smoothed = a * smoothed + b * threshold;
-        knee = std::min(smoothed, 0.01);
-        upper = smoothed + knee;
-        output.left[i] = Expand(input.left[i], smoothed, knee, upper);
-        output.right[i] = Expand(input.right[i], smoothed, knee, upper);
+        const double s = smoothed.Next(threshold);
+        knee = std::min(s, 0.01);
+        upper = s + knee;
+        output.left[i] = Expand(input.left[i], s, knee, upper);
+        output.right[i] = Expand(input.right[i], s, knee, upper);
     }
 }
 

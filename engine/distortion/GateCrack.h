@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/OnePoleSmoother.h"
 #include "engine/core/StereoBuffer.h"
 
 namespace Vorelan {
@@ -23,13 +24,11 @@ struct GateCrack {
     // level = v, threshold = v^4.
     void SetLevel(double v) noexcept;
 
-    double threshold = 0.0; // target threshold, 0..1 of full scale
-    double level = 0.0;     // the level parameter as set, 0..1; stored only
-    double a = 0.9944;      // smoother: smoothed = a * smoothed + b * threshold (~4 ms at 44.1 kHz)
-    double b = 1.0 - 0.9944; // 1 - a
-    double smoothed = 0.0;   // smoothed threshold
-    double knee = 0.01;      // width of the expansion band: min(smoothed, 0.01)
-    double upper = 0.0;      // top of the expansion band: smoothed + knee
+    double threshold = 0.0;                         // target threshold, 0..1 of full scale
+    double level = 0.0;                             // the level parameter as set, 0..1; stored only
+    OnePoleSmoother smoothed{0.9944, 1.0 - 0.9944}; // the threshold applied (4 ms)
+    double knee = 0.01; // width of the expansion band: min(smoothed, 0.01)
+    double upper = 0.0; // top of the expansion band: smoothed + knee
 };
 
 } // namespace Vorelan

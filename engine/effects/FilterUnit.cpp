@@ -1,5 +1,7 @@
 #include "engine/effects/FilterUnit.h"
 
+#include "engine/core/ChoiceIndex.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,13 +14,6 @@ constexpr int kCreateTransitionSamples = 512;
 
 // FilterBType index to the member order of the Chebyshev / Butterworth designs.
 constexpr int kMemberOfTypeB[FilterUnit::kTypesB] = {0, 2, 1, 3, 4, 5};
-
-// floor(steps * x + 0.5) as an int; huge values saturate instead of overflowing.
-int32_t ChoiceIndex(double x, int steps) noexcept
-{
-    const double v = std::floor(steps * x + 0.5);
-    return static_cast<int32_t>(std::min(1e9, std::max(-1e9, v)));
-}
 
 void SetParamByControl(Dsp::SmoothedFilterDesign* design, int index, double x) noexcept
 {
@@ -73,8 +68,8 @@ void FilterUnit::CreateFilters(const DistortionDataProvider& provider)
 {
     saturator.AssignCurve(provider);
     saturator.SetBlend(0.25, 4.0);
-    morphA = 0.9777;
-    morphB = 0.0223;
+    morph.keep = kSmoothKeep1ms;
+    morph.take = kSmoothTake1ms;
 
     using Dsp::DesignKind;
     const DesignKind kindsA[kTypesA] = {DesignKind::RbjLowPass, DesignKind::RbjHighPass,
@@ -120,7 +115,7 @@ void FilterUnit::SelectFilterA(double x) noexcept
 {
     if (!std::isfinite(x))
         return;
-    typeA = ChoiceIndex(x, 3);
+    typeA = RoundedChoice(x, 3);
     ChooseFilters();
     ApplyKnobs(filterA);
 }
@@ -129,7 +124,7 @@ void FilterUnit::SelectFilterB(double x) noexcept
 {
     if (!std::isfinite(x))
         return;
-    typeB = ChoiceIndex(x, 5);
+    typeB = RoundedChoice(x, 5);
     ChooseFilters();
     ApplyKnobs(filterB);
 }
@@ -167,7 +162,7 @@ void FilterUnit::SetTransitionSpeed(double x) noexcept
 {
     if (x != x)
         return;
-    transitionSpeed = ChoiceIndex(std::min(1.0, std::max(0.0, x)), 2);
+    transitionSpeed = ChoiceIndex(x, 2);
     transitionSamples = transitionSpeed == 0 ? 2048 : 512;
     if (filterA)
         filterA->SetTransitionSamples(transitionSamples);
@@ -221,8 +216,7 @@ void FilterUnit::ProcessBlock(StereoBuffer& io, int frames) noexcept
     filterB->Process(frames, channelsB);
 
     for (int i = 0; i < frames; ++i) {
-        morphState = morphA * morphState + morphB * morphTarget;
-        const double m = morphState;
+        const double m = morph.Next(morphTarget);
         const double outL = (1.0 - m) * scratchA.left[i] + m * scratchB.left[i];
         const double outR = (1.0 - m) * scratchA.right[i] + m * scratchB.right[i];
         const double g = fadeGain;

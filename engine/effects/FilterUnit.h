@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/AudioProcessingUnit.h"
+#include "engine/core/OnePoleSmoother.h"
 #include "engine/core/StereoBuffer.h"
 #include "engine/effects/Saturator.h"
 #include "platform/dsp/SmoothedFilterDesign.h"
@@ -48,7 +49,7 @@ public:
     {
         ResetFilters();
         saturator.ResetSettled();
-        morphState = morphTarget;
+        morph.SnapTo(morphTarget);
         FinishFade();
     }
 
@@ -65,7 +66,7 @@ public:
     int GetTypeB() const noexcept { return typeB; }
     int GetTransitionSpeed() const noexcept { return transitionSpeed; }
     int GetTransitionSamples() const noexcept { return transitionSamples; }
-    double GetMorphState() const noexcept { return morphState; }
+    double GetMorphState() const noexcept { return morph.value; }
     const Dsp::SmoothedFilterDesign* GetFilterA() const noexcept { return filterA; }
     const Dsp::SmoothedFilterDesign* GetFilterB() const noexcept { return filterB; }
 
@@ -78,9 +79,7 @@ private:
     double morphTarget = 1.0;    // 0 = filter A, 1 = filter B
     int32_t typeA = 0;           // 0..3
     int32_t typeB = 0;           // 0..5; an index outside is kept and selects the 12 dB high-pass
-    double morphA = 0.99;        // one-pole keep factor (0.9777 once the filters exist)
-    double morphB = 0.01;        // one-pole target factor (0.0223)
-    double morphState = 0.0;     // smoothed balance
+    OnePoleSmoother morph;       // the balance applied; 1 ms once the filters exist
     StereoBuffer scratchA{1024}; // copy of the block for filter A
     StereoBuffer scratchB{1024}; // copy of the block for filter B
     Dsp::SmoothedFilterDesign* filterA = nullptr; // one of rbj[]

@@ -102,8 +102,7 @@ Phaser::Frame Phaser::ProcessFrame(Frame in) noexcept
     leftMemory = yl;
     rightMemory = yr;
 
-    smoothedDepth = smoothingB * depth + smoothingA * smoothedDepth;
-    const double w = smoothedDepth * fadeGain;
+    const double w = smoothedDepth.Next(depth) * fadeGain;
     AdvanceFade();
     return {in[0] + w * yl, in[1] + w * yr};
 }
@@ -130,7 +129,7 @@ void Phaser::Reset() noexcept
     leftMemory = 0.0;
     rightMemory = 0.0;
     sweepPhase = 0.0;
-    smoothedDepth = 0.0;
+    smoothedDepth.SnapTo(0.0);
     fadeGain = bypass ? 0.0 : 1.0;
 }
 

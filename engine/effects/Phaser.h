@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/AudioProcessingUnit.h"
+#include "engine/core/OnePoleSmoother.h"
 #include "engine/core/Phase.h"
 #include "engine/core/StereoBuffer.h"
 
@@ -54,7 +55,7 @@ public:
     void ResetSettled() noexcept
     {
         Reset();
-        smoothedDepth = depth;
+        smoothedDepth.SnapTo(depth);
     }
 
     double GetSweepMinimum() const noexcept { return sweepMinimum; }
@@ -81,12 +82,10 @@ private:
     double sweepPhase = 0.0;                        // radians, [0, 2 pi)
     double sweepIncrement = kTwoPi * 2.0 / 44100.0; // radians per frame, a 2 Hz sweep
     double depth = 0.0;                             // wet level target, 0..1
-    double smoothingA = 0.9777;                     // one-pole keep factor of the depth
-    double smoothingB = 0.0223;                     // one-pole target factor
-    double smoothedDepth = 0.0;                     // the depth actually applied
-    double feedbackLimit = 0.999;                   // the feedback knob is scaled by this
-    double leftMemory = 0.0;                        // last output of the left chain
-    double rightMemory = 0.0;                       // last output of the right chain
+    OnePoleSmoother smoothedDepth{kSmoothKeep1ms, kSmoothTake1ms}; // the depth applied
+    double feedbackLimit = 0.999; // the feedback knob is scaled by this
+    double leftMemory = 0.0;      // last output of the left chain
+    double rightMemory = 0.0;     // last output of the right chain
 };
 
 } // namespace Vorelan

@@ -1,5 +1,6 @@
 #include "engine/effects/RingModulator.h"
 
+#include "engine/core/ChoiceIndex.h"
 #include "engine/core/Phase.h"
 
 #include <cmath>
@@ -51,7 +52,7 @@ void RingModulator::SetWaveform(double v) noexcept
 {
     if (std::isnan(v))
         return;
-    waveform = static_cast<int32_t>(std::floor(4.0 * Clamp01(v) + 0.5));
+    waveform = ChoiceIndex(v, 4);
     switch (waveform) {
     case kPulse:
         carriers[0].type = PolyBLEP::kSquare;
@@ -99,8 +100,7 @@ void RingModulator::ProcessBlock(StereoBuffer& io, int frames) noexcept
             c = Step(carriers[0]);
             break;
         }
-        smoothedAmount = smoothingB * amount + smoothingA * smoothedAmount;
-        const double h = smoothedAmount * fadeGain;
+        const double h = smoothedAmount.Next(amount) * fadeGain;
         io.left[i] = h * io.left[i] * c + (1.0 - h) * io.left[i];
         io.right[i] = h * io.right[i] * c + (1.0 - h) * io.right[i];
         AdvanceFade();
@@ -110,7 +110,7 @@ void RingModulator::ProcessBlock(StereoBuffer& io, int frames) noexcept
 
 void RingModulator::Reset() noexcept
 {
-    smoothedAmount = 0.0;
+    smoothedAmount.SnapTo(0.0);
     for (PolyBLEP& carrier : carriers)
         carrier.phase = 0.0;
     fadeGain = bypass ? 0.0 : 1.0;

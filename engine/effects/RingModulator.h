@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/AudioProcessingUnit.h"
+#include "engine/core/OnePoleSmoother.h"
 #include "engine/core/StereoBuffer.h"
 #include "engine/oscillators/PolyBLEP.h"
 
@@ -45,7 +46,7 @@ public:
     void ResetSettled() noexcept
     {
         Reset();
-        smoothedAmount = amount;
+        smoothedAmount.SnapTo(amount);
     }
 
     int32_t GetWaveform() const noexcept { return waveform; }
@@ -56,14 +57,12 @@ private:
     static double Step(PolyBLEP& carrier) noexcept;
     void UpdateIncrements() noexcept;
 
-    double baseFrequency = 4000.0; // Hz at frequency knob 1
-    double frequency = 0.1;        // knob, 0..1
-    double amount = 0.0;           // modulation depth target, 0..1
-    int32_t waveform = kSine;      // carrier mode 0..4
-    double smoothingA = 0.9777;    // one-pole keep factor (about 44 frames, 1 ms at 44.1 kHz)
-    double smoothingB = 0.0223;    // one-pole target factor
-    double smoothedAmount = 0.0;   // the depth actually applied
-    PolyBLEP carriers[3];          // at 1, 2 and 4 times the carrier frequency; 440 Hz at first
+    double baseFrequency = 4000.0;                                  // Hz at frequency knob 1
+    double frequency = 0.1;                                         // knob, 0..1
+    double amount = 0.0;                                            // modulation depth target, 0..1
+    int32_t waveform = kSine;                                       // carrier mode 0..4
+    OnePoleSmoother smoothedAmount{kSmoothKeep1ms, kSmoothTake1ms}; // the depth applied
+    PolyBLEP carriers[3]; // at 1, 2 and 4 times the carrier frequency; 440 Hz at first
 };
 
 } // namespace Vorelan

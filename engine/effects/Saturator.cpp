@@ -20,8 +20,10 @@ void Saturator::AssignCurve(const DistortionDataProvider& provider) noexcept
     curve.interpolation = 1;
     blendThreshold = 0.5;
     blendFactor = 2.0;
-    amountA = driveA = 0.9777;
-    amountB = driveB = 0.0223;
+    for (OnePoleSmoother* s : {&smoothedAmount, &smoothedDrive}) {
+        s->keep = kSmoothKeep1ms;
+        s->take = kSmoothTake1ms;
+    }
 }
 
 void Saturator::SetBlend(double threshold, double factor) noexcept
@@ -55,14 +57,13 @@ void Saturator::ProcessBlock(StereoBuffer& io, int frames) noexcept
     std::copy(io.right, io.right + frames, scratch.right);
     curve.ProcessBlock(scratch, frames);
     for (int i = 0; i < frames; ++i) {
-        smoothedAmount = amountB * amount + amountA * smoothedAmount;
-        smoothedDrive = driveB * drive + driveA * smoothedDrive;
-        const double g = smoothedDrive * smoothedAmount;
+        const double a = smoothedAmount.Next(amount);
+        const double g = smoothedDrive.Next(drive) * a;
         // The curve is applied before the gain; the clip does the hard limiting.
         const double wetL = std::clamp(g * scratch.left[i], -1.0, 1.0);
         const double wetR = std::clamp(g * scratch.right[i], -1.0, 1.0);
-        if (smoothedAmount < blendThreshold) {
-            const double w = smoothedAmount * blendFactor;
+        if (a < blendThreshold) {
+            const double w = a * blendFactor;
             io.left[i] = w * wetL + (1.0 - w) * io.left[i];
             io.right[i] = w * wetR + (1.0 - w) * io.right[i];
         } else {
@@ -74,8 +75,8 @@ void Saturator::ProcessBlock(StereoBuffer& io, int frames) noexcept
 
 void Saturator::Reset() noexcept
 {
-    smoothedAmount = 0.0;
-    smoothedDrive = 0.0;
+    smoothedAmount.SnapTo(0.0);
+    smoothedDrive.SnapTo(0.0);
     scratch.Clear(scratch.frames);
 }
 

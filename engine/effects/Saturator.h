@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/AudioProcessingUnit.h"
+#include "engine/core/OnePoleSmoother.h"
 #include "engine/core/StereoBuffer.h"
 #include "engine/distortion/TransferCurve.h"
 
@@ -50,29 +51,25 @@ public:
     void ResetSettled() noexcept
     {
         Reset();
-        smoothedAmount = amount;
-        smoothedDrive = drive;
+        smoothedAmount.SnapTo(amount);
+        smoothedDrive.SnapTo(drive);
     }
 
     const TransferCurve& GetCurve() const noexcept { return curve; }
-    double GetSmoothedAmount() const noexcept { return smoothedAmount; }
+    double GetSmoothedAmount() const noexcept { return smoothedAmount.value; }
     double GetBlendThreshold() const noexcept { return blendThreshold; }
     double GetBlendFactor() const noexcept { return blendFactor; }
 
 private:
-    double amount = 0.0;         // target amount, 0..1; 0 switches the unit off
-    double blendThreshold = 0.5; // below this smoothed amount the output is blended with dry
-    double blendFactor = 2.0;    // wet weight = smoothed amount * this while blending
-    double drive = 5.0;          // drive target (linear gain after the curve)
-    double amountA = 0.99;       // one-pole keep factor of the amount
-    double amountB = 0.01;       // one-pole target factor of the amount
-    double smoothedAmount = 0.0; // the amount applied
-    double driveA = 0.99;        // one-pole keep factor of the drive
-    double driveB = 0.01;        // one-pole target factor of the drive
-    double smoothedDrive = 0.0;  // the drive applied; rises toward 5 from the first frames
-    TransferCurve curve;         // saturation shape, 512 points over -1..1
-    int32_t curveType = 0;       // 0: provider table 79, 1: table 81
-    StereoBuffer scratch{1024};  // the block passed through the curve
+    double amount = 0.0;            // target amount, 0..1; 0 switches the unit off
+    double blendThreshold = 0.5;    // below this smoothed amount the output is blended with dry
+    double blendFactor = 2.0;       // wet weight = smoothed amount * this while blending
+    double drive = 5.0;             // drive target (linear gain after the curve)
+    OnePoleSmoother smoothedAmount; // the amount applied; 1 ms once the curve is assigned
+    OnePoleSmoother smoothedDrive;  // the drive applied; rises toward 5 from the first frames
+    TransferCurve curve;            // saturation shape, 512 points over -1..1
+    int32_t curveType = 0;          // 0: provider table 79, 1: table 81
+    StereoBuffer scratch{1024};     // the block passed through the curve
 };
 
 } // namespace Vorelan

@@ -1,5 +1,7 @@
 #include "engine/effects/SoftKneeLimiter.h"
 
+#include "engine/core/ChoiceIndex.h"
+
 #include <cmath>
 
 namespace Vorelan {
@@ -15,19 +17,19 @@ void SoftKneeLimiter::SetMode(double v) noexcept
 {
     if (std::isnan(v))
         return;
-    mode = std::floor(v + 0.5) >= 1.0 ? 1 : 0;
+    mode = ChoiceIndex(v, 1);
 }
 
 void SoftKneeLimiter::ProcessFrame(double& left, double& right) noexcept
 {
     if (mode == 0)
         return;
-    smoothedThreshold = smoothingA * smoothedThreshold + smoothingB * threshold;
+    const double t = smoothedThreshold.Next(threshold);
     if (mode == 1) {
         ratio = 1000.0;
-        knee = smoothedThreshold < 0.02 ? smoothedThreshold : 0.02;
-        lower = smoothedThreshold - knee / 2.0;
-        upper = smoothedThreshold + knee / 2.0;
+        knee = t < 0.02 ? t : 0.02;
+        lower = t - knee / 2.0;
+        upper = t + knee / 2.0;
     }
     left = ProcessSample(left);
     right = ProcessSample(right);
@@ -42,15 +44,16 @@ double SoftKneeLimiter::ProcessSample(double x) const noexcept
     // The knee branch needs lower < upper, so knee > 0 there. On it t runs over [0, knee) and
     // the curve moves from a (at lower) to the straight line's value (at upper) without a step.
     if (a < upper) {
-        const double t = a - smoothedThreshold + knee / 2.0;
+        const double t = a - smoothedThreshold.value + knee / 2.0;
         return s * (a + (1.0 / ratio - 1.0) * t * t / (2.0 * knee));
     }
-    return s * ((a - smoothedThreshold) / ratio + smoothedThreshold);
+    const double threshold = smoothedThreshold.value;
+    return s * ((a - threshold) / ratio + threshold);
 }
 
 void SoftKneeLimiter::Reset() noexcept
 {
-    smoothedThreshold = threshold;
+    smoothedThreshold.SnapTo(threshold);
 }
 
 } // namespace Vorelan

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/OnePoleSmoother.h"
+
 #include <cstdint>
 
 namespace Vorelan {
@@ -16,15 +18,13 @@ namespace Vorelan {
 // Thread: audio (ProcessFrame) and the parameter application (SetThreshold, SetMode), both
 // under the instance lock.
 struct SoftKneeLimiter {
-    double threshold = 0.705;         // level set by the knob, 0..1 (linear amplitude)
-    double smoothingA = 0.9944;       // one-pole keep factor of the threshold
-    double smoothingB = 0.0056;       // one-pole target factor, 1 - smoothingA
-    double smoothedThreshold = 0.705; // the threshold the curve uses
-    double knee = 0.5;                // width of the soft knee, min(smoothedThreshold, 0.02)
-    double ratio = 10.0;              // compression ratio above the knee; 1000 in mode 1
-    double lower = 0.0;               // smoothedThreshold - knee / 2: start of the knee
-    double upper = 0.0;               // smoothedThreshold + knee / 2: end of the knee
-    int32_t mode = 1;                 // 0 off, 1 on
+    double threshold = 0.705; // level set by the knob, 0..1 (linear amplitude)
+    OnePoleSmoother smoothedThreshold{0.9944, 0.0056, 0.705}; // the threshold applied (4 ms)
+    double knee = 0.5;   // width of the soft knee, min(smoothedThreshold, 0.02)
+    double ratio = 10.0; // compression ratio above the knee; 1000 in mode 1
+    double lower = 0.0;  // smoothedThreshold - knee / 2: start of the knee
+    double upper = 0.0;  // smoothedThreshold + knee / 2: end of the knee
+    int32_t mode = 1;    // 0 off, 1 on
 
     // Level 0..1. A value that is not a finite number is ignored; a negative one reads as 0.
     void SetThreshold(double level) noexcept;

@@ -111,7 +111,7 @@ TEST(SoftKneeLimiter, ModeOffLeavesSamplesAndSmoothingAlone)
         limiter.ProcessFrame(l, r);
     EXPECT_EQ(l, 0.9);
     EXPECT_EQ(r, -0.9);
-    EXPECT_EQ(limiter.smoothedThreshold, 0.705);
+    EXPECT_EQ(limiter.smoothedThreshold.value, 0.705);
     limiter.SetMode(0.6);
     EXPECT_EQ(limiter.mode, 1);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/OnePoleSmoother.h"
+
 #include <cstdint>
 #include <string>
 
@@ -117,16 +119,9 @@ private:
     double curve = 0.3;             // curve setting 0..1
     std::string name;               // "Volume Envelope", "Filter Envelope", ...
 
-    // Glide of the held level towards the sustain setting: y = a * y + b * target, a time
-    // constant of about 100 samples (2.3 ms at 44.1 kHz).
-    struct SustainSmoother {
-        double a = 0.99;
-        double b = 0.01;
-        double y = 0.0;
-        double Next(double target) noexcept { return y = a * y + b * target; }
-        void SnapTo(double value) noexcept { y = value; }
-    };
-    SustainSmoother sustainSmoother; // moves only in the sustain stage
+    // Glide of the held level towards the sustain setting (keep 0.99, 2.3 ms at 44.1 kHz); moves
+    // only in the sustain stage.
+    OnePoleSmoother sustainSmoother;
 };
 
 } // namespace Vorelan

@@ -1,5 +1,7 @@
 #include "engine/modulation/Modulator.h"
 
+#include "engine/core/ChoiceIndex.h"
+
 #include <cmath>
 
 namespace Vorelan {
@@ -28,8 +30,7 @@ void Modulator::SetFrequency(double hz) noexcept
 
 void Modulator::SetSignalType(double x) noexcept
 {
-    const double held = x >= 0.0 ? (x <= 1.0 ? x : 1.0) : 0.0;
-    const int index = static_cast<int>(std::floor(4.0 * held + 0.5));
+    const int index = ChoiceIndex(x, 4);
     shape = 0;
     polarity = index;
     scale = index == kInverted ? -1.0 : 1.0;

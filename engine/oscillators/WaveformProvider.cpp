@@ -1,5 +1,6 @@
 #include "engine/oscillators/WaveformProvider.h"
 
+#include "engine/core/ChoiceIndex.h"
 #include "engine/core/Fft4096.h"
 #include "engine/core/NormalizeToPeak.h"
 #include "engine/core/Phase.h"
@@ -179,11 +180,7 @@ std::string WaveformProvider::DefaultBaseFolder()
 
 int WaveformProvider::WaveformFromValue(double v) noexcept
 {
-    if (!(v > 0.0)) // NaN too
-        return 0;
-    if (v >= 1.0)
-        return kWaveformCount - 1;
-    return static_cast<int>(std::floor(40.0 * v + 0.5));
+    return ChoiceIndex(v, kWaveformCount - 1);
 }
 
 void WaveformProvider::Init()

@@ -1,5 +1,6 @@
 #include "engine/voice/Note.h"
 
+#include "engine/core/ChoiceIndex.h"
 #include "engine/core/Phase.h"
 #include "engine/core/SineCycles.h"
 #include "engine/modulation/PitchEnvelope.h"
@@ -26,9 +27,7 @@ constexpr double kStartRamp[Note::kRampSteps] = {
 constexpr double kKickFrequency[5] = {43.65, 46.25, 49.0, 51.91, 65.4};
 
 constexpr double kSemitoneRatio = 1.0594630943592953; // 2^(1/12)
-constexpr double kSmootherA = 0.9777;                 // volume, pan and saturation smoothers
-constexpr double kSmootherB = 0.0223;
-constexpr double kArpeggioKeep = 0.442305198; // arpeggio glide per sample at 44.1 kHz
+constexpr double kArpeggioKeep = 0.442305198;         // arpeggio glide per sample at 44.1 kHz
 constexpr double kArpeggioNew = 0.557694802;
 constexpr int64_t kMaxArpStep = int64_t{1} << 30; // samples
 
@@ -58,7 +57,8 @@ void Note::Initialise()
 
     for (int k = 0; k < kOscillators; ++k) {
         oscFilter[k].ConfigureModes();
-        volumeSmoother[k] = panSmoother[k] = satSmoother[k] = Smoother{kSmootherA, kSmootherB, 0.0};
+        volumeSmoother[k] = panSmoother[k] = satSmoother[k] =
+            OnePoleSmoother{kSmoothKeep1ms, kSmoothTake1ms};
         pitchFactor[k] = 1.0;
         tuneFactor[k] = 1.0;
         lfo[k].depth = 1.0;
@@ -145,11 +145,11 @@ void Note::SetSampleRate(double rate)
     // seconds. Noise is drawn at 44.1 kHz at most.
     const double perSample44k = 44100.0 / rate;
     const bool native = rate == 44100.0;
-    const double keep = native ? kSmootherA : std::pow(kSmootherA, perSample44k);
-    for (Smoother* group : {volumeSmoother, panSmoother, satSmoother})
+    const double keep = native ? kSmoothKeep1ms : std::pow(kSmoothKeep1ms, perSample44k);
+    for (OnePoleSmoother* group : {volumeSmoother, panSmoother, satSmoother})
         for (int k = 0; k < kOscillators; ++k) {
-            group[k].a = keep;
-            group[k].b = native ? kSmootherB : 1.0 - keep;
+            group[k].keep = keep;
+            group[k].take = native ? kSmoothTake1ms : 1.0 - keep;
         }
     arpKeep = native ? kArpeggioKeep : std::pow(kArpeggioKeep, perSample44k);
     arpNew = native ? kArpeggioNew : 1.0 - arpKeep;
@@ -201,8 +201,7 @@ void Note::SetPitch(int note) noexcept
     noteNumber = note;
 
     const double modeValue = Slot(VoiceSlot::kNoteMode);
-    const double m = std::floor(Finite(modeValue) * 9.0 + 0.5);
-    noteMode = static_cast<int32_t>(std::clamp(m, 0.0, 9.0));
+    noteMode = ChoiceIndex(Finite(modeValue), 9);
 
     double f;
     if (noteMode >= 3 && noteMode <= 7) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/AudioProcessingUnit.h"
 #include "engine/core/DoubleArray.h"
+#include "engine/core/OnePoleSmoother.h"
 #include "engine/core/StereoBuffer.h"
 #include "engine/modulation/AdsrEnvelope.h"
 #include "engine/modulation/FmModulator.h"
@@ -49,7 +50,7 @@ public:
     Note& operator=(const Note&) = delete;
 
     // The voice defaults: factors 1, phases and counters 0, envelopes idle, velocity 1,
-    // smoothers 0.9777/0.0223, LFO depth 1 and base 20 Hz, links cleared, and the nine click
+    // 1 ms smoothers, LFO depth 1 and base 20 Hz, links cleared, and the nine click
     // samples after the silent one (only once). Allocates the first time; the constructor calls
     // it.
     void Initialise();
@@ -150,16 +151,6 @@ public:
     OscFilterUnit oscFilter[kOscillators]; // left and right filter types
 
 private:
-    // y = b * target + a * y; a = 0.9777 is a time constant of about 44 samples (1 ms at
-    // 44.1 kHz).
-    struct Smoother {
-        double a = 0.99;
-        double b = 0.01;
-        double y = 0.0;
-        double Next(double target) noexcept { return y = b * target + a * y; }
-        void SnapTo(double value) noexcept { y = value; }
-    };
-
     enum NoiseKind : int32_t { kNoNoise = 0, kWhiteNoise = 1, kPinkNoise = 2 };
 
     // What a run of frames reads from the program block and the voice's settings, taken once:
@@ -230,9 +221,9 @@ private:
     double leftSum = 0.0;
     double scaledSub = 0.0;
     double scaledClick = 0.0;
-    Smoother volumeSmoother[kOscillators];
-    Smoother panSmoother[kOscillators];
-    Smoother satSmoother[kOscillators];
+    OnePoleSmoother volumeSmoother[kOscillators]; // 1 ms
+    OnePoleSmoother panSmoother[kOscillators];
+    OnePoleSmoother satSmoother[kOscillators];
     PolyBLEP shapes[kOscillators][2];         // unison voices A and B
     WavetableCursor cursors[kOscillators][2]; // unison voices A and B
     uint8_t shapeFlag[kOscillators] = {};     // 1 plays the PolyBLEP shape, 0 the cursor

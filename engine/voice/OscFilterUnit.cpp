@@ -1,5 +1,6 @@
 #include "engine/voice/OscFilterUnit.h"
 
+#include "engine/core/ChoiceIndex.h"
 #include "engine/filters/FilterInput.h"
 
 #include <cmath>
@@ -15,8 +16,8 @@ OscFilterUnit::OscFilterUnit()
 OscFilterUnit::OscFilterUnit(const OscFilterUnit& other)
     : AudioProcessingUnit(other), leftTypeValue(other.leftTypeValue),
       rightTypeValue(other.rightTypeValue), balanceTarget(other.balanceTarget),
-      balanceA(other.balanceA), balanceB(other.balanceB), balance(other.balance),
-      bank1(other.bank1), bank2(other.bank2), leftSlot(other.leftSlot), rightSlot(other.rightSlot)
+      balance(other.balance), bank1(other.bank1), bank2(other.bank2), leftSlot(other.leftSlot),
+      rightSlot(other.rightSlot)
 {
     leftFilter = &bank1.Slot(leftSlot);
     rightFilter = &bank2.Slot(rightSlot);
@@ -29,8 +30,6 @@ OscFilterUnit& OscFilterUnit::operator=(const OscFilterUnit& other)
         leftTypeValue = other.leftTypeValue;
         rightTypeValue = other.rightTypeValue;
         balanceTarget = other.balanceTarget;
-        balanceA = other.balanceA;
-        balanceB = other.balanceB;
         balance = other.balance;
         bank1 = other.bank1;
         bank2 = other.bank2;
@@ -60,10 +59,7 @@ void OscFilterUnit::ConfigureModes() noexcept
 int OscFilterUnit::SlotForType(double x) noexcept
 {
     // Range check before the conversion: NaN and far-out values are "any other index".
-    const double rounded = std::floor(4.0 * x + 0.5);
-    if (!(rounded >= 0.0 && rounded <= 4.0))
-        return 0;
-    switch (static_cast<int>(rounded)) {
+    switch (ChoiceIndexOrNone(x, 4)) {
     case 1:
     case 2:
         return 1;
@@ -154,8 +150,8 @@ void OscFilterUnit::ProcessBlock(const double* input, const double* cutoff, doub
         RunSlot(bank1, leftSlot, input + start, cutoff + start, resonance, left, n);
         RunSlot(bank2, rightSlot, input + start, cutoff + start, resonance, right, n);
         for (int i = 0; i < n; ++i) {
-            balance = balanceA * balance + balanceB * balanceTarget;
-            output[start + i] = (1.0 - balance) * left[i] + balance * right[i];
+            const double b = balance.Next(balanceTarget);
+            output[start + i] = (1.0 - b) * left[i] + b * right[i];
         }
     }
 }
@@ -164,8 +160,8 @@ double OscFilterUnit::ProcessSample(double input, double cutoff, double resonanc
 {
     const double l = ProcessSlot(bank1, leftSlot, input, cutoff, resonance);
     const double r = ProcessSlot(bank2, rightSlot, input, cutoff, resonance);
-    balance = balanceA * balance + balanceB * balanceTarget;
-    return (1.0 - balance) * l + balance * r;
+    const double b = balance.Next(balanceTarget);
+    return (1.0 - b) * l + b * r;
 }
 
 void OscFilterUnit::SetSampleRate(double rate)
@@ -173,8 +169,8 @@ void OscFilterUnit::SetSampleRate(double rate)
     AudioProcessingUnit::SetSampleRate(rate);
     if (rate > 0.0 && std::isfinite(rate)) {
         // 0.99 per sample at 44.1 kHz, the same time in seconds at every rate.
-        balanceA = rate == 44100.0 ? 0.99 : std::pow(0.99, 44100.0 / rate);
-        balanceB = rate == 44100.0 ? 0.01 : 1.0 - balanceA;
+        balance.keep = rate == 44100.0 ? 0.99 : std::pow(0.99, 44100.0 / rate);
+        balance.take = rate == 44100.0 ? 0.01 : 1.0 - balance.keep;
     }
     for (OscFilterBank* bank : {&bank1, &bank2})
         for (int slot = 0; slot < OscFilterBank::kSlots; ++slot)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/AudioProcessingUnit.h"
+#include "engine/core/OnePoleSmoother.h"
 #include "engine/filters/OscFilterBank.h"
 
 #include <string>
@@ -37,7 +38,7 @@ public:
     void SnapBalance(double x) noexcept
     {
         SetBalanceTarget(x);
-        balance = balanceTarget;
+        balance.SnapTo(balanceTarget);
     }
 
     double ProcessSample(double input, double cutoff, double resonance) noexcept;
@@ -58,7 +59,7 @@ public:
 
     double GetLeftTypeValue() const noexcept { return leftTypeValue; }
     double GetRightTypeValue() const noexcept { return rightTypeValue; }
-    double GetBalance() const noexcept { return balance; }
+    double GetBalance() const noexcept { return balance.value; }
     const IVlFilter* GetLeftFilter() const noexcept { return leftFilter; }
     const IVlFilter* GetRightFilter() const noexcept { return rightFilter; }
     OscFilterBank& Bank1() noexcept { return bank1; }
@@ -68,13 +69,11 @@ private:
     double leftTypeValue = 0.0;   // normalised type of the left filter
     double rightTypeValue = 0.75; // normalised type of the right filter
     double balanceTarget = 1.0;   // filter balance the smoother moves toward
-    double balanceA = 0.99;       // smoother: b = a * b + bCoef * target (tau about 100 samples)
-    double balanceB = 0.01;
-    double balance = 0.0;                           // smoothed balance, weight of the right filter
-    OscFilterBank bank1;                            // left filter's choices
-    OscFilterBank bank2;                            // right filter's choices
-    int leftSlot = 0;                               // bank 1 slot of the left filter
-    int rightSlot = 3;                              // bank 2 slot of the right filter
+    OnePoleSmoother balance;      // weight of the right filter, keep 0.99 (about 100 samples)
+    OscFilterBank bank1;          // left filter's choices
+    OscFilterBank bank2;          // right filter's choices
+    int leftSlot = 0;             // bank 1 slot of the left filter
+    int rightSlot = 3;            // bank 2 slot of the right filter
     IVlFilter* leftFilter = &bank1.cascadeLowPass;  // into bank1, never owning
     IVlFilter* rightFilter = &bank2.biquadHighPass; // into bank2, never owning
 };

@@ -1,5 +1,6 @@
 #include "engine/voice/VoiceModeLists.h"
 
+#include "engine/core/ChoiceIndex.h"
 #include "platform/crt/NumberText.h"
 
 #include <cmath>
@@ -47,6 +48,11 @@ double LfoRateMultiplier(int index) noexcept
     return index >= 0 && index < kRateCount ? kRates[index].multiplier : 1.0;
 }
 
+double TempoSyncedRate(double beatsPerMinute, int index) noexcept
+{
+    return beatsPerMinute * LfoRateMultiplier(index) / 60.0 / 20.0;
+}
+
 std::string LfoRateName(int index)
 {
     return index >= 0 && index < kRateCount ? kRates[index].name : "1.0x";
@@ -69,10 +75,8 @@ std::string LfoSignalTypeName(int index)
 
 std::string LfoSignalTypeShortName(double x)
 {
-    const double rounded = std::floor(4.0 * x + 0.5);
-    if (!(rounded >= 0.0 && rounded < kSignalTypeCount))
-        return "Unknown";
-    return kSignalTypeShortNames[static_cast<int>(rounded)];
+    const int index = ChoiceIndexOrNone(x, kSignalTypeCount - 1);
+    return index >= 0 ? kSignalTypeShortNames[index] : "Unknown";
 }
 
 } // namespace Vorelan

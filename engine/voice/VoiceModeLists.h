@@ -9,6 +9,9 @@ namespace Vorelan {
 
 // LFO tempo-sync multipliers, index 0..9: 1 ("off"), 1/16 .. 16; any other index 1.
 double LfoRateMultiplier(int index) noexcept;
+// The normalised LFO or phaser rate (0..20 Hz over 0..1) that a tempo-sync index 1..9 sets:
+// one cycle per beat times the multiplier. Not limited to 1; the caller clamps where it stores.
+double TempoSyncedRate(double beatsPerMinute, int index) noexcept;
 // "off", "1/16x" .. "16.0x"; any other index "1.0x".
 std::string LfoRateName(int index);
 

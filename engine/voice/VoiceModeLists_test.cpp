@@ -20,6 +20,15 @@ TEST(VoiceModeLists, LfoRateMultipliersAndNames)
     }
 }
 
+// One cycle per beat at 1.0x: 120 BPM is 2 Hz, a tenth of the 20 Hz range; 16x goes past 1.
+TEST(VoiceModeLists, TempoSyncedRates)
+{
+    EXPECT_DOUBLE_EQ(TempoSyncedRate(120.0, 5), 0.1);
+    EXPECT_DOUBLE_EQ(TempoSyncedRate(120.0, 1), 0.1 / 16.0);
+    EXPECT_DOUBLE_EQ(TempoSyncedRate(120.0, 9), 1.6);
+    EXPECT_DOUBLE_EQ(TempoSyncedRate(90.0, 0), 0.075); // "off" multiplies by 1
+}
+
 TEST(VoiceModeLists, NoteModeNames)
 {
     // 43.65 lies just below its decimal and 46.25 is an exact binary tie, which rounds to even.

@@ -38,8 +38,8 @@ struct IPlugConfig {
 };
 
 // The plug-in base: parameters, presets, state chunks, the instance lock, host information and
-// the hooks the instrument overrides. The three wrappers derive from it (or drive it) and the
-// instrument derives from the wrapper.
+// the hooks the instrument overrides. The instrument derives from it; each format's wrapper owns
+// one instrument and drives it through this interface.
 //
 // Lifecycle: construct (records untyped, presets empty) -> declare parameters, store presets,
 // attach the editor -> Reset (sample rate and block length; at least once before audio) ->

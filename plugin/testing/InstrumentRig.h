@@ -4,6 +4,7 @@
 // blocks, parameter setting by real value, and measurements taken from the audio.
 
 #include "plugin/GroxWenlo.h"
+#include "plugin/ParameterTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,18 +102,21 @@ inline double Value(const GroxWenlo& plug, int id)
 inline void LoadTone(GroxWenlo& plug)
 {
     plug.RecallPreset(0);
-    SetReal(plug, 86, 0.0);  // "Note transpose mode": standard MIDI
-    SetReal(plug, 88, 0.0);  // pitch envelope off
-    SetReal(plug, 84, 0.0);  // no sub click
-    SetReal(plug, 15, 0.0);  // LFO tempo sync off (LFO amounts are 0 anyway)
-    SetReal(plug, 133, 0.0); // limiter off
-    for (int base : {63, 70}) {
+    SetReal(plug, ParamId::kNoteTransposeMode, 0.0); // standard MIDI
+    SetReal(plug, ParamId::kPitchOnOff, 0.0);
+    SetReal(plug, ParamId::kBassLayerClick, 0.0);
+    SetReal(plug, ParamId::kOsc1LfoTempoSync, 0.0); // LFO amounts are 0 anyway
+    SetReal(plug, ParamId::kLimiterMode, 0.0);
+    // Attack, decay, sustain, release and duration follow one another in both envelopes.
+    for (int base : {ParamId::kEnvAttack, ParamId::kFilterAttack}) {
         SetReal(plug, base + 0, 0.05); // attack, x duration scale of 1 s
         SetReal(plug, base + 1, 0.1);  // decay
         SetReal(plug, base + 2, 0.6);  // sustain
         SetReal(plug, base + 3, 0.1);  // release
         SetReal(plug, base + 4, 0.2);  // duration: 1 s per normalised time
     }
+    static_assert(ParamId::kEnvDuration == ParamId::kEnvAttack + 4 &&
+                  ParamId::kFilterDuration == ParamId::kFilterAttack + 4);
 }
 
 // Frequency of the rising zero crossings of x[begin, end), linearly interpolated; 0 when fewer

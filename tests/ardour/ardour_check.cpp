@@ -351,6 +351,11 @@ constexpr int kOnsetToleranceSamples = 48; // 1 ms at 48 kHz: the attack's rise,
 constexpr double kMinimumRms = 0.01;       // a note that sounds
 constexpr double kCentsTolerance = 5.0;
 
+// Exit status of `wav`: 0 passed, 1 failed, 2 unreadable, 3 failed only because every note
+// came early, pitch and level right and the early lags no further apart than the onset
+// tolerance: the signature of an export shifted as a whole rather than of an instrument fault.
+constexpr int kShiftedExport = 3;
+
 int CheckWav(const std::string& path, const std::string& label)
 {
     std::string bytes, error;
@@ -365,6 +370,10 @@ int CheckWav(const std::string& path, const std::string& label)
     std::printf("%s: %s, %d Hz, %zu channels, %zu frames (%.3f s)\n", label.c_str(), path.c_str(),
                 rate, audio.channels.size(), frames, static_cast<double>(frames) / rate);
     int failures = 0;
+    int checked = 0;
+    int earlyOnly = 0;      // failures where only the onset came too early
+    long long earliest = 0; // their lags' range
+    long long latest = 0;
     const size_t quietSpan = static_cast<size_t>(rate / 100); // 10 ms before each note
     for (const TestNote& note : kNotes) {
         const double exact = note.ticks * kSecondsPerTick * rate;
@@ -385,9 +394,17 @@ int CheckWav(const std::string& path, const std::string& label)
             const double rms = Rms(x, from, to);
             const double got = ZeroCrossingFrequency(x, from, to, rate);
             const double cents = got > 0.0 ? 1200.0 * std::log2(got / want) : 1e9;
-            const bool ok = to <= frames && before < kSilence && lag >= 0 &&
-                            lag <= kOnsetToleranceSamples && rms >= kMinimumRms &&
-                            std::fabs(cents) <= kCentsTolerance;
+            const bool soundRight =
+                to <= frames && rms >= kMinimumRms && std::fabs(cents) <= kCentsTolerance;
+            const bool ok =
+                soundRight && before < kSilence && lag >= 0 && lag <= kOnsetToleranceSamples;
+            ++checked;
+            // Early (within the quiet span searched), with everything else right.
+            if (!ok && soundRight && lag < 0) {
+                earliest = earlyOnly == 0 ? lag : std::min(earliest, lag);
+                latest = earlyOnly == 0 ? lag : std::max(latest, lag);
+                ++earlyOnly;
+            }
             std::printf("  %s key %d at sample %.1f (block offset %zu), channel %zu: silent "
                         "before %.1e, "
                         "onset %+lld samples, rms %.4f, %.2f Hz (want %.2f, %+.2f cents)%s\n",
@@ -403,6 +420,13 @@ int CheckWav(const std::string& path, const std::string& label)
         ++failures;
     }
     std::printf("%s: %s\n", label.c_str(), failures == 0 ? "passed" : "FAILED");
+    if (failures > 0 && failures == checked && earlyOnly == failures &&
+        latest - earliest <= kOnsetToleranceSamples) {
+        std::printf("%s: every note %lld to %lld samples early, all else right: the whole export "
+                    "is shifted\n",
+                    label.c_str(), -latest, -earliest);
+        return kShiftedExport;
+    }
     return failures == 0 ? 0 : 1;
 }
 

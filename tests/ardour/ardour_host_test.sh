@@ -94,9 +94,11 @@ here="$(cd "$(dirname "$0")" && pwd)"
 status=0
 # Ardour's export is not always steady: about once in eighty exports on a loaded machine the
 # VST3 module's notes all came out 16 samples early, from a session identical to one that
-# exported correctly. Each format therefore gets one more try from scratch; the first try's logs
-# stay beside the second's, and two failures in a row fail the test.
-build_and_check() { # format, name, type
+# exported correctly. The checker tells that case apart (exit status 3: every note early by
+# one common shift, pitch and level right); only it gets one more try from scratch, after the
+# latencies Ardour reported and saved are logged to explain it. Any other failure fails at once.
+# The first try's logs stay beside the second's.
+build_and_check() { # format, name, type; returns the checker's status
     local format="$1" name="$2" type="$3"
     session="$work/sessions/$format"
     rm -rf "$session"
@@ -109,7 +111,7 @@ build_and_check() { # format, name, type
         show_log "$log"
         fail "$lua_tool did not build the $format session"
     fi
-    grep '^gw: ' "$log"
+    grep -E '^gw(-latency)?: ' "$log"
     grep -q "<Processor .*name=\"$name\".* type=\"${type,,}\"" "$session/$format.ardour" ||
         fail "the $format session holds no ${type,,} processor named $name"
     grep -q '<Connection other="Master/audio_in' "$session/$format.ardour" ||
@@ -132,18 +134,36 @@ build_and_check() { # format, name, type
     "$check" wav "$wav" "$format module in Ardour $version"
 }
 
+# What may explain a shifted export: the latencies as the session tool saw them, the ones the
+# saved session holds, and what the export tool said about latency or alignment.
+explain_shift() { # format
+    echo "---- $1: latencies before the save"
+    grep '^gw-latency: ' "$work/$1-session.log"
+    echo "---- $1: latency attributes in the saved session"
+    grep -oE '[a-z-]*latency[a-z-]*="[^"]*"' "$work/sessions/$1/$1.ardour" | sort | uniq -c
+    echo "---- $1: the export tool on latency and alignment"
+    grep -iE 'latenc|align|offset|preroll' "$work/$1-export.log" || echo "(nothing)"
+    echo "----"
+}
+
 for format in vst3 vst2; do
     if [ "$format" = vst3 ]; then
         name="$vst3_name" type=VST3
     else
         name="$vst2_name" type=LXVST
     fi
-    if ! build_and_check "$format" "$name" "$type"; then
+    build_and_check "$format" "$name" "$type"
+    result=$?
+    if [ $result -eq 3 ]; then
+        explain_shift "$format"
         for kept in "$work/$format.wav" "$work/$format-session.log" "$work/$format-export.log"; do
             [ -f "$kept" ] && mv "$kept" "${kept%.*}.try1.${kept##*.}"
         done
-        echo "$format: the first try failed its check; trying once more from a new session"
-        build_and_check "$format" "$name" "$type" || status=1
+        echo "$format: the whole export came out shifted; trying once more from a new session"
+        build_and_check "$format" "$name" "$type"
+        result=$?
+        [ $result -eq 3 ] && explain_shift "$format"
     fi
+    [ $result -eq 0 ] || status=1
 done
 exit $status

@@ -62,5 +62,18 @@ end
 print("gw: " .. track:name() .. " outputs connected to " .. master:name() .. " (" .. made ..
   " of " .. channels .. " here, the rest by Ardour)")
 
+-- The latencies Ardour compensates for, logged to explain an export that comes out shifted.
+-- Each is asked for under pcall: a name this Ardour lacks prints as unknown instead of failing.
+local function latency(label, ask)
+  local ok, value = pcall(ask)
+  print("gw-latency: " .. label .. " " .. (ok and tostring(value) or "unknown"))
+end
+latency("plug-in", function() return processor:signal_latency() end)
+latency("track", function() return track:signal_latency() end)
+latency("track playback", function() return track:playback_latency(false) end)
+latency("master", function() return Session:master_out():signal_latency() end)
+latency("worst output", function() return Session:worst_output_latency() end)
+latency("block size", function() return Session:get_block_size() end)
+
 assert(Session:save_state("", false, false, false, false, false) == 0, "cannot save")
 close_session()

@@ -6,6 +6,7 @@
 // to see it.
 
 #include "plugin/GroxWenlo.h"
+#include "programs/ParamId.h"
 #include "programs/ProgramValues.h"
 #include "tools/render/OfflineRender.h"
 
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -88,16 +88,6 @@ bool MeantToClip(int)
     return false;
 }
 
-int SlotOfKey(const char* key)
-{
-    for (int slot = 0; slot < Vorelan::ProgramValues::kParameterSlotCount; ++slot) {
-        const char* slotKey = Vorelan::ProgramValues::KeyOfSlot(slot);
-        if (slotKey != nullptr && std::strcmp(slotKey, key) == 0)
-            return slot;
-    }
-    return -1;
-}
-
 double LastNoteOff(Kind kind)
 {
     switch (kind) {
@@ -113,7 +103,8 @@ double LastNoteOff(Kind kind)
 // The time the sound may last after the last note off, for the recalled program.
 double AllowedTail(const GroxWenlo& plug, Kind kind)
 {
-    static const int delaySlot = SlotOfKey("TempoDelayAmount");
+    static const int delaySlot =
+        Vorelan::ProgramValues::SlotOfId(Vorelan::ParamId::kTempoDelayAmount);
     const bool echoes = plug.CurrentProgram()[delaySlot] > 0.0;
     return kind == Kind::kEffect || kind == Kind::kPad || echoes ? kLongTail : kRelease;
 }
