@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -43,6 +46,7 @@ TEST(NoteHandover, AnOverlappingNoteOnOneKeyIsHeard)
     const double second = RmsBetween(both, kRate, 0.26, 0.40);
     const double reference = RmsBetween(single, kRate, 0.01, 0.15);
     ASSERT_GT(reference, 0.01);
+    std::printf("second note %.1f dBFS, lone note %.1f dBFS\n", ToDb(second), ToDb(reference));
     EXPECT_NEAR(ToDb(second), ToDb(reference), 3.0);
 }
 
@@ -63,6 +67,11 @@ TEST(NoteHandover, TouchingSixteenthsAllSound)
 
     const double first = RmsBetween(r, kRate, 0.0, 0.03);
     ASSERT_GT(first, 0.01);
+    double worst = 0.0;
+    for (int k = 1; k < kSteps; ++k)
+        worst = std::max(
+            worst, std::abs(ToDb(RmsBetween(r, kRate, k * kStep, k * kStep + 0.03)) - ToDb(first)));
+    std::printf("sixteenths: worst step %.1f dB from the first\n", worst);
     for (int k = 1; k < kSteps; ++k) {
         SCOPED_TRACE(k);
         EXPECT_NEAR(ToDb(RmsBetween(r, kRate, k * kStep, k * kStep + 0.03)), ToDb(first), 3.0);
