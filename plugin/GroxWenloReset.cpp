@@ -61,6 +61,13 @@ void GroxWenlo::PrepareForSampleRate()
 
     levelFollower.SetSampleRate(sr);
 
+    // The output smoothers and the limiter's threshold keep their times in seconds.
+    for (Vorelan::OnePoleSmoother* oneMs : {&subGain, &balance, &volume})
+        oneMs->SetSharesForRate(Vorelan::kSmoothKeep1ms, 1.0 - Vorelan::kSmoothKeep1ms, sr);
+    bypassAll.SetSharesForRate(0.988, 1.0 - 0.988, sr);
+    dryWet.SetSharesForRate(0.99, 1.0 - 0.99, sr);
+    limiter.smoothedThreshold.SetSharesForRate(0.9944, 0.0056, sr);
+
     outputSaturator.SetBlockSize(n);
 
     ReturnToRest();

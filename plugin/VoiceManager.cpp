@@ -212,6 +212,7 @@ void VoiceManager::SetSampleRate(double rate)
 {
     for (Note& voice : voices)
         voice.SetSampleRate(rate);
+    smoothedBend.SetSharesForRate(Vorelan::kSmoothKeep1ms, Vorelan::kSmoothTake1ms, rate);
     activeListStale = true;
 }
 

@@ -33,6 +33,7 @@ void Phaser::SetSampleRate(double rate)
     sweepMinimum = 440.0 / (0.5 * sampleRate);
     sweepMaximum = 1600.0 / (0.5 * sampleRate);
     sweepIncrement *= ratio;
+    smoothedDepth.SetSharesForRate(kSmoothKeep1ms, kSmoothTake1ms, rate);
 }
 
 void Phaser::SetDepth(double v) noexcept
