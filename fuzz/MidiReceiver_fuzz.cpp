@@ -6,10 +6,10 @@
 //   3 flush: frames (uint16 % 4097) without advancing
 //   4 resize: block frames (int32)
 //
-// Holds: every delivered note on is for a key that was not held, every note off for a key that
-// was; the receiver's key flags always match what its listeners were told; keys, velocities,
-// bends and controller values lie in their ranges; events come due at their offsets; the queue
-// never holds more than its room.
+// Holds: every delivered note off is for a key that sounds (note ons may restart a sounding key);
+// the receiver's key flags always match what its listeners were told; keys, velocities, bends and
+// controller values lie in their ranges; events come due at their offsets; the queue never holds
+// more than its room.
 
 #include "fuzz/FuzzSupport.h"
 #include "plugin/MidiReceiver.h"
@@ -31,7 +31,6 @@ struct Model {
         FUZZ_CHECK(key >= 0 && key < MidiReceiver::kKeyCount);
         FUZZ_CHECK(velocity >= 1 && velocity <= 127);
         FUZZ_CHECK(offset >= 0 && offset <= m.receiver->SampleCounter());
-        FUZZ_CHECK(!m.held[key]);
         m.held[key] = true;
     }
     static void NoteOff(void* context, int32_t key, int32_t velocity)

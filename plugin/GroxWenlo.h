@@ -219,6 +219,7 @@ private:
     void RefreshDelayTempo();
     void CaptureScope(double** outputs, int frames) noexcept;
     void RenderChunk(double** outputs, int frames) noexcept;
+    void ReturnToRest() noexcept;
     template <typename Action> void ForEachVoice(Action action)
     {
         for (int i = 0; i < VoiceManager::kVoiceCount; ++i)

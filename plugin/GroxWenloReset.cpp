@@ -1,4 +1,5 @@
 #include "plugin/GroxWenlo.h"
+#include "plugin/ParameterTable.h"
 
 #include <cmath>
 
@@ -60,7 +61,42 @@ void GroxWenlo::PrepareForSampleRate()
 
     levelFollower.SetSampleRate(sr);
 
+    // The output smoothers and the limiter's threshold keep their times in seconds.
+    for (Vorelan::OnePoleSmoother* oneMs : {&subGain, &balance, &volume})
+        oneMs->SetSharesForRate(Vorelan::kSmoothKeep1ms, 1.0 - Vorelan::kSmoothKeep1ms, sr);
+    bypassAll.SetSharesForRate(0.988, 1.0 - 0.988, sr);
+    dryWet.SetSharesForRate(0.99, 1.0 - 0.99, sr);
+    limiter.smoothedThreshold.SetSharesForRate(0.9944, 0.0056, sr);
+
     outputSaturator.SetBlockSize(n);
+
+    ReturnToRest();
+}
+
+void GroxWenlo::ReturnToRest() noexcept
+{
+    // A reset leaves the sound engine as a fresh instance with the current program: nothing
+    // that a note, a bend or earlier blocks left behind carries over, and every smoothed value
+    // stands at its target, so that the first block plays the program at its settings (no
+    // fade-in) and a bounce sounds the same every time.
+    voiceManager.ReturnToRest();
+    midiReceiver.ClearKeys();
+    ringModulator.ResetSettled();
+    phaser.ResetSettled();
+    stage1.SettleSmoothing();
+    stage2.SettleSmoothing();
+    filterUnit.ResetSettled();
+    subFilterUnit.ResetSettled();
+    tempoDelay.Reset();
+    outputSaturator.ResetSettled();
+    limiter.Reset();
+    levelFollower.Reset();
+
+    subGain.SnapTo(Slot(ParamId::kBassLayerAmount));
+    bypassAll.SnapTo(Slot(ParamId::kBypassFX));
+    balance.SnapTo(Slot(ParamId::kPan));
+    dryWet.SnapTo(Slot(ParamId::kDryWet));
+    volume.SnapTo(Slot(ParamId::kVolume));
 }
 
 void GroxWenlo::ActivationChanged(bool active)

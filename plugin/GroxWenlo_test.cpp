@@ -375,7 +375,7 @@ TEST(GroxWenlo, SubOscillatorSoloIsTheSubLayerAloneOnBothChannels)
     }
 }
 
-TEST(GroxWenlo, ResetGrowsBuffersNeverShrinksThemAndKeepsPitch)
+TEST(GroxWenlo, ResetGrowsBuffersNeverShrinksThemAndNotesKeepTheirPitch)
 {
     auto plug = MakeReady(44100.0, 512);
     gw_test::LoadTone(*plug);
@@ -385,10 +385,13 @@ TEST(GroxWenlo, ResetGrowsBuffersNeverShrinksThemAndKeepsPitch)
     Stereo out = first.Render(22050);
     EXPECT_NEAR(gw_test::MeasureFrequency(out.left, 13000, 22050, 44100.0), 880.0, 0.25);
 
-    // Mid-note: a new rate and a longer block. The voice plays on at its pitch.
+    // Mid-note: a new rate and a longer block. The reset silences the note, as in a fresh
+    // instance; the next one plays at its pitch.
     plug->Reset(48000.0, 2048);
     EXPECT_EQ(plug->WorkBufferFrames(), 2048);
+    EXPECT_EQ(plug->Voices().ActiveVoiceCount(), 0);
     HostDriver second(*plug, 2048);
+    second.NoteOn(0, 69);
     out = second.Render(24000);
     ASSERT_TRUE(gw_test::AllFinite(out));
     EXPECT_NEAR(gw_test::MeasureFrequency(out.left, 2048, 24000, 48000.0), 880.0, 0.25);
@@ -396,6 +399,7 @@ TEST(GroxWenlo, ResetGrowsBuffersNeverShrinksThemAndKeepsPitch)
     plug->Reset(96000.0, 256);
     EXPECT_EQ(plug->WorkBufferFrames(), 2048);
     HostDriver third(*plug, 256);
+    third.NoteOn(0, 69);
     out = third.Render(48000);
     ASSERT_TRUE(gw_test::AllFinite(out));
     EXPECT_NEAR(gw_test::MeasureFrequency(out.left, 4096, 48000, 96000.0), 880.0, 0.25);

@@ -13,12 +13,13 @@
 // MIDI intake and sample-accurate delivery. Intake keeps note off, note on, control change and
 // pitch bend and queues them by offset; the render then calls AdvanceOneSample once per sample
 // (or AdvanceRun once per run of samples between events), which hands every event due in that
-// sample to the registered listeners. One flag per key lets a key sound once until it is
-// released: a repeated note on for a held key is ignored.
+// sample to the registered listeners. A count per key pairs note offs with note ons: every note on
+// reaches the listeners (a key that still sounds restarts), and the key is released by the note
+// off that matches its last note on, not by an earlier one.
 //
 // Lifecycle: constructed with the instrument, listeners registered by its constructor; per block
 // the render calls AdvanceOneSample for each frame (or AdvanceRun for each run) and then
-// Flush(frames); the reset calls Resize(blockFrames). Key flags survive blocks and resets.
+// Flush(frames); the reset calls Resize(blockFrames).
 class MidiReceiver {
 public:
     // Listener callbacks: an untyped context (the listening object) and a plain function.
@@ -36,7 +37,7 @@ public:
 
     // Queues a note off, note on, control change or pitch bend of any channel; drops every other
     // kind, and any message with a data byte of 128 or more (not valid MIDI; a key that large
-    // would lie outside the key flags). A negative offset counts as 0. False when the message was
+    // would lie outside the key counts). A negative offset counts as 0. False when the message was
     // dropped, also when the queue is full.
     // Thread: audio, before the render of the block the event belongs to (plug-ins) or inside
     // the render (auditions); or the MIDI input thread holding the instance lock (standalone).
@@ -74,10 +75,14 @@ public:
     void AddPitchBendListener(void* context, PitchBendCallback callback);
     void AddControlChangeListener(void* context, ControlChangeCallback callback);
 
+    // Forgets every held key, as in a fresh receiver (the reset, which silences every voice).
+    // Thread: under the instance lock, never inside the render.
+    void ClearKeys() noexcept { keyCounts.fill(0); }
+
     // Thread: audio or under the instance lock.
     bool IsKeyHeld(int key) const noexcept
     {
-        return key >= 0 && key < kKeyCount && keyFlags[static_cast<size_t>(key)] != 0;
+        return key >= 0 && key < kKeyCount && keyCounts[static_cast<size_t>(key)] != 0;
     }
     int32_t SampleCounter() const noexcept { return sampleCounter; }
     const IMidiEventQueue& Queue() const noexcept { return queue; }
@@ -116,9 +121,12 @@ private:
         std::vector<Entry> entries; // sorted by context, then callback
     };
 
-    IMidiEventQueue queue;                     // events not yet delivered
-    std::array<uint8_t, kKeyCount> keyFlags{}; // 1 while a key is held (note on delivered, no off)
-    int32_t sampleCounter = 0;                 // sample index within the current block
+    IMidiEventQueue queue; // events not yet delivered
+    void Deliver(const IMidiEvent& event) noexcept;
+    void DeliverNoteRelease(const IMidiEvent& event) noexcept;
+
+    std::array<uint8_t, kKeyCount> keyCounts{}; // note ons per key not yet matched by a note off
+    int32_t sampleCounter = 0;                  // sample index within the current block
     ListenerSet<NoteOnCallback> noteOnListeners;
     ListenerSet<NoteOffCallback> noteOffListeners;
     ListenerSet<PitchBendCallback> pitchBendListeners;

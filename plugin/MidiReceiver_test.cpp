@@ -1,6 +1,7 @@
 #include "plugin/MidiReceiver.h"
 
 #include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -81,11 +82,12 @@ TEST_F(MidiReceiverTest, DeliversEachEventInTheSampleOfItsOffset)
 {
     Send(10, 0x90, 60, 100);
     Send(-3, 0x91, 62, 90); // negative offsets are due in the first sample, reported as 0
-    Send(10, 0x80, 62, 0);  // same offset as the note on: after it
+    Send(10, 0x80, 62, 0);  // same offset as the note on, queued after it: a sounding key's note
+                            // off still goes first
     Send(63, 0xB0, 1, 127);
     RenderBlock(64);
     EXPECT_EQ(recorder.log,
-              (Log{"@0 on 62 90 +0", "@10 on 60 100 +10", "@10 off 62", "@63 cc 1 1.000000 +63"}));
+              (Log{"@0 on 62 90 +0", "@10 off 62", "@10 on 60 100 +10", "@63 cc 1 1.000000 +63"}));
     EXPECT_EQ(receiver.SampleCounter(), 0);
 }
 
@@ -124,25 +126,71 @@ TEST_F(MidiReceiverTest, AnEventBeyondTheBlockArrivesInTheNextBlock)
     EXPECT_EQ(recorder.log, (Log{"@36 on 60 100 +36"}));
 }
 
-TEST_F(MidiReceiverTest, KeyFlagsLetAKeySoundOnceUntilReleased)
+// Each note off matches one note on: a key ends with the note off of its last note on, every
+// note on reaches the listeners, and within one sample a sounding key's note off goes first.
+TEST_F(MidiReceiverTest, NoteOffsPairWithNoteOns)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::array<int, 4>> events; // offset, status, key, velocity
+        Log expected;
+        bool heldAfter;
+    };
+    const Case cases[] = {
+        {"overlapping notes: the first note off does not end the second",
+         {{0, 0x90, 60, 100}, {4, 0x90, 60, 90}, {6, 0x80, 60, 0}, {9, 0x80, 60, 0}},
+         {"@0 on 60 100 +0", "@4 on 60 90 +4", "@9 off 60"},
+         false},
+        {"note off and next note on at one offset, on queued first",
+         {{0, 0x90, 60, 100}, {5, 0x90, 60, 90}, {5, 0x80, 60, 0}},
+         {"@0 on 60 100 +0", "@5 off 60", "@5 on 60 90 +5"},
+         true},
+        {"note off and next note on at one offset, off queued first",
+         {{0, 0x90, 60, 100}, {5, 0x80, 60, 0}, {5, 0x90, 60, 90}},
+         {"@0 on 60 100 +0", "@5 off 60", "@5 on 60 90 +5"},
+         true},
+        {"a note on and off at one offset on a silent key plays and ends",
+         {{3, 0x90, 60, 100}, {3, 0x80, 60, 0}},
+         {"@3 on 60 100 +3", "@3 off 60"},
+         false},
+        {"velocity 0 releases; strays and any channel",
+         {{0, 0x90, 60, 100},
+          {2, 0x80, 61, 0},
+          {3, 0x90, 60, 0},
+          {4, 0x80, 60, 64},
+          {5, 0x9F, 60, 70}},
+         {"@0 on 60 100 +0", "@3 off 60", "@5 on 60 70 +5"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MidiReceiver fresh;
+        Recorder caseRecorder;
+        caseRecorder.receiver = &fresh;
+        fresh.AddNoteOnListener(&caseRecorder, &Recorder::NoteOn);
+        fresh.AddNoteOffListener(&caseRecorder, &Recorder::NoteOff);
+        for (const auto& e : c.events)
+            fresh.Receive(IMidiEvent{e[0], static_cast<uint8_t>(e[1]), static_cast<uint8_t>(e[2]),
+                                     static_cast<uint8_t>(e[3])});
+        for (int i = 0; i < 16; ++i)
+            fresh.AdvanceOneSample();
+        fresh.Flush(16);
+        EXPECT_EQ(caseRecorder.log, c.expected);
+        EXPECT_EQ(fresh.IsKeyHeld(60), c.heldAfter);
+    }
+}
+
+TEST_F(MidiReceiverTest, ClearKeysForgetsHeldNotes)
 {
     Send(0, 0x90, 60, 100);
-    Send(1, 0x90, 60, 80); // held: ignored
-    Send(2, 0x80, 61, 0);  // never started: nothing
-    Send(3, 0x90, 60, 0);  // velocity 0 releases like a note off
-    Send(4, 0x80, 60, 64); // already released: nothing
-    Send(5, 0x9F, 60, 70); // any channel
+    Send(1, 0x90, 60, 100);
     RenderBlock(8);
-    EXPECT_EQ(recorder.log, (Log{"@0 on 60 100 +0", "@3 off 60", "@5 on 60 70 +5"}));
-    EXPECT_TRUE(receiver.IsKeyHeld(60));
-    EXPECT_FALSE(receiver.IsKeyHeld(61));
-
-    // Flags survive blocks and resets.
-    receiver.Resize(256);
-    Send(0, 0x93, 60, 1);
+    receiver.ClearKeys();
+    EXPECT_FALSE(receiver.IsKeyHeld(60));
+    Send(0, 0x90, 60, 100);
+    Send(2, 0x80, 60, 0); // one note off now ends the key
     RenderBlock(8);
-    EXPECT_EQ(recorder.log.size(), 3u);
-    EXPECT_TRUE(receiver.IsKeyHeld(60));
+    EXPECT_EQ(recorder.log.back(), "@2 off 60");
 }
 
 TEST_F(MidiReceiverTest, PitchBendScaling)

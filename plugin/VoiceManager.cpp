@@ -63,14 +63,30 @@ void VoiceManager::QueuePitchBend(void* context, int32_t /*offset*/, double bend
 
 void VoiceManager::StartNote(int32_t key, int32_t velocity, int32_t offset) noexcept
 {
+    // A key that still sounds (held or releasing) restarts: its voice fades out quickly while a
+    // fresh voice takes the note, so repeated notes on one key never pile up voices.
+    Note* sounding = nullptr;
+    for (Note& v : voices)
+        if (v.IsActive() && !v.IsChoking() && v.GetNoteNumber() == key) {
+            sounding = &v;
+            break;
+        }
     Note* voice = nullptr;
     for (Note& v : voices)
         if (!v.IsActive()) {
             voice = &v;
             break;
         }
+    if (voice == nullptr && sounding != nullptr) {
+        // No free voice for a crossfade: the sounding one restarts in place.
+        sounding->Stop();
+        voice = sounding;
+        sounding = nullptr;
+    }
     if (voice == nullptr)
         return; // all 64 sound: the note is dropped, nothing is stolen
+    if (sounding != nullptr)
+        sounding->Choke();
 
     voice->SetPitch(key);
     voice->Trigger(velocity);
@@ -92,7 +108,7 @@ void VoiceManager::StartNote(int32_t key, int32_t velocity, int32_t offset) noex
 void VoiceManager::ReleaseKey(int32_t key) noexcept
 {
     for (Note& voice : voices)
-        if (voice.IsActive() && voice.GetNoteNumber() == key)
+        if (voice.IsActive() && !voice.IsChoking() && voice.GetNoteNumber() == key)
             voice.Release();
 }
 
@@ -180,10 +196,23 @@ void VoiceManager::ResetPendingEvents() noexcept
     pendingTaken = 0;
 }
 
+void VoiceManager::ReturnToRest() noexcept
+{
+    for (int i = 0; i < kVoiceCount; ++i)
+        voices[i].ReturnToRest(static_cast<uint32_t>(i));
+    ResetPendingEvents();
+    bendTarget = 1.0;
+    smoothedBend.SnapTo(1.0);
+    if (links.pitchBendRecord != nullptr)
+        links.pitchBendRecord[0] = 1.0;
+    activeListStale = true;
+}
+
 void VoiceManager::SetSampleRate(double rate)
 {
     for (Note& voice : voices)
         voice.SetSampleRate(rate);
+    smoothedBend.SetSharesForRate(Vorelan::kSmoothKeep1ms, Vorelan::kSmoothTake1ms, rate);
     activeListStale = true;
 }
 

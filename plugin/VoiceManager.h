@@ -103,6 +103,9 @@ public:
     // All eight slots free; the bend target and the smoothed bend stay.
     // Thread: sample-rate reset, under the instance lock.
     void ResetPendingEvents() noexcept;
+    // Stops every voice and returns the voices and the bend to the state of a fresh instance.
+    // Thread: reset, under the instance lock.
+    void ReturnToRest() noexcept;
     // Every voice's Note::SetSampleRate and Note::EnsureBlockBuffers. Thread: sample-rate
     // reset, under the instance lock; EnsureBlockBuffers allocates.
     void SetSampleRate(double rate);

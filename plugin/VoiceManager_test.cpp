@@ -175,29 +175,55 @@ TEST(VoiceManager, SixtyFifthNoteIsDroppedWithoutCuttingAny)
     EXPECT_EQ(rig.voices->Voice(17).GetNoteNumber(), 100);
 }
 
-TEST(VoiceManager, NoteOffReleasesEveryVoiceOfTheKey)
+namespace {
+
+int VoicesOnKey(const Rig& rig, int key)
+{
+    int count = 0;
+    for (int i = 0; i < VoiceManager::kVoiceCount; ++i) {
+        const Vorelan::Note& v = rig.voices->Voice(i);
+        count += v.IsActive() && v.GetNoteNumber() == key ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+// A note on for a key that still sounds (held or releasing) restarts it: the old voice fades out
+// within kChokeFrames while a fresh voice plays, so repeated notes never pile up voices.
+TEST(VoiceManager, NoteOnForASoundingKeyRestartsIt)
 {
     Rig rig;
-    rig.voices->Voice(0).volumeEnvelope.SetRelease(1.0); // long release: still active
+    for (int i = 0; i < VoiceManager::kVoiceCount; ++i)
+        rig.voices->Voice(i).volumeEnvelope.SetRelease(1.0); // long release: still active
     rig.Send(0, 0x90, 60, 100);
     rig.Send(10, 0x80, 60, 0);
-    rig.Send(20, 0x90, 60, 100); // retriggered while the first still releases
+    rig.Send(20, 0x90, 60, 100); // while the first still releases
     rig.Send(30, 0x90, 62, 100);
     rig.RenderBlock();
-    ASSERT_EQ(rig.voices->Voice(0).GetNoteNumber(), 60);
-    ASSERT_EQ(rig.voices->Voice(1).GetNoteNumber(), 60);
-    ASSERT_EQ(rig.voices->Voice(0).volumeEnvelope.GetStage(), Vorelan::AdsrEnvelope::kRelease);
-    ASSERT_NE(rig.voices->Voice(1).volumeEnvelope.GetStage(), Vorelan::AdsrEnvelope::kRelease);
+    EXPECT_FALSE(rig.voices->Voice(0).IsActive()); // faded out and free
+    EXPECT_EQ(rig.voices->Voice(1).GetNoteNumber(), 60);
+    EXPECT_NE(rig.voices->Voice(1).volumeEnvelope.GetStage(), Vorelan::AdsrEnvelope::kRelease);
+    EXPECT_EQ(VoicesOnKey(rig, 60), 1);
 
+    // Sixteenth notes exactly one step long: each note on arrives with the previous note off.
+    for (int block = 0; block < 8; ++block) {
+        for (int offset = 0; offset < Rig::kBlock; offset += 16) {
+            rig.Send(offset, 0x90, 60, 100);
+            rig.Send(offset, 0x80, 60, 0);
+        }
+        rig.RenderBlock();
+        EXPECT_LE(VoicesOnKey(rig, 60), 1 + Rig::kBlock / Vorelan::Note::kChokeFrames + 1);
+    }
     rig.Send(0, 0x80, 60, 0);
     rig.Send(0, 0x80, 61, 0); // no voice: nothing
     rig.RenderBlock();
-    for (int i : {0, 1}) {
+    rig.RenderBlock();
+    EXPECT_EQ(VoicesOnKey(rig, 60), 1);
+    for (int i = 0; i < VoiceManager::kVoiceCount; ++i) {
         const Vorelan::Note& v = rig.voices->Voice(i);
-        EXPECT_TRUE(v.volumeEnvelope.IsIdle() ||
-                    v.volumeEnvelope.GetStage() == Vorelan::AdsrEnvelope::kRelease);
-        EXPECT_TRUE(v.filterEnvelope.IsIdle() ||
-                    v.filterEnvelope.GetStage() == Vorelan::AdsrEnvelope::kRelease);
+        if (v.IsActive() && v.GetNoteNumber() == 60)
+            EXPECT_EQ(v.volumeEnvelope.GetStage(), Vorelan::AdsrEnvelope::kRelease);
     }
     EXPECT_EQ(rig.voices->Voice(2).GetNoteNumber(), 62);
     EXPECT_NE(rig.voices->Voice(2).volumeEnvelope.GetStage(), Vorelan::AdsrEnvelope::kRelease);

@@ -5,6 +5,7 @@
 #include "programs/ParamId.h"
 #include "programs/ProgramValues.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <initializer_list>
@@ -3046,6 +3047,34 @@ constexpr std::array<FactoryProgramSetter, kFactoryProgramCount> kSetters = {
 
 constexpr int kHardcoreSectionPosition = 14;
 
+// Output level of each factory program in dB, applied to its "Output Volume" (which acts after
+// the limiter, so the sound itself stays as it is), so that the programs play at comparable
+// loudness: each program's typical notes at 44.1 kHz (drums one 0.2 s hit at key 48, effects
+// one 3 s note, the others keys 36, 48 and 60 for 1 s each), the RMS over the 10 ms windows
+// within 30 dB of its loudest, brought into -28.2 .. -16.9 dBFS. The programs whose values are
+// given from outside (0, 5, 14, 99, 103, 108, 110, 111) keep theirs: 0 dB. Program 63 is at
+// full volume with its +3 dB and stays just under the range's floor (-28.6 dBFS).
+// clang-format off
+constexpr std::array<double, kFactoryProgramCount> kLevelTrimDb = {
+    0.0, 0.0, -0.1, -1.3, -1.3, 0.0, -3.5, -3.0,  // 0-7
+    -2.0, -4.2, -2.6, -4.9, -5.8, -4.5, 0.0, -9.4,  // 8-15
+    -10.7, -10.6, -10.6, -10.8, -8.2, -9.6, -10.1, -9.7,  // 16-23
+    -10.7, -9.8, -7.4, -8.7, -9.2, -9.7, -7.5, -9.8,  // 24-31
+    -6.1, -6.1, -4.9, -6.3, -8.6, -6.5, -6.6, -9.3,  // 32-39
+    -9.8, -5.5, -9.6, -9.2, -9.2, -9.1, -5.6, -8.2,  // 40-47
+    -6.3, -8.7, -9.7, -6.2, -6.4, -5.9, -6.8, -6.1,  // 48-55
+    -6.2, -8.2, -10.1, -6.1, -6.3, -2.4, 0.0, 3.0,  // 56-63
+    0.0, 0.0, -1.1, 0.0, 0.0, 0.2, 0.0, -3.4,  // 64-71
+    -9.7, -7.1, -4.5, -2.8, -7.5, -9.2, -0.3, 0.0,  // 72-79
+    -3.2, 0.0, -3.2, -0.1, -2.8, -1.6, -3.7, -2.2,  // 80-87
+    -2.7, -4.3, -3.4, -4.0, 0.0, 0.0, 0.0, -2.8,  // 88-95
+    0.0, 0.0, 1.7, 0.0, 0.0, 0.0, 0.0, 0.0,  // 96-103
+    0.0, 0.0, -6.3, -2.2, 0.0, -1.1, 0.0, 0.0,  // 104-111
+    0.0, 0.0, 0.0, 0.0, 2.4, 0.0, -3.5, 0.0,  // 112-119
+    -4.1, -2.2, 0.0, -0.4, 0.0, 0.0, 0.0, -3.4,  // 120-127
+};
+// clang-format on
+
 } // namespace
 
 FactoryProgramSetter FactoryProgramSetterAt(int position) noexcept
@@ -3053,6 +3082,17 @@ FactoryProgramSetter FactoryProgramSetterAt(int position) noexcept
     if (position < 0 || position >= kFactoryProgramCount)
         return nullptr;
     return kSetters[static_cast<size_t>(position)];
+}
+
+void ApplyLevelTrim(SynthProgram& program, int position) noexcept
+{
+    if (position < 0 || position >= kFactoryProgramCount)
+        return;
+    const double trimDb = kLevelTrimDb[static_cast<size_t>(position)];
+    if (trimDb == 0.0)
+        return;
+    double& volume = program.values[ProgramValues::SlotOfId(ParamId::kVolume)];
+    volume = std::min(1.0, volume * std::pow(10.0, trimDb / 20.0));
 }
 
 std::vector<SynthProgram> BuildFactoryPrograms()
@@ -3068,6 +3108,7 @@ std::vector<SynthProgram> BuildFactoryPrograms()
             working.name = "#HARDCORE BASS DRUMS#";
         }
         bank.push_back(working);
+        ApplyLevelTrim(bank.back(), position);
     }
     return bank;
 }

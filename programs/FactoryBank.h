@@ -27,6 +27,11 @@ using FactoryProgramSetter = void (*)(SynthProgram& program);
 // values and the name.
 FactoryProgramSetter FactoryProgramSetterAt(int position) noexcept;
 
+// Sets the output volume of the factory program at a menu position 0..127 to its level in the
+// bank, as BuildFactoryPrograms does after the program's setter (the factory programs play at
+// comparable loudness); nothing outside 0..127.
+void ApplyLevelTrim(SynthProgram& program, int position) noexcept;
+
 // The 128 programs in menu order, each with its own values, name and key table.
 std::vector<SynthProgram> BuildFactoryPrograms();
 

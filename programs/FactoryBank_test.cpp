@@ -312,7 +312,8 @@ TEST(FactoryBank, GivenDeltasOfDerivedPrograms)
     EXPECT_NE(Value(bank[100], ParamId::kUnisonVoices), 1.0);
 }
 
-// Derived programs are their base program with a fixed number of values changed.
+// Derived programs are their base program with a fixed number of values changed (counting an
+// output volume that only their level trims set apart, as for 109).
 TEST(FactoryBank, DerivedProgramsChangeTheirBaseProgram)
 {
     struct Derived {
@@ -323,7 +324,7 @@ TEST(FactoryBank, DerivedProgramsChangeTheirBaseProgram)
     const Derived derived[] = {
         {14, 5, 2},     {100, 99, 18},  {101, 100, 18}, {102, 100, 22}, {103, 100, 2},
         {108, 100, 3},  {112, 100, 22}, {113, 100, 22}, {104, 102, 18}, {105, 102, 27},
-        {106, 101, 20}, {107, 101, 16}, {109, 101, 10}, {117, 101, 33}, {110, 108, 1},
+        {106, 101, 20}, {107, 101, 16}, {109, 101, 11}, {117, 101, 33}, {110, 108, 1},
         {111, 108, 1},  {114, 99, 41},  {118, 99, 54},  {119, 99, 53},  {120, 99, 50},
         {125, 124, 26}, {126, 124, 24},
     };
@@ -435,6 +436,7 @@ TEST(FactoryBank, EverySetterStartsFromACleanBlock)
         FactoryProgramSetterAt(i)(fresh);
         FactoryProgramSetterAt(i)(used);
         EXPECT_TRUE(DifferingSlots(fresh, used).empty()) << kNames[i];
+        ApplyLevelTrim(fresh, i);
         EXPECT_EQ(Bank()[i].values.values, fresh.values.values) << kNames[i];
         EXPECT_EQ(kNames[i], used.name);
     }

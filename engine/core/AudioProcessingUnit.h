@@ -36,6 +36,8 @@ public:
 
     // True once a bypass ramp has reached 0: the block passes untouched.
     bool IsFullyBypassed() const noexcept { return bypass && fadeGain == 0.0; }
+    // Ends a running crossfade at once where it is heading (reset of the instrument).
+    void FinishFade() noexcept { fadeGain = bypass ? 0.0 : 1.0; }
 
     double GetSampleRate() const noexcept { return sampleRate; }
     bool GetBypass() const noexcept { return bypass; }

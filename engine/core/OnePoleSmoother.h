@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 namespace Vorelan {
 
 // One-pole smoother: value = keep * value + take * target per step, take normally 1 - keep.
@@ -34,6 +36,20 @@ struct OnePoleSmoother {
     }
 
     void SnapTo(double v) noexcept { value = v; }
+
+    // Shares for one step per sample at `rate` from the shares at 44.1 kHz, so that the time in
+    // seconds stays: keep = keepAt44k ^ (44100 / rate), take = 1 - keep. At 44.1 kHz (or for a
+    // rate that is not a positive finite number) exactly the given pair.
+    void SetSharesForRate(double keepAt44k, double takeAt44k, double rate) noexcept
+    {
+        if (rate == 44100.0 || !(rate > 0.0) || !std::isfinite(rate)) {
+            keep = keepAt44k;
+            take = takeAt44k;
+            return;
+        }
+        keep = std::pow(keepAt44k, 44100.0 / rate);
+        take = 1.0 - keep;
+    }
 };
 
 // The 1 ms factors as the units write them: 0.0223 is not exactly 1 - 0.9777 in binary, and

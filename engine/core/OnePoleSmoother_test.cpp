@@ -41,3 +41,24 @@ TEST(OnePoleSmoother, StepsSnapsAndSetsItsShares)
 }
 
 } // namespace
+
+// Shares for another rate keep the time in seconds: two steps at 88.2 kHz move as far as one at
+// 44.1 kHz; at 44.1 kHz the given pair stands exactly.
+TEST(OnePoleSmoother, SharesForARateKeepTheTimeInSeconds)
+{
+    OnePoleSmoother at44k{Vorelan::kSmoothKeep1ms, Vorelan::kSmoothTake1ms};
+    OnePoleSmoother at88k;
+    at88k.SetSharesForRate(Vorelan::kSmoothKeep1ms, Vorelan::kSmoothTake1ms, 88200.0);
+    at44k.Next(1.0);
+    at88k.Next(1.0);
+    at88k.Next(1.0);
+    EXPECT_NEAR(at88k.value, 1.0 - Vorelan::kSmoothKeep1ms, 1e-15);
+    EXPECT_NEAR(at44k.value, Vorelan::kSmoothTake1ms, 0.0);
+
+    OnePoleSmoother same;
+    for (double rate : {44100.0, 0.0, -1.0, std::nan("")}) {
+        same.SetSharesForRate(Vorelan::kSmoothKeep1ms, Vorelan::kSmoothTake1ms, rate);
+        EXPECT_EQ(same.keep, Vorelan::kSmoothKeep1ms);
+        EXPECT_EQ(same.take, Vorelan::kSmoothTake1ms);
+    }
+}

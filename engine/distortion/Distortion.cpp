@@ -75,12 +75,17 @@ void Distortion::ProcessBlock(StereoBuffer& block, const double* modulation, int
     currentCurve->ProcessBlock(work, frames);
 
     const double factor = DistortionTypeFactor(typeId);
+    // Many curves do not pass through 0. Left so, silence would come out as a level that rises
+    // with the amount, and every note would start and end on a step of that level, which the
+    // filters after the unit turn into a slow swing. The curve is read relative to its value
+    // at 0, before the gain: silence gives exact silence and a driven note stays centred.
+    const double curveAtRest = currentCurve->Lookup(0.0, currentCurve->active);
     for (int i = 0; i < frames; ++i) {
         const double s = smoothed.Next(amount);
         const double c = modulation != nullptr ? s * modulation[i] : s;
         const double g = (mode == 1 || mode == 2) ? (c * drive + 1.0) * factor : 2.0 * c;
-        double yL = std::clamp(g * work.left[i], -1.0, 1.0);
-        double yR = std::clamp(g * work.right[i], -1.0, 1.0);
+        double yL = std::clamp(g * (work.left[i] - curveAtRest), -1.0, 1.0);
+        double yR = std::clamp(g * (work.right[i] - curveAtRest), -1.0, 1.0);
         if (mode == 2) {
             // Spans -2..2 on purpose: the fold adds level as well as harmonics.
             yL = 2.0 * std::sin(yL * kPi / 2.0);

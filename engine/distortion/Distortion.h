@@ -91,6 +91,14 @@ public:
     // The curve of a type id; type 0's for an id outside 0..41; nullptr before PrepareCurves.
     TransferCurve* CurveOfType(int id) noexcept;
     double SmoothedAmount() const noexcept { return smoothed.value; }
+    // The amount at its target (the state of a reset instrument).
+    void SettleAmount() noexcept { smoothed.SnapTo(amount); }
+    // Stores the rate and keeps the amount smoothing's time in seconds (1 ms).
+    void SetSampleRate(double rate) noexcept
+    {
+        sampleRate = rate;
+        smoothed.SetSharesForRate(kSmoothKeep1ms, 1.0 - kSmoothKeep1ms, rate);
+    }
 
     // Written directly by the parameter application.
     double sampleRate = 44100.0; // Hz; stored only

@@ -28,9 +28,12 @@ void DistortionStage::SetBlockSize(int n)
 
 void DistortionStage::SetSampleRate(double rate)
 {
-    distortion.sampleRate = rate;
+    distortion.SetSampleRate(rate);
     dynShaper.SetSampleRate(rate);
     smpRateConverter.SetSampleRate(rate);
+    // The smoothing times in seconds stay what they are at 44.1 kHz.
+    gateCrack.smoothed.SetSharesForRate(0.9944, 1.0 - 0.9944, rate);
+    dynShaper.smoothed.SetSharesForRate(0.99, 1.0 - 0.99, rate);
 }
 
 bool DistortionStage::SetParameter(int id, double v) noexcept
@@ -90,6 +93,14 @@ bool DistortionStage::SetParameter(int id, double v) noexcept
 void DistortionStage::ApplyCurveOperationToBoth(DistortionStage& heard, int code)
 {
     Vorelan::ApplyCurveOperationToBoth(distortion, heard.distortion, code);
+}
+
+void DistortionStage::SettleSmoothing() noexcept
+{
+    distortion.SettleAmount();
+    gateCrack.smoothed.SnapTo(gateCrack.threshold);
+    dynShaper.smoothed.SnapTo(dynShaper.amount);
+    dynShaper.FinishFade();
 }
 
 } // namespace Vorelan

@@ -43,6 +43,10 @@ public:
     // Thread: sample-rate reset, under the instance lock.
     void SetSampleRate(double rate);
 
+    // The smoothed amounts and threshold at their targets and the dynamic shaper's switch fade
+    // finished: the state of a reset instrument. Thread: reset, under the instance lock.
+    void SettleSmoothing() noexcept;
+
     // Applies a normalised value (0..1) of parameters 100..112; returns false for other ids.
     // A non-finite value reads as 0. Thread: any, under the instance lock.
     bool SetParameter(int id, double value) noexcept;

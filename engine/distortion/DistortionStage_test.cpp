@@ -84,6 +84,14 @@ TEST(SmpRateConverter, DecimatesThenHolds)
     EXPECT_EQ(Left(block, 8), (std::vector<double>{0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75}));
     EXPECT_EQ(block.right[3], -0.125);
 
+    // At 88.2 kHz the same factor holds each kept frame twice as many frames: as long in seconds.
+    SmpRateConverter fast;
+    fast.SetSampleRate(88200.0);
+    fast.factor = 0.5; // n = 2: frames 0 and 4, each held four times
+    Fill(block, 8, ramp);
+    fast.ProcessBlock(block, 8);
+    EXPECT_EQ(Left(block, 8), (std::vector<double>{0, 0, 0, 0, 0.5, 0.5, 0.5, 0.5}));
+
     reducer.factor = 0.0; // n = 2: frames 0 and F/2
     Fill(block, 7, ramp);
     reducer.ProcessBlock(block, 7);

@@ -179,6 +179,30 @@ TEST(Distortion, ModesAtASettledFullAmount)
     }
 }
 
+// Many type curves do not pass through 0 (type 10's value at 0 is about 0.13). Silence in every
+// mode gives exact silence, before, during and after a note, so a note neither starts nor ends
+// on a step.
+TEST(Distortion, SilenceStaysSilentWithCurvesThatMissZero)
+{
+    for (int type : {10, 29, 31, 36}) {
+        for (int mode : {0, 1, 2}) {
+            SCOPED_TRACE("type " + std::to_string(type) + " mode " + std::to_string(mode));
+            PreparedDistortion d;
+            d.SelectType(type / 41.0);
+            ASSERT_NE(d.CurrentCurve()->Lookup(0.0, d.CurrentCurve()->base), 0.0);
+            d.mode = mode;
+            d.amount = 0.9;
+            EXPECT_EQ(Settle(d, 0.0, 300), 0.0); // while the amount rises from 0
+
+            StereoBuffer note(441);
+            for (int i = 0; i < 441; ++i)
+                note.left[i] = note.right[i] = 0.5 * std::sin(2.0 * kPi * 50.0 * i / 44100.0);
+            d.ProcessBlock(note, nullptr, 441);
+            EXPECT_EQ(Settle(d, 0.0, 10), 0.0);
+        }
+    }
+}
+
 TEST(Distortion, AmountZeroBypassAndBadLengthsLeaveTheBlockAlone)
 {
     PreparedDistortion d;

@@ -11,7 +11,9 @@ void SmpRateConverter::ProcessBlock(StereoBuffer& block, int frames) noexcept
     // One frame would be held over itself; skip it like a block that fits nowhere.
     if (frames < 2 || frames > block.frames || frames > decimated.frames)
         return;
-    const double wanted = frames * factor;
+    // The factor is a share of 44.1 kHz: at other rates the held frames last as long in seconds.
+    const double wanted =
+        sampleRate == 44100.0 ? frames * factor : frames * factor * (44100.0 / sampleRate);
     int n;
     if (!(wanted >= 2.0)) // also a negative or NaN factor
         n = 2;

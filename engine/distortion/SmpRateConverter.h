@@ -6,8 +6,9 @@
 namespace Vorelan {
 
 // Sample-rate reducer, the first unit of the distortion stage: keeps n = F * factor evenly spaced
-// frames of an F-frame block and holds each over its share of the block. Its bypass switches at
-// once (no fade).
+// frames of an F-frame block and holds each over its share of the block. The factor is a share of
+// 44.1 kHz: at another rate n = F * factor * 44100 / rate, so a held frame lasts as long in
+// seconds. Its bypass switches at once (no fade).
 //
 // Thread: fields written by the parameter application and ProcessBlock run on the audio thread,
 // both under the instance lock; SetBlockSize from the sample-rate reset under the same lock.

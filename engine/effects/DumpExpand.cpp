@@ -41,16 +41,16 @@ void DumpExpand::CreateFilters()
     lowPass->Reset();
 }
 
-void DumpExpand::ApplyCutoff(Dsp::SmoothedFilterDesign& design, Dsp::Params& params, double control,
-                             bool limitTo21k) noexcept
+void DumpExpand::ApplyCutoff(Dsp::SmoothedFilterDesign& design, Dsp::Params& params,
+                             double control) noexcept
 {
     params = design.GetParams();
     const int index = design.FindParamIndex(Dsp::idFrequency);
     if (index < 0)
         return;
     double hz = design.GetParamInfo(index).ToNativeValue(control);
-    if (limitTo21k)
-        hz = std::min(21000.0, std::max(20.0, hz));
+    // The knob's ends stand at 20 Hz and 21 kHz at every rate, as at 44.1 kHz.
+    hz = std::min(21000.0, std::max(20.0, hz));
     params[index] = hz;
     design.SetParams(params);
 }
@@ -59,14 +59,13 @@ void DumpExpand::SetPosition(double x) noexcept
 {
     if (x != x) // NaN: the knob stays where it is
         return;
-    const bool limitTo21k = sampleRate <= 44100.0;
     position = std::min(1.0, std::max(0.0, x));
     const double h = std::min(1.0, std::max(0.0, 2.0 * (position - 0.5)));
     const double l = std::min(1.0, std::max(0.0, 2.0 * position));
     if (highPass)
-        ApplyCutoff(*highPass, highPassParams, h, limitTo21k);
+        ApplyCutoff(*highPass, highPassParams, h);
     if (lowPass)
-        ApplyCutoff(*lowPass, lowPassParams, l, limitTo21k);
+        ApplyCutoff(*lowPass, lowPassParams, l);
 }
 
 void DumpExpand::SetSampleRate(double rate)
@@ -90,9 +89,9 @@ void DumpExpand::SetBlockSize(int frames)
 void DumpExpand::ResetFilters() noexcept
 {
     if (highPass)
-        highPass->Reset();
+        highPass->ResetSettled();
     if (lowPass)
-        lowPass->Reset();
+        lowPass->ResetSettled();
 }
 
 void DumpExpand::ProcessBlock(StereoBuffer& io, int frames) noexcept

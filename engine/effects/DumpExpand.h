@@ -23,13 +23,14 @@ public:
     // Creates both designs with their defaults, then opens them: high-pass 20 Hz and
     // low-pass 21000 Hz, order 2, and clears their history.
     void CreateFilters();
-    // x: 0..1 (clamped). 0 = low-pass at 10 Hz, 0.5 = both open, 1 = high-pass at 22040 Hz;
-    // at 44100 Hz and below the cutoffs are held to 20..21000 Hz.
+    // x: 0..1 (clamped). 0 = low-pass at 20 Hz, 0.5 = both open, 1 = high-pass at 21000 Hz;
+    // the cutoffs are held to 20..21000 Hz at every rate.
     void SetPosition(double x) noexcept;
     void SetSampleRate(double rate) override;
     // Grows both buffers to at least `frames`.
     void SetBlockSize(int frames);
-    // Clears the history of the high-pass, then of the low-pass.
+    // Clears the history of the high-pass, then of the low-pass, and ends their glides at the
+    // targets, as in a fresh unit.
     void ResetFilters() noexcept;
     // In place; a block longer than the buffers passes unchanged.
     void ProcessBlock(StereoBuffer& io, int frames) noexcept;
@@ -39,8 +40,8 @@ public:
     const Dsp::SmoothedFilterDesign* GetHighPass() const noexcept { return highPass.get(); }
 
 private:
-    void ApplyCutoff(Dsp::SmoothedFilterDesign& design, Dsp::Params& params, double control,
-                     bool limitTo21k) noexcept;
+    void ApplyCutoff(Dsp::SmoothedFilterDesign& design, Dsp::Params& params,
+                     double control) noexcept;
 
     std::unique_ptr<Dsp::SmoothedFilterDesign> lowPass;  // Chebyshev I low-pass, DF I
     Dsp::Params lowPassParams;                           // values last applied to the low-pass

@@ -102,11 +102,11 @@ void Equalizer::SetBlockSize(int frames)
 void Equalizer::ResetFilters() noexcept
 {
     if (low)
-        low->Reset();
+        low->ResetSettled();
     if (band)
-        band->Reset();
+        band->ResetSettled();
     if (high)
-        high->Reset();
+        high->ResetSettled();
 }
 
 void Equalizer::ProcessBlock(StereoBuffer& io, int frames) noexcept

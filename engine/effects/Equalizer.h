@@ -30,7 +30,8 @@ public:
     void SetSampleRate(double rate) override;
     // Grows the work buffer to at least `frames`.
     void SetBlockSize(int frames);
-    // Clears the history of the low, band and high shelves.
+    // Clears the history of the low, band and high shelves and ends their glides at the
+    // targets, as in a fresh unit.
     void ResetFilters() noexcept;
     // In place; a block longer than the work buffer passes unchanged.
     void ProcessBlock(StereoBuffer& io, int frames) noexcept;

@@ -173,6 +173,7 @@ void FilterUnit::SetTransitionSpeed(double x) noexcept
 void FilterUnit::SetSampleRate(double rate)
 {
     sampleRate = rate;
+    morph.SetSharesForRate(kSmoothKeep1ms, kSmoothTake1ms, rate);
     for (auto& design : rbj)
         if (design)
             Dsp::ApplyParamById(*design, Dsp::idSampleRate, rate);
@@ -192,10 +193,10 @@ void FilterUnit::ResetFilters() noexcept
 {
     for (auto& design : rbj)
         if (design)
-            design->Reset();
+            design->ResetSettled();
     for (auto& design : chebyshevButterworth)
         if (design)
-            design->Reset();
+            design->ResetSettled();
 }
 
 void FilterUnit::ProcessBlock(StereoBuffer& io, int frames) noexcept

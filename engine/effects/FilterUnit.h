@@ -40,8 +40,18 @@ public:
     void SetSampleRate(double rate) override;
     // Grows both scratch buffers and the saturator's to at least `frames`. Allocates.
     void SetBlockSize(int frames);
-    // Clears the history of all ten designs.
+    // Clears the history of all ten designs and ends their glides at the targets, as in a fresh
+    // unit.
     void ResetFilters() noexcept;
+    // The filters cleared, the input drive reset, the balance at its target and a running
+    // switch crossfade ended (the state of a reset instrument).
+    void ResetSettled() noexcept
+    {
+        ResetFilters();
+        saturator.ResetSettled();
+        morph.SnapTo(morphTarget);
+        FinishFade();
+    }
 
     // Normalised parameter values, 0..1. Non-finite values are ignored.
     void SelectFilterA(double x) noexcept;      // type A = floor(3x + 0.5)

@@ -25,8 +25,15 @@ Phaser::Phaser()
 
 void Phaser::SetSampleRate(double rate)
 {
-    if (std::isfinite(rate) && rate > 0.0)
-        sampleRate = rate;
+    if (!(std::isfinite(rate) && rate > 0.0))
+        return;
+    // The sweep keeps its range in Hz and its speed at every rate.
+    const double ratio = sampleRate / rate;
+    sampleRate = rate;
+    sweepMinimum = 440.0 / (0.5 * sampleRate);
+    sweepMaximum = 1600.0 / (0.5 * sampleRate);
+    sweepIncrement *= ratio;
+    smoothedDepth.SetSharesForRate(kSmoothKeep1ms, kSmoothTake1ms, rate);
 }
 
 void Phaser::SetDepth(double v) noexcept

@@ -51,6 +51,12 @@ public:
     // Stage states, feedback memories, sweep phase and depth smoothing back to a fresh unit's;
     // a running crossfade jumps to its end. Settings stay.
     void Reset() noexcept;
+    // Reset, then the depth at its target (the state of a reset instrument).
+    void ResetSettled() noexcept
+    {
+        Reset();
+        smoothedDepth.SnapTo(depth);
+    }
 
     double GetSweepMinimum() const noexcept { return sweepMinimum; }
     double GetSweepMaximum() const noexcept { return sweepMaximum; }

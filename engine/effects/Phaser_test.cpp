@@ -56,13 +56,15 @@ TEST(Phaser, StationarySweepCutsANotchWhereTheChainShiftsHalfACycle)
     EXPECT_GT(SinePeak(other, notch / 3.0, 20000, 2000), 1.0); // away from the notch it adds
 }
 
-TEST(Phaser, SweepRangeStaysAsBuiltWhileTheRateFollowsTheUnitsRate)
+// The sweep keeps its range in Hz and its speed whatever the rate, also when the rate changes
+// after the speed was set.
+TEST(Phaser, SweepRangeAndSpeedStayInHzAtEveryRate)
 {
     Phaser phaser;
+    phaser.SetRate(0.1); // 2 Hz
     phaser.SetSampleRate(48000.0);
-    EXPECT_NEAR(phaser.GetSweepMinimum() * 0.5 * 48000.0, 478.91, 0.01);
-    EXPECT_NEAR(phaser.GetSweepMaximum() * 0.5 * 48000.0, 1741.50, 0.01);
-    phaser.SetRate(0.1); // 2 Hz at 48 kHz
+    EXPECT_NEAR(phaser.GetSweepMinimum() * 0.5 * 48000.0, 440.0, 1e-9);
+    EXPECT_NEAR(phaser.GetSweepMaximum() * 0.5 * 48000.0, 1600.0, 1e-9);
     phaser.SetDepth(0.5);
     StereoBuffer block(6000);
     for (int b = 0; b < 2; ++b)

@@ -24,6 +24,7 @@ void RingModulator::SetSampleRate(double rate)
     for (PolyBLEP& carrier : carriers)
         carrier.sampleRate = rate;
     UpdateIncrements();
+    smoothedAmount.SetSharesForRate(kSmoothKeep1ms, kSmoothTake1ms, rate);
 }
 
 void RingModulator::SetAmount(double v) noexcept

@@ -42,6 +42,12 @@ public:
     // Carrier phases and the amount smoothing back to a fresh unit's; a running crossfade
     // jumps to its end. Settings stay.
     void Reset() noexcept;
+    // Reset, then the depth at its target (the state of a reset instrument).
+    void ResetSettled() noexcept
+    {
+        Reset();
+        smoothedAmount.SnapTo(amount);
+    }
 
     int32_t GetWaveform() const noexcept { return waveform; }
     const PolyBLEP& GetCarrier(int i) const noexcept { return carriers[i]; }

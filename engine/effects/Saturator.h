@@ -47,6 +47,13 @@ public:
 
     // Smoothing back to a fresh unit's (both at 0) and the scratch cleared. Settings stay.
     void Reset() noexcept;
+    // Reset, then amount and drive at their targets (the state of a reset instrument).
+    void ResetSettled() noexcept
+    {
+        Reset();
+        smoothedAmount.SnapTo(amount);
+        smoothedDrive.SnapTo(drive);
+    }
 
     const TransferCurve& GetCurve() const noexcept { return curve; }
     double GetSmoothedAmount() const noexcept { return smoothedAmount.value; }

@@ -18,14 +18,23 @@ namespace Vorelan {
 template <typename Sample> class BiquadTweakedButterworthHP final : public IVlFilter {
 public:
     double Process(double input, double cutoff, double resonance) noexcept override;
-    void SetSampleRate(double rate) override { sampleRate = rate; }
+    // Cutoffs are set as fractions of 44.1 kHz; at other rates they keep their frequency in Hz
+    // (below 0.49 of the rate). A rate that is not a positive finite number is ignored.
+    void SetSampleRate(double rate) override
+    {
+        if (rate > 0.0 && std::isfinite(rate)) {
+            sampleRate = rate;
+            rateScale = Sample(44100.0 / rate);
+        }
+    }
     void SetMode(int) noexcept override {}
     void Reset() noexcept override;
 
     Sample scale = 0.957;          // cutoff 1 -> 0.957 of the Nyquist frequency
     Sample minimum = 0.0001;       // lowest design frequency, fraction of the sample rate
     int cutoffCurve = 0;           // cutoff mapping: 0 linear, 1 squared, 2 cubed
-    double sampleRate = 44100.0;   // Hz, stored only
+    double sampleRate = 44100.0;   // Hz
+    Sample rateScale = 1;          // 44100 / sampleRate
     Sample x = 0, x1 = 0, x2 = 0;  // input, one and two samples ago
     Sample y = 0, y1 = 0, y2 = 0;  // output, one and two samples ago
     Sample a0 = 0, a1 = 0, a2 = 0; // feed-forward coefficients
@@ -43,7 +52,9 @@ inline double BiquadTweakedButterworthHP<Sample>::Process(double input, double c
     const Sample c = MapCutoffCurve(ClampNanToLow(cutoff, 0.0, 1.0), cutoffCurve);
     const Sample res = ClampNanToLow(resonance, 0.0, 0.99);
     const Sample sqrt2 = std::sqrt(Sample(2));
-    const Sample w = std::max(minimum, c * Sample(0.5) * scale);
+    Sample w = std::max(minimum, c * Sample(0.5) * scale);
+    if (rateScale != Sample(1))
+        w = std::min(w * rateScale, Sample(0.49));
     // The coefficients depend on w and res alone: while both hold (a static cutoff), the last
     // ones stand, exactly as recomputing would give them.
     if (!(designValid && w == designW && res == designResonance)) {

@@ -83,7 +83,7 @@ TEST(BiquadTweakedButterworth, HighPassKeepsDampingAtFullResonance)
 
 TEST(BiquadTweakedButterworth, StableAtFullResonanceAndCutoffOneAtBothRates)
 {
-    // The design is normalised, so the rate changes nothing; each case stays bounded.
+    // Cutoffs keep their frequency in Hz (below 0.49 of the rate); each case stays bounded.
     for (double rate : {44100.0, 22050.0}) {
         for (double cutoff : {0.0, 0.5, 1.0}) {
             SCOPED_TRACE(::testing::Message() << rate << " Hz, cutoff " << cutoff);
@@ -98,9 +98,21 @@ TEST(BiquadTweakedButterworth, StableAtFullResonanceAndCutoffOneAtBothRates)
             EXPECT_LT(lpPeak, 200.0);
         }
     }
-    LowPass a, b;
-    b.SetSampleRate(22050.0);
-    EXPECT_EQ(NoisePeak(a, 1.0, 1.0, 1000), NoisePeak(b, 1.0, 1.0, 1000));
+}
+
+// A cutoff is a fraction of 44.1 kHz: at 88.2 kHz cutoff 0.5 is the same frequency in Hz as 0.25
+// at 44.1 kHz, so the coefficients (and the output) are the same; at 44.1 kHz nothing changes.
+TEST(BiquadTweakedButterworth, CutoffsKeepTheirFrequencyInHzAtEveryRate)
+{
+    LowPass a, b, c;
+    b.SetSampleRate(88200.0);
+    c.SetSampleRate(44100.0);
+    EXPECT_EQ(NoisePeak(a, 0.25, 0.5, 1000), NoisePeak(b, 0.5, 0.5, 1000));
+    HighPass d, e;
+    e.SetSampleRate(88200.0);
+    EXPECT_EQ(NoisePeak(d, 0.25, 0.5, 1000), NoisePeak(e, 0.5, 0.5, 1000));
+    LowPass untouched;
+    EXPECT_EQ(NoisePeak(untouched, 0.7, 0.2, 1000), NoisePeak(c, 0.7, 0.2, 1000));
 }
 
 TEST(BiquadTweakedButterworth, CutoffZeroUsesTheMinimumDesignFrequency)

@@ -9,7 +9,8 @@ namespace Vorelan {
 
 // Resonant four-stage one-pole cascade with low-pass, high-pass and band-pass outputs. The
 // cutoff is a normalised coefficient, not Hz: the one-pole coefficient g is cutoff +
-// cutoffOffset limited to [0.01, 0.99], so the sample rate does not enter. Resonance feeds the
+// cutoffOffset limited to [0.01, 0.99] as it stands at 44.1 kHz; at other rates g is mapped
+// so that each stage keeps its corner in Hz (1 - g' = (1 - g)^(44100 / rate)). Resonance feeds the
 // difference of the first two stages back into the first; at resonance 1 the loop is lossless
 // (self-oscillation), above it would grow, so resonance is held to [0, 1].
 //
@@ -22,7 +23,15 @@ public:
     // Maps the cutoff through cutoffCurve, stores cutoff and resonance, recomputes the
     // feedback and filters one sample.
     double Process(double input, double cutoff, double resonance) noexcept override;
-    void SetSampleRate(double rate) override { sampleRate = rate; }
+    // A rate that is not a positive finite number is ignored.
+    void SetSampleRate(double rate) override
+    {
+        if (rate > 0.0 && std::isfinite(rate)) {
+            sampleRate = rate;
+            rateExponent = 44100.0 / rate;
+            mappedFrom = -1.0;
+        }
+    }
     void SetMode(int newMode) noexcept override { mode = newMode; }
     void Reset() noexcept override;
 
@@ -30,8 +39,9 @@ public:
     // A NaN cutoff counts as 0; resonance is held to [0, 1] (NaN 0).
     void SetCoefficients(double mappedCutoff, double newResonance) noexcept;
 
-    // One-pole coefficient g from the stored cutoff and offset, in [0.01, 0.99].
-    double Coefficient() const noexcept;
+    // One-pole coefficient g from the stored cutoff and offset, in [0.01, 0.99] at 44.1 kHz,
+    // mapped to the sample rate.
+    double Coefficient() noexcept;
 
     // One sample with the stored coefficients. An input of exactly 0 (or a non-finite one)
     // returns 0 and leaves the stages as they are, so a ringing resonance holds on silence.
@@ -43,7 +53,10 @@ public:
     double resonance = 0.0;      // 0..1
     double feedback = 0.0;       // resonance + resonance / (1 - g)
     double cutoffOffset = 0.0;   // added to the cutoff before limiting
-    double sampleRate = 44100.0; // Hz, stored only
+    double sampleRate = 44100.0; // Hz
+    double rateExponent = 1.0;   // 44100 / sampleRate
+    double mappedFrom = -1.0;    // the 44.1 kHz coefficient mappedTo was computed from
+    double mappedTo = 0.0;       // its coefficient at sampleRate
     double stage1 = 0.0;         // one-pole states, stage1 fed back
     double stage2 = 0.0;
     double stage3 = 0.0;
@@ -66,9 +79,16 @@ inline void VlFilterPaulKellett::SetCoefficients(double mappedCutoff, double new
     feedback = resonance + resonance / (1.0 - Coefficient());
 }
 
-inline double VlFilterPaulKellett::Coefficient() const noexcept
+inline double VlFilterPaulKellett::Coefficient() noexcept
 {
-    return ClampNanToLow(cutoff + cutoffOffset, 0.01, 0.99);
+    const double g = ClampNanToLow(cutoff + cutoffOffset, 0.01, 0.99);
+    if (rateExponent == 1.0)
+        return g;
+    if (g != mappedFrom) {
+        mappedFrom = g;
+        mappedTo = 1.0 - std::pow(1.0 - g, rateExponent);
+    }
+    return mappedTo;
 }
 
 inline double VlFilterPaulKellett::ProcessSample(double x) noexcept

@@ -51,6 +51,22 @@ TEST(VlFilterPaulKellett, ResonanceRaisesAPeak)
     EXPECT_GT(resonant, 2.0);
 }
 
+// The coefficient is set as at 44.1 kHz; at other rates each stage keeps its corner in Hz: two
+// steps at 88.2 kHz do what one does at 44.1 kHz.
+TEST(VlFilterPaulKellett, CoefficientKeepsItsCornerAtEveryRate)
+{
+    VlFilterPaulKellett at44k, at88k;
+    at88k.SetSampleRate(88200.0);
+    for (VlFilterPaulKellett* f : {&at44k, &at88k})
+        f->SetCoefficients(0.3, 0.0);
+    EXPECT_DOUBLE_EQ(1.0 - at88k.Coefficient(), std::sqrt(1.0 - 0.3));
+    EXPECT_EQ(at44k.Coefficient(), 0.3);
+    // A held input: one step at 44.1 kHz moves each stage as far as two at 88.2 kHz.
+    at44k.ProcessSample(1.0);
+    at88k.ProcessSample(1.0);
+    EXPECT_NEAR(at88k.stage1 + (1.0 - at88k.stage1) * at88k.Coefficient(), at44k.stage1, 1e-12);
+}
+
 TEST(VlFilterPaulKellett, CoefficientAndFeedback)
 {
     VlFilterPaulKellett f;

@@ -27,7 +27,9 @@ constexpr double kStartRamp[Note::kRampSteps] = {
 constexpr double kKickFrequency[5] = {43.65, 46.25, 49.0, 51.91, 65.4};
 
 constexpr double kSemitoneRatio = 1.0594630943592953; // 2^(1/12)
-constexpr int64_t kMaxArpStep = int64_t{1} << 30;     // samples
+constexpr double kArpeggioKeep = 0.442305198;         // arpeggio glide per sample at 44.1 kHz
+constexpr double kArpeggioNew = 0.557694802;
+constexpr int64_t kMaxArpStep = int64_t{1} << 30; // samples
 
 // A value that cannot reach an increment as NaN or infinity.
 inline double Finite(double v) noexcept
@@ -80,6 +82,8 @@ void Note::Initialise()
     frameIndex = 0;
     startOffset = 0;
     releaseFrame = -1;
+    chokeFrame = -1;
+    chokeGain = 1.0;
     arpCounter = 0;
     arpStepIndex = 0;
     volumeEnvelope.Reset();
@@ -101,6 +105,10 @@ void Note::SetLinks(const VoiceLinks& newLinks)
 
 void Note::SeedNoise(uint32_t voiceIndex) noexcept
 {
+    for (int k = 0; k < kOscillators; ++k) {
+        noiseClock[k] = 0.0;
+        noiseHeld[k] = 0.0;
+    }
     for (uint32_t k = 0; k < kOscillators; ++k) {
         // Odd multipliers keep the 64 x 6 seeds apart.
         whiteNoise[k].Seed(voiceIndex * 2654435761u + k * 40503u + 1u);
@@ -132,6 +140,20 @@ void Note::SetSampleRate(double rate)
     }
     baseIncrement *= scale;
     clickLayer.SetSampleRate(rate);
+
+    // Per-sample smoothing factors are set for 44.1 kHz; at other rates they keep their time in
+    // seconds. Noise is drawn at 44.1 kHz at most.
+    const double perSample44k = 44100.0 / rate;
+    const bool native = rate == 44100.0;
+    const double keep = native ? kSmoothKeep1ms : std::pow(kSmoothKeep1ms, perSample44k);
+    for (OnePoleSmoother* group : {volumeSmoother, panSmoother, satSmoother})
+        for (int k = 0; k < kOscillators; ++k) {
+            group[k].keep = keep;
+            group[k].take = native ? kSmoothTake1ms : 1.0 - keep;
+        }
+    arpKeep = native ? kArpeggioKeep : std::pow(kArpeggioKeep, perSample44k);
+    arpNew = native ? kArpeggioNew : 1.0 - arpKeep;
+    noiseStep = std::min(1.0, perSample44k);
 }
 
 void Note::EnsureBlockBuffers(int frames)
@@ -228,6 +250,8 @@ void Note::Trigger(int keyVelocity) noexcept
     startOffset = 0;
     subPhase = 0.0;
     releaseFrame = -1;
+    chokeFrame = -1;
+    chokeGain = 1.0;
     ClearBlockBuffers();
     UpdatePhases(PlanRun(), 1.0, LinkedBend());
     for (Modulator& l : lfo)
@@ -235,6 +259,16 @@ void Note::Trigger(int keyVelocity) noexcept
     fmModulator.Restart();
     for (OscFilterUnit& filter : oscFilter)
         filter.Reset();
+    // Smoothing is for changes while a note sounds: each note starts at the current settings,
+    // so the first hit after a reset sounds like every later one.
+    if (links.program != nullptr) {
+        for (int k = 0; k < kOscillators; ++k) {
+            volumeSmoother[k].SnapTo(OscSlot(k, VoiceSlot::kOscVolume));
+            panSmoother[k].SnapTo(OscSlot(k, VoiceSlot::kOscPan));
+            satSmoother[k].SnapTo(OscSlot(k, VoiceSlot::kOscSat));
+            oscFilter[k].SnapBalance(OscSlot(k, VoiceSlot::kOscFilterBalance));
+        }
+    }
     velocity = std::clamp(keyVelocity, 0, 127) / 127.0;
 }
 
@@ -244,6 +278,47 @@ void Note::Release() noexcept
         return;
     // The frame the next RenderSample writes: the one the note off belongs to.
     releaseFrame = std::max(0, frameIndex + startOffset);
+}
+
+void Note::Choke() noexcept
+{
+    if (!IsActive() || IsChoking())
+        return;
+    chokeFrame = std::max(0, frameIndex + startOffset);
+}
+
+void Note::Stop() noexcept
+{
+    volumeEnvelope.Reset();
+    filterEnvelope.Reset();
+    releaseFrame = -1;
+    chokeFrame = -1;
+    chokeGain = 1.0;
+}
+
+void Note::ReturnToRest(uint32_t voiceIndex) noexcept
+{
+    Stop();
+    SeedNoise(voiceIndex);
+    for (int k = 0; k < kOscillators; ++k) {
+        volumeSmoother[k].SnapTo(0.0);
+        panSmoother[k].SnapTo(0.0);
+        satSmoother[k].SnapTo(0.0);
+        oscFilter[k].Reset();
+        oscFilter[k].SnapBalance(0.0);
+        lfo[k].Restart();
+    }
+    fmModulator.Restart();
+    arpSmoothed = 1.0;
+    arpTarget = 1.0;
+    arpStepIndex = 0;
+    arpCounter = 0;
+    subPhase = 0.0;
+    samplesSinceTrigger = 0;
+    rampStep = 0;
+    frameIndex = 0;
+    startOffset = 0;
+    noteNumber = -1;
 }
 
 void Note::SelectWaveform(int oscillator, double value) noexcept
@@ -350,9 +425,16 @@ inline double Note::OscillatorSample(int k, RunPlan::Source source, int count) n
     double sum = 0.0;
     switch (source) {
     case RunPlan::kWhite:
-        return crt::WhiteNoise(whiteNoise[k]);
     case RunPlan::kPink:
-        return pinkNoise[k].NextSample();
+        // Noise is drawn at 44.1 kHz and held at higher rates, so that its level in the audible
+        // band, and the filters' and effects' response to it, stay what they are at 44.1 kHz.
+        noiseClock[k] += noiseStep;
+        if (noiseClock[k] >= 1.0) {
+            noiseClock[k] -= std::floor(noiseClock[k]);
+            noiseHeld[k] = source == RunPlan::kWhite ? crt::WhiteNoise(whiteNoise[k])
+                                                     : pinkNoise[k].NextSample();
+        }
+        return noiseHeld[k];
     case RunPlan::kShape:
         for (int u = 0; u < count; ++u) {
             PolyBLEP& shape = shapes[k][u];
@@ -526,6 +608,13 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
                 velocity * filterEnvVelocity * (filterEnvAmount * filterEnvelope.GetLevel());
             volumeEnvelope.NextSample();
             filterEnvelope.NextSample();
+            if (chokeFrame >= 0 && f >= chokeFrame) {
+                chokeFrame = -1;
+                chokeGain = 1.0 - 1.0 / kChokeFrames;
+            } else if (chokeGain < 1.0) {
+                chokeGain = std::max(0.0, chokeGain - 1.0 / kChokeFrames);
+            }
+            envelopeV[i] *= chokeGain;
         }
 
         double rightSums[kChunk] = {};
@@ -603,6 +692,13 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
         volumeEnvelope.Release();
         filterEnvelope.Release();
         releaseFrame = -1;
+    }
+    if (chokeFrame >= 0) // a choke beyond the frames mixed starts with the next block
+        chokeFrame = 0;
+    if (chokeGain <= 0.0) { // faded out: the voice is free
+        volumeEnvelope.Reset();
+        filterEnvelope.Reset();
+        chokeGain = 1.0;
     }
     frameIndex = 0;
     if (HasFallenSilent()) {

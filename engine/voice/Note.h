@@ -38,7 +38,8 @@ class Note : public AudioProcessingUnit {
 public:
     static constexpr int kOscillators = 3;
     static constexpr int kRampSteps = 16;
-    static constexpr int kScopeStride = 5; // doubles per LFO scope record
+    static constexpr int kChokeFrames = 64; // fade of a voice cut by a new note on its key
+    static constexpr int kScopeStride = 5;  // doubles per LFO scope record
     // 2^(1/12) - 1: one semitone above 1 as a linear step.
     static constexpr double kSemitoneStep = 0.05946309435929531;
     static constexpr double kFmDepth = 0.7135571323115437; // FM factor = 1 + value * depth
@@ -80,6 +81,17 @@ public:
     // envelopes step), so a note that starts and ends within one block still sounds.
     void Release() noexcept;
     bool IsReleasePending() const noexcept { return releaseFrame >= 0; }
+    // Thread: audio (a new note on the same key). From the frame of the block the note on
+    // arrived in, the voice fades out over kChokeFrames and then goes idle, so the key's new
+    // note takes over without a click and without the old one lingering.
+    void Choke() noexcept;
+    // Thread: audio. Idle at once, envelopes at level 0 (a restart in place).
+    void Stop() noexcept;
+    // Thread: reset, under the instance lock. Stops the voice and returns everything that runs
+    // on from note to note (noise generators, smoothers, filter states, the arpeggio glide) to
+    // the state of a fresh voice with index voiceIndex.
+    void ReturnToRest(uint32_t voiceIndex) noexcept;
+    bool IsChoking() const noexcept { return chokeFrame >= 0 || chokeGain < 1.0; }
     // Frame of the current block at which the note began; negative counts as 0.
     void SetStartOffset(int32_t offset) noexcept { startOffset = offset > 0 ? offset : 0; }
 
@@ -195,6 +207,8 @@ private:
     uint32_t rampStep = 0;            // next start-ramp entry, 0..16
     int32_t frameIndex = 0;           // frame within the block since the note's first frame
     int32_t releaseFrame = -1;        // frame of the block where a note off takes effect; -1 none
+    int32_t chokeFrame = -1;          // frame of the block where a choke starts; -1 none
+    double chokeGain = 1.0;           // 1 until choked, then falls to 0 over kChokeFrames
     double velocity = 1.0;            // key velocity / 127
     double noteFrequency = 0.0;       // F = base frequency * T, Hz
     double baseFrequency = 0.0;       // Hz, from the key and the note mode
@@ -220,7 +234,10 @@ private:
     int32_t waveform[kOscillators] = {};      // selected waveform 0..40
     crt::CrtRandom whiteNoise[kOscillators];  // white noise generators, own state each
     PinkNoise pinkNoise[kOscillators];
-    MultiSampler clickLayer; // silent sampler, then the nine clicks
+    double noiseStep = 1.0;               // 44100 / sample rate, at most 1
+    double noiseClock[kOscillators] = {}; // draws a new noise value on reaching 1
+    double noiseHeld[kOscillators] = {};  // the noise value being held
+    MultiSampler clickLayer;              // silent sampler, then the nine clicks
 
     // Arpeggio (note modes 8 and 9): root, third, fifth, one step every 0.0625 beat.
     double majorIntervals[3] = {};            // 1, 2^(4/12), 2^(7/12)

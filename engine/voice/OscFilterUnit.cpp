@@ -167,6 +167,11 @@ double OscFilterUnit::ProcessSample(double input, double cutoff, double resonanc
 void OscFilterUnit::SetSampleRate(double rate)
 {
     AudioProcessingUnit::SetSampleRate(rate);
+    if (rate > 0.0 && std::isfinite(rate)) {
+        // 0.99 per sample at 44.1 kHz, the same time in seconds at every rate.
+        balance.keep = rate == 44100.0 ? 0.99 : std::pow(0.99, 44100.0 / rate);
+        balance.take = rate == 44100.0 ? 0.01 : 1.0 - balance.keep;
+    }
     for (OscFilterBank* bank : {&bank1, &bank2})
         for (int slot = 0; slot < OscFilterBank::kSlots; ++slot)
             bank->Slot(slot).SetSampleRate(rate);

@@ -34,6 +34,12 @@ public:
 
     // Filter balance, 0..1; a non-finite value counts as 0.
     void SetBalanceTarget(double x) noexcept;
+    // Sets the balance target and puts the smoothed balance there at once (a note's start).
+    void SnapBalance(double x) noexcept
+    {
+        SetBalanceTarget(x);
+        balance.SnapTo(balanceTarget);
+    }
 
     double ProcessSample(double input, double cutoff, double resonance) noexcept;
 

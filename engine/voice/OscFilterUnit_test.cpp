@@ -80,16 +80,13 @@ TEST(OscFilterUnit, ResetAndSampleRateClearEveryFilterButNotTheBalance)
     EXPECT_EQ(unit.Bank2().biquadHighPass.y1, 0.0);
     EXPECT_EQ(unit.GetBalance(), balance);
 
-    // After a reset the filters answer as fresh ones would (same balance state aside).
+    // After a reset the filters answer as fresh ones at the same rate would (with the same
+    // balance).
     OscFilterUnit fresh;
-    fresh.SetBalanceTarget(0.5);
-    for (int n = 0; n < 500; ++n)
-        fresh.ProcessSample(0.0, 0.5, 0.5); // exact zeros: moves the balance, not the state
-    fresh.Bank1().Slot(3).Reset();
-    fresh.Bank1().Slot(4).Reset();
-    fresh.Bank2().Slot(3).Reset();
-    fresh.Bank2().Slot(4).Reset();
+    fresh.SetSampleRate(48000.0);
+    fresh.SnapBalance(0.5);
     unit.Reset();
+    unit.SnapBalance(0.5);
     for (int n = 0; n < 100; ++n) {
         const double x = std::cos(n * 0.05) + 0.1;
         EXPECT_EQ(unit.ProcessSample(x, 0.4, 0.3), fresh.ProcessSample(x, 0.4, 0.3));

@@ -61,6 +61,15 @@ void SmoothedFilterDesign::Reset() noexcept
                 v = 0.0;
 }
 
+void SmoothedFilterDesign::ResetSettled() noexcept
+{
+    remainingSamples = 0;
+    started = false;
+    current = target;
+    Redesign();
+    Reset();
+}
+
 double SmoothedFilterDesign::CurrentRate() const noexcept
 {
     const int index = FindParamIndex(idSampleRate);

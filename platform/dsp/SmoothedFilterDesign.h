@@ -54,6 +54,10 @@ public:
 
     // Clears the filter history; a running glide goes on.
     void Reset() noexcept;
+    // Clears the filter history, ends a running glide at its target and lets the next
+    // parameter sets take effect at once until Process runs again: the state of a fresh design
+    // with the same parameters.
+    void ResetSettled() noexcept;
 
     // Filters `frames` samples of both channels in place. A history that has turned non-finite
     // (from non-finite input) is cleared at the end of the block.

@@ -38,6 +38,11 @@ public:
 
     // The first unconsumed event; only valid while !Empty().
     const IMidiEvent& Front() const noexcept { return mEvents[static_cast<size_t>(mFront)]; }
+    // The i-th unconsumed event, 0 being the front; only valid for 0 <= i < ToDo().
+    const IMidiEvent& At(int i) const noexcept
+    {
+        return mEvents[static_cast<size_t>(mFront) + static_cast<size_t>(i)];
+    }
     // Marks the front event consumed; nothing when empty.
     // Thread: audio, inside the render (as are Front and Flush).
     void Remove() noexcept;

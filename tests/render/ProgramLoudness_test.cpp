@@ -1,0 +1,93 @@
+// The factory programs play at comparable loudness. Each program plays its typical notes (as the
+// factory bank render check does: drums one 0.2 s hit at key 48, effects one 3 s note, the rest
+// keys 36, 48 and 60 for 1 s each); its loudness is the RMS of both channels over the 10 ms
+// windows within 30 dB of its loudest window, in dBFS. The programs whose values are given from
+// outside keep them and are not held to the range.
+
+#include "plugin/GroxWenlo.h"
+#include "tests/render/RenderMeasure.h"
+#include "tools/render/OfflineRender.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kRate = 44100.0;
+constexpr double kMaxSpreadDb = 12.0;
+
+bool ValuesGiven(int program)
+{
+    for (int given : {0, 5, 14, 99, 103, 108, 110, 111})
+        if (program == given)
+            return true;
+    return false;
+}
+
+std::vector<tools::TimedMidiMessage> TypicalNotes(int program, double& seconds)
+{
+    std::vector<tools::TimedMidiMessage> messages;
+    if (program <= 66) {
+        tools::AddNote(messages, 48, 0.0, 0.2);
+        seconds = 1.5;
+    } else if (program <= 70) {
+        tools::AddNote(messages, 48, 0.0, 3.0);
+        seconds = 5.0;
+    } else {
+        for (int k = 0; k < 3; ++k)
+            tools::AddNote(messages, 36 + 12 * k, 1.25 * k, 1.0);
+        seconds = 5.0;
+    }
+    return messages;
+}
+
+// RMS over the 10 ms windows within 30 dB of the loudest one, in dBFS.
+double LoudnessDb(const tools::RenderResult& r)
+{
+    const auto window = static_cast<size_t>(0.01 * kRate);
+    std::vector<double> energies;
+    for (size_t start = 0; start + window <= r.left.size(); start += window) {
+        double sum = 0.0;
+        for (size_t i = start; i < start + window; ++i)
+            sum += r.left[i] * r.left[i] + r.right[i] * r.right[i];
+        energies.push_back(sum / (2.0 * static_cast<double>(window)));
+    }
+    const double loudest = *std::max_element(energies.begin(), energies.end());
+    double sum = 0.0;
+    int count = 0;
+    for (double e : energies)
+        if (e > loudest * 1e-3) {
+            sum += e;
+            ++count;
+        }
+    return count > 0 ? 10.0 * std::log10(sum / count) : -999.0;
+}
+
+TEST(ProgramLoudness, FactoryProgramsLieWithin12Db)
+{
+    GroxWenlo plug;
+    std::vector<std::pair<double, int>> levels;
+    for (int n = 0; n < GroxWenlo::kPresetCount; ++n) {
+        ASSERT_TRUE(plug.RecallPreset(n));
+        tools::RenderSettings settings;
+        settings.sampleRate = kRate;
+        const std::vector<tools::TimedMidiMessage> messages = TypicalNotes(n, settings.seconds);
+        const double db = LoudnessDb(tools::RenderOffline(plug, settings, messages));
+        std::printf("program %3d %-28s %6.1f dBFS%s\n", n, plug.GetPresetName(n).c_str(), db,
+                    ValuesGiven(n) ? " (values given)" : "");
+        if (!ValuesGiven(n))
+            levels.emplace_back(db, n);
+    }
+    const auto [quietest, loudest] = std::minmax_element(levels.begin(), levels.end());
+    std::printf("spread %.1f dB: program %d at %.1f to program %d at %.1f dBFS\n",
+                loudest->first - quietest->first, quietest->second, quietest->first,
+                loudest->second, loudest->first);
+    EXPECT_LE(loudest->first - quietest->first, kMaxSpreadDb);
+}
+
+} // namespace
