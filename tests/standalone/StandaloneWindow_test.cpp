@@ -8,6 +8,7 @@
 #include "platform/iplug/standalone/StandaloneMenuBar.h"
 #include "platform/lice/PngCodec.h"
 #include "tests/standalone/ChildProcess.h"
+#include "tests/standalone/ProgramWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -46,33 +47,14 @@ protected:
                                   Log(logName)));
     }
 
-    // The top-level window titled "GroxWenlo", 0 when none.
-    xcb_window_t FindProgramWindow()
-    {
-        xcb_connection_t* c = client->connection;
-        xcb_query_tree_reply_t* tree =
-            xcb_query_tree_reply(c, xcb_query_tree(c, client->screen->root), nullptr);
-        xcb_window_t found = 0;
-        for (int i = 0; tree != nullptr && i < xcb_query_tree_children_length(tree); ++i) {
-            const xcb_window_t child = xcb_query_tree_children(tree)[i];
-            xcb_get_property_reply_t* name = xcb_get_property_reply(
-                c, xcb_get_property(c, 0, child, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 64),
-                nullptr);
-            if (name != nullptr &&
-                std::string(static_cast<const char*>(xcb_get_property_value(name)),
-                            static_cast<size_t>(xcb_get_property_value_length(name))) ==
-                    "GroxWenlo")
-                found = child;
-            free(name);
-        }
-        free(tree);
-        return found;
-    }
-
     xcb_window_t WaitForProgramWindow(const std::string& logName)
     {
         xcb_window_t window = 0;
-        EXPECT_TRUE(WaitUntil([&] { return (window = FindProgramWindow()) != 0; }, 60s))
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                return (window = FindProgramWindow(client->connection, client->screen->root)) != 0;
+            },
+            60s))
             << ReadWholeFile(Log(logName));
         return window;
     }
