@@ -120,13 +120,14 @@ int StandaloneMain(bool windowRequested, StandaloneEventLoop& loop)
             Say("asked to come to the front, but there is no window to raise");
     };
     const int signal = loop.Run(instance, raise, window.get());
+    const bool displayLost = signal == 0 && window->DisplayLost();
     if (signal != 0)
         Say(std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
     else
         Say("stopping: " + window->DoneReason());
     window.reset();
     standalone.CloseStandaloneDevices();
-    return 0;
+    return displayLost ? 1 : 0;
 }
 
 } // namespace

@@ -28,8 +28,8 @@ class StandaloneWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!server.Running())
-            GTEST_SKIP() << server.Why();
+        if (!server->Running())
+            GTEST_SKIP() << server->Why();
         client = std::make_unique<xvfb::Client>();
         ASSERT_NE(client->screen, nullptr);
         std::filesystem::create_directories(folder.Path() + "/runtime");
@@ -102,7 +102,7 @@ protected:
         client->Click(window.x + x, window.y + y);
     }
 
-    xvfb::Server server;
+    std::unique_ptr<xvfb::Server> server = std::make_unique<xvfb::Server>();
     std::unique_ptr<xvfb::Client> client;
     TemporaryFolder folder;
 };
@@ -120,6 +120,7 @@ TEST_F(StandaloneWindow, ShowsTheEditorWritesAPreferenceAndQuits)
     EXPECT_EQ(where.height, kHeight);
     std::this_thread::sleep_for(1500ms); // a few redraw ticks
     EXPECT_GT(Screenshot(window, "standalone_window"), 200u) << "the editor should be drawn";
+    const std::vector<uint32_t> synthPage = client->Screenshot(window, kWidth, kHeight);
 
     // File > Preferences..., then the buffer size row: 256 frames (the fifth size offered).
     const IRECT file = StandaloneMenuBar::kFileRect;
@@ -141,6 +142,17 @@ TEST_F(StandaloneWindow, ShowsTheEditorWritesAPreferenceAndQuits)
     std::this_thread::sleep_for(300ms);
     Screenshot(window, "standalone_preferences_chosen");
 
+    const IRECT close = PreferencesPanel::kCloseRect;
+    ClickInWindow(where, close.L + close.W() / 2, close.T + close.H() / 2);
+
+    // Help > About: the editor's about page.
+    const IRECT help = StandaloneMenuBar::kHelpRect;
+    ClickInWindow(where, help.L + help.W() / 2, help.T + help.H() / 2);
+    PickFromMenu(0);
+    std::this_thread::sleep_for(300ms);
+    const std::vector<uint32_t> about = client->Screenshot(window, kWidth, kHeight);
+    Screenshot(window, "standalone_about");
+
     // File > Quit (below a separator).
     ClickInWindow(where, file.L + file.W() / 2, file.T + file.H() / 2);
     PickFromMenu(1, 1);
@@ -148,6 +160,24 @@ TEST_F(StandaloneWindow, ShowsTheEditorWritesAPreferenceAndQuits)
     ASSERT_TRUE(exitCode.has_value()) << ReadWholeFile(Log("first"));
     EXPECT_EQ(*exitCode, 0) << ReadWholeFile(Log("first"));
     EXPECT_NE(ReadWholeFile(Log("first")).find("Quit chosen"), std::string::npos);
+    EXPECT_NE(about, synthPage) << "About should bring up another page";
+}
+
+TEST_F(StandaloneWindow, LosingTheDisplayStopsCleanlyWithAnError)
+{
+    ChildProcess program;
+    Start(program, "first");
+    ASSERT_NE(WaitForProgramWindow("first"), 0u);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return ReadWholeFile(Log("first")).find("running") != std::string::npos; }, 60s));
+    client.reset();
+    server.reset(); // the X server ends
+    const std::optional<int> exitCode = program.Wait(20s);
+    ASSERT_TRUE(exitCode.has_value()) << ReadWholeFile(Log("first"));
+    EXPECT_EQ(*exitCode, 1) << ReadWholeFile(Log("first"));
+    EXPECT_NE(ReadWholeFile(Log("first")).find("connection to the display was lost"),
+              std::string::npos)
+        << ReadWholeFile(Log("first"));
 }
 
 TEST_F(StandaloneWindow, ASecondStartRaisesTheFirstAndClosingEndsIt)

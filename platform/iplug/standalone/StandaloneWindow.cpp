@@ -92,11 +92,17 @@ bool StandaloneWindow::Done() const
            !editor.NativeWindowIsOpen();
 }
 
+bool StandaloneWindow::DisplayLost() const
+{
+    return !quitChosen && !editor.CloseRequested() &&
+           (editor.ConnectionLost() || !editor.NativeWindowIsOpen());
+}
+
 std::string StandaloneWindow::DoneReason() const
 {
     if (quitChosen)
         return "Quit chosen";
     if (editor.CloseRequested())
         return "the window was closed";
-    return "the display went away";
+    return "the connection to the display was lost";
 }

@@ -36,6 +36,8 @@ public:
     void Events() override;
     void Tick() override;
     bool Done() const override;
+    // True when the connection to the display broke (the program ends with an error).
+    bool DisplayLost() const;
     // Why Done turned true, for the program's last words.
     std::string DoneReason() const;
 
