@@ -104,13 +104,11 @@ bool IGraphicsXcb::OpenWindow(void* parent)
     const auto parentId = static_cast<xcb_window_t>(reinterpret_cast<uintptr_t>(parent));
     const xcb_window_t parentWindow = parentId != 0 ? parentId : screen->root;
     // A top-level window starts centred on the screen; an embedded one at its parent's corner.
-    const int16_t left =
-        parentId != 0 ? 0
-                      : static_cast<int16_t>(std::max(0, (screen->width_in_pixels - Width()) / 2));
-    const int16_t top =
-        parentId != 0
-            ? 0
-            : static_cast<int16_t>(std::max(0, (screen->height_in_pixels - Height()) / 2));
+    const bool topLevel = parentId == 0;
+    const auto left =
+        static_cast<int16_t>(topLevel ? std::max(0, (screen->width_in_pixels - Width()) / 2) : 0);
+    const auto top =
+        static_cast<int16_t>(topLevel ? std::max(0, (screen->height_in_pixels - Height()) / 2) : 0);
     window = xcb_generate_id(connection);
     const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, kWindowEvents, screen->default_colormap};
     xcb_generic_error_t* error = xcb_request_check(
