@@ -1,10 +1,13 @@
 // The standalone program: one instance per user, device settings from "settings.ini", the
-// instrument played through RtAudio and RtMidi until SIGINT or SIGTERM.
+// instrument played through RtAudio and RtMidi, in its window until that closes (or, with
+// --no-window, until SIGINT or SIGTERM).
 
+#include "platform/graphics/xcb/IGraphicsXcb.h"
 #include "platform/iplug/standalone/IPlugStandalone.h"
 #include "platform/iplug/standalone/SettingsFolder.h"
 #include "platform/iplug/standalone/SingleInstance.h"
 #include "platform/iplug/standalone/StandaloneEventLoop.h"
+#include "platform/iplug/standalone/StandaloneWindow.h"
 #include "plugin/GroxWenlo.h"
 
 #include <csignal>
@@ -75,25 +78,56 @@ int StandaloneMain(bool windowRequested, StandaloneEventLoop& loop)
     standalone.ProbeMidiPorts();
     standalone.ValidateSettings();
     standalone.WriteStandaloneSettings();
-    standalone.CreateInstrument(
-        [] { return std::make_unique<GroxWenlo>(PlugFormat::kStandalone); });
-    if (standalone.Instrument() == nullptr) {
+    GroxWenlo* instrument = nullptr;
+    standalone.CreateInstrument([&instrument, windowRequested] {
+        auto made = std::make_unique<GroxWenlo>(PlugFormat::kStandalone,
+                                                windowRequested ? &IGraphicsXcb::Make : nullptr);
+        instrument = made.get();
+        return made;
+    });
+    if (standalone.Instrument() == nullptr || instrument == nullptr) {
         Say("the instrument could not be created");
         return 1;
     }
     standalone.Instrument()->RecallPreset(0);
+
+    // The window's controls are added before the audio thread starts.
+    std::unique_ptr<StandaloneWindow> window;
+    if (windowRequested) {
+        auto* editor = dynamic_cast<IGraphicsXcb*>(instrument->Graphics());
+        if (editor == nullptr) {
+            Say("the instrument has no editor to show");
+            return 1;
+        }
+        window = std::make_unique<StandaloneWindow>(standalone, *editor,
+                                                    [instrument] { instrument->ShowAboutPage(); });
+    }
     standalone.OpenMidiInputByName();
     standalone.OpenMidiOutputByName();
     standalone.StartAudioFromSettings();
 
-    if (windowRequested)
-        Say("the window is not built yet; running without a window");
-    Say("running; stop with Ctrl-C");
-    const int signal = loop.Run(
-        instance, [] { Say("asked to come to the front, but there is no window to raise"); });
-    Say(std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+    if (window && !window->Open()) {
+        Say("the window could not be opened on display " + EnvironmentValue("DISPLAY"));
+        window.reset();
+        standalone.CloseStandaloneDevices();
+        return 1;
+    }
+    Say(window ? "running in its window" : "running; stop with Ctrl-C");
+    const auto raise = [&window] {
+        if (window)
+            window->Raise();
+        else
+            Say("asked to come to the front, but there is no window to raise");
+    };
+    const int signal = loop.Run(instance, raise, window.get());
+    const bool displayLost = signal == 0 && window->DisplayLost();
+    if (signal != 0)
+        Say(std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+    else
+        Say("stopping: " + window->DoneReason());
+    window.reset();
     standalone.CloseStandaloneDevices();
-    return 0;
+    return displayLost ? 1 : 0;
 }
 
 } // namespace

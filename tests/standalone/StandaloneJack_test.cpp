@@ -1,11 +1,15 @@
 // The standalone program end to end through a private JACK server with the dummy driver: a MIDI
 // pitch bend and note go in through a JACK MIDI port of this test, the audio comes back through
 // JACK input ports of this test, and the note's onset and pitch are checked against an offline
-// render of the same messages.
+// render of the same messages. With the window open, the sound goes on while the GUI thread sits
+// in a popup menu's loop.
 
+#include "platform/graphics/xcb/testing/XvfbSession.h"
+#include "platform/iplug/standalone/StandaloneMenuBar.h"
 #include "plugin/GroxWenlo.h"
 #include "tests/standalone/ChildProcess.h"
 #include "tests/standalone/JackRig.h"
+#include "tests/standalone/ProgramWindow.h"
 #include "tools/render/OfflineRender.h"
 
 #include <algorithm>
@@ -173,6 +177,71 @@ TEST(StandaloneJack, PlaysANoteFromJackMidiAndShutsDownCleanly)
     ASSERT_GT(std::fabs(expected / unbent - 1.0), 0.05) << "the bend should move the pitch";
     EXPECT_NEAR(heard / expected, 1.0, 0.02)
         << "heard " << heard << " Hz, expected " << expected << " Hz (unbent " << unbent << " Hz)";
+}
+
+TEST(StandaloneJack, PlaysWhileTheWindowHoldsAMenuOpen)
+{
+    const std::string jackd = FindOnPath("jackd");
+    if (jackd.empty())
+        GTEST_SKIP() << "jackd is not installed (Debian package jackd2)";
+    xvfb::Server display;
+    if (!display.Running())
+        GTEST_SKIP() << display.Why();
+    xvfb::Client user;
+    ASSERT_NE(user.screen, nullptr);
+
+    TemporaryFolder folder;
+    const std::string server = "groxwenlo-window-" + std::to_string(::getpid());
+    JackServer jack;
+    ASSERT_TRUE(jack.Start(jackd, server, kRate, kPeriod, folder.Path() + "/jackd.log"));
+    auto client = std::make_unique<JackTestClient>(server, kClientName, 30.0, kRate);
+    ASSERT_TRUE(client->IsActive()) << ReadWholeFile(folder.Path() + "/jackd.log");
+    const std::string config = folder.Path() + "/config";
+    WriteJackSettings(config, kClientName, kRate, kPeriod);
+    std::filesystem::create_directories(folder.Path() + "/runtime");
+    const std::string log = folder.Path() + "/groxwenlo.log";
+    ChildProcess program;
+    ASSERT_TRUE(program.Start(GROXWENLO_PROGRAM, {},
+                              {{"XDG_CONFIG_HOME", config},
+                               {"XDG_RUNTIME_DIR", folder.Path() + "/runtime"},
+                               {"JACK_DEFAULT_SERVER", server},
+                               {"JACK_NO_START_SERVER", "1"}},
+                              log));
+    xcb_window_t window = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            window = FindProgramWindow(user.connection, user.screen->root);
+            return window != 0 && ReadWholeFile(log).find("running") != std::string::npos &&
+                   client->IsConnected();
+        },
+        60s))
+        << ReadWholeFile(log);
+
+    // The File menu holds the GUI thread until it is dismissed.
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(user.connection, xcb_get_geometry(user.connection, window), nullptr);
+    ASSERT_NE(geometry, nullptr);
+    const int fileX = geometry->x + StandaloneMenuBar::kFileRect.L + 10;
+    const int fileY = geometry->y + StandaloneMenuBar::kFileRect.T + 10;
+    free(geometry);
+    const int before = user.Children(user.screen->root);
+    user.Click(fileX, fileY);
+    ASSERT_TRUE(WaitUntil([&] { return user.Children(user.screen->root) > before; }, 10s))
+        << "the menu did not open";
+
+    const std::optional<size_t> sent = client->Send({{0x90, kKey, kVelocity}});
+    ASSERT_TRUE(sent.has_value());
+    ASSERT_TRUE(WaitUntil([&] { return client->Written() > *sent + kRate / 2; }, 10s));
+    EXPECT_EQ(user.Children(user.screen->root), before + 1) << "the menu should still be open";
+    const size_t onset = Onset(client->Captured(), *sent, 0.01);
+    EXPECT_LT(onset, *sent + kRate / 5) << "no sound while the menu was open";
+
+    user.Key(0xFF1B); // Escape dismisses the menu
+    ASSERT_TRUE(client->Send({{0x80, kKey, 0}}));
+    program.Signal(SIGTERM);
+    const std::optional<int> exitCode = program.Wait(20s);
+    ASSERT_TRUE(exitCode.has_value()) << ReadWholeFile(log);
+    EXPECT_EQ(*exitCode, 0) << ReadWholeFile(log);
 }
 
 } // namespace

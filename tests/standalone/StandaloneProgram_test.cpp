@@ -1,6 +1,6 @@
 // The standalone program started as a process: its first start, a second start while it runs,
-// and a start without a display. Devices are whatever the machine has (often none): the program
-// runs on without them.
+// and a start without a display (the window itself: StandaloneWindow_test.cpp). Devices are
+// whatever the machine has (often none): the program runs on without them.
 
 #include "platform/iplug/standalone/DeviceSettings.h"
 #include "platform/iplug/standalone/IniFile.h"
@@ -106,7 +106,7 @@ TEST_F(StandaloneProgram, SecondStartAsksTheFirstToRaiseAndExitsZero)
     StopAndExpectCleanExit(third, "third");
 }
 
-TEST_F(StandaloneProgram, WithoutADisplayOnlyTheNoWindowFlagRuns)
+TEST_F(StandaloneProgram, WithoutAUsableDisplayOnlyTheNoWindowFlagRuns)
 {
     ChildProcess noDisplay;
     Start(noDisplay, "no-display", {}, {{"DISPLAY", std::nullopt}});
@@ -116,11 +116,15 @@ TEST_F(StandaloneProgram, WithoutADisplayOnlyTheNoWindowFlagRuns)
     EXPECT_NE(ReadWholeFile(Log("no-display")).find("no display"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(SettingsPath())) << "it should stop before the settings";
 
-    ChildProcess withDisplay;
-    Start(withDisplay, "display", {}, {{"DISPLAY", ":99"}});
-    ASSERT_TRUE(WaitForLine("display", "running")) << ReadWholeFile(Log("display"));
-    EXPECT_NE(ReadWholeFile(Log("display")).find("window is not built yet"), std::string::npos);
-    StopAndExpectCleanExit(withDisplay, "display");
+    // A display that is set but not there: the window cannot open, and the program says so.
+    ChildProcess deadDisplay;
+    Start(deadDisplay, "dead-display", {}, {{"DISPLAY", ":65000"}});
+    const std::optional<int> deadExit = deadDisplay.Wait(60s);
+    ASSERT_TRUE(deadExit.has_value());
+    EXPECT_NE(*deadExit, 0);
+    EXPECT_NE(ReadWholeFile(Log("dead-display")).find("window could not be opened"),
+              std::string::npos)
+        << ReadWholeFile(Log("dead-display"));
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // groxwenlo-standalone-cpu: the standalone program's CPU use through a private JACK server with
 // the dummy driver, idle and while 8 notes play (struck again every second), from the kernel's
 // account of the process's user and system time.
-// Usage: groxwenlo-standalone-cpu [--program PATH] [--seconds S] [--period FRAMES]
+// Usage: groxwenlo-standalone-cpu [--program PATH] [--seconds S] [--period FRAMES] [--window]
+// --window runs the program with its window open on a private Xvfb.
 
+#include "platform/graphics/xcb/testing/XvfbSession.h"
 #include "tests/standalone/ChildProcess.h"
 #include "tests/standalone/JackRig.h"
 
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -87,13 +90,27 @@ int main(int argc, char** argv)
     std::string program = GROXWENLO_PROGRAM;
     double seconds = 10;
     unsigned period = 256;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--program") == 0)
-            program = argv[i + 1];
+    bool withWindow = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--window") == 0)
+            withWindow = true;
+        else if (i + 1 >= argc)
+            break;
+        else if (std::strcmp(argv[i], "--program") == 0)
+            program = argv[++i];
         else if (std::strcmp(argv[i], "--seconds") == 0)
-            seconds = std::stod(argv[i + 1]);
+            seconds = std::stod(argv[++i]);
         else if (std::strcmp(argv[i], "--period") == 0)
-            period = static_cast<unsigned>(std::stoul(argv[i + 1]));
+            period = static_cast<unsigned>(std::stoul(argv[++i]));
+    }
+    // Started before the program so that it inherits $DISPLAY.
+    std::unique_ptr<xvfb::Server> display;
+    if (withWindow) {
+        display = std::make_unique<xvfb::Server>();
+        if (!display->Running()) {
+            std::fprintf(stderr, "%s\n", display->Why().c_str());
+            return 1;
+        }
     }
     const std::string jackd = FindOnPath("jackd");
     if (jackd.empty()) {
@@ -115,7 +132,9 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(folder.Path() + "/runtime");
     const std::string log = folder.Path() + "/groxwenlo.log";
     ChildProcess standalone;
-    if (!standalone.Start(program, {"--no-window"},
+    const std::vector<std::string> arguments =
+        withWindow ? std::vector<std::string>{} : std::vector<std::string>{"--no-window"};
+    if (!standalone.Start(program, arguments,
                           {{"XDG_CONFIG_HOME", config},
                            {"XDG_RUNTIME_DIR", folder.Path() + "/runtime"},
                            {"JACK_DEFAULT_SERVER", server},
@@ -131,7 +150,8 @@ int main(int argc, char** argv)
         return 1;
     }
     std::this_thread::sleep_for(2s); // start-up work done
-    std::printf("%s at %u Hz, %u frames per JACK cycle\n", program.c_str(), kRate, period);
+    std::printf("%s at %u Hz, %u frames per JACK cycle, %s\n", program.c_str(), kRate, period,
+                withWindow ? "window open on Xvfb" : "no window");
     Measure("idle", standalone.Pid(), seconds, nullptr);
     Measure("8 notes", standalone.Pid(), seconds, &client);
     standalone.Signal(SIGTERM);

@@ -103,11 +103,17 @@ bool IGraphicsXcb::OpenWindow(void* parent)
 
     const auto parentId = static_cast<xcb_window_t>(reinterpret_cast<uintptr_t>(parent));
     const xcb_window_t parentWindow = parentId != 0 ? parentId : screen->root;
+    // A top-level window starts centred on the screen; an embedded one at its parent's corner.
+    const bool topLevel = parentId == 0;
+    const auto left =
+        static_cast<int16_t>(topLevel ? std::max(0, (screen->width_in_pixels - Width()) / 2) : 0);
+    const auto top =
+        static_cast<int16_t>(topLevel ? std::max(0, (screen->height_in_pixels - Height()) / 2) : 0);
     window = xcb_generate_id(connection);
     const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, kWindowEvents, screen->default_colormap};
     xcb_generic_error_t* error = xcb_request_check(
         connection,
-        xcb_create_window_checked(connection, screen->root_depth, window, parentWindow, 0, 0,
+        xcb_create_window_checked(connection, screen->root_depth, window, parentWindow, left, top,
                                   static_cast<uint16_t>(Width()), static_cast<uint16_t>(Height()),
                                   0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                                   XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK |
@@ -130,6 +136,23 @@ bool IGraphicsXcb::OpenWindow(void* parent)
         deleteAtom = InternAtom(connection, "WM_DELETE_WINDOW");
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, protocols, XCB_ATOM_ATOM, 32,
                             1, &deleteAtom);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window,
+                            InternAtom(connection, "_NET_WM_NAME"),
+                            InternAtom(connection, "UTF8_STRING"), 8, sizeof(title) - 1, title);
+        // WM_CLASS: instance and class name, each with its terminator.
+        const char windowClass[] = "groxwenlo\0GroxWenlo";
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS,
+                            XCB_ATOM_STRING, 8, sizeof(windowClass), windowClass);
+        // WM_NORMAL_HINTS: the program's position and a fixed size (minimum = maximum).
+        constexpr uint32_t kUserPosition = 1, kProgramSize = 8, kMinSize = 16, kMaxSize = 32;
+        uint32_t hints[18] = {};
+        hints[0] = kUserPosition | kProgramSize | kMinSize | kMaxSize;
+        hints[1] = static_cast<uint32_t>(left);
+        hints[2] = static_cast<uint32_t>(top);
+        hints[3] = hints[5] = hints[7] = static_cast<uint32_t>(Width());
+        hints[4] = hints[6] = hints[8] = static_cast<uint32_t>(Height());
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+                            XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
     }
     gc = xcb_generate_id(connection);
     xcb_create_gc(connection, gc, window, 0, nullptr);
@@ -169,6 +192,32 @@ void IGraphicsXcb::CloseWindow()
     screen = nullptr;
     window = 0;
     gc = 0;
+}
+
+void IGraphicsXcb::RaiseWindow()
+{
+    if (connection == nullptr || window == 0)
+        return;
+    xcb_map_window(connection, window);
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    // The window manager's way: ask it to activate the window (source 1: an application).
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = InternAtom(connection, "_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 1;
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
+bool IGraphicsXcb::ConnectionLost() const noexcept
+{
+    return connection != nullptr && xcb_connection_has_error(connection) != 0;
 }
 
 int IGraphicsXcb::NativeWindowFd() const noexcept

@@ -62,6 +62,11 @@ public:
     bool UsesSharedMemory() const noexcept;
     // True once the window manager asked a top-level window to close.
     bool CloseRequested() const noexcept { return closeRequested; }
+    // A top-level window: maps it, stacks it above its siblings and asks the window manager to
+    // activate it (_NET_ACTIVE_WINDOW to the root). The manager may still refuse the focus.
+    void RaiseWindow();
+    // True when the open window's connection to the display broke (the server went away).
+    bool ConnectionLost() const noexcept;
 
     static constexpr int kDoubleClickMs = 400;     // second press within this: a double click
     static constexpr int kDoubleClickDistance = 4; // and this close, pixels

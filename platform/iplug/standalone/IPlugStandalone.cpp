@@ -163,6 +163,28 @@ void IPlugStandalone::StartAudioFromSettings()
     Report("audio: " + audioStatus);
 }
 
+void IPlugStandalone::ApplyDeviceSettings(const DeviceSettings& chosen)
+{
+    midi.Close();
+    audio.Stop();
+    settings = chosen;
+    audioStatus = "no audio: not started";
+    midiStatus = "no MIDI: not started";
+    outputDevice = -1;
+    audioDevices.clear();
+    midiInputPorts.clear();
+    midiOutputPorts.clear();
+    CreateAudioInterface();
+    ProbeAudioDevices();
+    CreateMidiPorts();
+    ProbeMidiPorts();
+    ValidateSettings();
+    WriteStandaloneSettings();
+    OpenMidiInputByName();
+    OpenMidiOutputByName();
+    StartAudioFromSettings();
+}
+
 void IPlugStandalone::CloseStandaloneDevices()
 {
     midi.Close();

@@ -58,6 +58,11 @@ public:
     void OpenMidiOutputByName();
     void StartAudioFromSettings();
 
+    // The preferences' choice: stops audio and MIDI, takes the record's audio system, devices,
+    // rate, sizes, MIDI ports and channels, probes and validates them as at start, rewrites
+    // "settings.ini" and starts MIDI and audio again. What failed is in the status texts.
+    void ApplyDeviceSettings(const DeviceSettings& chosen);
+
     // Cancels the MIDI input callback, closes the MIDI ports, stops and closes the audio stream
     // and deletes the instrument, in that order. Safe to call again.
     void CloseStandaloneDevices();

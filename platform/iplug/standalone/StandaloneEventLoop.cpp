@@ -2,7 +2,9 @@
 
 #include "platform/iplug/standalone/SingleInstance.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <poll.h>
 #include <pthread.h>
@@ -38,11 +40,26 @@ StandaloneEventLoop::~StandaloneEventLoop()
         ::close(signalFd);
 }
 
-int StandaloneEventLoop::Run(SingleInstance& instance, const std::function<void()>& onRaise)
+int StandaloneEventLoop::Run(SingleInstance& instance, const std::function<void()>& onRaise,
+                             Window* window)
 {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point nextTick = Clock::now();
     for (;;) {
-        pollfd watched[2] = {{signalFd, POLLIN, 0}, {instance.RaiseRequestDescriptor(), POLLIN, 0}};
-        const int ready = ::poll(watched, watched[1].fd >= 0 ? 2 : 1, -1);
+        if (window != nullptr && window->Done())
+            return 0;
+        int timeoutMs = -1;
+        if (window != nullptr) {
+            const auto untilTick =
+                std::chrono::duration_cast<std::chrono::milliseconds>(nextTick - Clock::now());
+            timeoutMs =
+                static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, untilTick.count()));
+        }
+        const int windowFd = window != nullptr ? window->Descriptor() : -1;
+        pollfd watched[3] = {{signalFd, POLLIN, 0},
+                             {instance.RaiseRequestDescriptor(), POLLIN, 0},
+                             {windowFd, POLLIN, 0}};
+        const int ready = ::poll(watched, 3, timeoutMs);
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0)
@@ -55,5 +72,14 @@ int StandaloneEventLoop::Run(SingleInstance& instance, const std::function<void(
         if ((watched[1].revents & POLLIN) != 0)
             for (int n = instance.TakeRaiseRequests(); n > 0; --n)
                 onRaise();
+        if (window == nullptr)
+            continue;
+        // A hang-up or error on the display is seen by the window as a lost connection.
+        if (watched[2].revents != 0)
+            window->Events();
+        if (Clock::now() >= nextTick) {
+            window->Tick();
+            nextTick = std::max(nextTick + std::chrono::milliseconds(kTickMs), Clock::now());
+        }
     }
 }

@@ -1,0 +1,248 @@
+// The standalone program with its window, on an X server of the test's own: the editor shows,
+// the File menu's preferences write a choice to settings.ini, Quit and the window's close end the
+// program with 0, and a second start brings the first one's window to the front.
+
+#include "platform/graphics/xcb/testing/XvfbSession.h"
+#include "platform/iplug/standalone/IniFile.h"
+#include "platform/iplug/standalone/PreferencesPanel.h"
+#include "platform/iplug/standalone/StandaloneMenuBar.h"
+#include "platform/lice/PngCodec.h"
+#include "tests/standalone/ChildProcess.h"
+#include "tests/standalone/ProgramWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kWidth = 1220; // the editor's size
+constexpr int kHeight = 835;
+
+class StandaloneWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!server->Running())
+            GTEST_SKIP() << server->Why();
+        client = std::make_unique<xvfb::Client>();
+        ASSERT_NE(client->screen, nullptr);
+        std::filesystem::create_directories(folder.Path() + "/runtime");
+    }
+
+    std::string Log(const std::string& name) const { return folder.Path() + "/" + name + ".log"; }
+    std::string SettingsPath() const { return folder.Path() + "/config/GroxWenlo/settings.ini"; }
+
+    void Start(ChildProcess& program, const std::string& logName)
+    {
+        ASSERT_TRUE(program.Start(GROXWENLO_PROGRAM, {},
+                                  {{"XDG_CONFIG_HOME", folder.Path() + "/config"},
+                                   {"XDG_RUNTIME_DIR", folder.Path() + "/runtime"},
+                                   {"JACK_NO_START_SERVER", "1"}},
+                                  Log(logName)));
+    }
+
+    xcb_window_t WaitForProgramWindow(const std::string& logName)
+    {
+        xcb_window_t window = 0;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                return (window = FindProgramWindow(client->connection, client->screen->root)) != 0;
+            },
+            60s))
+            << ReadWholeFile(Log(logName));
+        return window;
+    }
+
+    xvfb::Client::Rect Geometry(xcb_window_t window)
+    {
+        xvfb::Client::Rect rect;
+        xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(
+            client->connection, xcb_get_geometry(client->connection, window), nullptr);
+        if (geometry != nullptr)
+            rect = {geometry->x, geometry->y, geometry->width, geometry->height};
+        free(geometry);
+        return rect;
+    }
+
+    // Saves the window's pixels as build/screenshots/<name>.png; the number of distinct colours.
+    size_t Screenshot(xcb_window_t window, const std::string& name)
+    {
+        const std::vector<uint32_t> pixels = client->Screenshot(window, kWidth, kHeight);
+        if (pixels.empty())
+            return 0;
+        std::vector<uint32_t> argb(pixels.size());
+        for (size_t i = 0; i < pixels.size(); ++i)
+            argb[i] = 0xFF000000u | pixels[i];
+        std::filesystem::create_directories(GW_SCREENSHOT_FOLDER);
+        std::string error;
+        EXPECT_TRUE(WritePngFile(std::string(GW_SCREENSHOT_FOLDER) + "/" + name + ".png",
+                                 argb.data(), kWidth, kHeight, error))
+            << error;
+        return std::set<uint32_t>(pixels.begin(), pixels.end()).size();
+    }
+
+    // Clicks row (0-based, no separators above it) of the popup menu that just opened, or the
+    // row below a separator with separatorsAbove.
+    void PickFromMenu(int row, int separatorsAbove = 0)
+    {
+        std::this_thread::sleep_for(400ms);
+        const xvfb::Client::Rect menu = client->Topmost();
+        client->Click(menu.x + 20, menu.y + 1 + row * 18 + separatorsAbove * 7 + 9);
+        std::this_thread::sleep_for(300ms);
+    }
+
+    void ClickInWindow(const xvfb::Client::Rect& window, int x, int y)
+    {
+        client->Click(window.x + x, window.y + y);
+    }
+
+    std::unique_ptr<xvfb::Server> server = std::make_unique<xvfb::Server>();
+    std::unique_ptr<xvfb::Client> client;
+    TemporaryFolder folder;
+};
+
+TEST_F(StandaloneWindow, ShowsTheEditorWritesAPreferenceAndQuits)
+{
+    ChildProcess program;
+    Start(program, "first");
+    const xcb_window_t window = WaitForProgramWindow("first");
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return ReadWholeFile(Log("first")).find("running") != std::string::npos; }, 60s));
+    const xvfb::Client::Rect where = Geometry(window);
+    EXPECT_EQ(where.width, kWidth);
+    EXPECT_EQ(where.height, kHeight);
+    std::this_thread::sleep_for(1500ms); // a few redraw ticks
+    EXPECT_GT(Screenshot(window, "standalone_window"), 200u) << "the editor should be drawn";
+    const std::vector<uint32_t> synthPage = client->Screenshot(window, kWidth, kHeight);
+
+    // File > Preferences..., then the buffer size row: 256 frames (the fifth size offered).
+    const IRECT file = StandaloneMenuBar::kFileRect;
+    ClickInWindow(where, file.L + file.W() / 2, file.T + file.H() / 2);
+    PickFromMenu(0);
+    const IRECT buffer = PreferencesPanel::ValueRect(PreferencesPanel::kBufferSize);
+    std::this_thread::sleep_for(300ms);
+    Screenshot(window, "standalone_preferences");
+    ClickInWindow(where, buffer.L + 20, buffer.T + buffer.H() / 2);
+    PickFromMenu(4);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            std::string error;
+            const std::optional<IniFile> ini = IniFile::Parse(ReadWholeFile(SettingsPath()), error);
+            return ini && ini->Get("audio", "iovs").value_or("") == "256";
+        },
+        20s))
+        << ReadWholeFile(SettingsPath()) << ReadWholeFile(Log("first"));
+    std::this_thread::sleep_for(300ms);
+    Screenshot(window, "standalone_preferences_chosen");
+
+    const IRECT close = PreferencesPanel::kCloseRect;
+    ClickInWindow(where, close.L + close.W() / 2, close.T + close.H() / 2);
+
+    // Help > About: the editor's about page.
+    const IRECT help = StandaloneMenuBar::kHelpRect;
+    ClickInWindow(where, help.L + help.W() / 2, help.T + help.H() / 2);
+    PickFromMenu(0);
+    std::this_thread::sleep_for(300ms);
+    const std::vector<uint32_t> about = client->Screenshot(window, kWidth, kHeight);
+    Screenshot(window, "standalone_about");
+
+    // File > Quit (below a separator).
+    ClickInWindow(where, file.L + file.W() / 2, file.T + file.H() / 2);
+    PickFromMenu(1, 1);
+    const std::optional<int> exitCode = program.Wait(20s);
+    ASSERT_TRUE(exitCode.has_value()) << ReadWholeFile(Log("first"));
+    EXPECT_EQ(*exitCode, 0) << ReadWholeFile(Log("first"));
+    EXPECT_NE(ReadWholeFile(Log("first")).find("Quit chosen"), std::string::npos);
+    EXPECT_NE(about, synthPage) << "About should bring up another page";
+}
+
+TEST_F(StandaloneWindow, LosingTheDisplayStopsCleanlyWithAnError)
+{
+    ChildProcess program;
+    Start(program, "first");
+    ASSERT_NE(WaitForProgramWindow("first"), 0u);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return ReadWholeFile(Log("first")).find("running") != std::string::npos; }, 60s));
+    client.reset();
+    server.reset(); // the X server ends
+    const std::optional<int> exitCode = program.Wait(20s);
+    ASSERT_TRUE(exitCode.has_value()) << ReadWholeFile(Log("first"));
+    EXPECT_EQ(*exitCode, 1) << ReadWholeFile(Log("first"));
+    EXPECT_NE(ReadWholeFile(Log("first")).find("connection to the display was lost"),
+              std::string::npos)
+        << ReadWholeFile(Log("first"));
+}
+
+TEST_F(StandaloneWindow, ASecondStartRaisesTheFirstAndClosingEndsIt)
+{
+    ChildProcess first;
+    Start(first, "first");
+    const xcb_window_t window = WaitForProgramWindow("first");
+    ASSERT_NE(window, 0u);
+
+    // Watch the root for the activation request a window manager would act on.
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(client->connection, client->screen->root, XCB_CW_EVENT_MASK,
+                                 &mask);
+    const xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        client->connection, xcb_intern_atom(client->connection, 0, 18, "_NET_ACTIVE_WINDOW"),
+        nullptr);
+    ASSERT_NE(atom, nullptr);
+    const xcb_atom_t activeWindow = atom->atom;
+    free(const_cast<xcb_intern_atom_reply_t*>(atom));
+    client->Sync();
+
+    ChildProcess second;
+    Start(second, "second");
+    const std::optional<int> secondExit = second.Wait(30s);
+    ASSERT_TRUE(secondExit.has_value()) << ReadWholeFile(Log("second"));
+    EXPECT_EQ(*secondExit, 0) << ReadWholeFile(Log("second"));
+
+    bool activated = false;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(client->connection)) {
+                if ((event->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
+                    const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+                    activated |= message->type == activeWindow && message->window == window;
+                }
+                free(event);
+            }
+            return activated;
+        },
+        20s))
+        << ReadWholeFile(Log("first"));
+
+    // The window manager's close request.
+    const xcb_intern_atom_reply_t* protocols = xcb_intern_atom_reply(
+        client->connection, xcb_intern_atom(client->connection, 0, 12, "WM_PROTOCOLS"), nullptr);
+    const xcb_intern_atom_reply_t* deleteWindow = xcb_intern_atom_reply(
+        client->connection, xcb_intern_atom(client->connection, 0, 16, "WM_DELETE_WINDOW"),
+        nullptr);
+    ASSERT_TRUE(protocols != nullptr && deleteWindow != nullptr);
+    xcb_client_message_event_t close{};
+    close.response_type = XCB_CLIENT_MESSAGE;
+    close.format = 32;
+    close.window = window;
+    close.type = protocols->atom;
+    close.data.data32[0] = deleteWindow->atom;
+    close.data.data32[1] = XCB_CURRENT_TIME;
+    free(const_cast<xcb_intern_atom_reply_t*>(protocols));
+    free(const_cast<xcb_intern_atom_reply_t*>(deleteWindow));
+    xcb_send_event(client->connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&close));
+    client->Sync();
+    const std::optional<int> firstExit = first.Wait(20s);
+    ASSERT_TRUE(firstExit.has_value()) << ReadWholeFile(Log("first"));
+    EXPECT_EQ(*firstExit, 0) << ReadWholeFile(Log("first"));
+    EXPECT_NE(ReadWholeFile(Log("first")).find("the window was closed"), std::string::npos);
+}
+
+} // namespace
