@@ -80,12 +80,18 @@ void Distortion::ProcessBlock(StereoBuffer& block, const double* modulation, int
     // filters after the unit turn into a slow swing. The curve is read relative to its value
     // at 0, before the gain: silence gives exact silence and a driven note stays centred.
     const double curveAtRest = currentCurve->Lookup(0.0, currentCurve->active);
+    // Curves that are steep at 0 would lift the decaying tail of a filter before the unit, far
+    // below hearing, to a steady level that ends in a step when the tail underflows. Input below
+    // the quiet floor is silence to the shaper.
+    const auto Shaped = [](double input, double curved, double gain) {
+        return std::abs(input) < kQuietInput ? 0.0 : std::clamp(gain * curved, -1.0, 1.0);
+    };
     for (int i = 0; i < frames; ++i) {
         const double s = smoothed.Next(amount);
         const double c = modulation != nullptr ? s * modulation[i] : s;
         const double g = (mode == 1 || mode == 2) ? (c * drive + 1.0) * factor : 2.0 * c;
-        double yL = std::clamp(g * (work.left[i] - curveAtRest), -1.0, 1.0);
-        double yR = std::clamp(g * (work.right[i] - curveAtRest), -1.0, 1.0);
+        double yL = Shaped(block.left[i], work.left[i] - curveAtRest, g);
+        double yR = Shaped(block.right[i], work.right[i] - curveAtRest, g);
         if (mode == 2) {
             // Spans -2..2 on purpose: the fold adds level as well as harmonics.
             yL = 2.0 * std::sin(yL * kPi / 2.0);

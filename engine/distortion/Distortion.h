@@ -30,6 +30,8 @@ namespace Vorelan {
 class Distortion {
 public:
     static constexpr int kPreviewCurvePoints = 128; // RenderPreview's curveOut length
+    // Input quieter than this (-120 dBFS) is shaped as silence.
+    static constexpr double kQuietInput = 1e-6;
     static constexpr int kPreviewWaveSamples =
         120; // RenderPreview's waveOut length, one sine cycle
 

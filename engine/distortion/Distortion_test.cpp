@@ -203,6 +203,27 @@ TEST(Distortion, SilenceStaysSilentWithCurvesThatMissZero)
     }
 }
 
+// Type 26 is nearly a sign function at 0: the fading tail of a filter before the unit, far below
+// hearing, would come out as a steady level. Below the quiet floor only the dry share is left.
+TEST(Distortion, InputBelowTheQuietFloorIsNotLifted)
+{
+    PreparedDistortion d;
+    d.SelectType(26 / 41.0);
+    d.amount = 1.0;
+    struct Case {
+        double input;
+        bool shaped;
+    } cases[] = {{0.5e-6, false}, {-0.9e-6, false}, {1e-5, true}, {-1e-5, true}};
+    for (const Case& c : cases) {
+        const double out = Settle(d, c.input);
+        const double dry = 0.5 * c.input; // at full amount, half shaped and half dry
+        if (c.shaped)
+            EXPECT_GT(std::fabs(out - dry), 1e-3) << c.input;
+        else
+            EXPECT_NEAR(out, dry, 1e-12) << c.input;
+    }
+}
+
 TEST(Distortion, AmountZeroBypassAndBadLengthsLeaveTheBlockAlone)
 {
     PreparedDistortion d;

@@ -1,6 +1,7 @@
 #include "engine/effects/DumpExpand.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace Vorelan {
@@ -71,6 +72,8 @@ void DumpExpand::SetPosition(double x) noexcept
 void DumpExpand::SetSampleRate(double rate)
 {
     sampleRate = rate;
+    holdFrames = std::max(1, static_cast<int>(std::lround(kQuietHoldSeconds * rate)));
+    fadeFrames = std::max(1, static_cast<int>(std::lround(kQuietFadeSeconds * rate)));
     if (!highPass || !lowPass)
         return;
     // Cutoffs are not re-limited here; the designs keep every frequency below Nyquist.
@@ -92,6 +95,21 @@ void DumpExpand::ResetFilters() noexcept
         highPass->ResetSettled();
     if (lowPass)
         lowPass->ResetSettled();
+    quietFrames = 0;
+}
+
+int DumpExpand::NextQuietCount(int count, double l, double r) const noexcept
+{
+    if (!(std::abs(l) < kQuietLevel && std::abs(r) < kQuietLevel))
+        return 0;
+    return std::min(count + 1, holdFrames + fadeFrames + 1);
+}
+
+double DumpExpand::QuietGain(int count) const noexcept
+{
+    if (count <= holdFrames)
+        return 1.0;
+    return std::max(0.0, 1.0 - static_cast<double>(count - holdFrames) / fadeFrames);
 }
 
 void DumpExpand::ProcessBlock(StereoBuffer& io, int frames) noexcept
@@ -104,9 +122,33 @@ void DumpExpand::ProcessBlock(StereoBuffer& io, int frames) noexcept
     std::memcpy(dry.right, io.right, bytes);
     std::memcpy(work.left, io.left, bytes);
     std::memcpy(work.right, io.right, bytes);
-    double* channels[2] = {work.left, work.right};
-    lowPass->Process(frames, channels);
-    highPass->Process(frames, channels);
+    // The block is filtered in pieces split where a quiet stretch finishes its fade: from there
+    // the filters run on from rest.
+    const int restartFrames = holdFrames + fadeFrames;
+    for (int from = 0; from < frames;) {
+        int to = frames;
+        for (int i = from, count = quietFrames; i < frames; ++i) {
+            count = NextQuietCount(count, dry.left[i], dry.right[i]);
+            if (count == restartFrames) {
+                to = i + 1;
+                break;
+            }
+        }
+        double* channels[2] = {work.left + from, work.right + from};
+        lowPass->Process(to - from, channels);
+        highPass->Process(to - from, channels);
+        for (int i = from; i < to; ++i) {
+            quietFrames = NextQuietCount(quietFrames, dry.left[i], dry.right[i]);
+            const double g = QuietGain(quietFrames);
+            work.left[i] *= g;
+            work.right[i] *= g;
+        }
+        if (quietFrames == restartFrames) {
+            ResetFilters();
+            quietFrames = restartFrames;
+        }
+        from = to;
+    }
     if (fadeGain != 1.0)
         MixWithFade(dry, work, frames);
     std::memcpy(io.left, work.left, bytes);

@@ -14,6 +14,11 @@ namespace Vorelan {
 // middle leaves both open. Parameter changes glide over 512 samples. Never bypassed by a
 // parameter, so its crossfade stays at 1.
 //
+// Once the input has stayed quiet (below -120 dBFS) for 20 ms, what the filters still put out is
+// their own ring; at rest the high-pass's is a slow swing of what it took out of the sound, such
+// as a driven kick's few-hertz tail. That ring fades out over the next 10 ms and the filters
+// start again from rest, so the end of a sound leaves no swing.
+//
 // Thread: ProcessBlock on the audio thread inside the render; every other call under the
 // instance lock.
 class DumpExpand : public AudioProcessingUnit {
@@ -32,6 +37,10 @@ public:
     // Clears the history of the high-pass, then of the low-pass, and ends their glides at the
     // targets, as in a fresh unit.
     void ResetFilters() noexcept;
+    // Input quieter than this on both channels counts as silence.
+    static constexpr double kQuietLevel = 1e-6;
+    static constexpr double kQuietHoldSeconds = 0.02; // quiet input before the ring fades
+    static constexpr double kQuietFadeSeconds = 0.01; // length of the fade
     // In place; a block longer than the buffers passes unchanged.
     void ProcessBlock(StereoBuffer& io, int frames) noexcept;
 
@@ -40,6 +49,10 @@ public:
     const Dsp::SmoothedFilterDesign* GetHighPass() const noexcept { return highPass.get(); }
 
 private:
+    // The quiet count after a frame of input (l, r), held one past the restart count.
+    int NextQuietCount(int count, double l, double r) const noexcept;
+    // Gain on the filtered output at a quiet count: 1 through the hold, then down to 0.
+    double QuietGain(int count) const noexcept;
     void ApplyCutoff(Dsp::SmoothedFilterDesign& design, Dsp::Params& params,
                      double control) noexcept;
 
@@ -50,6 +63,9 @@ private:
     double position = 0.5;                               // knob, 0..1
     StereoBuffer dry;                                    // the block as it came in
     StereoBuffer work;                                   // the block being filtered
+    int quietFrames = 0;  // consecutive quiet input frames, up to restartFrames + 1
+    int holdFrames = 882; // kQuietHoldSeconds at the rate
+    int fadeFrames = 441; // kQuietFadeSeconds at the rate
 };
 
 } // namespace Vorelan

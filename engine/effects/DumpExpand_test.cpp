@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using Vorelan::DumpExpand;
 using Vorelan::StereoBuffer;
@@ -75,4 +77,66 @@ TEST(DumpExpand, LongBlockPassesUnchanged)
     unit.SetBlockSize(2048);
     unit.ProcessBlock(block, 2048);
     EXPECT_NE(block.left[1000], std::sin(1000 * 0.5));
+}
+
+namespace {
+
+// A one-sided pulse of 0.5 for 0.1 s, then `silence` frames of quiet input, through the unit in
+// blocks of `block`; returns the output.
+std::vector<double> PulseThenQuiet(int block, int silence, double quiet = 0.0)
+{
+    DumpExpand unit;
+    unit.SetSampleRate(44100.0);
+    unit.SetBlockSize(block);
+    const int total = 4410 + silence;
+    std::vector<double> out;
+    StereoBuffer b(block);
+    for (int start = 0; start < total; start += block) {
+        const int n = std::min(block, total - start);
+        for (int i = 0; i < n; ++i)
+            b.left[i] = b.right[i] = start + i < 4410 ? 0.5 : quiet;
+        unit.ProcessBlock(b, n);
+        out.insert(out.end(), b.left, b.left + n);
+    }
+    return out;
+}
+
+} // namespace
+
+// The high-pass at rest rings on for a quarter second after a one-sided pulse. Once the input
+// has been quiet for 20 ms, the ring fades out over 10 ms and the output is exact silence, in
+// blocks of any length; a sound that comes back starts from filters at rest.
+TEST(DumpExpand, RingAfterTheInputFallsQuietFadesOut)
+{
+    const std::vector<double> out = PulseThenQuiet(64, 13230);
+    const int end = 4410;
+    EXPECT_GT(std::fabs(out[end + 800]), 0.05); // still ringing within the hold, untouched
+    for (int i = end + 1323; i < static_cast<int>(out.size()); ++i)
+        ASSERT_EQ(out[static_cast<size_t>(i)], 0.0) << i;
+    for (int i = end + 882; i < end + 1323; ++i) // the fade never lifts the ring
+        ASSERT_LE(std::fabs(out[static_cast<size_t>(i)]),
+                  std::fabs(out[static_cast<size_t>(end + 881)]) + 1e-9);
+    EXPECT_EQ(PulseThenQuiet(1000, 13230), out);
+    EXPECT_EQ(PulseThenQuiet(1, 13230), out);
+
+    // Input just above the quiet level keeps the filters' ring.
+    const std::vector<double> faint = PulseThenQuiet(64, 13230, 2e-6);
+    EXPECT_GT(std::fabs(faint[static_cast<size_t>(end + 4000)]), 1e-3);
+
+    // After the restart a fresh pulse comes out as from a fresh unit.
+    DumpExpand used;
+    DumpExpand fresh;
+    StereoBuffer a(512);
+    StereoBuffer b(512);
+    for (int k = 0; k < 20; ++k) { // 0.5 for 512 frames, then quiet well past the restart
+        for (int i = 0; i < 512; ++i)
+            a.left[i] = a.right[i] = k == 0 ? 0.5 : 0.0;
+        used.ProcessBlock(a, 512);
+    }
+    for (int i = 0; i < 512; ++i)
+        a.left[i] = a.right[i] = b.left[i] = b.right[i] = std::sin(i * 0.05);
+    used.ProcessBlock(a, 512);
+    fresh.ProcessBlock(b, 512);
+    for (int i = 0; i < 512; ++i)
+        ASSERT_EQ(a.left[i], b.left[i]) << i;
 }
