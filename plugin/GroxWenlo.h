@@ -287,8 +287,9 @@ private:
     std::atomic<int> auditionKind{0};
     std::atomic<int> auditionNote{0};
     double lastHostTempo = 120.0;
-    bool loadingState = false; // a whole state is being applied: links and tempo sync wait
-    std::string hostLine;      // format and host, as identified
+    bool loadingState = false;    // a whole state is being applied: links and tempo sync wait
+    int reportingSyncedRate = -1; // the synced rate whose replacement is being reported, or -1
+    std::string hostLine;         // format and host, as identified
 
     EditorTextStyles textStyles = EditorTextStyles::Make();
     EditorControls editorControls; // pages and kept controls, owned by the window

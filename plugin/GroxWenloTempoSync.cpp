@@ -22,6 +22,17 @@ bool GroxWenlo::KeepSyncedRate(int rateId, int syncId)
     if (rate->Value() == rate->FromNormalized(normalized))
         return false;
     StoreSlot(rateId, rate->FromNormalized(normalized));
+    if (reportingSyncedRate == rateId) {
+        // The host answered the report by setting the rate again (Ardour writes back the value
+        // it held before the edit): keep the tempo's rate without reporting it once more, or the
+        // two would hand the value back and forth until the stack runs out. The report under
+        // way applies it when the host returns.
+        rate->SetNormalized(normalized);
+        return true;
+    }
+    const int outer = reportingSyncedRate;
+    reportingSyncedRate = rateId;
     SetParamFromGui(rateId, normalized);
+    reportingSyncedRate = outer;
     return true;
 }

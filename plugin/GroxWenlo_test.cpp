@@ -839,6 +839,42 @@ TEST(GroxWenloParameters, SyncedRateSetFromOutsideIsReplacedByTheTemposAndReport
     plug->SetHost(nullptr);
 }
 
+// A host that answers a report by writing back the value it held before (as Ardour's VST3 host
+// does from inside performEdit).
+class EchoingHost : public IPlugHost {
+public:
+    explicit EchoingHost(GroxWenlo& plug) : plug(plug) {}
+    void InformHostOfParamChange(int index, double) override
+    {
+        if (index != ParamId::kOscModFrequency1)
+            return;
+        if (++reports > 1000)
+            return; // the answer below would otherwise recurse until the stack runs out
+        plug.SetParamFromHost(index, held);
+    }
+    GroxWenlo& plug;
+    double held = 0.27;
+    int reports = 0;
+};
+
+TEST(GroxWenloParameters, SyncedRateHeldAgainstAHostThatWritesBackItsOldValue)
+{
+    auto plug = MakeReady();
+    SetReal(*plug, ParamId::kOsc1LfoLinkAll, 0.0);
+    EchoingHost host(*plug);
+    plug->SetHost(&host);
+    plug->SetHostTempo(120.0);
+    SetReal(*plug, ParamId::kOsc1LfoTempoSync, 5.0 / 9.0); // one beat: 0.1 of the 20 Hz scale
+    EXPECT_LE(host.reports, 4);
+    EXPECT_NEAR(Value(*plug, ParamId::kOscModFrequency1), 0.1, 1e-12);
+    EXPECT_NEAR(plug->Voices().Voice(0).lfo[0].ratio, 0.1, 1e-12);
+    host.reports = 0;
+    plug->SetParamFromHost(ParamId::kOscModFrequency1, 0.27);
+    EXPECT_LE(host.reports, 4);
+    EXPECT_NEAR(Value(*plug, ParamId::kOscModFrequency1), 0.1, 1e-12);
+    plug->SetHost(nullptr);
+}
+
 TEST(GroxWenloParameters, HostTempoChangeRefreshesTheSyncOnceInTheBlockItIsSeen)
 {
     auto plug = MakeReady();
