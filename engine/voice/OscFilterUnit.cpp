@@ -149,6 +149,14 @@ void OscFilterUnit::ProcessBlock(const double* input, const double* cutoff, doub
         double right[kPiece];
         RunSlot(bank1, leftSlot, input + start, cutoff + start, resonance, left, n);
         RunSlot(bank2, rightSlot, input + start, cutoff + start, resonance, right, n);
+        // At its fixed point the smoother stays put while the target holds: its steps are
+        // skipped, the mix is the same.
+        if (balance.keep * balance.value + balance.take * balanceTarget == balance.value) {
+            const double b = balance.value;
+            for (int i = 0; i < n; ++i)
+                output[start + i] = (1.0 - b) * left[i] + b * right[i];
+            continue;
+        }
         for (int i = 0; i < n; ++i) {
             const double b = balance.Next(balanceTarget);
             output[start + i] = (1.0 - b) * left[i] + b * right[i];
