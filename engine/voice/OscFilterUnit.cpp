@@ -1,6 +1,7 @@
 #include "engine/voice/OscFilterUnit.h"
 
 #include "engine/core/ChoiceIndex.h"
+#include "engine/filters/BiquadControlRate.h"
 #include "engine/filters/FilterInput.h"
 
 #include <cmath>
@@ -129,9 +130,11 @@ void RunSlot(OscFilterBank& bank, int slot, const double* input, const double* c
     case 2:
         return RunFilter(bank.cascadeBandPass, input, cutoff, resonance, output, frames);
     case 3:
-        return RunFilter(bank.biquadHighPass, input, cutoff, resonance, output, frames);
+        return ProcessBiquadAtControlRate(bank.biquadHighPass, input, cutoff, resonance, output,
+                                          frames);
     case 4:
-        return RunFilter(bank.biquadLowPass, input, cutoff, resonance, output, frames);
+        return ProcessBiquadAtControlRate(bank.biquadLowPass, input, cutoff, resonance, output,
+                                          frames);
     default:
         return RunFilter(bank.cascadeLowPass, input, cutoff, resonance, output, frames);
     }
