@@ -131,7 +131,7 @@ BENCHMARK(BM_HeldDrumNotesPastTheirDecay)
 // Fixed block counts for instruction counts under callgrind, where a timed run would take too
 // long: the difference of two counts is the cost of the blocks between them, without the set-up
 // and the warm-up.
-//   valgrind --tool=callgrind gw_plugin_bench --benchmark_filter='Counted/voices:64/blocks:10$'
+//   valgrind --tool=callgrind gw_plugin_bench --benchmark_filter='Counted/voices:64/blocks:10/'
 void BM_InstrumentHeldNotesCounted(benchmark::State& state)
 {
     const int voices = static_cast<int>(state.range(0));

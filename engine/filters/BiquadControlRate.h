@@ -48,8 +48,20 @@ void ProcessBiquadAtControlRate(Biquad& filter, const double* input, const doubl
         bool interpolate = frames - i >= kBiquadRun && filter.DesignedForResonance(res);
         double w[kBiquadRun];
         if (interpolate) {
-            for (int j = 0; j < kBiquadRun; ++j)
-                w[j] = filter.DesignFrequency(cutoff[i + j]);
+            // The three designs' frequencies first: most runs that cannot be interpolated show
+            // it there.
+            constexpr int kMiddle = kBiquadRun / 2, kLast = kBiquadRun - 1;
+            w[0] = filter.DesignFrequency(cutoff[i]);
+            w[kMiddle] = filter.DesignFrequency(cutoff[i + kMiddle]);
+            w[kLast] = filter.DesignFrequency(cutoff[i + kLast]);
+            const double reach = kBiquadRunMaxMove * w[0];
+            interpolate =
+                std::abs(w[kMiddle] - w[0]) <= reach && std::abs(w[kLast] - w[0]) <= reach;
+        }
+        if (interpolate) {
+            for (int j = 1; j < kBiquadRun - 1; ++j)
+                if (j != kBiquadRun / 2)
+                    w[j] = filter.DesignFrequency(cutoff[i + j]);
             const double limit = kBiquadRunMaxMove * w[0];
             bool moves = false;
             for (int j = 0; j < kBiquadRun; ++j) {
