@@ -645,8 +645,7 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
             double sats[kChunk];    // smoothed saturation
             double pans[kChunk];    // smoothed pan
             double cutoffs[kChunk]; // filter cutoff, 0..1
-            for (int i = 0; i < count; ++i)
-                lfoValues[k][i] = lfo[k].NextValue();
+            lfo[k].NextValues(lfoValues[k], count);
             const double* lfoChunk = lfoValues[k];
             SmoothToward(volumeSmoother[k], o.volume, volumes, count);
             SmoothToward(satSmoother[k], o.sat, sats, count);
