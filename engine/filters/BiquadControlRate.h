@@ -32,7 +32,7 @@ void ProcessBiquadAtControlRate(Biquad& filter, const double* input, const doubl
         constexpr Weights() : first(), middle(), last()
         {
             for (int j = 0; j < kBiquadRun; ++j) {
-                const double t = j, m = kBiquadRun / 2, e = kBiquadRun - 1;
+                const double t = j, m = kBiquadRun / 2.0, e = kBiquadRun - 1;
                 first[j] = (t - m) * (t - e) / (m * e);
                 middle[j] = t * (t - e) / (m * (m - e));
                 last[j] = t * (t - m) / (e * (e - m));

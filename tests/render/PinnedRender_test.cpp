@@ -57,7 +57,8 @@ Excerpt Render(int program)
     Excerpt e;
     e.peak = r.finite ? r.peak : std::nan("");
     for (int k = 0; k < kExcerptFrames; ++k) {
-        const auto frame = static_cast<size_t>(kExcerptStart + k * kExcerptStride);
+        const auto frame =
+            static_cast<size_t>(kExcerptStart) + static_cast<size_t>(k) * kExcerptStride;
         for (double v : {r.left[frame], r.right[frame]})
             e.samples.push_back(e.peak > 0.0 ? v / e.peak : 0.0);
     }
