@@ -127,3 +127,49 @@ BENCHMARK(BM_HeldDrumNotesPastTheirDecay)
     ->Arg(16)
     ->Arg(64)
     ->Unit(benchmark::kMicrosecond);
+
+// Fixed block counts for instruction counts under callgrind, where a timed run would take too
+// long: the difference of two counts is the cost of the blocks between them, without the set-up
+// and the warm-up.
+//   valgrind --tool=callgrind gw_plugin_bench --benchmark_filter='Counted/voices:64/blocks:10/'
+void BM_InstrumentHeldNotesCounted(benchmark::State& state)
+{
+    const int voices = static_cast<int>(state.range(0));
+    constexpr int kBlock = 512;
+    Rig rig(kBlock, voices);
+    for (auto _ : state) {
+        rig.Render();
+        benchmark::DoNotOptimize(rig.left[0]);
+    }
+    Report(state, kBlock);
+}
+BENCHMARK(BM_InstrumentHeldNotesCounted)
+    ->ArgNames({"voices", "blocks"})
+    ->Args({64, 10})
+    ->Iterations(10)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InstrumentHeldNotesCounted)
+    ->ArgNames({"voices", "blocks"})
+    ->Args({64, 40})
+    ->Iterations(40)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InstrumentHeldNotesCounted)
+    ->ArgNames({"voices", "blocks"})
+    ->Args({1, 10})
+    ->Iterations(10)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InstrumentHeldNotesCounted)
+    ->ArgNames({"voices", "blocks"})
+    ->Args({1, 40})
+    ->Iterations(40)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InstrumentHeldNotesCounted)
+    ->ArgNames({"voices", "blocks"})
+    ->Args({0, 10})
+    ->Iterations(10)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InstrumentHeldNotesCounted)
+    ->ArgNames({"voices", "blocks"})
+    ->Args({0, 40})
+    ->Iterations(40)
+    ->Unit(benchmark::kMicrosecond);

@@ -17,6 +17,30 @@ namespace Vorelan {
 template <typename Sample> class BiquadTweakedButterworthLP final : public IVlFilter {
 public:
     double Process(double input, double cutoff, double resonance) noexcept override;
+
+    // Process in three steps, for callers that make coefficients less often than every sample:
+    // the design frequency w (fraction of the rate) of a cutoff, the resonance as it is held,
+    // the coefficients for both (kept while they stand), one sample with the coefficients as
+    // they are.
+    Sample DesignFrequency(double cutoff) const noexcept
+    {
+        const Sample c = MapCutoffCurve(ClampNanToLow(cutoff, 0.0, 1.0), cutoffCurve);
+        Sample w = std::max(minimum, c * Sample(0.5) * scale);
+        if (rateScale != Sample(1))
+            w = std::min(w * rateScale, Sample(0.49));
+        return w;
+    }
+    static Sample HeldResonance(double resonance) noexcept
+    {
+        return ClampNanToLow(resonance, 0.0, 1.0);
+    }
+    void Design(Sample w, Sample res) noexcept;
+    // True while coefficients stand that were made for the resonance res (as it is held).
+    bool DesignedForResonance(Sample res) const noexcept
+    {
+        return designValid && res == designResonance && resonanceFactor == designFactor;
+    }
+    double Step(double input) noexcept;
     // Cutoffs are set as fractions of 44.1 kHz; at other rates they keep their frequency in Hz
     // (below 0.49 of the rate). A rate that is not a positive finite number is ignored.
     void SetSampleRate(double rate) override
@@ -50,12 +74,14 @@ template <typename Sample>
 inline double BiquadTweakedButterworthLP<Sample>::Process(double input, double cutoff,
                                                           double resonance) noexcept
 {
-    const Sample c = MapCutoffCurve(ClampNanToLow(cutoff, 0.0, 1.0), cutoffCurve);
-    const Sample res = ClampNanToLow(resonance, 0.0, 1.0);
+    Design(DesignFrequency(cutoff), HeldResonance(resonance));
+    return Step(input);
+}
+
+template <typename Sample>
+inline void BiquadTweakedButterworthLP<Sample>::Design(Sample w, Sample res) noexcept
+{
     const Sample sqrt2 = std::sqrt(Sample(2));
-    Sample w = std::max(minimum, c * Sample(0.5) * scale);
-    if (rateScale != Sample(1))
-        w = std::min(w * rateScale, Sample(0.49));
     // The coefficients depend on w and res alone: while both hold (a static cutoff), the last
     // ones stand, exactly as recomputing would give them.
     if (!(designValid && w == designW && res == designResonance &&
@@ -78,7 +104,11 @@ inline double BiquadTweakedButterworthLP<Sample>::Process(double input, double c
         designFactor = resonanceFactor;
         designValid = true;
     }
+}
 
+template <typename Sample>
+inline double BiquadTweakedButterworthLP<Sample>::Step(double input) noexcept
+{
     x = std::isfinite(input) ? Sample(input) : Sample(0);
     y = a0 * x + a1 * x1 + a2 * x2 - b1 * y1 - b2 * y2;
     if (!std::isfinite(y)) {

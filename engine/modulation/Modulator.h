@@ -44,6 +44,39 @@ public:
         return value;
     }
 
+    // NextValue for each of frames into out, the same sequence of phases. The sine is exact at
+    // every kSineRun-th sample and rotated by the increment in between (four multiplications
+    // instead of a polynomial); the rotation drifts by a few units in the last place at most.
+    void NextValues(double* out, int frames) noexcept
+    {
+        if (bypass || ratio == 0.0 || depth == 0.0 || shape != 0) {
+            for (int i = 0; i < frames; ++i)
+                out[i] = NextValue();
+            return;
+        }
+        double stepSin = 0.0, stepCos = 1.0; // rotation by one increment
+        SinCosCycles(increment, stepSin, stepCos);
+        for (int start = 0; start < frames; start += kSineRun) {
+            const int end = start + kSineRun < frames ? start + kSineRun : frames;
+            double sine = 0.0, cosine = 1.0;
+            SinCosCycles(phase, sine, cosine);
+            for (int i = start; i < end; ++i) {
+                const double v = sine * depth * scale;
+                value = std::isfinite(v) ? v : 0.0;
+                if ((polarity == kPositivePart && value < 0.0) ||
+                    (polarity == kNegativePart && value > 0.0))
+                    value = 0.0;
+                else if (polarity == kAbsolute && value < 0.0)
+                    value = -value;
+                out[i] = value;
+                phase = WrapPhase(phase + increment);
+                const double nextSine = sine * stepCos + cosine * stepSin;
+                cosine = cosine * stepCos - sine * stepSin;
+                sine = nextSine;
+            }
+        }
+    }
+
     // Keeps the frequency, recomputes the increment. Rates that are not positive and finite
     // are ignored.
     void SetSampleRate(double rate) override;
@@ -77,6 +110,15 @@ public:
     int polarity = kWhole;            // Polarity
 
 private:
+    static constexpr int kSineRun = 16;
+
+    // sin(2 pi t) and cos(2 pi t).
+    static void SinCosCycles(double t, double& sine, double& cosine) noexcept
+    {
+        sine = SinCycles(t);
+        cosine = SinCycles(t + 0.25);
+    }
+
     void UpdateIncrement() noexcept;
 };
 

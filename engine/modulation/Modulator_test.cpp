@@ -2,6 +2,7 @@
 #include "engine/modulation/FmModulator.h"
 #include "engine/modulation/Modulator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -109,6 +110,45 @@ TEST(Modulator, StoppedOrBypassedReturnsZeroAndKeepsItsState)
     lfo.Restart();
     EXPECT_EQ(lfo.phase, 0.0);
     EXPECT_EQ(lfo.value, 0.0);
+}
+
+// A run of values at once: the same phases and, through every signal type and at the fastest
+// rate, the same values within a few units in the last place; stopped or held, the same exactly.
+TEST(Modulator, NextValuesFollowsNextValue)
+{
+    struct Case {
+        double rate, signalType;
+        bool bypass;
+        int shape;
+    };
+    const Case cases[] = {
+        {1.0, 0.0, false, 0}, {0.37, 0.25, false, 0}, {0.05, 0.5, false, 0}, {1.0, 0.75, false, 0},
+        {0.6, 1.0, false, 0}, {0.0, 0.0, false, 0},   {0.5, 0.0, true, 0},   {0.5, 0.0, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rate " << c.rate << " type " << c.signalType);
+        Vorelan::Modulator one, run;
+        for (Vorelan::Modulator* lfo : {&one, &run}) {
+            lfo->SetSampleRate(44100.0);
+            lfo->SetRate(c.rate);
+            lfo->SetSignalType(c.signalType);
+            lfo->SetBypass(c.bypass);
+            lfo->depth = 0.8;
+            lfo->phase = 0.3;
+        }
+        one.shape = run.shape = 0;
+        one.NextValue(); // a last value for the held shape
+        run.NextValue();
+        one.shape = run.shape = c.shape;
+        std::vector<double> values(44100 + 37);
+        for (int start = 0; start < static_cast<int>(values.size()); start += 509)
+            run.NextValues(values.data() + start,
+                           std::min(509, static_cast<int>(values.size()) - start));
+        for (size_t i = 0; i < values.size(); ++i)
+            ASSERT_NEAR(values[i], one.NextValue(), 1e-14) << "sample " << i;
+        EXPECT_EQ(run.phase, one.phase);
+        EXPECT_NEAR(run.value, one.value, 1e-14);
+    }
 }
 
 TEST(Modulator, NonFiniteRatesNeverLatch)

@@ -538,6 +538,23 @@ void Note::UpdatePhases(const RunPlan& plan, double e, double bend) noexcept
     subPhase = WrapPhase(subPhase + subStep);
 }
 
+namespace {
+
+// smoother.Next(target) for each of frames into out. A smoother at its fixed point (a step gives
+// back the value it started from) stays there while the target holds, so the chunk is its value
+// throughout, exactly as the steps would give it.
+void SmoothToward(OnePoleSmoother& smoother, double target, double* out, int frames) noexcept
+{
+    if (smoother.keep * smoother.value + smoother.take * target == smoother.value) {
+        std::fill(out, out + frames, smoother.value);
+        return;
+    }
+    for (int i = 0; i < frames; ++i)
+        out[i] = smoother.Next(target);
+}
+
+} // namespace
+
 void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
                           double* filterSignal, double* scope, int frames) noexcept
 {
@@ -625,19 +642,26 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
             const int k = o.k;
             double* samples = oscBuffer[k].data + c0;
             double volumes[kChunk]; // smoothed oscillator volume
+            double sats[kChunk];    // smoothed saturation
             double pans[kChunk];    // smoothed pan
             double cutoffs[kChunk]; // filter cutoff, 0..1
+            lfo[k].NextValues(lfoValues[k], count);
+            const double* lfoChunk = lfoValues[k];
+            SmoothToward(volumeSmoother[k], o.volume, volumes, count);
+            SmoothToward(satSmoother[k], o.sat, sats, count);
+            // May leave 0..1; the pan law then inverts one side. Without LFO to pan the target
+            // is exactly the pan (l * 0 * 0.5 is a zero, and adding a zero to it gives it back).
+            if (o.lfoToPan == 0.0) {
+                SmoothToward(panSmoother[k], o.pan, pans, count);
+            } else {
+                for (int i = 0; i < count; ++i)
+                    pans[i] = panSmoother[k].Next(lfoChunk[i] * o.lfoToPan * 0.5 + o.pan);
+            }
             for (int i = 0; i < count; ++i) {
                 double x = samples[i];
-                const double l = lfo[k].NextValue();
-                lfoValues[k][i] = l;
-
-                volumes[i] = volumeSmoother[k].Next(o.volume);
-                const double sat = satSmoother[k].Next(o.sat);
-                // May leave 0..1; the pan law then inverts one side.
-                pans[i] = panSmoother[k].Next(l * o.lfoToPan * 0.5 + o.pan);
-                if (sat > 0.0)
-                    x = OscillatorSoftClip(x, sat);
+                const double l = lfoChunk[i];
+                if (sats[i] > 0.0)
+                    x = OscillatorSoftClip(x, sats[i]);
 
                 const double cutoff =
                     std::clamp(o.cutoff * envelopeG[i] * (1.0 + l * o.lfoToFilter), 0.0, 1.0);

@@ -587,8 +587,8 @@ TEST(Note, MixWritesEnvelopeSignalsAndLfoScope)
     lfo.depth = 1.0;
     lfo.SetRate(0.5);
     for (int f = 0; f < VoiceRig::kBlock; ++f) {
-        EXPECT_DOUBLE_EQ(scope[f * 5], lfo.NextValue()) << f;
-        EXPECT_EQ(scope[f * 5 + 1], 0.0);  // oscillator 2 is off
-        EXPECT_EQ(scope[f * 5 + 3], -9.0); // slots 3 and 4 are not the voice's
+        EXPECT_NEAR(scope[f * 5], lfo.NextValue(), 1e-14) << f; // rotated between exact sines
+        EXPECT_EQ(scope[f * 5 + 1], 0.0);                       // oscillator 2 is off
+        EXPECT_EQ(scope[f * 5 + 3], -9.0);                      // slots 3 and 4 are not the voice's
     }
 }

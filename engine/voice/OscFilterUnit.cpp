@@ -1,6 +1,7 @@
 #include "engine/voice/OscFilterUnit.h"
 
 #include "engine/core/ChoiceIndex.h"
+#include "engine/filters/BiquadControlRate.h"
 #include "engine/filters/FilterInput.h"
 
 #include <cmath>
@@ -129,9 +130,11 @@ void RunSlot(OscFilterBank& bank, int slot, const double* input, const double* c
     case 2:
         return RunFilter(bank.cascadeBandPass, input, cutoff, resonance, output, frames);
     case 3:
-        return RunFilter(bank.biquadHighPass, input, cutoff, resonance, output, frames);
+        return ProcessBiquadAtControlRate(bank.biquadHighPass, input, cutoff, resonance, output,
+                                          frames);
     case 4:
-        return RunFilter(bank.biquadLowPass, input, cutoff, resonance, output, frames);
+        return ProcessBiquadAtControlRate(bank.biquadLowPass, input, cutoff, resonance, output,
+                                          frames);
     default:
         return RunFilter(bank.cascadeLowPass, input, cutoff, resonance, output, frames);
     }
@@ -149,6 +152,14 @@ void OscFilterUnit::ProcessBlock(const double* input, const double* cutoff, doub
         double right[kPiece];
         RunSlot(bank1, leftSlot, input + start, cutoff + start, resonance, left, n);
         RunSlot(bank2, rightSlot, input + start, cutoff + start, resonance, right, n);
+        // At its fixed point the smoother stays put while the target holds: its steps are
+        // skipped, the mix is the same.
+        if (balance.keep * balance.value + balance.take * balanceTarget == balance.value) {
+            const double b = balance.value;
+            for (int i = 0; i < n; ++i)
+                output[start + i] = (1.0 - b) * left[i] + b * right[i];
+            continue;
+        }
         for (int i = 0; i < n; ++i) {
             const double b = balance.Next(balanceTarget);
             output[start + i] = (1.0 - b) * left[i] + b * right[i];

@@ -43,8 +43,10 @@ public:
 
     double ProcessSample(double input, double cutoff, double resonance) noexcept;
 
-    // ProcessSample over frames: output[i] = ProcessSample(input[i], cutoff[i], resonance), the
-    // same values, with each side's filter run over the frames in one loop. output may be input.
+    // ProcessSample over frames: output[i] = ProcessSample(input[i], cutoff[i], resonance), with
+    // each side's filter run over the frames in one loop. output may be input. The cascade types
+    // give the same values; the Butterworth types make their coefficients at a control rate
+    // where the cutoff moves slowly (ProcessBiquadAtControlRate), some 130 dB below the peak.
     void ProcessBlock(const double* input, const double* cutoff, double resonance, double* output,
                       int frames) noexcept;
 

@@ -1,0 +1,155 @@
+#include "engine/filters/BiquadControlRate.h"
+
+#include "engine/filters/BiquadTweakedButterworthHP.h"
+#include "engine/filters/BiquadTweakedButterworthLP.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Vorelan::BiquadTweakedButterworthHP;
+using Vorelan::BiquadTweakedButterworthLP;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kFrames = 44100 / 2;
+constexpr int kBlock = 64; // as the oscillator filter unit hands them over
+
+struct Sweep {
+    const char* name;
+    double cutoff;     // centre, normalised
+    double lfoDepth;   // relative swing of the cutoff
+    double lfoHz;      // at 44.1 kHz
+    double resonance;  // before the change
+    double resonance2; // from the middle of the render on
+    int curve;         // cutoff mapping
+};
+
+std::vector<double> Input()
+{
+    std::vector<double> x(kFrames);
+    double phase = 0.0;
+    unsigned noise = 1;
+    for (double& v : x) {
+        phase += 110.0 / 44100.0;
+        phase -= std::floor(phase);
+        noise = noise * 1664525u + 1013904223u;
+        v = 2.0 * phase - 1.0 + 0.1 * (double(noise >> 8) / double(1u << 24) - 0.5);
+    }
+    return x;
+}
+
+std::vector<double> Cutoffs(const Sweep& s)
+{
+    std::vector<double> c(kFrames);
+    for (int i = 0; i < kFrames; ++i)
+        c[i] = std::clamp(s.cutoff * (1.0 + s.lfoDepth * std::sin(2 * kPi * s.lfoHz * i / 44100.0)),
+                          0.0, 1.0);
+    return c;
+}
+
+// The same filter run sample by sample (the exact design) and at the control rate, block by
+// block with the resonance switched half-way; both outputs.
+template <typename Filter>
+void Render(const Sweep& s, const std::vector<double>& x, const std::vector<double>& cutoffs,
+            std::vector<double>& exact, std::vector<double>& fast)
+{
+    Filter a, b;
+    a.cutoffCurve = b.cutoffCurve = s.curve;
+    exact.assign(kFrames, 0.0);
+    fast.assign(kFrames, 0.0);
+    for (int start = 0; start < kFrames; start += kBlock) {
+        const int n = std::min(kBlock, kFrames - start);
+        const double res = start < kFrames / 2 ? s.resonance : s.resonance2;
+        for (int i = start; i < start + n; ++i)
+            exact[i] = a.Process(x[i], cutoffs[i], res);
+        Vorelan::ProcessBiquadAtControlRate(b, x.data() + start, cutoffs.data() + start, res,
+                                            fast.data() + start, n);
+    }
+}
+
+double WorstRelativeToPeak(const std::vector<double>& exact, const std::vector<double>& fast)
+{
+    double peak = 0.0, worst = 0.0;
+    for (size_t i = 0; i < exact.size(); ++i) {
+        peak = std::max(peak, std::abs(exact[i]));
+        worst = std::max(worst, std::abs(exact[i] - fast[i]));
+    }
+    return worst / peak;
+}
+
+// Slow and fast LFOs, low and high cutoffs, high resonance, every cutoff curve, a resonance
+// change: the control-rate run stays within -120 dB of peak of the exact design.
+TEST(BiquadControlRate, StaysWithin120DbOfTheExactDesign)
+{
+    const Sweep sweeps[] = {
+        {"slow LFO", 0.3, 0.3, 0.5, 0.0, 0.0, 0},
+        {"heavy patch LFO", 0.6, 0.3, 15.0, 0.3, 0.3, 0},
+        {"fast LFO", 0.4, 0.9, 20.0, 0.5, 0.5, 0},
+        {"low cutoff", 0.01, 0.5, 3.0, 0.0, 0.0, 0},
+        {"low cutoff, cubed", 0.2, 0.5, 3.0, 0.0, 0.0, 2},
+        {"high resonance", 0.2, 0.2, 2.0, 0.95, 0.95, 1},
+        {"resonance change", 0.5, 0.1, 1.0, 0.1, 0.8, 0},
+        {"at the top, clamped", 0.98, 0.1, 5.0, 0.2, 0.2, 0},
+        {"static", 0.5, 0.0, 0.0, 0.4, 0.4, 0},
+    };
+    const std::vector<double> x = Input();
+    for (const Sweep& s : sweeps) {
+        SCOPED_TRACE(s.name);
+        const std::vector<double> cutoffs = Cutoffs(s);
+        std::vector<double> exact, fast;
+        Render<BiquadTweakedButterworthLP<double>>(s, x, cutoffs, exact, fast);
+        EXPECT_LE(WorstRelativeToPeak(exact, fast), 1e-6) << "low-pass";
+        Render<BiquadTweakedButterworthHP<double>>(s, x, cutoffs, exact, fast);
+        EXPECT_LE(WorstRelativeToPeak(exact, fast), 1e-6) << "high-pass";
+    }
+}
+
+// Where interpolation would be heard the design is exact: a fresh filter, an envelope's attack
+// sweeping the cutoff, a resonance changed from one block to the next.
+TEST(BiquadControlRate, DesignsExactlyForAFreshFilterAFastSweepAndANewResonance)
+{
+    const std::vector<double> x = Input();
+    std::vector<double> cutoffs(kFrames);
+    for (int i = 0; i < kFrames; ++i)
+        cutoffs[i] = std::min(1.0, 0.01 + i * 0.0033); // 0.01 to 1 in 300 samples, then held
+    BiquadTweakedButterworthLP<double> a, b;
+    std::vector<double> fast(kBlock);
+    for (int start = 0; start < 1024; start += kBlock) {
+        const double res = start < 512 ? 0.2 : 0.6;
+        Vorelan::ProcessBiquadAtControlRate(b, x.data() + start, cutoffs.data() + start, res,
+                                            fast.data(), kBlock);
+        for (int i = 0; i < kBlock; ++i)
+            ASSERT_EQ(fast[i], a.Process(x[start + i], cutoffs[start + i], res))
+                << "frame " << start + i;
+    }
+}
+
+// A non-finite output resets the filter in the middle of a run; it starts clean, as the exact
+// design does.
+TEST(BiquadControlRate, ANonFiniteOutputResetsAsTheExactDesignDoes)
+{
+    std::vector<double> x = Input();
+    std::vector<double> cutoffs(kBlock * 4, 0.5);
+    BiquadTweakedButterworthLP<double> a, b;
+    std::vector<double> fast(kBlock);
+    for (int start = 0; start < kBlock * 4; start += kBlock) {
+        if (start == kBlock * 2) { // coefficients that blow up: written from outside
+            a.b1 = b.b1 = std::numeric_limits<double>::max();
+        }
+        Vorelan::ProcessBiquadAtControlRate(b, x.data() + start, cutoffs.data() + start, 0.3,
+                                            fast.data(), kBlock);
+        for (int i = 0; i < kBlock; ++i) {
+            const double expected = a.Process(x[start + i], cutoffs[start + i], 0.3);
+            ASSERT_TRUE(std::isfinite(fast[i]));
+            ASSERT_EQ(fast[i], expected) << "frame " << start + i;
+        }
+    }
+}
+
+} // namespace
