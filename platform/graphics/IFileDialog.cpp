@@ -12,17 +12,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Colours of the instrument's panels: dark steel with light lines.
-constexpr IArgbColour kShade{110, 0, 0, 0};
-constexpr IArgbColour kBorder{255, 150, 156, 164};
-constexpr IArgbColour kPanel{255, 44, 47, 52};
-constexpr IArgbColour kTitleBar{255, 26, 28, 31};
-constexpr IArgbColour kWell{255, 18, 19, 21};
-constexpr IArgbColour kSelectedRow{255, 58, 92, 128};
-constexpr IArgbColour kButton{255, 70, 75, 82};
+// Colours of the instrument's panels: dark steel, black wells, orange titles, blue for the
+// button that acts.
+constexpr IArgbColour kShadow{255, 6, 7, 9};
+constexpr IArgbColour kBorder{255, 86, 94, 106};
+constexpr IArgbColour kPanel{255, 40, 44, 52};
+constexpr IArgbColour kTitleBar{255, 24, 27, 32};
+constexpr IArgbColour kTitleText{255, 255, 154, 60};
+constexpr IArgbColour kWell{255, 8, 10, 13};
+constexpr IArgbColour kSelectedRow{255, 51, 89, 133};
+constexpr IArgbColour kButton{255, 64, 70, 78};
+constexpr IArgbColour kActionButton{255, 68, 112, 163};
 constexpr IArgbColour kText{255, 235, 235, 235};
-constexpr IArgbColour kDimText{255, 160, 166, 174};
-constexpr IArgbColour kFolderText{255, 240, 200, 110};
+constexpr IArgbColour kDimText{255, 150, 158, 168};
+constexpr IArgbColour kFolderText{255, 255, 190, 110};
 constexpr IArgbColour kNoticeText{255, 255, 110, 90};
 
 constexpr int kMargin = 12;  // pixels from the frame to its contents
@@ -74,10 +77,11 @@ std::string Fit(const IGraphics& g, const ITextStyle& style, const std::string& 
     return "...";
 }
 
-void DrawButton(IGraphics& g, const IRECT& r, const std::string& text, const ITextStyle& style)
+void DrawButton(IGraphics& g, const IRECT& r, const std::string& text, const ITextStyle& style,
+                const IArgbColour& face = kButton)
 {
     g.FillRectangle(kBorder, r);
-    g.FillRectangle(kButton, IRECT(r.L + 1, r.T + 1, r.R - 1, r.B - 1));
+    g.FillRectangle(face, IRECT(r.L + 1, r.T + 1, r.R - 1, r.B - 1));
     g.DrawTextInRect(style, text, IRECT(r.L, r.T + (r.H() - style.size) / 2, r.R, r.B));
 }
 
@@ -434,7 +438,8 @@ void IFileDialog::Finish(EState result)
 
 void IFileDialog::Paint(IGraphics& g) const
 {
-    const ITextStyle title(13, kText, "Arial", ITextStyle::kWeightBold, ITextStyle::kAlignNear);
+    const ITextStyle title(13, kTitleText, "Arial", ITextStyle::kWeightBold,
+                           ITextStyle::kAlignNear);
     const ITextStyle text(13, kText, "Arial", ITextStyle::kWeightNormal, ITextStyle::kAlignNear);
     const ITextStyle dim(13, kDimText, "Arial", ITextStyle::kWeightNormal, ITextStyle::kAlignNear);
     const ITextStyle folderText(13, kFolderText, "Arial", ITextStyle::kWeightNormal,
@@ -444,10 +449,11 @@ void IFileDialog::Paint(IGraphics& g) const
     const ITextStyle button(13, kText, "Arial", ITextStyle::kWeightNormal,
                             ITextStyle::kAlignCenter);
 
-    g.FillRectangle(kBorder, frame);
-    g.FillRectangle(kPanel, IRECT(frame.L + 1, frame.T + 1, frame.R - 1, frame.B - 1));
-    g.FillRectangle(kTitleBar, IRECT(frame.L + 1, frame.T + 1, frame.R - 1, frame.T + kTitleH));
-    g.DrawTextInRect(title, action == EAction::kSave ? "Save Program File" : "Load Program File",
+    g.FillRectangle(kShadow, frame);
+    g.FillRectangle(kBorder, IRECT(frame.L + 1, frame.T + 1, frame.R - 1, frame.B - 1));
+    g.FillRectangle(kPanel, IRECT(frame.L + 2, frame.T + 2, frame.R - 2, frame.B - 2));
+    g.FillRectangle(kTitleBar, IRECT(frame.L + 2, frame.T + 2, frame.R - 2, frame.T + kTitleH));
+    g.DrawTextInRect(title, action == EAction::kSave ? "SAVE FILE" : "LOAD FILE",
                      IRECT(frame.L + kMargin, frame.T + 4, frame.R - kMargin, frame.T + kTitleH));
 
     const IRECT up = UpButtonRect();
@@ -512,18 +518,19 @@ void IFileDialog::Paint(IGraphics& g) const
     g.FillRectangle(kText, IRECT(caretX, field.T + 4, caretX + 1, field.B - 4));
 
     DrawButton(g, CancelButtonRect(), "Cancel", button);
-    DrawButton(g, OkButtonRect(), action == EAction::kSave ? "Save" : "Load", button);
+    DrawButton(g, OkButtonRect(), action == EAction::kSave ? "Save" : "Load", button,
+               kActionButton);
 
     if (askingToReplace) {
         const IRECT q = QuestionRect();
-        g.FillRectangle(kShade, frame);
-        g.FillRectangle(kBorder, q);
-        g.FillRectangle(kPanel, IRECT(q.L + 1, q.T + 1, q.R - 1, q.B - 1));
+        g.FillRectangle(kShadow, q);
+        g.FillRectangle(kBorder, IRECT(q.L + 1, q.T + 1, q.R - 1, q.B - 1));
+        g.FillRectangle(kPanel, IRECT(q.L + 2, q.T + 2, q.R - 2, q.B - 2));
         const std::string file = fs::path(pending).filename().string();
         g.DrawTextInRect(text, Fit(g, text, "\"" + file + "\" already exists.", q.W() - 24),
                          IRECT(q.L + kMargin, q.T + 14, q.R - kMargin, q.B));
         g.DrawTextInRect(text, "Replace it?", IRECT(q.L + kMargin, q.T + 34, q.R - kMargin, q.B));
         DrawButton(g, KeepButtonRect(), "Cancel", button);
-        DrawButton(g, ReplaceButtonRect(), "Replace", button);
+        DrawButton(g, ReplaceButtonRect(), "Replace", button, kActionButton);
     }
 }

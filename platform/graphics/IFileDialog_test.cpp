@@ -225,7 +225,7 @@ TEST_F(FileDialog, IsDrawnOverTheControlsWithoutTheInstanceLock)
     Ask(1, [&] {
         const IRECT r = Dialog().Rect();
         // The frame's light line is in the draw bitmap.
-        EXPECT_EQ(graphics.GetDrawBitmap().GetPixel(r.L, r.MH()), 0xFF969CA4u);
+        EXPECT_EQ(graphics.GetDrawBitmap().GetPixel(r.L + 1, r.MH()), 0xFF565E6Au);
         // Another thread (the host's audio) can take the instance lock while it is open.
         std::thread audio([&] {
             if (plug.GetInstanceLock().try_lock()) {
