@@ -146,7 +146,7 @@ crt::FileResult GroxWenlo::SaveCurveCsv(const std::string& path)
 
 std::string GroxWenlo::UserFileFolder()
 {
-    const std::string folder = Vorelan::WaveformProvider::DefaultBaseFolder();
+    std::string folder = Vorelan::WaveformProvider::DefaultBaseFolder();
     if (!folder.empty()) {
         // A dialog that cannot start there starts at the nearest folder that exists.
         std::error_code error;

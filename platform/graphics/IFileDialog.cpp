@@ -69,7 +69,7 @@ std::string Fit(const IGraphics& g, const ITextStyle& style, const std::string& 
             }
             cut.erase(n);
         }
-        const std::string shown = keepEnd ? "..." + cut : cut + "...";
+        std::string shown = keepEnd ? "..." + cut : cut + "...";
         if (g.MeasureText(style, shown) <= width) {
             return shown;
         }

@@ -90,6 +90,7 @@ gw_test::Stereo PlayChord(GroxWenlo& plug)
 std::vector<double> ParameterValues(GroxWenlo& plug)
 {
     std::vector<double> values;
+    values.reserve(static_cast<size_t>(plug.NParams()));
     for (int id = 0; id < plug.NParams(); ++id)
         values.push_back(plug.GetParam(id)->Value());
     return values;

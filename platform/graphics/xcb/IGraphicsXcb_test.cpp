@@ -353,7 +353,7 @@ TEST_F(XcbWindow, FileDialogIsDrawnInTheWindowWhenNoPortalAnswers)
         Later(400);
         const std::vector<uint32_t> shot = user.Screenshot(bigParent, 640, 480);
         const IRECT frame = layout.Rect();
-        const auto at = static_cast<size_t>(frame.MH() * 640 + frame.L + 1);
+        const size_t at = static_cast<size_t>(frame.MH()) * 640 + static_cast<size_t>(frame.L) + 1;
         sawDialog = at < shot.size() && (shot[at] & 0xFFFFFFu) == 0x565E6Au;
         for (uint32_t key : {uint32_t{'k'}, uint32_t{'i'}, uint32_t{'c'}, uint32_t{'k'}})
             user.Key(key);
