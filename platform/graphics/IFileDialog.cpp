@@ -254,6 +254,7 @@ void IFileDialog::OnMouseDown(int x, int y)
     if (state != EState::kOpen) {
         return;
     }
+    folderAtLastPress = folder;
     if (askingToReplace) {
         if (ReplaceButtonRect().Contains(x, y)) {
             askingToReplace = false;
@@ -300,12 +301,18 @@ void IFileDialog::OnMouseDblClick(int x, int y)
         return;
     }
     const int index = askingToReplace ? -1 : EntryAt(x, y);
-    if (index >= 0 && !entries[static_cast<size_t>(index)].isFolder) {
-        OnMouseDown(x, y);
-        Choose();
+    // The first press of a double click on a folder entered it: the second lands on whatever
+    // row of the new folder lies under the pointer, which the user never aimed at.
+    if (index >= 0 && folder == folderAtLastPress) {
+        if (!entries[static_cast<size_t>(index)].isFolder) {
+            OnMouseDown(x, y);
+            Choose();
+        }
         return;
     }
-    OnMouseDown(x, y); // a second click anywhere else acts as one more click
+    if (index < 0) {
+        OnMouseDown(x, y); // a second click elsewhere acts as one more click
+    }
 }
 
 void IFileDialog::OnMouseWheel(int x, int y, int steps)

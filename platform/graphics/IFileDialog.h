@@ -93,7 +93,8 @@ private:
 
     EAction action;
     std::string extensions;
-    std::string folder; // absolute, no trailing '/' except the root
+    std::string folder;            // absolute, no trailing '/' except the root
+    std::string folderAtLastPress; // where the previous press landed, for double clicks
     std::vector<Entry> entries;
     int firstRow = 0; // index of the entry in the list's top row
     int selected = -1;

@@ -110,11 +110,22 @@ TEST_F(FileDialog, ListsFoldersThenMatchingFilesAndMovesBetweenFolders)
 
 TEST_F(FileDialog, DoubleClickOnAFileChoosesItAndTypedFolderNamesAreEntered)
 {
+    Touch(root / "Bass.d" / "sub.vl");
     EXPECT_EQ(Ask(0,
                   [&] {
                       graphics.Type("drums"); // Enter on a folder's name goes into it
                       EXPECT_EQ(Dialog().Folder(), (root / "drums").string());
                       EXPECT_EQ(Dialog().NameField(), "");
+                      // A double click on a folder enters it once and picks nothing inside.
+                      graphics.Click(Centre(Dialog().UpButtonRect()).L,
+                                     Centre(Dialog().UpButtonRect()).T);
+                      // (Bass.d/sub.vl lies in the row under the pointer once inside.)
+                      const IRECT bass = Centre(Dialog().EntryRect(IndexOf("Bass.d")));
+                      graphics.DoubleClick(bass.L, bass.T);
+                      EXPECT_EQ(Dialog().Folder(), (root / "Bass.d").string());
+                      EXPECT_EQ(Dialog().State(), IFileDialog::EState::kOpen);
+                      EXPECT_EQ(Dialog().NameField(), "");
+                      graphics.Type("../drums");
                       const IRECT row = Centre(Dialog().EntryRect(0));
                       graphics.DoubleClick(row.L, row.T);
                   }),
