@@ -23,8 +23,47 @@ void IVlHostInfoText::UpdateText(double sampleRate, double tempo, int blockSize)
 
 bool IVlHostInfoText::Paint(IGraphics& graphics)
 {
-    if (plug == nullptr)
+    if (!notice.empty())
+        SetTextFromPlug(FitNotice(graphics));
+    else if (plug != nullptr)
+        UpdateText(plug->GetSampleRate(), plug->HostTempo(), plug->GetBlockSize());
+    else
         return false;
-    UpdateText(plug->GetSampleRate(), plug->HostTempo(), plug->GetBlockSize());
     return ITextControl::Paint(graphics);
+}
+
+void IVlHostInfoText::IdleTick()
+{
+    if (noticeTicksLeft > 0 && --noticeTicksLeft == 0) {
+        notice.clear();
+        MarkDirty(false);
+    }
+}
+
+std::string IVlHostInfoText::FitNotice(const IGraphics& graphics) const
+{
+    const ITextStyle style = GetTextStyle();
+    if (graphics.MeasureText(style, notice) <= rect.W())
+        return notice;
+    // Cut on a character boundary so that it stays inside the line.
+    std::string body = notice;
+    while (!body.empty()) {
+        body.pop_back();
+        while (!body.empty() && (static_cast<unsigned char>(body.back()) & 0xC0) == 0x80)
+            body.pop_back();
+        if (!body.empty() && (static_cast<unsigned char>(body.back()) & 0xC0) == 0xC0)
+            body.pop_back();
+        if (graphics.MeasureText(style, body + "...") <= rect.W())
+            break;
+    }
+    return body + "...";
+}
+
+void IVlHostInfoText::ShowNotice(const std::string& text)
+{
+    notice = text;
+    if (!text.empty())
+        SetTextFromPlug(text);
+    noticeTicksLeft = text.empty() ? 0 : kNoticeTicks;
+    MarkDirty(false);
 }

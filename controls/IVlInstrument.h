@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/crt/FileResult.h"
+
+#include <string>
+
 // What the editor's own controls ask of the instrument beyond the plug-in base: pages, the
 // render hand-offs, the level display's data and the current program's values. The instrument
 // implements it; the controls keep a pointer (not owned) that outlives them.
@@ -39,4 +43,16 @@ public:
     virtual double ProgramValue(int id) const noexcept = 0;
     // Stores into the current program block under the instance lock (ids 0..139 only).
     virtual void StoreProgramValue(int id, double value) = 0;
+
+    // ---- Program files (the program file selector) ----
+    // The current program to a program text file, or a program text file as the current
+    // program. A failure changes nothing and says why. The instance lock is held only while the
+    // instrument's state is copied or changed, never during the disk work.
+    virtual crt::FileResult SaveProgramFile(const std::string& path) = 0;
+    virtual crt::FileResult LoadProgramFile(const std::string& path) = 0;
+    // Where file dialogs start: the user data folder, made when missing; empty when unknown.
+    virtual std::string UserFileFolder() = 0;
+    // Shows text in the editor's info bar for a few seconds (why a file could not be saved or
+    // loaded); an empty text takes an earlier one away.
+    virtual void ShowFileNotice(const std::string& text) = 0;
 };

@@ -141,7 +141,7 @@ public:
     // under the current preset's name (empty when the current index lies outside the slots),
     // with the first stage's curve and oscillator 1's current waveform. Replaces the file
     // atomically.
-    crt::FileResult SaveProgramFile(const std::string& path);
+    crt::FileResult SaveProgramFile(const std::string& path) override;
 
     // Loads a program text file as the current program: parameters the file does not name take
     // the constructor program's values; every parameter takes its value without telling the host
@@ -149,12 +149,26 @@ public:
     // values); then links and tempo sync follow, the file's curve (when it holds one with all
     // 512 points) goes into both stages, and the current preset slot stores the result under
     // the file's name (an empty name keeps the slot's). The host hears of the changed presets.
-    crt::FileResult LoadProgramFile(const std::string& path);
+    crt::FileResult LoadProgramFile(const std::string& path) override;
 
     // The drawn curve as a CSV file (Vorelan::CurveCsvFile): import into both stages, or export
     // of the first stage's curve. Both refuse a path without ".csv" or ".CSV".
     crt::FileResult LoadCurveCsv(const std::string& path);
     crt::FileResult SaveCurveCsv(const std::string& path);
+
+    // The curve menu's import and export rows: a file dialog for ".csv" files (starting where
+    // the last one ended, at first in the user data folder), then LoadCurveCsv or SaveCurveCsv
+    // with the chosen file; a failure is shown in the info bar. A cancelled dialog does nothing
+    // and gives success. The curve displays are redrawn after an import.
+    crt::FileResult ImportCurveFile();
+    crt::FileResult ExportCurveFile();
+
+    // $XDG_DATA_HOME/GroxWenlo (or ~/.local/share/GroxWenlo), made when missing; empty when
+    // neither variable is usable.
+    std::string UserFileFolder() override;
+    // The notice line of the info bar (see IVlHostInfoText::ShowNotice); nothing without an
+    // editor.
+    void ShowFileNotice(const std::string& text) override;
 
     // Clamps n values to [-1, 1] in place.
     static void ClipBuffer(double* data, int n) noexcept;
@@ -290,6 +304,7 @@ private:
     bool loadingState = false;    // a whole state is being applied: links and tempo sync wait
     int reportingSyncedRate = -1; // the synced rate whose replacement is being reported, or -1
     std::string hostLine;         // format and host, as identified
+    std::string curveFileFolder;  // where the curve file dialogs start; GUI thread
 
     EditorTextStyles textStyles = EditorTextStyles::Make();
     EditorControls editorControls; // pages and kept controls, owned by the window

@@ -1,14 +1,18 @@
 #include "plugin/GroxWenlo.h"
 #include "plugin/ParameterTable.h"
 
+#include "controls/IVlHostInfoText.h"
 #include "engine/distortion/CurveTextParser.h"
+#include "engine/oscillators/WaveformProvider.h"
 #include "platform/crt/AtomicFileWriter.h"
 #include "platform/crt/RegularFileReader.h"
+#include "platform/graphics/IGraphics.h"
 #include "programs/CurveCsvFile.h"
 #include "programs/SynthProgram.h"
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <new>
 
 namespace {
@@ -138,4 +142,55 @@ crt::FileResult GroxWenlo::SaveCurveCsv(const std::string& path)
     } catch (const std::bad_alloc&) {
         return OutOfMemory(path);
     }
+}
+
+std::string GroxWenlo::UserFileFolder()
+{
+    std::string folder = Vorelan::WaveformProvider::DefaultBaseFolder();
+    if (!folder.empty()) {
+        // A dialog that cannot start there starts at the nearest folder that exists.
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+    }
+    return folder;
+}
+
+void GroxWenlo::ShowFileNotice(const std::string& text)
+{
+    if (editorControls.hostInfo != nullptr)
+        editorControls.hostInfo->ShowNotice(text);
+}
+
+crt::FileResult GroxWenlo::ImportCurveFile()
+{
+    if (graphics == nullptr)
+        return crt::FileResult::Failure("The editor is not open.");
+    if (curveFileFolder.empty())
+        curveFileFolder = UserFileFolder();
+    std::string fileName;
+    graphics->AskForFile(fileName, 0, curveFileFolder, "csv");
+    if (fileName.empty())
+        return crt::FileResult::Success();
+    crt::FileResult result = LoadCurveCsv(fileName);
+    ShowFileNotice(result ? std::string() : result.reason);
+    if (result)
+        for (IControl* display : {editorControls.curveEditor, editorControls.curvePreview})
+            if (display != nullptr)
+                display->MarkDirty(false);
+    return result;
+}
+
+crt::FileResult GroxWenlo::ExportCurveFile()
+{
+    if (graphics == nullptr)
+        return crt::FileResult::Failure("The editor is not open.");
+    if (curveFileFolder.empty())
+        curveFileFolder = UserFileFolder();
+    std::string fileName;
+    graphics->AskForFile(fileName, 1, curveFileFolder, "csv");
+    if (fileName.empty())
+        return crt::FileResult::Success();
+    crt::FileResult result = SaveCurveCsv(fileName);
+    ShowFileNotice(result ? std::string() : result.reason);
+    return result;
 }

@@ -3,6 +3,7 @@
 #include "controls/IVlInstrument.h"
 
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,18 @@ public:
         return found == program.end() ? 0.0 : found->second;
     }
     void StoreProgramValue(int id, double value) override { program[id] = value; }
+    crt::FileResult SaveProgramFile(const std::string& path) override
+    {
+        savedFiles.push_back(path);
+        return fileResult;
+    }
+    crt::FileResult LoadProgramFile(const std::string& path) override
+    {
+        loadedFiles.push_back(path);
+        return fileResult;
+    }
+    std::string UserFileFolder() override { return userFolder; }
+    void ShowFileNotice(const std::string& text) override { notices.push_back(text); }
 
     int page = 0;
     std::vector<int> pagesShown;
@@ -55,6 +68,11 @@ public:
     double levelRight = 0.0;
     int decays = 0;
     std::map<int, double> program;
+    crt::FileResult fileResult;           // what the file calls answer
+    std::vector<std::string> savedFiles;  // paths given to SaveProgramFile
+    std::vector<std::string> loadedFiles; // paths given to LoadProgramFile
+    std::string userFolder;
+    std::vector<std::string> notices;
 };
 
 } // namespace controls_testing

@@ -236,6 +236,9 @@ IRECT IGraphics::Draw()
             area = area.Union(controls[i]->GetDrawRECT());
         }
     }
+    if (fileDialog && fileDialog->IsDirty()) {
+        area = area.Union(fileDialog->Rect());
+    }
     area = area.Intersect(IRECT(0, 0, width, height));
     if (area.Empty()) {
         for (size_t i = 0; i < controls.size(); ++i) {
@@ -270,6 +273,12 @@ IRECT IGraphics::Draw()
         }
     }
     clip = IRECT(0, 0, width, height);
+    if (fileDialog && (fileDialog->IsDirty() || area.Intersects(fileDialog->Rect()))) {
+        // Always whole: the dialog lies over everything, and what it covers painted again.
+        fileDialog->Paint(*this);
+        fileDialog->Clean();
+        area = area.Union(fileDialog->Rect());
+    }
     return area;
 }
 
@@ -450,6 +459,10 @@ IControl* IGraphics::GetCapturedControl() const noexcept
 
 void IGraphics::OnMouseDown(int x, int y, const IMouseMod& mod)
 {
+    if (fileDialog) {
+        fileDialog->OnMouseDown(x, y);
+        return;
+    }
     if (textEntry && !textEntry->rect.Contains(x, y)) {
         CommitTextEntry();
     } else if (textEntry) {
@@ -467,6 +480,10 @@ void IGraphics::OnMouseDown(int x, int y, const IMouseMod& mod)
 
 void IGraphics::OnMouseUp(int x, int y, const IMouseMod& mod)
 {
+    if (fileDialog) {
+        capturedIdx = -1;
+        return;
+    }
     IControl* control = GetControl(capturedIdx);
     capturedIdx = -1;
     lastMouseX = x;
@@ -478,7 +495,7 @@ void IGraphics::OnMouseUp(int x, int y, const IMouseMod& mod)
 
 void IGraphics::OnMouseDrag(int x, int y, const IMouseMod& mod)
 {
-    IControl* control = GetControl(capturedIdx);
+    IControl* control = fileDialog ? nullptr : GetControl(capturedIdx);
     const int dX = x - lastMouseX;
     const int dY = y - lastMouseY;
     if (control == nullptr || (dX == 0 && dY == 0)) {
@@ -491,6 +508,10 @@ void IGraphics::OnMouseDrag(int x, int y, const IMouseMod& mod)
 
 void IGraphics::OnMouseDblClick(int x, int y, const IMouseMod& mod)
 {
+    if (fileDialog) {
+        fileDialog->OnMouseDblClick(x, y);
+        return;
+    }
     if (textEntry && !textEntry->rect.Contains(x, y)) {
         CommitTextEntry();
     } else if (textEntry) {
@@ -506,6 +527,10 @@ void IGraphics::OnMouseDblClick(int x, int y, const IMouseMod& mod)
 
 void IGraphics::OnMouseWheel(int x, int y, const IMouseMod& mod, int steps)
 {
+    if (fileDialog) {
+        fileDialog->OnMouseWheel(x, y, steps);
+        return;
+    }
     if (textEntry) {
         CancelTextEntry();
         return;
@@ -520,6 +545,9 @@ void IGraphics::OnMouseWheel(int x, int y, const IMouseMod& mod, int steps)
 
 void IGraphics::OnMouseOver(int x, int y, const IMouseMod& mod)
 {
+    if (fileDialog) {
+        return;
+    }
     const int idx = HitTest(x, y);
     const bool moved = x != lastMouseX || y != lastMouseY;
     lastMouseX = x;
@@ -551,6 +579,10 @@ void IGraphics::OnMouseOut()
 
 bool IGraphics::OnKeyDown(const IKeyPress& press)
 {
+    if (fileDialog) {
+        fileDialog->OnKeyDown(press);
+        return true;
+    }
     if (!textEntry) {
         return false;
     }
@@ -734,6 +766,38 @@ bool IGraphics::OpenWebLink(const std::string& address, const std::string& windo
         return false;
     }
     return LaunchBrowser(address);
+}
+
+void IGraphics::OpenFileDialog(int action, const std::string& startFolder,
+                               const std::string& extensions)
+{
+    capturedIdx = -1;
+    OnMouseOut();
+    fileDialog = std::make_unique<IFileDialog>(action == 1 ? IFileDialog::EAction::kSave
+                                                           : IFileDialog::EAction::kOpen,
+                                               startFolder, extensions, width, height);
+}
+
+bool IGraphics::FileDialogDone() const noexcept
+{
+    return !fileDialog || fileDialog->State() != IFileDialog::EState::kOpen;
+}
+
+std::string IGraphics::CloseFileDialog()
+{
+    if (!fileDialog) {
+        return {};
+    }
+    std::string chosen =
+        fileDialog->State() == IFileDialog::EState::kChosen ? fileDialog->Chosen() : std::string();
+    const IRECT covered = fileDialog->Rect();
+    fileDialog.reset();
+    for (const auto& control : controls) {
+        if (control->GetDrawRECT().Intersects(covered)) {
+            control->dirty.store(true);
+        }
+    }
+    return chosen;
 }
 
 // ---- Window ---------------------------------------------------------------------------------

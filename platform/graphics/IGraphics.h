@@ -4,6 +4,7 @@
 #include "platform/graphics/IBitmapRef.h"
 #include "platform/graphics/IBlend.h"
 #include "platform/graphics/IControl.h"
+#include "platform/graphics/IFileDialog.h"
 #include "platform/graphics/IKeyPress.h"
 #include "platform/graphics/IMenuModel.h"
 #include "platform/graphics/IMouseMod.h"
@@ -174,9 +175,12 @@ public:
     // Modal file dialog. action 0 open (the file must exist), 1 save (asks before replacing).
     // extensions: space-separated, the first appended to a typed name that has none. On
     // success fileName holds the full path and folder the file's folder; on cancel fileName is
-    // empty. An empty folder starts in the user's home.
+    // empty. An empty folder starts in the user's home. Runs without the instance lock.
     void AskForFile(std::string& fileName, int action, std::string& folder,
                     const std::string& extensions);
+    // The layer's own dialog while it is open (drawn over the controls, taking every mouse
+    // press, wheel step and key), else null.
+    const IFileDialog* GetFileDialog() const noexcept { return fileDialog.get(); }
 
     // Hands the address to the desktop's browser (xdg-open as a separate program with the
     // address as its one argument, never through a shell); true when handed over. The titles
@@ -218,6 +222,15 @@ protected:
     // Starts the browser. Base: xdg-open through posix_spawnp.
     virtual bool LaunchBrowser(const std::string& address);
 
+    // For back ends that run the layer's own dialog: opens it over the editor (an open one is
+    // replaced); events then go to it and Draw paints it on top. The back end feeds events and
+    // redraw ticks until FileDialogDone, then takes the answer with CloseFileDialog.
+    void OpenFileDialog(int action, const std::string& startFolder, const std::string& extensions);
+    bool FileDialogDone() const noexcept;
+    // Removes the dialog and repaints what it covered; returns the chosen path, empty when
+    // cancelled (or when still open: closing cancels).
+    std::string CloseFileDialog();
+
     bool windowOpen = false;
 
 private:
@@ -246,7 +259,8 @@ private:
     std::string shownTooltip;
 
     std::unique_ptr<TextEntry> textEntry;
-    std::vector<char> dirtyScratch; // per control: dirty at this tick's start
-    IControl* painting = nullptr;   // the control in Paint, whose drawn extent grows
-    std::vector<int> openers;       // process ids of started browsers, not yet reaped
+    std::unique_ptr<IFileDialog> fileDialog; // the layer's own dialog while it runs
+    std::vector<char> dirtyScratch;          // per control: dirty at this tick's start
+    IControl* painting = nullptr;            // the control in Paint, whose drawn extent grows
+    std::vector<int> openers;                // process ids of started browsers, not yet reaped
 };

@@ -254,6 +254,26 @@ void IPlugBase::NotifyPresetsChanged()
         receiver->InformHostOfPresetsChange();
 }
 
+bool IPlugBase::HasFxpProgramFiles() const noexcept
+{
+    const IPlugHost* receiver = host.load();
+    return receiver != nullptr && receiver->HasFxpProgramFiles();
+}
+
+crt::FileResult IPlugBase::SaveProgramAsFxp(const std::string& path)
+{
+    IPlugHost* receiver = host.load();
+    return receiver != nullptr ? receiver->SaveProgramAsFxp(path)
+                               : crt::FileResult::Failure(IPlugHost::kNoFxpFiles);
+}
+
+crt::FileResult IPlugBase::LoadProgramFromFxp(const std::string& path)
+{
+    IPlugHost* receiver = host.load();
+    return receiver != nullptr ? receiver->LoadProgramFromFxp(path)
+                               : crt::FileResult::Failure(IPlugHost::kNoFxpFiles);
+}
+
 std::string IPlugBase::GetPresetName(int index) const
 {
     if (index < 0 || index >= NPresets())

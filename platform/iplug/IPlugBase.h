@@ -205,6 +205,12 @@ public:
     // The host's receiver of reports, or null; not owned. Thread: host, before processing.
     void SetHost(IPlugHost* newHost) noexcept { host.store(newHost); }
 
+    // The wrapper's ".fxp" program files (see IPlugHost): false and a failure saying why when the
+    // format has none or no wrapper is attached. Thread: GUI.
+    bool HasFxpProgramFiles() const noexcept;
+    crt::FileResult SaveProgramAsFxp(const std::string& path);
+    crt::FileResult LoadProgramFromFxp(const std::string& path);
+
     // Beats per minute; the last valid tempo the host reported, 120 until then. Thread: any.
     double HostTempo() const noexcept { return hostTempo.load(std::memory_order_relaxed); }
     // Called per process call; a tempo that is not a positive finite number is ignored.

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/crt/FileResult.h"
+
+#include <string>
+
 // What the instrument tells its host, implemented by each wrapper (standalone, VST3, VST 2.4).
 // The wrapper hands the instance an implementation with IPlugBase::SetHost; without one every
 // report is dropped. What the host tells the instrument (tempo, identity, sample rate, parameter
@@ -19,4 +23,22 @@ public:
 
     // The preset list (names or contents) changed. Thread: GUI or host.
     virtual void InformHostOfPresetsChange() {}
+
+    // The format's own program files (".fxp" of VST 2.4) of the current program, for the
+    // editor's program file selector. A wrapper that has them says so and overrides both.
+    // Thread: GUI.
+    virtual bool HasFxpProgramFiles() const noexcept { return false; }
+    virtual crt::FileResult SaveProgramAsFxp(const std::string& path)
+    {
+        (void)path;
+        return crt::FileResult::Failure(kNoFxpFiles);
+    }
+    virtual crt::FileResult LoadProgramFromFxp(const std::string& path)
+    {
+        (void)path;
+        return crt::FileResult::Failure(kNoFxpFiles);
+    }
+
+    static constexpr const char* kNoFxpFiles =
+        "\".fxp\" program files are read and written only by the VST 2.4 plug-in.";
 };

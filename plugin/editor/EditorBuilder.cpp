@@ -2,6 +2,7 @@
 
 #include "controls/IVlArrowActionButton.h"
 #include "controls/IVlCaptionControl.h"
+#include "controls/IVlFileSelector.h"
 #include "controls/IVlGlobalTransposeKnob.h"
 #include "controls/IVlHostInfoText.h"
 #include "controls/IVlMaxLevelText.h"
@@ -609,8 +610,12 @@ void EditorBuilder::BuildPresetBrowser()
                                           PresetDirection::kPrevious));
     Add(std::make_unique<IVlPresetSwitch>(s.plug, 846, 551, Bitmap(5005), PresetDirection::kNext));
     Add(std::make_unique<IVlRestorePresetButton>(s.plug, 868, 551, Bitmap(1029)));
-    StandIn("IVlFileSelector", IRECT(916, 551, 964, 571), "Program Load Button", 1019);
-    StandIn("IVlFileSelector", IRECT(964, 551, 1012, 571), "Program Save Button", 1030);
+    s.kept->programLoad = Add(std::make_unique<IVlFileSelector>(
+        s.plug, s.instrument, 916, 551, Bitmap(1019), IFileSelectorControl::EFileAction::kOpen));
+    s.kept->programLoad->SetTooltip("Program Load Button");
+    s.kept->programSave = Add(std::make_unique<IVlFileSelector>(
+        s.plug, s.instrument, 964, 551, Bitmap(1030), IFileSelectorControl::EFileAction::kSave));
+    s.kept->programSave->SetTooltip("Program Save Button");
     StandIn("IVlPresetMenu", IRECT(664, 555, 846, 571), "Factory Preset Selection");
     s.kept->playButton =
         Add(std::make_unique<IVlPlayButton>(s.plug, s.instrument, 1012, 551, Bitmap(1023)));

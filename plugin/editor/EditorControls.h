@@ -10,6 +10,7 @@ class IVlHostInfoText;
 class IVlMaxLevelText;
 class IVlVuEyeDrawer;
 class IVlPlayButton;
+class IVlFileSelector;
 
 // The editor's three pages (indices into the window's control list, in the order the controls
 // were added) and the controls the instrument updates later. Every pointer is owned by the
@@ -55,4 +56,6 @@ struct EditorControls {
     IControl* freezeButton = nullptr;
     IVlVuEyeDrawer* eyes[2] = {}; // left, right
     IVlPlayButton* playButton = nullptr;
+    IVlFileSelector* programLoad = nullptr; // the program file buttons
+    IVlFileSelector* programSave = nullptr;
 };

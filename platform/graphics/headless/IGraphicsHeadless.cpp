@@ -112,7 +112,12 @@ void IGraphicsHeadless::ScriptTextEntry(const std::string& text)
 
 void IGraphicsHeadless::ScriptFileChoice(const std::string& path)
 {
-    fileScripts.push_back(path);
+    fileScripts.push_back({path, {}});
+}
+
+void IGraphicsHeadless::ScriptFileDialog(std::function<void()> driver)
+{
+    fileScripts.push_back({{}, std::move(driver)});
 }
 
 IGraphics::MenuPick IGraphicsHeadless::RunPopupMenu(IMenuModel& menu, const IRECT& anchor)
@@ -164,8 +169,17 @@ std::string IGraphicsHeadless::RunFileDialog(int action, const std::string& star
     if (fileScripts.empty()) {
         return {};
     }
-    std::string path = std::move(fileScripts.front());
+    FileScript script = std::move(fileScripts.front());
     fileScripts.pop_front();
+    if (script.driver) {
+        OpenFileDialog(action, startFolder, extensions);
+        Tick();
+        script.driver();
+        std::string chosen = CloseFileDialog();
+        Tick();
+        return chosen;
+    }
+    std::string path = std::move(script.path);
     if (path.empty()) {
         return {};
     }

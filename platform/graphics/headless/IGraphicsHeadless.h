@@ -3,6 +3,7 @@
 #include "platform/graphics/IGraphics.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ public:
     // The next file dialog returns this path (empty: cancelled). An open dialog returns nothing
     // for a path that is not an existing file.
     void ScriptFileChoice(const std::string& path);
+    // The next file dialog is the layer's own, drawn over the editor: driver runs while it is
+    // open and works it as a user would (Click, DoubleClick, Wheel, Type, Tick, WritePng, and
+    // GetFileDialog to look). The dialog's answer is returned; one still open is cancelled.
+    void ScriptFileDialog(std::function<void()> driver);
 
     // ---- What the caller saw ----------------------------------------------------------------
 
@@ -73,7 +78,11 @@ protected:
 private:
     std::deque<std::vector<int>> menuScripts;
     std::deque<std::string> textScripts;
-    std::deque<std::string> fileScripts;
+    struct FileScript {
+        std::string path;
+        std::function<void()> driver; // set: run the drawn dialog instead of returning path
+    };
+    std::deque<FileScript> fileScripts;
     std::vector<ShownMenu> shownMenus;
     std::vector<FileDialog> fileDialogs;
     std::vector<std::string> openedLinks;

@@ -10,6 +10,8 @@
 
 #include <xcb/xcb_keysyms.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -409,7 +411,7 @@ void IGraphicsXcb::HandleButton(const xcb_button_press_event_t& press, bool down
 
 void IGraphicsXcb::HandleKey(xcb_key_press_event_t& key)
 {
-    if (keySymbols == nullptr || GetTextEntry() == nullptr)
+    if (keySymbols == nullptr || (GetTextEntry() == nullptr && GetFileDialog() == nullptr))
         return;
     const bool shift = (key.state & XCB_MOD_MASK_SHIFT) != 0;
     uint32_t keysym = xcb_key_press_lookup_keysym(keySymbols, &key, shift ? 1 : 0);
@@ -422,7 +424,7 @@ void IGraphicsXcb::HandleKey(xcb_key_press_event_t& key)
 
 bool IGraphicsXcb::NativeWindowKeyDown(uint32_t character, int virtualKey)
 {
-    if (GetTextEntry() == nullptr)
+    if (GetTextEntry() == nullptr && GetFileDialog() == nullptr)
         return false;
     IKeyPress key;
     switch (virtualKey) {
@@ -534,7 +536,34 @@ std::string IGraphicsXcb::RunFileDialog(int action, const std::string& startFold
         if (result == DesktopFilePortal::Result::kCancelled)
             return {};
     }
-    return IGraphics::RunFileDialog(action, startFolder, extensions);
+    if (connection == nullptr || window == 0)
+        return IGraphics::RunFileDialog(action, startFolder, extensions);
+    // The layer's own dialog in our window: this loop feeds it events and redraw ticks until
+    // it is answered or the window goes.
+    tooltipWindow.reset();
+    tooltipShown.clear();
+    entryWindow.reset();
+    entryShown.clear();
+    OpenFileDialog(action, startFolder, extensions);
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+    RedrawNow();
+    const int fd = xcb_get_file_descriptor(connection);
+    while (connection != nullptr && !FileDialogDone() && !closeRequested &&
+           xcb_connection_has_error(connection) == 0) {
+        pollfd wait{fd, POLLIN, 0};
+        ::poll(&wait, 1, 1000 / std::max(1, FPS()));
+        while (connection != nullptr) {
+            xcb_generic_event_t* event = xcb_poll_for_event(connection);
+            if (event == nullptr)
+                break;
+            HandleEvent(*event);
+            std::free(event);
+        }
+        RedrawNow();
+    }
+    std::string chosen = CloseFileDialog();
+    RedrawNow();
+    return chosen;
 }
 
 void IGraphicsXcb::TextEntryOpened()

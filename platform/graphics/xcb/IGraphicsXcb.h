@@ -51,7 +51,10 @@ public:
     void NativeWindowEvents() override;
     void NativeWindowIdle() override;
     bool NativeWindowKeyDown(uint32_t character, int virtualKey) override;
-    bool NativeWindowWantsKeys() const noexcept override { return GetTextEntry() != nullptr; }
+    bool NativeWindowWantsKeys() const noexcept override
+    {
+        return GetTextEntry() != nullptr || GetFileDialog() != nullptr;
+    }
 
     // ---- For tools and tests ----------------------------------------------------------------
     // Runs one redraw tick now and copies what it repainted.

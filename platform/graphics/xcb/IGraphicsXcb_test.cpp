@@ -324,3 +324,58 @@ TEST_F(XcbWindow, FiftyOpeningsLeaveNoWindowAndNoError)
 }
 
 } // namespace
+
+namespace {
+
+// Without a desktop portal the layer's own dialog opens in the window and takes the user's
+// keys and clicks there.
+TEST_F(XcbWindow, FileDialogIsDrawnInTheWindowWhenNoPortalAnswers)
+{
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string savedBus = bus != nullptr ? bus : "";
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("groxwenlo-xcb-dialog-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+
+    // A window as large as the instrument's, so the whole dialog shows.
+    TestPlug bigPlug;
+    auto* big = new IGraphicsXcb(&bigPlug, 640, 480);
+    big->AddControl(std::make_unique<Panel>(&bigPlug, IRECT(0, 0, 640, 480), graphics_test::kMix));
+    bigPlug.AttachGui(std::unique_ptr<IPlugEditor>(big));
+    const xcb_window_t bigParent = client->MakeParent(0, 0, 640, 480);
+    ASSERT_TRUE(big->OpenNativeWindow(bigParent));
+    const IFileDialog layout(IFileDialog::EAction::kSave, folder.string(), "vl", 640, 480);
+
+    bool sawDialog = false;
+    std::thread hand([&] {
+        xvfb::Client user;
+        Later(400);
+        const std::vector<uint32_t> shot = user.Screenshot(bigParent, 640, 480);
+        const IRECT frame = layout.Rect();
+        const size_t at = static_cast<size_t>(frame.MH()) * 640 + static_cast<size_t>(frame.L) + 1;
+        sawDialog = at < shot.size() && (shot[at] & 0xFFFFFFu) == 0x565E6Au;
+        for (uint32_t key : {uint32_t{'k'}, uint32_t{'i'}, uint32_t{'c'}, uint32_t{'k'}})
+            user.Key(key);
+        const IRECT save = layout.OkButtonRect();
+        user.Click(save.MW(), save.MH());
+        // Should the keys have gone astray, Cancel ends the dialog all the same.
+        Later(1500);
+        const IRECT cancel = layout.CancelButtonRect();
+        user.Click(cancel.MW(), cancel.MH());
+    });
+    std::string file;
+    std::string start = folder.string();
+    big->AskForFile(file, 1, start, "vl bgp");
+    hand.join();
+    EXPECT_TRUE(sawDialog);
+    EXPECT_EQ(file, (folder / "kick.vl").string());
+    EXPECT_EQ(big->GetFileDialog(), nullptr);
+    EXPECT_EQ(big->XErrorCount(), 0);
+    big->CloseNativeWindow();
+    std::filesystem::remove_all(folder);
+    savedBus.empty() ? unsetenv("DBUS_SESSION_BUS_ADDRESS")
+                     : setenv("DBUS_SESSION_BUS_ADDRESS", savedBus.c_str(), 1);
+}
+
+} // namespace

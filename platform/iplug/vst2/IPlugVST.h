@@ -47,8 +47,9 @@ public:
 
     // ".fxp" program files of the current program (VstProgramFile), for the program file
     // selector. Thread: GUI; takes the instance lock only around the state.
-    crt::FileResult SaveProgramAsFxp(const std::string& path);
-    crt::FileResult LoadProgramFromFxp(const std::string& path);
+    bool HasFxpProgramFiles() const noexcept override { return true; }
+    crt::FileResult SaveProgramAsFxp(const std::string& path) override;
+    crt::FileResult LoadProgramFromFxp(const std::string& path) override;
 
     // ---- IPlugHost --------------------------------------------------------------------------
     // Thread: any. Reports made while this thread renders the instance wait until the render no
