@@ -1,4 +1,5 @@
 #include "programs/FileBackup.h"
+#include "platform/crt/ScopedDescriptor.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -12,30 +13,6 @@ namespace {
 
 constexpr int kMaxAttempts = 1000;    // backups of one file within one second
 constexpr size_t kExtensionChars = 4; // the '.' and up to three characters
-
-// Closes a descriptor on every path out of a function.
-class ScopedDescriptor {
-public:
-    explicit ScopedDescriptor(int fd) noexcept : fd(fd) {}
-    ~ScopedDescriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    ScopedDescriptor(const ScopedDescriptor&) = delete;
-    ScopedDescriptor& operator=(const ScopedDescriptor&) = delete;
-    int Get() const noexcept { return fd; }
-    // Closes now; false when the close reports an error (data not written).
-    bool Close() noexcept
-    {
-        const int closing = fd;
-        fd = -1;
-        return ::close(closing) == 0;
-    }
-
-private:
-    int fd;
-};
 
 bool CopyAll(int from, int to)
 {
@@ -108,7 +85,7 @@ std::string BackupFileWithTimeStamp(const std::string& path, const std::tm& loca
 {
     if (BackupFileName(path, "x").empty())
         return {};
-    ScopedDescriptor source(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    crt::ScopedDescriptor source(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
     if (source.Get() < 0 || ::fstat(source.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         return {};
@@ -117,9 +94,9 @@ std::string BackupFileWithTimeStamp(const std::string& path, const std::tm& loca
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
         std::string backup = BackupFileName(path, stamp, attempt);
         // Exclusive: an earlier backup, or anything planted under the name, stays untouched.
-        ScopedDescriptor copy(::open(backup.c_str(),
-                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                     info.st_mode & 0777));
+        crt::ScopedDescriptor copy(::open(backup.c_str(),
+                                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                          info.st_mode & 0777));
         if (copy.Get() < 0) {
             if (errno == EEXIST)
                 continue;

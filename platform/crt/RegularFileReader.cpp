@@ -1,4 +1,5 @@
 #include "platform/crt/RegularFileReader.h"
+#include "platform/crt/ScopedDescriptor.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,23 +11,6 @@
 namespace crt {
 
 namespace {
-
-// Closes a descriptor on every path out of a function.
-class ScopedDescriptor {
-public:
-    explicit ScopedDescriptor(int fd) noexcept : fd(fd) {}
-    ~ScopedDescriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    ScopedDescriptor(const ScopedDescriptor&) = delete;
-    ScopedDescriptor& operator=(const ScopedDescriptor&) = delete;
-    int Get() const noexcept { return fd; }
-
-private:
-    int fd;
-};
 
 } // namespace
 
