@@ -1,4 +1,5 @@
 #include "programs/FileBackup.h"
+
 #include "platform/crt/ScopedDescriptor.h"
 
 #include <cerrno>

@@ -1,4 +1,5 @@
 #include "platform/crt/RegularFileReader.h"
+
 #include "platform/crt/ScopedDescriptor.h"
 
 #include <algorithm>
