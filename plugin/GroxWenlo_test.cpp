@@ -2,7 +2,7 @@
 #include "plugin/ParameterTable.h"
 
 #include "engine/distortion/TransferCurve.h"
-#include "plugin/testing/AllocationCounter.h"
+#include "platform/crt/testing/AllocationCounter.h"
 #include "plugin/testing/InstrumentRig.h"
 #include "programs/FactoryBank.h"
 #include "programs/ProgramValues.h"

@@ -4,7 +4,7 @@
 #include "engine/oscillators/WaveformProvider.h"
 #include "engine/voice/VoiceProgramSlots.h"
 #include "plugin/MidiReceiver.h"
-#include "plugin/testing/AllocationCounter.h"
+#include "platform/crt/testing/AllocationCounter.h"
 #include "programs/ProgramValues.h"
 
 #include <atomic>

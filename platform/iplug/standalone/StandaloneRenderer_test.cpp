@@ -1,38 +1,10 @@
 #include "platform/iplug/standalone/StandaloneRenderer.h"
 
+#include "platform/crt/testing/AllocationCounter.h"
+
 #include <algorithm>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <new>
 #include <vector>
-
-// This test binary's one replacement of the global operator new: it counts calls on a thread that
-// armed countAllocations.
-namespace {
-thread_local bool countAllocations = false;
-thread_local long allocationCount = 0;
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (countAllocations)
-        ++allocationCount;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -96,10 +68,11 @@ TEST(StandaloneRenderer, HandsWaitingMidiToTheInstrumentFirstWithoutAllocating)
 
     ASSERT_TRUE(ring.Push({0, 0x90, 60, 100}));
     ASSERT_TRUE(ring.Push({0, 0x80, 60, 0}));
-    countAllocations = true;
-    renderer.Render(buffer.data(), 256);
-    countAllocations = false;
-    EXPECT_EQ(allocationCount, 0);
+    {
+        gw_test::AllocationScope allocations;
+        renderer.Render(buffer.data(), 256);
+        EXPECT_EQ(allocations.Count(), 0);
+    }
     EXPECT_EQ(plug.messages, 2);
     EXPECT_EQ(plug.lastStatus, 0x80);
     EXPECT_EQ(buffer[256], 1.5); // both were there before the first piece

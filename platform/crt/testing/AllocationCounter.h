@@ -1,8 +1,8 @@
 #pragma once
 
-// Counts calls of the global operator new made on the calling thread while armed. The plug-in
-// test binary replaces operator new once (AllocationCounter_test.cpp); every test file of the
-// binary shares this counter.
+// Counts calls of the global operator new made on the calling thread while armed. A test binary
+// that links platform/crt/testing/AllocationCounter.cpp gets its one replacement of operator
+// new; every test file of the binary shares this counter.
 namespace gw_test {
 
 // The calling thread's flag and count; only that thread's allocations are counted.

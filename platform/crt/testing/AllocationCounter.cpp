@@ -1,6 +1,6 @@
-// The plug-in test binary's one replacement of the global operator new: it counts calls on a
-// thread that armed gw_test::countAllocations, and takes its memory from malloc.
-#include "plugin/testing/AllocationCounter.h"
+// The one replacement of the global operator new in a test binary that links this file: it
+// counts calls on a thread that armed gw_test::CountAllocations, and takes its memory from malloc.
+#include "platform/crt/testing/AllocationCounter.h"
 
 #include <cstdlib>
 #include <new>
