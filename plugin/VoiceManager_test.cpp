@@ -3,8 +3,8 @@
 #include "engine/modulation/PitchEnvelope.h"
 #include "engine/oscillators/WaveformProvider.h"
 #include "engine/voice/VoiceProgramSlots.h"
-#include "plugin/MidiReceiver.h"
 #include "platform/crt/testing/AllocationCounter.h"
+#include "plugin/MidiReceiver.h"
 #include "programs/ProgramValues.h"
 
 #include <atomic>
