@@ -39,4 +39,17 @@ public:
     virtual double ProgramValue(int id) const noexcept = 0;
     // Stores into the current program block under the instance lock (ids 0..139 only).
     virtual void StoreProgramValue(int id, double value) = 0;
+
+    // The curve editor's columns into both distortion stages' curves; the previews follow.
+    virtual void ApplyDrawnCurve() {}
+    // Distortion stage 1's curve back into the curve editor's columns; the previews follow.
+    virtual void RefreshCurveDisplay() {}
+    // Stops or restarts the oscilloscope's recording.
+    virtual void SetScopeFreeze(bool /*frozen*/) {}
+    // Zooms the oscilloscope by steps of 10 %.
+    virtual void ZoomScope(bool /*zoomIn*/, double /*steps*/) {}
+    // Distortion stage 1's current type, 0..41. Thread: any.
+    virtual int DistortionTypeId() const noexcept { return 0; }
+    // The filter unit's current type of filter 1 (0..3) or filter 2 (0..5). Thread: any.
+    virtual int FilterUnitType(int /*filter*/) const noexcept { return 0; }
 };

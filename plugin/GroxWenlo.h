@@ -24,6 +24,7 @@
 #include "plugin/VersionInfo.h"
 #include "plugin/VoiceManager.h"
 #include "plugin/editor/EditorControls.h"
+#include "plugin/editor/EditorDisplayPoints.h"
 #include "plugin/editor/EditorTextStyles.h"
 #include "programs/ProgramValues.h"
 
@@ -118,8 +119,28 @@ public:
     const EditorTextStyles& TextStyles() const noexcept { return textStyles; }
 
     // The oscilloscope. Thread: GUI; takes the instance lock.
-    void SetScopeFreeze(bool frozen);
-    void ZoomScope(bool zoomIn, double steps);
+    void SetScopeFreeze(bool frozen) override;
+    void ZoomScope(bool zoomIn, double steps) override;
+
+    // ---- Editor synchronisation ----
+    // Captions, previews and grey states after a change of a voice parameter (0..95) or an
+    // effect parameter (96..139), then the value pushed to the bound controls. Nothing while no
+    // editor is attached. Thread: any, under the instance lock (the parameter hook).
+    void UpdateVoiceParameterDisplay(int index);
+    void UpdateEffectParameterDisplay(int index);
+    // The curve editor's columns resampled into both stages' 512-point curves, and back.
+    // Thread: any; takes the instance lock.
+    void ApplyDrawnCurve() override;
+    void RefreshCurveDisplay() override;
+    // LFO frequency knobs greyed while their LFO follows the tempo.
+    void RefreshLfoSyncIndicators();
+    int DistortionTypeId() const noexcept override { return stage1.distortion.typeId; }
+    int FilterUnitType(int filter) const noexcept override
+    {
+        return filter == 0 ? filterUnit.GetTypeA() : filterUnit.GetTypeB();
+    }
+    // The arrays the curve displays draw. Read under the instance lock.
+    const EditorDisplayPoints& DisplayPoints() const noexcept { return displayPoints; }
     void ResetScope() noexcept;
 
     // Clamps n values to [-1, 1] in place.
@@ -178,6 +199,12 @@ private:
     void ApplyDistortionParameter(int id, double x);
     void ApplyFilterUnitParameter(int id, double x);
     void RefreshDelayTempo();
+    // The caption rule: a changed text replaces the old one and marks it; nothing else does.
+    static void SetCaption(ITextControl* caption, const char* text);
+    void UpdateOscillatorDisplay(int oscillator, int k);
+    void UpdateEnvelopeDisplay(bool filter);
+    void RenderDistortionPreview(int drawMode);
+    void MarkCurveControls(int drawMode);
     void CaptureScope(double** outputs, int frames) noexcept;
     void RenderChunk(double** outputs, int frames) noexcept;
     template <typename Action> void ForEachVoice(Action action)
@@ -230,6 +257,7 @@ private:
     Vorelan::AdsrEnvelope volumeEnvelopeDisplay{"Volume_Envelope"};
     Vorelan::AdsrEnvelope filterEnvelopeDisplay{"Filter Envelope"};
     double sweepDisplay[30] = {};
+    EditorDisplayPoints displayPoints;
 
     ScopeRing scope;
     uint32_t scopeSampleCounter = 0;

@@ -26,6 +26,8 @@ void GroxWenlo::BuildEditor()
     setup.instrument = this;
     setup.styles = &textStyles;
     setup.kept = &editorControls;
+    setup.points = &displayPoints;
+    setup.scope = &scope;
     setup.format = format;
     setup.bendRangeSemitones = static_cast<int>(pitchEnvelope.bendRange);
     EditorBuilder builder(setup);

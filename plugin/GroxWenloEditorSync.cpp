@@ -1,10 +1,13 @@
 #include "plugin/GroxWenlo.h"
 
+#include "controls/IVlHostInfoText.h"
 #include "controls/IVlMaxLevelText.h"
 #include "engine/voice/VoiceModeLists.h"
+#include "platform/graphics/ITextControl.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -30,6 +33,9 @@ void GroxWenlo::RefreshTempoSync()
         SetParamFromGui(kLfoFrequencyIds[k], v);
     }
     tempoDelay.SetTempo(HostTempo());
+    // The host line shows the tempo; it formats itself when painted.
+    if (editorControls.hostInfo != nullptr)
+        editorControls.hostInfo->MarkDirty(true);
 }
 
 void GroxWenlo::TempoSyncFromGui(int kind, double multiplier)
@@ -54,6 +60,7 @@ void GroxWenlo::RequestCurveOperation(int code)
     }
     std::lock_guard guard(GetInstanceLock());
     stage1.ApplyCurveOperationToBoth(stage2, code);
+    RefreshCurveDisplay();
 }
 
 void GroxWenlo::RequestPeakReset()
@@ -101,6 +108,11 @@ void GroxWenlo::ZoomScope(bool zoomIn, double steps)
     }
     scopeZoom = std::clamp(scopeZoom, 0.1, 4.0);
     scopeZoomPercent = std::clamp(scopeZoomPercent, 10, 400);
+    if (editorControls.zoomText != nullptr) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%d %%", scopeZoomPercent);
+        editorControls.zoomText->SetTextFromPlug(text);
+    }
 }
 
 void GroxWenlo::SetCurrentPage(int page)

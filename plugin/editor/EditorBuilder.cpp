@@ -2,6 +2,9 @@
 
 #include "controls/IVlArrowActionButton.h"
 #include "controls/IVlCaptionControl.h"
+#include "controls/IVlCurve.h"
+#include "controls/IVlCurve2.h"
+#include "controls/IVlFreezeButton.h"
 #include "controls/IVlGlobalTransposeKnob.h"
 #include "controls/IVlHostInfoText.h"
 #include "controls/IVlMaxLevelText.h"
@@ -11,11 +14,16 @@
 #include "controls/IVlResetButton.h"
 #include "controls/IVlRestoreCurveButton.h"
 #include "controls/IVlRestorePresetButton.h"
+#include "controls/IVlScopeHollowFilledSelectionButton.h"
+#include "controls/IVlScopeWaveSelectionButton.h"
 #include "controls/IVlStandIn.h"
 #include "controls/IVlSyncButton.h"
 #include "controls/IVlTabButton.h"
 #include "controls/IVlUrlButton.h"
 #include "controls/IVlVuEyeDrawer.h"
+#include "controls/IVlWaveDrawer.h"
+#include "controls/IVlZoomSwitch.h"
+#include "controls/IZoomTextControl.h"
 #include "platform/graphics/IBitmapControl.h"
 #include "platform/graphics/ICaptionControl.h"
 #include "platform/graphics/IFaderControl.h"
@@ -132,6 +140,11 @@ IControl* EditorBuilder::Fader(int id, int x, int y, int length)
         std::make_unique<IFaderControl>(s.plug, x, y, length, id, Bitmap(kSliderHandleBitmap)));
 }
 
+IVlCurve* EditorBuilder::Curve(const IRECT& r, const double* points, int count)
+{
+    return Add(std::make_unique<IVlCurve>(s.plug, r, points, count));
+}
+
 IControl* EditorBuilder::StandIn(const char* standsFor, const IRECT& r, const std::string& tooltip,
                                  int bitmap, double value)
 {
@@ -233,7 +246,8 @@ void EditorBuilder::BuildPitchEnvelopePanel()
         Caption(89 + i, x, 176);
     }
     Frame(2011, 658, 66);
-    s.kept->curves[0] = StandIn("IVlCurve", IRECT(668, 76, 866, 126));
+    s.kept->curves[0] = Curve(IRECT(668, 76, 866, 126), s.points->pitchEnvelope,
+                              Vorelan::PitchEnvelope::kDisplayPoints);
     OnOff(88, 652, 56);
     for (int i = 0; i < 4; ++i)
         Knob(89 + i, 3045, 663 + 56 * i, 139);
@@ -250,7 +264,8 @@ void EditorBuilder::BuildOscillatorPanel(int index)
     static const char* const numbers[3] = {"01", "02", "03"};
     s.kept->oscNumber[index] =
         Text(IRECT(92, y(78), 105, y(94)), numbers[index], s.styles->oscNumber[index]);
-    s.kept->curves[1 + index] = StandIn("IVlCurve", IRECT(90, y(80), 195, y(120)));
+    s.kept->curves[1 + index] = Curve(IRECT(90, y(80), 195, y(120)), s.points->waveform[index],
+                                      EditorDisplayPoints::kWaveformPoints);
     StandIn("IVlWaveformPresetMenu", IRECT(90, y(127), 195, y(143)), "Waveform Selection");
 
     // Title, then readout (mode >= 0) or stock caption (-1).
@@ -334,7 +349,9 @@ void EditorBuilder::BuildOscillatorPanel(int index)
 void EditorBuilder::BuildVolumeEnvelopePanel()
 {
     Frame(2014, 74, 504);
-    s.kept->curves[4] = StandIn("IVlCurve", IRECT(86, 516, 202, 557));
+    s.kept->curves[4] = Curve(IRECT(86, 516, 202, 557), s.points->volumeEnvelope,
+                              Vorelan::AdsrEnvelope::kDisplayPoints);
+    s.kept->curves[4]->SetScaleAndCentre(41.0, 41.0);
     ITextControl** texts = s.kept->volumeEnvelopeTexts;
     texts[0] = Text(70, 612, "0.0 s");
     texts[1] = Text(118, 612, "0.0 s");
@@ -371,7 +388,9 @@ void EditorBuilder::BuildFilterEnvelopePanel()
 {
     // The volume panel's layout 315 pixels to the right, without copy buttons and shape knob.
     Frame(2007, 389, 504);
-    s.kept->curves[5] = StandIn("IVlCurve", IRECT(401, 516, 517, 557));
+    s.kept->curves[5] = Curve(IRECT(401, 516, 517, 557), s.points->filterEnvelope,
+                              Vorelan::AdsrEnvelope::kDisplayPoints);
+    s.kept->curves[5]->SetScaleAndCentre(41.0, 41.0);
     ITextControl** texts = s.kept->filterEnvelopeTexts;
     texts[0] = Text(385, 612, "0.0 s");
     texts[1] = Text(433, 612, "0.0 s");
@@ -504,10 +523,17 @@ void EditorBuilder::BuildDistortionPanel()
     Frame(2003, 834, 366);
     Frame(2001, 826, 380);
     Frame(2002, 643, 380);
-    s.kept->curveEditor =
-        StandIn("IVlCurve2", IRECT(837, 391, 965, 519), "Distortion Curve Draw Area");
-    s.kept->curvePreview =
-        StandIn("IVlCurve2", IRECT(653, 390, 773, 426), "Distortion Curve Signal Preview");
+    const EditorDisplayPoints& points = *s.points;
+    s.kept->curveEditor = Add(std::make_unique<IVlCurve2>(
+        s.plug, s.instrument, IRECT(837, 391, 965, 519), points.distortionCurve, points.shaperCurve,
+        EditorDisplayPoints::kCurvePoints));
+    s.kept->curveEditor->SetTooltip("Distortion Curve Draw Area");
+    s.kept->curvePreview = Add(std::make_unique<IVlCurve2>(
+        s.plug, s.instrument, IRECT(653, 390, 773, 426), points.distortionWave, points.shaperWave,
+        EditorDisplayPoints::kWavePoints));
+    s.kept->curvePreview->SetTooltip("Distortion Curve Signal Preview");
+    s.kept->curvePreview->SetDrawable(false);
+    s.kept->curveEditor->SetLinkedControl(s.kept->curvePreview);
     Text(837, 525, "Distortion Curve", 128, 16);
     Text(653, 432, "Curve Preview", 129, 16);
     s.kept->interpolationText = Text(653, 447, "interpolation", 129, 16);
@@ -655,21 +681,23 @@ void EditorBuilder::BuildScopePage()
 {
     Frame(2016, 90, 90);
     Frame(2017, 974, 432);
-    s.kept->waveDrawer = StandIn("IVlWaveDrawer", IRECT(109, 110, 1109, 430));
-    s.kept->freezeButton = StandIn("IVlFreezeButton", IRECT(109, 430, 109, 430), {}, 1009);
-    StandIn("IVlZoomSwitch", IRECT(954, 435, 954, 435), {}, 5002);
-    StandIn("IVlZoomSwitch", IRECT(1079, 435, 1079, 435), {}, 5008);
-    auto zoom = std::make_unique<IVlStandIn>(s.plug, IRECT(980, 441, 1080, 457), "IZoomTextControl",
-                                             IBitmapRef{}, "100 %", s.styles->zoom);
-    s.kept->zoomText = Add(std::move(zoom));
+    s.kept->waveDrawer = Add(
+        std::make_unique<IVlWaveDrawer>(s.plug, s.instrument, IRECT(109, 110, 1109, 430), s.scope));
+    s.kept->freezeButton =
+        Add(std::make_unique<IVlFreezeButton>(s.plug, s.instrument, 109, 430, Bitmap(1009)));
+    Add(std::make_unique<IVlZoomSwitch>(s.plug, s.instrument, 954, 435, Bitmap(5002),
+                                        ZoomDirection::kOut));
+    Add(std::make_unique<IVlZoomSwitch>(s.plug, s.instrument, 1079, 435, Bitmap(5008),
+                                        ZoomDirection::kIn));
+    s.kept->zoomText = Add(std::make_unique<IZoomTextControl>(
+        s.plug, s.instrument, IRECT(980, 441, 1080, 457), s.styles->zoom));
     static const int selectionBitmaps[6] = {1014, 1015, 1016, 1034, 1005, 1022};
-    for (int kind = 1; kind <= 6; ++kind) {
-        const int x = 262 + 64 * (kind - 1);
-        const bool on = kind != 4 && kind != 5; // the envelope traces start off
-        StandIn("IVlScopeWaveSelectionButton", IRECT(x, 435, x, 435), {},
-                selectionBitmaps[kind - 1], on ? 1.0 : 0.0);
-    }
-    StandIn("IVlScopeHollowFilledSelectionButton", IRECT(198, 435, 198, 435), {}, 1010, 0.5);
+    for (int kind = 1; kind <= 6; ++kind)
+        Add(std::make_unique<IVlScopeWaveSelectionButton>(s.plug, 262 + 64 * (kind - 1), 435,
+                                                          Bitmap(selectionBitmaps[kind - 1]),
+                                                          s.kept->waveDrawer, kind));
+    Add(std::make_unique<IVlScopeHollowFilledSelectionButton>(s.plug, 198, 435, Bitmap(1010),
+                                                              s.kept->waveDrawer));
     for (int index : s.kept->pages[EditorControls::kScopePage])
         s.graphics->GetControl(index)->SetHidden(true);
 }
