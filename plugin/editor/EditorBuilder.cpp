@@ -4,12 +4,17 @@
 #include "controls/IVlCaptionControl.h"
 #include "controls/IVlCurve.h"
 #include "controls/IVlCurve2.h"
+#include "controls/IVlDistoPresetMenu.h"
+#include "controls/IVlFilterUnitMenu.h"
 #include "controls/IVlFreezeButton.h"
 #include "controls/IVlGlobalTransposeKnob.h"
 #include "controls/IVlHostInfoText.h"
+#include "controls/IVlLfoSignalTypePresetMenu.h"
 #include "controls/IVlMaxLevelText.h"
 #include "controls/IVlModeSwitch.h"
+#include "controls/IVlNoteModePresetMenu.h"
 #include "controls/IVlPlayButton.h"
+#include "controls/IVlPresetMenu.h"
 #include "controls/IVlPresetSwitch.h"
 #include "controls/IVlResetButton.h"
 #include "controls/IVlRestoreCurveButton.h"
@@ -22,6 +27,7 @@
 #include "controls/IVlUrlButton.h"
 #include "controls/IVlVuEyeDrawer.h"
 #include "controls/IVlWaveDrawer.h"
+#include "controls/IVlWaveformPresetMenu.h"
 #include "controls/IVlZoomSwitch.h"
 #include "controls/IZoomTextControl.h"
 #include "platform/graphics/IBitmapControl.h"
@@ -138,6 +144,14 @@ IControl* EditorBuilder::Fader(int id, int x, int y, int length)
 {
     return Add(
         std::make_unique<IFaderControl>(s.plug, x, y, length, id, Bitmap(kSliderHandleBitmap)));
+}
+
+IControl* EditorBuilder::FilterMenu(const IRECT& r, int kind, const std::string& tooltip)
+{
+    IControl* c =
+        Add(std::make_unique<IVlFilterUnitMenu>(s.plug, s.instrument, r, s.styles->label, kind));
+    c->SetTooltip(tooltip);
+    return c;
 }
 
 IVlCurve* EditorBuilder::Curve(const IRECT& r, const double* points, int count)
@@ -266,7 +280,9 @@ void EditorBuilder::BuildOscillatorPanel(int index)
         Text(IRECT(92, y(78), 105, y(94)), numbers[index], s.styles->oscNumber[index]);
     s.kept->curves[1 + index] = Curve(IRECT(90, y(80), 195, y(120)), s.points->waveform[index],
                                       EditorDisplayPoints::kWaveformPoints);
-    StandIn("IVlWaveformPresetMenu", IRECT(90, y(127), 195, y(143)), "Waveform Selection");
+    Add(std::make_unique<IVlWaveformPresetMenu>(
+            s.plug, s.instrument, IRECT(90, y(127), 195, y(143)), s.styles->waveName[index], index))
+        ->SetTooltip("Waveform Selection");
 
     // Title, then readout (mode >= 0) or stock caption (-1).
     static const KnobRow rows[] = {
@@ -316,8 +332,9 @@ void EditorBuilder::BuildOscillatorPanel(int index)
          first ? "Select Next Waveform" : "Next Waveform");
     // Oscillators 2 and 3 have their LFO shape box one pixel lower.
     Frame(2006, 143, y(first ? 165 : 166));
-    StandIn("IVlLfoSignalTypePresetMenu", IRECT(143, y(169), 205, y(185)),
-            "LFO Signal Mode Selection");
+    Add(std::make_unique<IVlLfoSignalTypePresetMenu>(
+            s.plug, s.instrument, IRECT(143, y(169), 205, y(185)), s.styles->lfoShape, index))
+        ->SetTooltip("LFO Signal Mode Selection");
     Text(143, y(151), "LFO Mode", 62, 16);
     Switch(o + 14, 1017, 83, y(166));
     Text(461, y(132), "Sync.");
@@ -341,9 +358,9 @@ void EditorBuilder::BuildOscillatorPanel(int index)
     Frame(2006, 254, y(165));
     Frame(2006, 402, y(165));
     s.kept->oscFilterMenus[2 * index] =
-        StandIn("IVlFilterUnitMenu", IRECT(254, y(169), 316, y(185)), "Left Filter Type Selection");
-    s.kept->oscFilterMenus[2 * index + 1] = StandIn(
-        "IVlFilterUnitMenu", IRECT(402, y(169), 464, y(185)), "Right Filter Type Selection");
+        FilterMenu(IRECT(254, y(169), 316, y(185)), 2 * index, "Left Filter Type Selection");
+    s.kept->oscFilterMenus[2 * index + 1] =
+        FilterMenu(IRECT(402, y(169), 464, y(185)), 2 * index + 1, "Right Filter Type Selection");
 }
 
 void EditorBuilder::BuildVolumeEnvelopePanel()
@@ -435,7 +452,9 @@ void EditorBuilder::BuildFmPanel()
 void EditorBuilder::BuildTransposePanel()
 {
     Frame(2003, 501, 726);
-    StandIn("IVlNoteModePresetMenu", IRECT(504, 729, 639, 745), "Note/Kick Mode Selection");
+    Add(std::make_unique<IVlNoteModePresetMenu>(s.plug, s.instrument, IRECT(504, 729, 639, 745),
+                                                s.styles->label))
+        ->SetTooltip("Note/Kick Mode Selection");
     Text(523, 627, "Global Transpose", 90, 16);
     Text(523, 694, "Note Base Freq.", 90, 16);
     Add(std::make_unique<IVlGlobalTransposeKnob>(s.plug, 543, 644, 85, Bitmap(3022)));
@@ -486,9 +505,9 @@ void EditorBuilder::BuildFilterFxPanel()
     Frame(2006, 648, 309);
     Frame(2006, 823, 309);
     s.kept->filterUnitMenus[0] =
-        StandIn("IVlFilterUnitMenu", IRECT(648, 313, 708, 329), "Filter 1 Type Selection");
+        FilterMenu(IRECT(648, 313, 708, 329), 6, "Filter 1 Type Selection");
     s.kept->filterUnitMenus[1] =
-        StandIn("IVlFilterUnitMenu", IRECT(823, 313, 883, 329), "Filter 2 Type Selection");
+        FilterMenu(IRECT(823, 313, 883, 329), 7, "Filter 2 Type Selection");
 }
 
 void EditorBuilder::BuildModulationFxPanel()
@@ -537,7 +556,9 @@ void EditorBuilder::BuildDistortionPanel()
     Text(837, 525, "Distortion Curve", 128, 16);
     Text(653, 432, "Curve Preview", 129, 16);
     s.kept->interpolationText = Text(653, 447, "interpolation", 129, 16);
-    StandIn("IVlDistoPresetMenu", IRECT(837, 369, 966, 385), "Distortion Curve Selection");
+    Add(std::make_unique<IVlDistoPresetMenu>(s.plug, s.instrument, IRECT(837, 369, 966, 385),
+                                             s.styles->label))
+        ->SetTooltip("Distortion Curve Selection");
     Text(776, 470, "Amount");
     Caption(101, 776, 525);
     Text(639, 481, "BitCrash");
@@ -637,7 +658,9 @@ void EditorBuilder::BuildPresetBrowser()
     Add(std::make_unique<IVlRestorePresetButton>(s.plug, 868, 551, Bitmap(1029)));
     StandIn("IVlFileSelector", IRECT(916, 551, 964, 571), "Program Load Button", 1019);
     StandIn("IVlFileSelector", IRECT(964, 551, 1012, 571), "Program Save Button", 1030);
-    StandIn("IVlPresetMenu", IRECT(664, 555, 846, 571), "Factory Preset Selection");
+    Add(std::make_unique<IVlPresetMenu>(s.plug, s.instrument, IRECT(664, 555, 846, 571),
+                                        s.styles->label))
+        ->SetTooltip("Factory Preset Selection");
     s.kept->playButton =
         Add(std::make_unique<IVlPlayButton>(s.plug, s.instrument, 1012, 551, Bitmap(1023)));
 }

@@ -85,6 +85,7 @@ private:
     IControl* Step(int id, int steps, int bitmap, int x, int y, bool wrap, StepDirection direction,
                    const std::string& tooltip = {});
     IControl* Fader(int id, int x, int y, int length);
+    IControl* FilterMenu(const IRECT& r, int kind, const std::string& tooltip);
     IVlCurve* Curve(const IRECT& r, const double* points, int count);
     // A widget built elsewhere; its rectangle, tooltip and (for button widgets) bitmap frame.
     IControl* StandIn(const char* standsFor, const IRECT& r, const std::string& tooltip = {},
