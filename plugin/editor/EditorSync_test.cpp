@@ -487,3 +487,22 @@ TEST(Menus, ChoiceMenusSetTheirParameter)
     EXPECT_EQ(window.ShownMenus().back().texts[0].substr(0, 4), "01: ");
     EXPECT_EQ(window.ShownMenus().back().texts[10].substr(0, 4), "11: ");
 }
+
+TEST(EditorSnapshots, WritesTheSynthPageAfterAFewEdits)
+{
+    GroxWenlo plug;
+    IGraphicsHeadless& window = Window(plug);
+    window.Tick();
+    const std::pair<int, double> edits[] = {
+        {1, 0.3},   {21, 1.0},  {22, 0.6},  {23, 0.8},  {43, 0.9},  {8, 0.3},  {63, 0.4},
+        {64, 0.6},  {65, 0.5},  {70, 0.1},  {76, 0.5},  {89, 0.8},  {90, 0.6}, {100, 1.0},
+        {101, 0.6}, {102, 0.2}, {110, 0.6}, {111, 0.7}, {112, 0.4}, {96, 0.8}, {99, 0.2},
+    };
+    for (const auto& [id, value] : edits)
+        plug.SetParamFromGui(id, value);
+    // A wave drawn into the distortion curve.
+    window.Drag(kCurveL, kCurveT + 100, kCurveL + 40, kCurveT + 30, 40);
+    window.Drag(kCurveL + 40, kCurveT + 30, kCurveL + 127, kCurveT + 90, 87);
+    window.Tick();
+    EXPECT_TRUE(window.WritePng(std::string(GW_SNAPSHOT_FOLDER) + "/editor_synth_edited.png"));
+}
