@@ -134,11 +134,9 @@ public:
     void RefreshCurveDisplay() override;
     // LFO frequency knobs greyed while their LFO follows the tempo.
     void RefreshLfoSyncIndicators();
-    int DistortionTypeId() const noexcept override { return stage1.distortion.typeId; }
-    int FilterUnitType(int filter) const noexcept override
-    {
-        return filter == 0 ? filterUnit.GetTypeA() : filterUnit.GetTypeB();
-    }
+    // Thread: GUI; take the instance lock (the parameter application writes them).
+    int DistortionTypeId() const noexcept override;
+    int FilterUnitType(int filter) const noexcept override;
     // The arrays the curve displays draw. Read under the instance lock.
     const EditorDisplayPoints& DisplayPoints() const noexcept { return displayPoints; }
     void ResetScope() noexcept;
