@@ -49,3 +49,8 @@ bool ICaptionControl::IsHit(int x, int y) const
 {
     return rect.Contains(x, y);
 }
+
+IRECT ICaptionControl::GetDrawRECT() const
+{
+    return ReachOf(CaptionText());
+}

@@ -14,6 +14,7 @@ public:
     void HandleDoubleClick(int x, int y, const IMouseMod& mod) override;
     bool Paint(IGraphics& graphics) override;
     bool IsHit(int x, int y) const override;
+    IRECT GetDrawRECT() const override;
 
     // The text Paint draws for the parameter's current value.
     std::string CaptionText() const;

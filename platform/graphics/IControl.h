@@ -61,6 +61,11 @@ public:
     // the caller). Base: the rectangle holds the point.
     virtual bool IsHit(int x, int y) const;
 
+    // The area the control's painting covers: its rectangle and whatever its last paint drew
+    // outside it through IGraphics (texts spill below and beside their boxes). The redraw loop
+    // repaints this area when the control is dirty. Thread: GUI.
+    virtual IRECT GetDrawRECT() const { return rect.Union(drawnExtent); }
+
     // ---- Value ------------------------------------------------------------------------------
 
     // Clamps the value to 0..1 and marks the control for repainting; with push on a bound
@@ -124,6 +129,7 @@ protected:
     IPlugBase* plug = nullptr; // the instrument; may be null in tests
     IGraphics* graphics = nullptr;
     IRECT rect;           // window pixels
+    IRECT drawnExtent;    // what the last paint drew through IGraphics; GUI thread
     int paramIdx = -1;    // bound parameter, -1 none
     IBlend blend;         // as given; see GetEffectiveBlend
     ITextStyle textStyle; // copied when the control is made

@@ -233,7 +233,7 @@ IRECT IGraphics::Draw()
     for (size_t i = 0; i < controls.size(); ++i) {
         if (controls[i]->IsDirty()) {
             wasDirty[i] = 1;
-            area = area.Union(controls[i]->GetRECT());
+            area = area.Union(controls[i]->GetDrawRECT());
         }
     }
     area = area.Intersect(IRECT(0, 0, width, height));
@@ -248,10 +248,23 @@ IRECT IGraphics::Draw()
     clip = area;
     for (size_t i = 0; i < controls.size(); ++i) {
         IControl& control = *controls[i];
-        if (!control.IsHidden() && control.GetRECT().Intersects(area)) {
+        // A clean control's last paint tells where it draws; only dirty ones are asked.
+        const IRECT reach =
+            wasDirty[i] != 0 ? control.GetDrawRECT() : control.GetRECT().Union(control.drawnExtent);
+        if (!control.IsHidden() && reach.Intersects(area)) {
             // Cleaned first, so a mark made while it paints (from any thread) is kept.
             control.SetClean();
+            const IRECT before = reach;
+            control.drawnExtent = IRECT();
+            painting = &control;
             control.Paint(*this);
+            painting = nullptr;
+            // Ink where it never was before and outside the area (a longer text): painted once
+            // more next tick, when the area covers it.
+            const IRECT drawn = control.drawnExtent.Intersect(IRECT(0, 0, width, height));
+            if (!drawn.Empty() && drawn.Union(before) != before && drawn.Union(area) != area) {
+                control.dirty.store(true);
+            }
         } else if (wasDirty[i] != 0) {
             control.SetClean();
         }
@@ -283,6 +296,7 @@ bool IGraphics::DrawBitmap(const IBitmapRef& bitmap, const IRECT& dest, int fram
     if (visible.Empty()) {
         return false;
     }
+    NoteDrawn(frameRect);
     const IBlend used = blend != nullptr ? *blend : IBlend();
     BlitOnBitmap(drawBitmap, *bitmap.image, visible.L, visible.T, srcX + visible.L - dest.L,
                  srcY + visible.T - dest.T, visible.W(), visible.H(), used.weight, used.LiceMode());
@@ -291,6 +305,7 @@ bool IGraphics::DrawBitmap(const IBitmapRef& bitmap, const IRECT& dest, int fram
 
 bool IGraphics::FillRectangle(const IArgbColour& colour, const IRECT& rect, const IBlend* blend)
 {
+    NoteDrawn(rect);
     const IRECT visible = rect.Intersect(clip);
     if (visible.Empty() || drawBitmap.Empty()) {
         return false;
@@ -309,7 +324,68 @@ std::shared_ptr<const LiceFont> FontFor(const ITextStyle& style)
                          style.quality != ITextStyle::kQualityNonAntiAliased);
 }
 
+// Where text drawn in rect may put ink: each line placed by the alignment, a cell high, with a
+// margin for glyphs reaching past their advance or above the cell (accents).
+IRECT TextExtent(const LiceFont& font, LiceTextAlign align, std::string_view text,
+                 const IRECT& rect)
+{
+    constexpr int kMargin = 2; // pixels
+    IRECT extent;
+    int top = rect.T;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        const int width = font.MeasureWidth(text.substr(start, end - start));
+        int x = rect.L;
+        if (align == LiceTextAlign::kCentre) {
+            x = rect.L + (rect.W() - width) / 2;
+        } else if (align == LiceTextAlign::kRight) {
+            x = rect.R - width;
+        }
+        extent = extent.Union(IRECT(x - kMargin, top - kMargin, x + width + kMargin,
+                                    top + font.CellHeight() + kMargin));
+        top += font.CellHeight();
+        start = end + 1;
+    }
+    return extent;
+}
+
 } // namespace
+
+void IGraphics::NoteDrawn(const IRECT& drawn)
+{
+    if (painting != nullptr) {
+        painting->drawnExtent = painting->drawnExtent.Union(drawn);
+    }
+}
+
+namespace {
+
+LiceTextAlign AlignOf(const ITextStyle& style)
+{
+    if (style.align == ITextStyle::kAlignNear) {
+        return LiceTextAlign::kLeft;
+    }
+    if (style.align == ITextStyle::kAlignFar) {
+        return LiceTextAlign::kRight;
+    }
+    return LiceTextAlign::kCentre;
+}
+
+} // namespace
+
+IRECT IGraphics::MeasureTextRect(const ITextStyle& style, std::string_view text,
+                                 const IRECT& rect) const
+{
+    const auto font = FontFor(style);
+    if (text.empty() || !font) {
+        return {};
+    }
+    return TextExtent(*font, AlignOf(style), text, rect);
+}
 
 bool IGraphics::DrawTextInRect(const ITextStyle& style, std::string_view text, const IRECT& rect)
 {
@@ -320,11 +396,9 @@ bool IGraphics::DrawTextInRect(const ITextStyle& style, std::string_view text, c
     if (!font) {
         return false;
     }
-    LiceTextAlign align = LiceTextAlign::kCentre;
-    if (style.align == ITextStyle::kAlignNear) {
-        align = LiceTextAlign::kLeft;
-    } else if (style.align == ITextStyle::kAlignFar) {
-        align = LiceTextAlign::kRight;
+    const LiceTextAlign align = AlignOf(style);
+    if (painting != nullptr) {
+        NoteDrawn(TextExtent(*font, align, text, rect));
     }
     const LiceClip area{clip.L, clip.T, clip.R, clip.B};
     DrawTextInRectOnBitmap(drawBitmap, *font, text, rect.L, rect.T, rect.R, rect.B, align,

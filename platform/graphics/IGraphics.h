@@ -107,6 +107,9 @@ public:
     bool DrawTextInRect(const ITextStyle& style, std::string_view text, const IRECT& rect);
     // Width of text's longest line in the style, pixels.
     int MeasureText(const ITextStyle& style, std::string_view text) const;
+    // Where DrawTextInRect would put ink for text in rect (with a small margin); empty for an
+    // empty text.
+    IRECT MeasureTextRect(const ITextStyle& style, std::string_view text, const IRECT& rect) const;
 
     // ---- Mouse, wheel, keys (from the back end) --------------------------------------------
 
@@ -222,6 +225,7 @@ private:
     void UpdateTooltip(int x, int y);
     void FinishTextEntry(bool commit);
     void ReapOpeners();
+    void NoteDrawn(const IRECT& drawn);
 
     IPlugBase* plug;
     int width;  // pixels
@@ -243,5 +247,6 @@ private:
 
     std::unique_ptr<TextEntry> textEntry;
     std::vector<char> dirtyScratch; // per control: dirty at this tick's start
+    IControl* painting = nullptr;   // the control in Paint, whose drawn extent grows
     std::vector<int> openers;       // process ids of started browsers, not yet reaped
 };

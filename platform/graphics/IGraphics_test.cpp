@@ -409,3 +409,51 @@ TEST(IGraphicsLinks, AddressReachesTheOpenerAsOneArgument)
 }
 
 } // namespace
+
+namespace {
+
+// A two-line title spills below its box; hiding it or shortening it must erase the spill.
+TEST(IGraphicsText, SpillBelowTheBoxIsRepaintedWithTheText)
+{
+    TestPlug plug;
+    IGraphicsHeadless graphics(&plug, 120, 60);
+    std::vector<int> order;
+    graphics.AddControl(new ProbeControl({0, 0, 120, 60}, &order, 0, 0xff000000u)); // background
+    const ITextStyle style(13, {255, 255, 255, 255}, "Arial", ITextStyle::kWeightNormal,
+                           ITextStyle::kAlignCenter, 0, ITextStyle::kQualityNonAntiAliased);
+    auto* title = new ITextControl(&plug, {30, 5, 90, 21}, style, "FM\ncarrier");
+    graphics.AddControl(title);
+    const auto inkBelowBox = [&graphics] {
+        int ink = 0;
+        for (int y = 21; y < 40; ++y) {
+            for (int x = 0; x < 120; ++x) {
+                ink += graphics.GetDrawBitmap().GetPixel(x, y) != 0xff000000u ? 1 : 0;
+            }
+        }
+        return ink;
+    };
+    graphics.Tick();
+    EXPECT_GT(inkBelowBox(), 10);
+    title->SetHidden(true);
+    graphics.Tick();
+    EXPECT_EQ(inkBelowBox(), 0);
+    title->SetHidden(false);
+    graphics.Tick();
+    title->SetTextFromPlug("FM");
+    graphics.Tick();
+    EXPECT_EQ(inkBelowBox(), 0);
+
+    // A text that grows past what was drawn before shows whole at once.
+    title->SetTextFromPlug("FM\ncarrier\nthree lines");
+    graphics.Tick();
+    int thirdLine = 0;
+    for (int y = 31; y < 44; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            thirdLine += graphics.GetDrawBitmap().GetPixel(x, y) != 0xff000000u ? 1 : 0;
+        }
+    }
+    EXPECT_GT(thirdLine, 10);
+    EXPECT_TRUE(graphics.Tick().Empty()) << "and then rests";
+}
+
+} // namespace

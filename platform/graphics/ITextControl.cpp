@@ -43,3 +43,17 @@ bool ITextControl::IsHit(int x, int y) const
 {
     return paramIdx >= 0 && rect.Contains(x, y);
 }
+
+IRECT ITextControl::GetDrawRECT() const
+{
+    return ReachOf(GetText());
+}
+
+IRECT ITextControl::ReachOf(const std::string& shown) const
+{
+    const IRECT drawn = IControl::GetDrawRECT();
+    if (graphics == nullptr) {
+        return drawn;
+    }
+    return drawn.Union(graphics->MeasureTextRect(textStyle, shown, rect));
+}

@@ -22,9 +22,13 @@ public:
 
     bool Paint(IGraphics& graphics) override;
     bool IsHit(int x, int y) const override;
+    // Also where the current text will reach, so a longer or two-line text is repainted whole.
+    IRECT GetDrawRECT() const override;
 
 protected:
     ITextControl(IPlugBase* plug, const IRECT& rect, int paramIdx, const ITextStyle& style);
+    // The rectangle, the last paint's extent and where shown would reach.
+    IRECT ReachOf(const std::string& shown) const;
 
     mutable std::mutex textLock; // leaf lock
     std::string text;            // guarded by textLock
