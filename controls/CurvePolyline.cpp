@@ -30,21 +30,33 @@ uint32_t CurvePolyline::Colour(Shade shade, int i, int n) noexcept
     return 0xFF000000u + grey * 0x010101u;
 }
 
-void CurvePolyline::Draw(LiceBitmap& bitmap, const double* values, int n,
-                         Shade shade) const noexcept
+IRECT CurvePolyline::Draw(LiceBitmap& bitmap, const double* values, int n,
+                          Shade shade) const noexcept
 {
     if (values == nullptr || n <= 0)
-        return;
+        return {};
     const double width = rect.W();
-    float penX = ToCoordinate(rect.L);
-    float penY = ToCoordinate(rect.T + centre - scale * values[0]);
+    const auto yOf = [this](double v) {
+        const double u = std::isfinite(v) ? std::clamp(v, -1.0, 1.0) : 0.0;
+        return std::trunc(ToCoordinate(rect.T + centre - scale * u));
+    };
+    float penX = std::trunc(ToCoordinate(rect.L));
+    float penY = yOf(values[0]);
+    float top = penY;
+    float bottom = penY;
+    float right = penX;
     for (int i = 0; i < n; ++i) {
-        const double u = std::isfinite(values[i]) ? std::clamp(values[i], -1.0, 1.0) : 0.0;
-        const float x = ToCoordinate(rect.L + (static_cast<double>(i) / n) * width);
-        const float y = ToCoordinate(rect.T + centre - scale * u);
-        DrawLineOnBitmap(bitmap, std::trunc(penX), std::trunc(penY), std::trunc(x), std::trunc(y),
-                         Colour(shade, i, n), 1.0f, kLiceBlitUseAlpha, false);
+        const float x = std::trunc(ToCoordinate(rect.L + (static_cast<double>(i) / n) * width));
+        const float y = yOf(values[i]);
+        DrawLineOnBitmap(bitmap, penX, penY, x, y, Colour(shade, i, n), 1.0f, kLiceBlitUseAlpha,
+                         false);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        right = std::max(right, x);
         penX = x;
         penY = y;
     }
+    // End points are inclusive: one more pixel to the right and below.
+    return {rect.L, static_cast<int>(top), static_cast<int>(right) + 1,
+            static_cast<int>(bottom) + 1};
 }

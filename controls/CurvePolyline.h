@@ -6,8 +6,9 @@
 #include <cstdint>
 
 // The polyline the curve displays draw: point i of n at x = L + (i / n) x width and
-// y = T + centre - scale x value (value clamped to [-1, 1]; the pen starts at the unclamped
-// first value). Every line opaque, blended by the colour's alpha, not antialiased.
+// y = T + centre - scale x value, every value clamped to [-1, 1] (the first pen position too, so
+// no stray line reaches outside the display). Every line opaque, blended by the colour's alpha,
+// not antialiased.
 class CurvePolyline {
 public:
     enum class Shade {
@@ -21,7 +22,8 @@ public:
     {
     }
 
-    void Draw(LiceBitmap& bitmap, const double* values, int n, Shade shade) const noexcept;
+    // Returns the pixels the lines covered (empty when nothing was drawn).
+    IRECT Draw(LiceBitmap& bitmap, const double* values, int n, Shade shade) const noexcept;
 
     // Grey of the line that ends at point i (from the position of the point before it).
     static uint32_t Colour(Shade shade, int i, int n) noexcept;

@@ -7,9 +7,19 @@
 #include <algorithm>
 #include <mutex>
 
+namespace {
+
+// Half the height with integer halving, as the displays' geometry counts it.
+double HalfHeight(const IRECT& rect) noexcept
+{
+    return static_cast<double>(rect.H() / 2);
+}
+
+} // namespace
+
 IVlCurve::IVlCurve(IPlugBase* plug, const IRECT& rect, const double* data, int count)
-    : IControl(plug, rect), data(data), count(std::max(count, 0)), scale(rect.H() / 2 - 0.5),
-      centre(rect.H() / 2 - 0.5), painted(static_cast<size_t>(this->count), 0.0)
+    : IControl(plug, rect), data(data), count(std::max(count, 0)), scale(HalfHeight(rect) - 0.5),
+      centre(HalfHeight(rect) - 0.5), painted(static_cast<size_t>(this->count), 0.0)
 {
 }
 
@@ -24,7 +34,9 @@ bool IVlCurve::Paint(IGraphics& graphics)
             guard = std::unique_lock(plug->GetInstanceLock());
         std::copy(data, data + count, painted.begin());
     }
-    CurvePolyline(rect, scale, centre)
-        .Draw(graphics.GetDrawBitmap(), painted.data(), count, CurvePolyline::Shade::kWhite);
+    // Drawn past the drawing layer: the redraw loop learns the extent here.
+    drawnExtent = drawnExtent.Union(
+        CurvePolyline(rect, scale, centre)
+            .Draw(graphics.GetDrawBitmap(), painted.data(), count, CurvePolyline::Shade::kWhite));
     return true;
 }

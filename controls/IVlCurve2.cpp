@@ -15,8 +15,8 @@ using Vorelan::CurveOperation;
 IVlCurve2::IVlCurve2(IPlugBase* plug, IVlInstrument* instrument, const IRECT& rect,
                      const double* primary, const double* secondary, int count)
     : IControl(plug, rect), instrument(instrument), primary(primary), secondary(secondary),
-      count(std::max(count, 0)), scale(rect.H() / 2), centre(rect.H() / 2),
-      columnCount(std::max(rect.W(), 0)),
+      count(std::max(count, 0)), scale(static_cast<double>(rect.H() / 2)),
+      centre(static_cast<double>(rect.H() / 2)), columnCount(std::max(rect.W(), 0)),
       columns(std::make_unique<std::atomic<double>[]>(static_cast<size_t>(columnCount))),
       paintedPrimary(static_cast<size_t>(this->count), 0.0),
       paintedSecondary(static_cast<size_t>(this->count), 0.0)
@@ -168,7 +168,10 @@ bool IVlCurve2::Paint(IGraphics& graphics)
     const bool shaperView = DrawMode() == 1;
     const std::vector<double>& bright = shaperView ? paintedSecondary : paintedPrimary;
     const std::vector<double>& dim = shaperView ? paintedPrimary : paintedSecondary;
-    line.Draw(bitmap, dim.data(), count, CurvePolyline::Shade::kDim);
-    line.Draw(bitmap, bright.data(), count, CurvePolyline::Shade::kBright);
+    // Drawn past the drawing layer: the redraw loop learns the extent here.
+    drawnExtent =
+        drawnExtent.Union(line.Draw(bitmap, dim.data(), count, CurvePolyline::Shade::kDim));
+    drawnExtent =
+        drawnExtent.Union(line.Draw(bitmap, bright.data(), count, CurvePolyline::Shade::kBright));
     return true;
 }

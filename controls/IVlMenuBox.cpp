@@ -29,6 +29,14 @@ std::string IVlMenuBox::BoxText() const
     return CutText(CurrentText(), kMaxBoxText);
 }
 
+IRECT IVlMenuBox::GetDrawRECT() const
+{
+    const IRECT drawn = IControl::GetDrawRECT();
+    if (graphics == nullptr || plug == nullptr)
+        return drawn;
+    return drawn.Union(graphics->MeasureTextRect(textStyle, BoxText(), rect));
+}
+
 bool IVlMenuBox::Paint(IGraphics& graphics)
 {
     if (plug == nullptr)

@@ -19,6 +19,8 @@ public:
                const ITextStyle& style);
 
     bool Paint(IGraphics& graphics) override;
+    // Also where the current text will reach, so a longer text is repainted whole.
+    IRECT GetDrawRECT() const override;
 
     // The text the box shows now, cut to kMaxBoxText characters.
     std::string BoxText() const;

@@ -22,18 +22,29 @@ double Clamped(double v) noexcept
     return std::isfinite(v) ? std::clamp(v, -1.0, 1.0) : 0.0;
 }
 
-void VerticalLine(LiceBitmap& bitmap, double x, double y1, double y2, uint32_t colour) noexcept
+// A vertical line with both ends inclusive, kept inside clip (translucent colours must not
+// blend twice over pixels that were not repainted beneath them).
+void VerticalLine(LiceBitmap& bitmap, const IRECT& clip, double x, double y1, double y2,
+                  uint32_t colour) noexcept
 {
-    DrawLineOnBitmap(bitmap, Coordinate(x), Coordinate(y1), Coordinate(x), Coordinate(y2), colour,
-                     1.0f, kLiceBlitUseAlpha, false);
+    const float column = Coordinate(x);
+    if (column < static_cast<float>(clip.L) || column >= static_cast<float>(clip.R))
+        return;
+    const float top =
+        std::max(std::min(Coordinate(y1), Coordinate(y2)), static_cast<float>(clip.T));
+    const float bottom =
+        std::min(std::max(Coordinate(y1), Coordinate(y2)), static_cast<float>(clip.B - 1));
+    if (top > bottom)
+        return;
+    DrawLineOnBitmap(bitmap, column, top, column, bottom, colour, 1.0f, kLiceBlitUseAlpha, false);
 }
 
 } // namespace
 
 IVlWaveDrawer::IVlWaveDrawer(IPlugBase* plug, IVlInstrument* instrument, const IRECT& rect,
                              const ScopeRing* ring)
-    : IControl(plug, rect), scale(rect.H() / 4), upperCentre(scale), lowerCentre(3.0 * scale),
-      instrument(instrument), ring(ring), painted(ScopeRing::kSize)
+    : IControl(plug, rect), scale(static_cast<double>(rect.H() / 4)), upperCentre(scale),
+      lowerCentre(3.0 * scale), instrument(instrument), ring(ring), painted(ScopeRing::kSize)
 {
 }
 
@@ -128,11 +139,15 @@ void IVlWaveDrawer::HandleWheel(int, int, const IMouseMod&, int steps)
 bool IVlWaveDrawer::Paint(IGraphics& graphics)
 {
     LiceBitmap& bitmap = graphics.GetDrawBitmap();
-    const auto l = static_cast<float>(rect.L);
-    const auto r = static_cast<float>(rect.R);
+    // Drawn past the drawing layer: lines end on the right edge column and the bottom row.
+    drawnExtent = drawnExtent.Union(IRECT(rect.L, rect.T, rect.R + 1, rect.B + 1));
+    const IRECT& clip = graphics.GetClipRECT();
+    const auto l = static_cast<float>(std::max(rect.L, clip.L));
+    const auto r = static_cast<float>(std::min(rect.R, clip.R - 1));
     for (double centre : {upperCentre, lowerCentre}) {
         const float y = Coordinate(rect.T + centre);
-        DrawLineOnBitmap(bitmap, l, y, r, y, kGuideColour, 0.5f, kLiceBlitUseAlpha, false);
+        if (l <= r && y >= static_cast<float>(clip.T) && y < static_cast<float>(clip.B))
+            DrawLineOnBitmap(bitmap, l, y, r, y, kGuideColour, 0.5f, kLiceBlitUseAlpha, false);
     }
     if (ring == nullptr)
         return true;
@@ -149,11 +164,11 @@ bool IVlWaveDrawer::Paint(IGraphics& graphics)
     const int columns = std::min<int>(ScopeRing::kSize, rect.W());
     for (int kind = kLfo1; kind <= kOutput; ++kind)
         if (TraceOn(kind))
-            DrawTrace(bitmap, kind, columns, writeCount);
+            DrawTrace(bitmap, clip, kind, columns, writeCount);
     return true;
 }
 
-void IVlWaveDrawer::DrawTrace(LiceBitmap& bitmap, int kind, int columns,
+void IVlWaveDrawer::DrawTrace(LiceBitmap& bitmap, const IRECT& clip, int kind, int columns,
                               uint16_t writeCount) const noexcept
 {
     const double top = rect.T;
@@ -186,12 +201,12 @@ void IVlWaveDrawer::DrawTrace(LiceBitmap& bitmap, int kind, int columns,
         for (int band = 0; band < 2; ++band) {
             const double y = zero[band] - scale * u[band];
             if (drawMode == kFilled) {
-                VerticalLine(bitmap, column, zero[band] + scale * u[band], y, shown);
+                VerticalLine(bitmap, clip, column, zero[band] + scale * u[band], y, shown);
             } else if (drawMode == kHollow) {
-                VerticalLine(bitmap, column, zero[band], y, hollow);
-                VerticalLine(bitmap, column, pen[band], y, colour);
+                VerticalLine(bitmap, clip, column, zero[band], y, hollow);
+                VerticalLine(bitmap, clip, column, pen[band], y, colour);
             } else {
-                VerticalLine(bitmap, column, pen[band], y, shown);
+                VerticalLine(bitmap, clip, column, pen[band], y, shown);
             }
             pen[band] = y;
         }

@@ -46,7 +46,8 @@ public:
     double LowerCentre() const noexcept { return lowerCentre; }
 
 private:
-    void DrawTrace(LiceBitmap& bitmap, int kind, int columns, uint16_t writeCount) const noexcept;
+    void DrawTrace(LiceBitmap& bitmap, const IRECT& clip, int kind, int columns,
+                   uint16_t writeCount) const noexcept;
 
     int drawMode = kHollow;
     bool lfo1 = true;
