@@ -10,9 +10,9 @@
 namespace {
 
 // Half the height with integer halving, as the displays' geometry counts it.
-double HalfHeight(const IRECT& rect) noexcept
+int HalfHeight(const IRECT& rect) noexcept
 {
-    return static_cast<double>(rect.H() / 2);
+    return rect.H() / 2;
 }
 
 } // namespace

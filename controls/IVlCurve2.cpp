@@ -12,11 +12,21 @@
 
 using Vorelan::CurveOperation;
 
+namespace {
+
+// Half the height with integer halving, as the editor's geometry counts it.
+int HalfHeight(const IRECT& rect) noexcept
+{
+    return rect.H() / 2;
+}
+
+} // namespace
+
 IVlCurve2::IVlCurve2(IPlugBase* plug, IVlInstrument* instrument, const IRECT& rect,
                      const double* primary, const double* secondary, int count)
     : IControl(plug, rect), instrument(instrument), primary(primary), secondary(secondary),
-      count(std::max(count, 0)), scale(static_cast<double>(rect.H() / 2)),
-      centre(static_cast<double>(rect.H() / 2)), columnCount(std::max(rect.W(), 0)),
+      count(std::max(count, 0)), scale(HalfHeight(rect)), centre(HalfHeight(rect)),
+      columnCount(std::max(rect.W(), 0)),
       columns(std::make_unique<std::atomic<double>[]>(static_cast<size_t>(columnCount))),
       paintedPrimary(static_cast<size_t>(this->count), 0.0),
       paintedSecondary(static_cast<size_t>(this->count), 0.0)

@@ -12,6 +12,12 @@
 
 namespace {
 
+// A quarter of the height with integer division: the band's scale.
+int QuarterHeight(const IRECT& rect) noexcept
+{
+    return rect.H() / 4;
+}
+
 float Coordinate(double v) noexcept
 {
     return std::trunc(static_cast<float>(v));
@@ -43,7 +49,7 @@ void VerticalLine(LiceBitmap& bitmap, const IRECT& clip, double x, double y1, do
 
 IVlWaveDrawer::IVlWaveDrawer(IPlugBase* plug, IVlInstrument* instrument, const IRECT& rect,
                              const ScopeRing* ring)
-    : IControl(plug, rect), scale(static_cast<double>(rect.H() / 4)), upperCentre(scale),
+    : IControl(plug, rect), scale(QuarterHeight(rect)), upperCentre(scale),
       lowerCentre(3.0 * scale), instrument(instrument), ring(ring), painted(ScopeRing::kSize)
 {
 }

@@ -1,7 +1,12 @@
 // The editor following the instrument: value texts, curve displays, the drawable curve and its
 // menu, the program and choice menus, and the oscilloscope page, on the headless back end.
 #include "controls/IVlCurve2.h"
+#include "controls/IVlHostInfoText.h"
+#include "controls/IVlMenuBox.h"
 #include "controls/IVlWaveDrawer.h"
+#include "engine/distortion/DistortionType.h"
+#include "engine/voice/OscFilterUnit.h"
+#include "engine/voice/VoiceModeLists.h"
 #include "platform/graphics/IKnobMultiControl.h"
 #include "platform/graphics/ITextControl.h"
 #include "platform/graphics/headless/IGraphicsHeadless.h"
@@ -442,10 +447,24 @@ TEST(Menus, TheProgramMenuRecallsExactlyTheChosenProgram)
     window.Click(boxX, boxY);
     EXPECT_EQ(plug.GetCurrentPresetIndex(), 127);
 
-    // A right click renames the current program.
+    // A right click renames the current program; the box shows it at once.
     window.ScriptTextEntry("Renamed Kick");
     window.Click(boxX, boxY, RightButton());
     EXPECT_EQ(plug.GetPresetName(127), "Renamed Kick");
+    const auto* box = dynamic_cast<const IVlMenuBox*>(
+        plug.Graphics()->GetControl(plug.Graphics()->GetMouseControlIdx(boxX, boxY)));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->BoxText(), "128: Renamed Kick");
+    // A name longer than the field is cut whole characters short of it; the box to 32.
+    std::string longName;
+    for (int i = 0; i < 200; ++i)
+        longName += "\xC3\xA9"; // two bytes each
+    plug.ModifyCurrentPreset(longName);
+    EXPECT_EQ(box->BoxText().size(), 5u + 2u * 27u); // "128: " and 27 more characters
+    dynamic_cast<IControl*>(
+        plug.Graphics()->GetControl(plug.Graphics()->GetMouseControlIdx(boxX, boxY)))
+        ->TakeEnteredText(longName);
+    EXPECT_EQ(plug.GetPresetName(127).size(), 254u);
 }
 
 TEST(Menus, ChoiceMenusSetTheirParameter)
@@ -482,10 +501,30 @@ TEST(Menus, ChoiceMenusSetTheirParameter)
         EXPECT_EQ(host.reports.front().first, c.id);
     }
     // The box texts: the distortion box counts from 00, its popup from 01.
+    const auto boxAt = [&](int x, int y) {
+        return dynamic_cast<const IVlMenuBox*>(
+            plug.Graphics()->GetControl(plug.Graphics()->GetMouseControlIdx(x, y)));
+    };
+    plug.SetParamFromGui(102, 0.0);
+    EXPECT_EQ(boxAt(900, 377)->BoxText(), std::string("00: ") + Vorelan::DistortionTypeName(0));
     window.ScriptMenuChoice({});
     window.Click(900, 377);
-    EXPECT_EQ(window.ShownMenus().back().texts[0].substr(0, 4), "01: ");
-    EXPECT_EQ(window.ShownMenus().back().texts[10].substr(0, 4), "11: ");
+    EXPECT_EQ(window.ShownMenus().back().texts[0],
+              std::string("01: ") + Vorelan::DistortionTypeName(0));
+    // An oscillator filter at 0.75 shows type 3's short name and checks entry 3.
+    plug.SetParamFromGui(11, 0.75);
+    EXPECT_EQ(boxAt(280, 175)->BoxText(), Vorelan::OscFilterTypeShortName(3));
+    window.ScriptMenuChoice({4});
+    window.Click(280, 175);
+    EXPECT_DOUBLE_EQ(plug.GetParam(11)->GetNormalized(), 1.0);
+    plug.SetParamFromGui(119, 0.0);
+    EXPECT_EQ(boxAt(850, 320)->BoxText(), "CH-HP12");
+    plug.SetParamFromGui(118, 1.0);
+    EXPECT_EQ(boxAt(660, 320)->BoxText(), "RBJ-BS");
+    // Note modes with their frequencies, numbered.
+    window.ScriptMenuChoice({});
+    window.Click(560, 737);
+    EXPECT_EQ(window.ShownMenus().back().texts[3], "04: " + Vorelan::NoteModeName(3));
 }
 
 TEST(EditorSnapshots, WritesTheSynthPageAfterAFewEdits)
@@ -505,4 +544,17 @@ TEST(EditorSnapshots, WritesTheSynthPageAfterAFewEdits)
     window.Drag(kCurveL + 40, kCurveT + 30, kCurveL + 127, kCurveT + 90, 87);
     window.Tick();
     EXPECT_TRUE(window.WritePng(std::string(GW_SNAPSHOT_FOLDER) + "/editor_synth_edited.png"));
+}
+
+TEST(ValueTexts, TheHostLineFollowsATempoChange)
+{
+    GroxWenlo plug;
+    plug.Reset(44100.0, 512);
+    IGraphicsHeadless& window = Window(plug);
+    window.Tick();
+    plug.SetHostTempo(140.0);
+    Render(plug, 1); // the render notices the new tempo
+    EXPECT_TRUE(plug.EditorParts().hostInfo->IsDirty());
+    window.Tick();
+    EXPECT_NE(plug.EditorParts().hostInfo->GetText().find("TEMPO: 140.000 BPM"), std::string::npos);
 }
