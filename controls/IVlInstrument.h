@@ -55,4 +55,21 @@ public:
     // Shows text in the editor's info bar for a few seconds (why a file could not be saved or
     // loaded); an empty text takes an earlier one away.
     virtual void ShowFileNotice(const std::string& text) = 0;
+    // The curve menu's file rows: asks for a ".csv" file and loads it into both distortion
+    // stages, or saves stage 1's curve to one; a failure is shown in the info bar and returned.
+    virtual crt::FileResult ImportCurveFile() = 0;
+    virtual crt::FileResult ExportCurveFile() = 0;
+
+    // The curve editor's columns into both distortion stages' curves; the previews follow.
+    virtual void ApplyDrawnCurve() {}
+    // Distortion stage 1's curve back into the curve editor's columns; the previews follow.
+    virtual void RefreshCurveDisplay() {}
+    // Stops or restarts the oscilloscope's recording.
+    virtual void SetScopeFreeze(bool /*frozen*/) {}
+    // Zooms the oscilloscope by steps of 10 %.
+    virtual void ZoomScope(bool /*zoomIn*/, double /*steps*/) {}
+    // Distortion stage 1's current type, 0..41. Thread: any.
+    virtual int DistortionTypeId() const noexcept { return 0; }
+    // The filter unit's current type of filter 1 (0..3) or filter 2 (0..5). Thread: any.
+    virtual int FilterUnitType(int /*filter*/) const noexcept { return 0; }
 };

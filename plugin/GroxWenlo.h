@@ -25,6 +25,7 @@
 #include "plugin/VersionInfo.h"
 #include "plugin/VoiceManager.h"
 #include "plugin/editor/EditorControls.h"
+#include "plugin/editor/EditorDisplayPoints.h"
 #include "plugin/editor/EditorTextStyles.h"
 #include "programs/ProgramValues.h"
 
@@ -128,8 +129,26 @@ public:
     const EditorTextStyles& TextStyles() const noexcept { return textStyles; }
 
     // The oscilloscope. Thread: GUI; takes the instance lock.
-    void SetScopeFreeze(bool frozen);
-    void ZoomScope(bool zoomIn, double steps);
+    void SetScopeFreeze(bool frozen) override;
+    void ZoomScope(bool zoomIn, double steps) override;
+
+    // ---- Editor synchronisation ----
+    // Captions, previews and grey states after a change of a voice parameter (0..95) or an
+    // effect parameter (96..139), then the value pushed to the bound controls. Nothing while no
+    // editor is attached. Thread: any, under the instance lock (the parameter hook).
+    void UpdateVoiceParameterDisplay(int index);
+    void UpdateEffectParameterDisplay(int index);
+    // The curve editor's columns resampled into both stages' 512-point curves, and back.
+    // Thread: any; takes the instance lock.
+    void ApplyDrawnCurve() override;
+    void RefreshCurveDisplay() override;
+    // LFO frequency knobs greyed while their LFO follows the tempo.
+    void RefreshLfoSyncIndicators();
+    // Thread: GUI; take the instance lock (the parameter application writes them).
+    int DistortionTypeId() const noexcept override;
+    int FilterUnitType(int filter) const noexcept override;
+    // The arrays the curve displays draw. Read under the instance lock.
+    const EditorDisplayPoints& DisplayPoints() const noexcept { return displayPoints; }
     void ResetScope() noexcept;
 
     // ---- Program and curve files ----
@@ -160,8 +179,8 @@ public:
     // the last one ended, at first in the user data folder), then LoadCurveCsv or SaveCurveCsv
     // with the chosen file; a failure is shown in the info bar. A cancelled dialog does nothing
     // and gives success. The curve displays are redrawn after an import.
-    crt::FileResult ImportCurveFile();
-    crt::FileResult ExportCurveFile();
+    crt::FileResult ImportCurveFile() override;
+    crt::FileResult ExportCurveFile() override;
 
     // $XDG_DATA_HOME/GroxWenlo (or ~/.local/share/GroxWenlo), made when missing; empty when
     // neither variable is usable.
@@ -231,6 +250,12 @@ private:
     void ApplyDistortionParameter(int id, double x);
     void ApplyFilterUnitParameter(int id, double x);
     void RefreshDelayTempo();
+    // The caption rule: a changed text replaces the old one and marks it; nothing else does.
+    static void SetCaption(ITextControl* caption, const char* text);
+    void UpdateOscillatorDisplay(int oscillator, int k);
+    void UpdateEnvelopeDisplay(bool filter);
+    void RenderDistortionPreview(int drawMode);
+    void MarkCurveControls(int drawMode);
     void CaptureScope(double** outputs, int frames) noexcept;
     void RenderChunk(double** outputs, int frames) noexcept;
     void ReturnToRest() noexcept;
@@ -285,6 +310,7 @@ private:
     Vorelan::AdsrEnvelope volumeEnvelopeDisplay{"Volume_Envelope"};
     Vorelan::AdsrEnvelope filterEnvelopeDisplay{"Filter Envelope"};
     double sweepDisplay[30] = {};
+    EditorDisplayPoints displayPoints;
 
     ScopeRing scope;
     uint32_t scopeSampleCounter = 0;

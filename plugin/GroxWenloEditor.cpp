@@ -28,6 +28,8 @@ void GroxWenlo::BuildEditor()
     setup.instrument = this;
     setup.styles = &textStyles;
     setup.kept = &editorControls;
+    setup.points = &displayPoints;
+    setup.scope = &scope;
     setup.format = format;
     setup.bendRangeSemitones = static_cast<int>(pitchEnvelope.bendRange);
     EditorBuilder builder(setup);
@@ -64,7 +66,23 @@ void GroxWenlo::DecayFollowerIdle()
 
 double GroxWenlo::ProgramValue(int id) const noexcept
 {
-    return id >= 0 && id <= kLastProgramId ? Slot(id) : 0.0;
+    if (id < 0 || id > kLastProgramId)
+        return 0.0;
+    // The parameter application writes the block from host and audio threads.
+    std::lock_guard guard(GetInstanceLock());
+    return Slot(id);
+}
+
+int GroxWenlo::DistortionTypeId() const noexcept
+{
+    std::lock_guard guard(GetInstanceLock());
+    return stage1.distortion.typeId;
+}
+
+int GroxWenlo::FilterUnitType(int filter) const noexcept
+{
+    std::lock_guard guard(GetInstanceLock());
+    return filter == 0 ? filterUnit.GetTypeA() : filterUnit.GetTypeB();
 }
 
 void GroxWenlo::StoreProgramValue(int id, double value)

@@ -1,12 +1,15 @@
 #include "plugin/GroxWenlo.h"
 #include "plugin/ParameterTable.h"
 
+#include "controls/IVlHostInfoText.h"
 #include "controls/IVlMaxLevelText.h"
 #include "engine/core/ChoiceIndex.h"
 #include "engine/voice/VoiceModeLists.h"
+#include "platform/graphics/ITextControl.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -36,6 +39,9 @@ void GroxWenlo::RefreshTempoSync()
     // back from a saved state as the tempo's.
     ApplyPhaserTempoSync(Slot(ParamId::kPhaserTempoSync));
     tempoDelay.SetTempo(HostTempo());
+    // The host line shows the tempo; it formats itself when painted.
+    if (editorControls.hostInfo != nullptr)
+        editorControls.hostInfo->MarkDirty(true);
 }
 
 void GroxWenlo::TempoSyncFromGui(int kind, double multiplier)
@@ -60,6 +66,7 @@ void GroxWenlo::RequestCurveOperation(int code)
     }
     std::lock_guard guard(GetInstanceLock());
     stage1.ApplyCurveOperationToBoth(stage2, code);
+    RefreshCurveDisplay();
 }
 
 void GroxWenlo::RequestPeakReset()
@@ -107,6 +114,11 @@ void GroxWenlo::ZoomScope(bool zoomIn, double steps)
     }
     scopeZoom = std::clamp(scopeZoom, 0.1, 4.0);
     scopeZoomPercent = std::clamp(scopeZoomPercent, 10, 400);
+    if (editorControls.zoomText != nullptr) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%d %%", scopeZoomPercent);
+        editorControls.zoomText->SetTextFromPlug(text);
+    }
 }
 
 void GroxWenlo::SetCurrentPage(int page)

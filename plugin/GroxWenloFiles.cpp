@@ -106,6 +106,7 @@ void GroxWenlo::ApplyLoadedProgram(const Vorelan::ProgramValues& loaded, const d
             for (int i = 0; i < kCurvePoints && i < current->count; ++i)
                 current->base[i] = curve[i];
         }
+    RefreshCurveDisplay();
     RedrawParamControls();
 }
 
@@ -122,6 +123,7 @@ crt::FileResult GroxWenlo::LoadCurveCsv(const std::string& path)
             return crt::FileResult::Failure("The distortion has no curve to load into.");
         std::copy(points.begin(), points.end(), current->base.data);
         stage2.distortion.CopyCurveFrom(&stage1.distortion);
+        RefreshCurveDisplay();
         return crt::FileResult::Success();
     } catch (const std::bad_alloc&) {
         return OutOfMemory(path);
@@ -173,10 +175,6 @@ crt::FileResult GroxWenlo::ImportCurveFile()
         return crt::FileResult::Success();
     crt::FileResult result = LoadCurveCsv(fileName);
     ShowFileNotice(result ? std::string() : result.reason);
-    if (result)
-        for (IControl* display : {editorControls.curveEditor, editorControls.curvePreview})
-            if (display != nullptr)
-                display->MarkDirty(false);
     return result;
 }
 

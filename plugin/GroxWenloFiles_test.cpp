@@ -192,10 +192,15 @@ TEST_F(GroxWenloFiles, EveryFactoryProgramRoundTripsToTheSameSound)
         EXPECT_EQ(CurveOf(*target, 0), CurveOf(*source, 0));
         EXPECT_EQ(CurveOf(*target, 1), CurveOf(*source, 0));
 
-        // Saving the loaded program writes the same file again.
+        // Saving the loaded program writes the same file again, up to the wave line: reading
+        // ignores it, and a noise waveform's picture is a fresh draw of the noise each time.
+        const auto withoutWave = [](std::string text) {
+            const size_t wave = text.find("\nOscWaveData = ");
+            return wave == std::string::npos ? text : text.substr(0, wave);
+        };
         const std::string first = ReadFile(path);
         ASSERT_TRUE(target->SaveProgramFile(path));
-        EXPECT_EQ(ReadFile(path), first);
+        EXPECT_EQ(withoutWave(ReadFile(path)), withoutWave(first));
 
         const gw_test::Stereo a = RenderNote(*source);
         const gw_test::Stereo b = RenderNote(*target);

@@ -1,8 +1,10 @@
 #include "plugin/GroxWenlo.h"
 #include "plugin/ParameterTable.h"
 
+#include "controls/IVlCurve2.h"
 #include "controls/IVlMaxLevelText.h"
 #include "controls/IVlVuEyeDrawer.h"
+#include "controls/IVlWaveDrawer.h"
 #include "engine/distortion/DistortionType.h"
 
 #include <algorithm>
@@ -171,6 +173,8 @@ void GroxWenlo::RenderChunk(double** outputs, int n) noexcept
     const int page = currentPage.load(std::memory_order_relaxed);
     if (page == 1) {
         CaptureScope(outputs, n);
+        if (editorControls.waveDrawer != nullptr && !scopeFrozen.load(std::memory_order_relaxed))
+            editorControls.waveDrawer->MarkDirty(false);
     } else if (page == 2) {
         Vorelan::StereoBuffer view; // borrows the output channels; never frees them
         view.left = outLeft;
@@ -186,6 +190,10 @@ void GroxWenlo::RenderChunk(double** outputs, int n) noexcept
 
     midiReceiver.Flush(n);
 
+    // A curve drawn during the block reaches both stages now.
+    if (editorControls.curveEditor != nullptr && editorControls.curveEditor->TakeCurveChanged())
+        ApplyDrawnCurve();
+
     const double tempo = HostTempo();
     if (tempo != lastHostTempo) {
         lastHostTempo = tempo;
@@ -200,8 +208,10 @@ void GroxWenlo::ProcessEffectChain(const Vorelan::StereoBuffer& input, int n) no
     std::copy(input.right, input.right + n, effectBus.right);
 
     const int operation = curveOperationRequest.exchange(kNoCurveOperation);
-    if (operation != kNoCurveOperation)
+    if (operation != kNoCurveOperation) {
         stage1.ApplyCurveOperationToBoth(stage2, operation);
+        RefreshCurveDisplay();
+    }
 
     if (!(bypassAll.value < kBypassSkipLevel))
         return;

@@ -35,6 +35,8 @@ void GroxWenlo::ApplyParameterChange(int index)
     std::lock_guard guard(GetInstanceLock());
     ApplyVoiceParameter(index);
     ApplyEffectParameter(index);
+    UpdateVoiceParameterDisplay(index);
+    UpdateEffectParameterDisplay(index);
 }
 
 double GroxWenlo::StoreParameterValue(int index) noexcept

@@ -53,6 +53,16 @@ public:
     }
     std::string UserFileFolder() override { return userFolder; }
     void ShowFileNotice(const std::string& text) override { notices.push_back(text); }
+    crt::FileResult ImportCurveFile() override
+    {
+        ++curveImports;
+        return crt::FileResult::Success();
+    }
+    crt::FileResult ExportCurveFile() override
+    {
+        ++curveExports;
+        return crt::FileResult::Success();
+    }
 
     int page = 0;
     std::vector<int> pagesShown;
@@ -73,6 +83,8 @@ public:
     std::vector<std::string> loadedFiles; // paths given to LoadProgramFile
     std::string userFolder;
     std::vector<std::string> notices;
+    int curveImports = 0; // ImportCurveFile calls
+    int curveExports = 0; // ExportCurveFile calls
 };
 
 } // namespace controls_testing

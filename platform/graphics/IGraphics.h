@@ -94,6 +94,10 @@ public:
     IRECT Draw();
 
     LiceBitmap& GetDrawBitmap() noexcept { return drawBitmap; }
+    // The area being repainted while a control paints (the whole window otherwise). A control
+    // that draws on the bitmap directly with translucent colours keeps inside it, since only
+    // that area was repainted beneath it.
+    const IRECT& GetClipRECT() const noexcept { return clip; }
     const LiceBitmap& GetDrawBitmap() const noexcept { return drawBitmap; }
 
     // ---- Drawing (for Paint; clipped to the draw bitmap) ------------------------------------

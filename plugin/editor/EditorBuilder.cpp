@@ -2,21 +2,35 @@
 
 #include "controls/IVlArrowActionButton.h"
 #include "controls/IVlCaptionControl.h"
+#include "controls/IVlCurve.h"
+#include "controls/IVlCurve2.h"
+#include "controls/IVlDistoPresetMenu.h"
 #include "controls/IVlFileSelector.h"
+#include "controls/IVlFilterUnitMenu.h"
+#include "controls/IVlFreezeButton.h"
 #include "controls/IVlGlobalTransposeKnob.h"
 #include "controls/IVlHostInfoText.h"
+#include "controls/IVlLfoSignalTypePresetMenu.h"
 #include "controls/IVlMaxLevelText.h"
 #include "controls/IVlModeSwitch.h"
+#include "controls/IVlNoteModePresetMenu.h"
 #include "controls/IVlPlayButton.h"
+#include "controls/IVlPresetMenu.h"
 #include "controls/IVlPresetSwitch.h"
 #include "controls/IVlResetButton.h"
 #include "controls/IVlRestoreCurveButton.h"
 #include "controls/IVlRestorePresetButton.h"
+#include "controls/IVlScopeHollowFilledSelectionButton.h"
+#include "controls/IVlScopeWaveSelectionButton.h"
 #include "controls/IVlStandIn.h"
 #include "controls/IVlSyncButton.h"
 #include "controls/IVlTabButton.h"
 #include "controls/IVlUrlButton.h"
 #include "controls/IVlVuEyeDrawer.h"
+#include "controls/IVlWaveDrawer.h"
+#include "controls/IVlWaveformPresetMenu.h"
+#include "controls/IVlZoomSwitch.h"
+#include "controls/IZoomTextControl.h"
 #include "platform/graphics/IBitmapControl.h"
 #include "platform/graphics/ICaptionControl.h"
 #include "platform/graphics/IFaderControl.h"
@@ -133,6 +147,19 @@ IControl* EditorBuilder::Fader(int id, int x, int y, int length)
         std::make_unique<IFaderControl>(s.plug, x, y, length, id, Bitmap(kSliderHandleBitmap)));
 }
 
+IControl* EditorBuilder::FilterMenu(const IRECT& r, int kind, const std::string& tooltip)
+{
+    IControl* c =
+        Add(std::make_unique<IVlFilterUnitMenu>(s.plug, s.instrument, r, s.styles->label, kind));
+    c->SetTooltip(tooltip);
+    return c;
+}
+
+IVlCurve* EditorBuilder::Curve(const IRECT& r, const double* points, int count)
+{
+    return Add(std::make_unique<IVlCurve>(s.plug, r, points, count));
+}
+
 IControl* EditorBuilder::StandIn(const char* standsFor, const IRECT& r, const std::string& tooltip,
                                  int bitmap, double value)
 {
@@ -234,7 +261,8 @@ void EditorBuilder::BuildPitchEnvelopePanel()
         Caption(89 + i, x, 176);
     }
     Frame(2011, 658, 66);
-    s.kept->curves[0] = StandIn("IVlCurve", IRECT(668, 76, 866, 126));
+    s.kept->curves[0] = Curve(IRECT(668, 76, 866, 126), s.points->pitchEnvelope,
+                              Vorelan::PitchEnvelope::kDisplayPoints);
     OnOff(88, 652, 56);
     for (int i = 0; i < 4; ++i)
         Knob(89 + i, 3045, 663 + 56 * i, 139);
@@ -251,8 +279,11 @@ void EditorBuilder::BuildOscillatorPanel(int index)
     static const char* const numbers[3] = {"01", "02", "03"};
     s.kept->oscNumber[index] =
         Text(IRECT(92, y(78), 105, y(94)), numbers[index], s.styles->oscNumber[index]);
-    s.kept->curves[1 + index] = StandIn("IVlCurve", IRECT(90, y(80), 195, y(120)));
-    StandIn("IVlWaveformPresetMenu", IRECT(90, y(127), 195, y(143)), "Waveform Selection");
+    s.kept->curves[1 + index] = Curve(IRECT(90, y(80), 195, y(120)), s.points->waveform[index],
+                                      EditorDisplayPoints::kWaveformPoints);
+    Add(std::make_unique<IVlWaveformPresetMenu>(
+            s.plug, s.instrument, IRECT(90, y(127), 195, y(143)), s.styles->waveName[index], index))
+        ->SetTooltip("Waveform Selection");
 
     // Title, then readout (mode >= 0) or stock caption (-1).
     static const KnobRow rows[] = {
@@ -302,8 +333,9 @@ void EditorBuilder::BuildOscillatorPanel(int index)
          first ? "Select Next Waveform" : "Next Waveform");
     // Oscillators 2 and 3 have their LFO shape box one pixel lower.
     Frame(2006, 143, y(first ? 165 : 166));
-    StandIn("IVlLfoSignalTypePresetMenu", IRECT(143, y(169), 205, y(185)),
-            "LFO Signal Mode Selection");
+    Add(std::make_unique<IVlLfoSignalTypePresetMenu>(
+            s.plug, s.instrument, IRECT(143, y(169), 205, y(185)), s.styles->lfoShape, index))
+        ->SetTooltip("LFO Signal Mode Selection");
     Text(143, y(151), "LFO Mode", 62, 16);
     Switch(o + 14, 1017, 83, y(166));
     Text(461, y(132), "Sync.");
@@ -327,15 +359,17 @@ void EditorBuilder::BuildOscillatorPanel(int index)
     Frame(2006, 254, y(165));
     Frame(2006, 402, y(165));
     s.kept->oscFilterMenus[2 * index] =
-        StandIn("IVlFilterUnitMenu", IRECT(254, y(169), 316, y(185)), "Left Filter Type Selection");
-    s.kept->oscFilterMenus[2 * index + 1] = StandIn(
-        "IVlFilterUnitMenu", IRECT(402, y(169), 464, y(185)), "Right Filter Type Selection");
+        FilterMenu(IRECT(254, y(169), 316, y(185)), 2 * index, "Left Filter Type Selection");
+    s.kept->oscFilterMenus[2 * index + 1] =
+        FilterMenu(IRECT(402, y(169), 464, y(185)), 2 * index + 1, "Right Filter Type Selection");
 }
 
 void EditorBuilder::BuildVolumeEnvelopePanel()
 {
     Frame(2014, 74, 504);
-    s.kept->curves[4] = StandIn("IVlCurve", IRECT(86, 516, 202, 557));
+    s.kept->curves[4] = Curve(IRECT(86, 516, 202, 557), s.points->volumeEnvelope,
+                              Vorelan::AdsrEnvelope::kDisplayPoints);
+    s.kept->curves[4]->SetScaleAndCentre(41.0, 41.0);
     ITextControl** texts = s.kept->volumeEnvelopeTexts;
     texts[0] = Text(70, 612, "0.0 s");
     texts[1] = Text(118, 612, "0.0 s");
@@ -372,7 +406,9 @@ void EditorBuilder::BuildFilterEnvelopePanel()
 {
     // The volume panel's layout 315 pixels to the right, without copy buttons and shape knob.
     Frame(2007, 389, 504);
-    s.kept->curves[5] = StandIn("IVlCurve", IRECT(401, 516, 517, 557));
+    s.kept->curves[5] = Curve(IRECT(401, 516, 517, 557), s.points->filterEnvelope,
+                              Vorelan::AdsrEnvelope::kDisplayPoints);
+    s.kept->curves[5]->SetScaleAndCentre(41.0, 41.0);
     ITextControl** texts = s.kept->filterEnvelopeTexts;
     texts[0] = Text(385, 612, "0.0 s");
     texts[1] = Text(433, 612, "0.0 s");
@@ -417,7 +453,9 @@ void EditorBuilder::BuildFmPanel()
 void EditorBuilder::BuildTransposePanel()
 {
     Frame(2003, 501, 726);
-    StandIn("IVlNoteModePresetMenu", IRECT(504, 729, 639, 745), "Note/Kick Mode Selection");
+    Add(std::make_unique<IVlNoteModePresetMenu>(s.plug, s.instrument, IRECT(504, 729, 639, 745),
+                                                s.styles->label))
+        ->SetTooltip("Note/Kick Mode Selection");
     Text(523, 627, "Global Transpose", 90, 16);
     Text(523, 694, "Note Base Freq.", 90, 16);
     Add(std::make_unique<IVlGlobalTransposeKnob>(s.plug, 543, 644, 85, Bitmap(3022)));
@@ -468,9 +506,9 @@ void EditorBuilder::BuildFilterFxPanel()
     Frame(2006, 648, 309);
     Frame(2006, 823, 309);
     s.kept->filterUnitMenus[0] =
-        StandIn("IVlFilterUnitMenu", IRECT(648, 313, 708, 329), "Filter 1 Type Selection");
+        FilterMenu(IRECT(648, 313, 708, 329), 6, "Filter 1 Type Selection");
     s.kept->filterUnitMenus[1] =
-        StandIn("IVlFilterUnitMenu", IRECT(823, 313, 883, 329), "Filter 2 Type Selection");
+        FilterMenu(IRECT(823, 313, 883, 329), 7, "Filter 2 Type Selection");
 }
 
 void EditorBuilder::BuildModulationFxPanel()
@@ -505,14 +543,23 @@ void EditorBuilder::BuildDistortionPanel()
     Frame(2003, 834, 366);
     Frame(2001, 826, 380);
     Frame(2002, 643, 380);
-    s.kept->curveEditor =
-        StandIn("IVlCurve2", IRECT(837, 391, 965, 519), "Distortion Curve Draw Area");
-    s.kept->curvePreview =
-        StandIn("IVlCurve2", IRECT(653, 390, 773, 426), "Distortion Curve Signal Preview");
+    const EditorDisplayPoints& points = *s.points;
+    s.kept->curveEditor = Add(std::make_unique<IVlCurve2>(
+        s.plug, s.instrument, IRECT(837, 391, 965, 519), points.distortionCurve, points.shaperCurve,
+        EditorDisplayPoints::kCurvePoints));
+    s.kept->curveEditor->SetTooltip("Distortion Curve Draw Area");
+    s.kept->curvePreview = Add(std::make_unique<IVlCurve2>(
+        s.plug, s.instrument, IRECT(653, 390, 773, 426), points.distortionWave, points.shaperWave,
+        EditorDisplayPoints::kWavePoints));
+    s.kept->curvePreview->SetTooltip("Distortion Curve Signal Preview");
+    s.kept->curvePreview->SetDrawable(false);
+    s.kept->curveEditor->SetLinkedControl(s.kept->curvePreview);
     Text(837, 525, "Distortion Curve", 128, 16);
     Text(653, 432, "Curve Preview", 129, 16);
     s.kept->interpolationText = Text(653, 447, "interpolation", 129, 16);
-    StandIn("IVlDistoPresetMenu", IRECT(837, 369, 966, 385), "Distortion Curve Selection");
+    Add(std::make_unique<IVlDistoPresetMenu>(s.plug, s.instrument, IRECT(837, 369, 966, 385),
+                                             s.styles->label))
+        ->SetTooltip("Distortion Curve Selection");
     Text(776, 470, "Amount");
     Caption(101, 776, 525);
     Text(639, 481, "BitCrash");
@@ -616,7 +663,9 @@ void EditorBuilder::BuildPresetBrowser()
     s.kept->programSave = Add(std::make_unique<IVlFileSelector>(
         s.plug, s.instrument, 964, 551, Bitmap(1030), IFileSelectorControl::EFileAction::kSave));
     s.kept->programSave->SetTooltip("Program Save Button");
-    StandIn("IVlPresetMenu", IRECT(664, 555, 846, 571), "Factory Preset Selection");
+    Add(std::make_unique<IVlPresetMenu>(s.plug, s.instrument, IRECT(664, 555, 846, 571),
+                                        s.styles->label))
+        ->SetTooltip("Factory Preset Selection");
     s.kept->playButton =
         Add(std::make_unique<IVlPlayButton>(s.plug, s.instrument, 1012, 551, Bitmap(1023)));
 }
@@ -660,21 +709,23 @@ void EditorBuilder::BuildScopePage()
 {
     Frame(2016, 90, 90);
     Frame(2017, 974, 432);
-    s.kept->waveDrawer = StandIn("IVlWaveDrawer", IRECT(109, 110, 1109, 430));
-    s.kept->freezeButton = StandIn("IVlFreezeButton", IRECT(109, 430, 109, 430), {}, 1009);
-    StandIn("IVlZoomSwitch", IRECT(954, 435, 954, 435), {}, 5002);
-    StandIn("IVlZoomSwitch", IRECT(1079, 435, 1079, 435), {}, 5008);
-    auto zoom = std::make_unique<IVlStandIn>(s.plug, IRECT(980, 441, 1080, 457), "IZoomTextControl",
-                                             IBitmapRef{}, "100 %", s.styles->zoom);
-    s.kept->zoomText = Add(std::move(zoom));
+    s.kept->waveDrawer = Add(
+        std::make_unique<IVlWaveDrawer>(s.plug, s.instrument, IRECT(109, 110, 1109, 430), s.scope));
+    s.kept->freezeButton =
+        Add(std::make_unique<IVlFreezeButton>(s.plug, s.instrument, 109, 430, Bitmap(1009)));
+    Add(std::make_unique<IVlZoomSwitch>(s.plug, s.instrument, 954, 435, Bitmap(5002),
+                                        ZoomDirection::kOut));
+    Add(std::make_unique<IVlZoomSwitch>(s.plug, s.instrument, 1079, 435, Bitmap(5008),
+                                        ZoomDirection::kIn));
+    s.kept->zoomText = Add(std::make_unique<IZoomTextControl>(
+        s.plug, s.instrument, IRECT(980, 441, 1080, 457), s.styles->zoom));
     static const int selectionBitmaps[6] = {1014, 1015, 1016, 1034, 1005, 1022};
-    for (int kind = 1; kind <= 6; ++kind) {
-        const int x = 262 + 64 * (kind - 1);
-        const bool on = kind != 4 && kind != 5; // the envelope traces start off
-        StandIn("IVlScopeWaveSelectionButton", IRECT(x, 435, x, 435), {},
-                selectionBitmaps[kind - 1], on ? 1.0 : 0.0);
-    }
-    StandIn("IVlScopeHollowFilledSelectionButton", IRECT(198, 435, 198, 435), {}, 1010, 0.5);
+    for (int kind = 1; kind <= 6; ++kind)
+        Add(std::make_unique<IVlScopeWaveSelectionButton>(s.plug, 262 + 64 * (kind - 1), 435,
+                                                          Bitmap(selectionBitmaps[kind - 1]),
+                                                          s.kept->waveDrawer, kind));
+    Add(std::make_unique<IVlScopeHollowFilledSelectionButton>(s.plug, 198, 435, Bitmap(1010),
+                                                              s.kept->waveDrawer));
     for (int index : s.kept->pages[EditorControls::kScopePage])
         s.graphics->GetControl(index)->SetHidden(true);
 }

@@ -4,6 +4,7 @@
 #include "platform/graphics/IRECT.h"
 #include "platform/iplug/IPlugBase.h"
 #include "plugin/editor/EditorControls.h"
+#include "plugin/editor/EditorDisplayPoints.h"
 #include "plugin/editor/EditorTextStyles.h"
 
 #include <memory>
@@ -13,6 +14,8 @@ class IControl;
 class IGraphics;
 class ITextControl;
 class IVlInstrument;
+class IVlCurve;
+class ScopeRing;
 class IKnobMultiControl;
 enum class StepDirection;
 
@@ -27,7 +30,9 @@ public:
         IPlugBase* plug = nullptr;     // parameters and presets
         IVlInstrument* instrument = nullptr;
         const EditorTextStyles* styles = nullptr;
-        EditorControls* kept = nullptr; // filled in
+        EditorControls* kept = nullptr;              // filled in
+        const EditorDisplayPoints* points = nullptr; // what the curve displays draw
+        const ScopeRing* scope = nullptr;            // what the oscilloscope draws
         PlugFormat format = PlugFormat::kStandalone;
         int bendRangeSemitones = 2; // the pitch-bend range text's first value
     };
@@ -80,6 +85,8 @@ private:
     IControl* Step(int id, int steps, int bitmap, int x, int y, bool wrap, StepDirection direction,
                    const std::string& tooltip = {});
     IControl* Fader(int id, int x, int y, int length);
+    IControl* FilterMenu(const IRECT& r, int kind, const std::string& tooltip);
+    IVlCurve* Curve(const IRECT& r, const double* points, int count);
     // A widget built elsewhere; its rectangle, tooltip and (for button widgets) bitmap frame.
     IControl* StandIn(const char* standsFor, const IRECT& r, const std::string& tooltip = {},
                       int bitmap = 0, double value = 0.0);

@@ -1,12 +1,15 @@
 #include "plugin/editor/EditorBuilder.h"
 
 #include "controls/IVlCaptionControl.h"
+#include "controls/IVlCurve.h"
+#include "controls/IVlCurve2.h"
 #include "controls/IVlHostInfoText.h"
 #include "controls/IVlMaxLevelText.h"
 #include "controls/IVlModeSwitch.h"
 #include "controls/IVlStandIn.h"
 #include "controls/IVlTabButton.h"
 #include "controls/IVlVuEyeDrawer.h"
+#include "controls/IVlWaveDrawer.h"
 #include "platform/graphics/IBitmapCache.h"
 #include "platform/graphics/IKnobMultiControl.h"
 #include "platform/graphics/ITextControl.h"
@@ -224,13 +227,14 @@ TEST_F(EditorBuilderTest, StartsWithTheFirstTextsOfTheKeptControls)
     EXPECT_EQ(FirstText(*parts.maxLevel), "MAXIMUM AUDIO LEVEL: -oo dB");
     EXPECT_EQ(FirstText(*parts.hostInfo),
               "HOST SAMPLE RATE: 44100.00 Hz    TEMPO: 120.000 BPM    BLOCKSIZE: 1024 samples");
-    EXPECT_EQ(FirstText(*parts.bendRangeText), "+/-2");
+    // The value texts show program 0 from the start.
+    EXPECT_EQ(FirstText(*parts.bendRangeText), "+/- 2");
     EXPECT_EQ(FirstText(*parts.zoomText), "100 %");
-    EXPECT_EQ(FirstText(*parts.bitCrushText), "64 bit");
-    EXPECT_EQ(FirstText(*parts.sampleRateText), "44100 Hz");
-    EXPECT_EQ(FirstText(*parts.gateText), "-oo dB");
+    EXPECT_EQ(FirstText(*parts.bitCrushText), "64.0bit");
+    EXPECT_EQ(FirstText(*parts.sampleRateText), "44100Hz");
+    EXPECT_EQ(FirstText(*parts.gateText), "-oodB");
     EXPECT_EQ(FirstText(*parts.noteBaseText), "0.0 Hz (-)");
-    EXPECT_EQ(FirstText(*parts.oscNumber[2]), "03");
+    EXPECT_EQ(FirstText(*parts.oscNumber[2]), "01"); // oscillator 3's waveform number
 }
 
 TEST_F(EditorBuilderTest, BindsNoControlToTheUnplacedIds)
@@ -251,7 +255,14 @@ TEST_F(EditorBuilderTest, ShowsOnlyTheSynthPageAtStart)
         const bool hidden = g.GetControl(i)->IsHidden();
         visible += hidden ? 0 : 1;
         EXPECT_EQ(hidden, PageOf(plug, i) > 0) << "control " << i;
-        EXPECT_FALSE(g.GetControl(i)->IsGrayedOut());
+        const IControl* c = g.GetControl(i);
+        const EditorControls& kept = plug.EditorParts();
+        // Only knobs a mode switch makes inactive are greyed, as program 0 sets them.
+        const bool greyable = c == kept.limiterKnob || c == kept.phaserRateKnob ||
+                              c == kept.lfoFrequencyKnobs[0] || c == kept.lfoFrequencyKnobs[1] ||
+                              c == kept.lfoFrequencyKnobs[2];
+        if (!greyable)
+            EXPECT_FALSE(c->IsGrayedOut()) << "control " << i;
     }
     EXPECT_EQ(visible, 427 + 5);
     const EditorControls& parts = plug.EditorParts();

@@ -11,6 +11,9 @@ class IVlMaxLevelText;
 class IVlVuEyeDrawer;
 class IVlPlayButton;
 class IVlFileSelector;
+class IVlCurve;
+class IVlCurve2;
+class IVlWaveDrawer;
 
 // The editor's three pages (indices into the window's control list, in the order the controls
 // were added) and the controls the instrument updates later. Every pointer is owned by the
@@ -42,17 +45,17 @@ struct EditorControls {
     ITextControl* equalizerTexts[4] = {}; // bass, mid, high, sweep frequency
     ITextControl* noteBaseText = nullptr;
     ITextControl* bendRangeText = nullptr;
-    IControl* zoomText = nullptr;
+    ITextControl* zoomText = nullptr;
     IVlHostInfoText* hostInfo = nullptr;
     IVlMaxLevelText* maxLevel = nullptr;
     // Pitch envelope, waveforms of oscillators 1-3, volume and filter envelopes.
-    IControl* curves[6] = {};
-    IControl* curveEditor = nullptr;
-    IControl* curvePreview = nullptr;
+    IVlCurve* curves[6] = {};
+    IVlCurve2* curveEditor = nullptr;
+    IVlCurve2* curvePreview = nullptr;
     IKnobMultiControl* lfoFrequencyKnobs[3] = {};
     IKnobMultiControl* phaserRateKnob = nullptr;
     IKnobMultiControl* limiterKnob = nullptr;
-    IControl* waveDrawer = nullptr;
+    IVlWaveDrawer* waveDrawer = nullptr;
     IControl* freezeButton = nullptr;
     IVlVuEyeDrawer* eyes[2] = {}; // left, right
     IVlPlayButton* playButton = nullptr;

@@ -1,9 +1,12 @@
 // The instrument under concurrent use, as a host and its editor drive it: one thread renders
 // with notes and bends before each block while others automate parameters, edit from the editor,
 // recall presets, save and load state, save and load program and curve files and post editor
-// requests (curve operations, auditions, peak resets, scope zoom and freeze). Run under
-// ThreadSanitizer these find data races; in any build the output stays finite and within the clip.
+// requests (curve operations, auditions, peak resets, scope zoom and freeze), and the editor's own
+// thread paints and takes mouse events (pages, curve strokes, menus, scope buttons and wheel). Run
+// under ThreadSanitizer these find data races; in any build the output stays finite and within
+// the clip.
 
+#include "platform/graphics/headless/IGraphicsHeadless.h"
 #include "plugin/GroxWenlo.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +47,7 @@ TEST(GroxWenloThreads, RenderStaysFiniteWhileHostAndEditorThreadsChangeEverythin
     std::atomic<bool> stop{false};
     std::atomic<long> badSamples{0};
     std::atomic<long> badStates{0};
-    std::array<std::atomic<long>, 5> rounds{}; // per helper thread
+    std::array<std::atomic<long>, 6> rounds{}; // per helper thread
     auto othersBusy = [&] {
         for (const auto& n : rounds)
             if (n.load() < 20)
@@ -143,8 +146,51 @@ TEST(GroxWenloThreads, RenderStaysFiniteWhileHostAndEditorThreadsChangeEverythin
         ::unlink(curve.c_str());
         ::rmdir(folder.c_str());
     });
+    std::thread painter([&] {
+        auto& window = dynamic_cast<IGraphicsHeadless&>(*plug.Graphics());
+        std::mt19937 random(14);
+        IMouseMod right;
+        right.R = true;
+        for (int round = 0; !stop; ++round) {
+            const int x = static_cast<int>(random() % 128);
+            const int y = static_cast<int>(random() % 200);
+            switch (round % 8) {
+            case 0:
+                window.Click(600, 805); // scope page
+                break;
+            case 1:
+                window.Wheel(600, 250, random() % 2 == 0 ? 1 : -1);
+                window.Click(150, 445); // freeze or unfreeze
+                window.Click(210, 445); // draw mode
+                break;
+            case 2:
+                window.Click(520, 805); // synth page
+                break;
+            case 3:
+                window.Drag(837 + x, 391 + y - 36, 837 + 127 - x, 391 + 200 - y, 9); // stroke
+                break;
+            case 4:
+                window.ScriptMenuChoice({static_cast<int>(random() % 8)});
+                window.Click(900, 450, right); // curve menu
+                break;
+            case 5:
+                window.ScriptMenuChoice({static_cast<int>(random() % 41)});
+                window.Click(140, 135); // a waveform
+                break;
+            case 6:
+                window.ScriptMenuChoice({static_cast<int>(random() % 14)});
+                window.Click(700, 560); // a program
+                break;
+            default:
+                window.Drag(300, 100, 300 - x, 100 - y, 3); // a knob
+                break;
+            }
+            window.Tick();
+            ++rounds[5];
+        }
+    });
     audio.join();
-    for (std::thread* t : {&editor, &host, &presets, &state, &files})
+    for (std::thread* t : {&editor, &host, &presets, &state, &files, &painter})
         t->join();
     plug.ActivationChanged(false);
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "controls/IVlChoiceMenu.h"
+
+// An oscillator's LFO shape box (kind 0-2: oscillator 1-3), showing the shape's short name.
+class IVlLfoSignalTypePresetMenu : public IVlChoiceMenu {
+public:
+    IVlLfoSignalTypePresetMenu(IPlugBase* plug, IVlInstrument* instrument, const IRECT& rect,
+                               const ITextStyle& style, int kind);
+
+    int Param() const noexcept override;
+    int ChoiceCount() const override;
+    std::string ChoiceName(int k) const override;
+    int CurrentChoice() const override;
+    double ValueOf(int k) const override;
+
+protected:
+    std::string CurrentText() const override;
+
+private:
+    int kind; // oscillator 0-2
+};
