@@ -194,7 +194,7 @@ TEST_F(GroxWenloFiles, EveryFactoryProgramRoundTripsToTheSameSound)
 
         // Saving the loaded program writes the same file again, up to the wave line: reading
         // ignores it, and a noise waveform's picture is a fresh draw of the noise each time.
-        const auto withoutWave = [](std::string text) {
+        const auto withoutWave = [](const std::string& text) {
             const size_t wave = text.find("\nOscWaveData = ");
             return wave == std::string::npos ? text : text.substr(0, wave);
         };
