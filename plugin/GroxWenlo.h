@@ -85,8 +85,10 @@ public:
     void NotifyHostIdentified() override;
 
     // The global effect chain: input is the voice sum (read only), the result is in the effect
-    // bus. Thread: audio, inside the render.
-    virtual void ProcessEffectChain(const Vorelan::StereoBuffer& input, int frames) noexcept;
+    // bus. Returns true when that result is known to be exact silence: silent input through
+    // units at rest, which then only move on what runs without input. Thread: audio, inside
+    // the render.
+    virtual bool ProcessEffectChain(const Vorelan::StereoBuffer& input, int frames) noexcept;
 
     // Parameter application halves; ids outside their range do nothing.
     // Thread: any, under the instance lock.

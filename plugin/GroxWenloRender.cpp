@@ -5,6 +5,7 @@
 #include "controls/IVlMaxLevelText.h"
 #include "controls/IVlVuEyeDrawer.h"
 #include "controls/IVlWaveDrawer.h"
+#include "engine/core/SilentBlock.h"
 #include "engine/distortion/DistortionType.h"
 
 #include <algorithm>
@@ -103,34 +104,52 @@ void GroxWenlo::RenderChunk(double** outputs, int n) noexcept
     ClipBuffer(volumeEnvelopeSignal.data, n);
     ClipBuffer(filterEnvelopeSignal.data, n);
 
+    // Exact silence (no voice sounding, the units at rest) takes the silent paths below: each
+    // stage moves on only what runs without input, and the output is what the full paths give.
+    bool subSilent = Vorelan::IsSilent(subBus.left, n);
     if (Slot(ParamId::kBassLayerToFilter) == 1.0) {
         std::copy(subBus.left, subBus.left + n, subBus.right);
-        subFilterUnit.ProcessBlock(subBus, n);
-        subSweepFilter.ProcessBlock(subBus, n);
+        subSilent = subSilent && subFilterUnit.PassSilence(n);
+        if (!subSilent)
+            subFilterUnit.ProcessBlock(subBus, n);
+        subSilent = subSilent && subSweepFilter.PassSilence(n);
+        if (!subSilent)
+            subSweepFilter.ProcessBlock(subBus, n);
     }
 
-    ProcessEffectChain(mainBus, n);
+    const bool chainSilent = ProcessEffectChain(mainBus, n);
 
     std::copy(effectBus.left, effectBus.left + n, outLeft);
     std::copy(effectBus.right, effectBus.right + n, outRight);
 
     const double subAmount = Slot(ParamId::kBassLayerAmount);
     const bool subSolo = Slot(ParamId::kBassLayerSolo) == 1.0;
-    for (int i = 0; i < n; ++i) {
-        const double g = subGain.Next(subAmount);
-        const double sub = g * subBus.left[i];
+    if (subSilent) {
+        Vorelan::StepSmoother(subGain, subAmount, n);
         if (subSolo) {
-            outLeft[i] = sub;
-            outRight[i] = sub;
-        } else {
-            outLeft[i] += sub;
-            outRight[i] += sub;
+            std::fill(outLeft, outLeft + n, 0.0);
+            std::fill(outRight, outRight + n, 0.0);
+        }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            const double g = subGain.Next(subAmount);
+            const double sub = g * subBus.left[i];
+            if (subSolo) {
+                outLeft[i] = sub;
+                outRight[i] = sub;
+            } else {
+                outLeft[i] += sub;
+                outRight[i] += sub;
+            }
         }
     }
-
-    if (limiter.mode != 0)
+    // A silent chain had silent input: the bypass mix below then mixes silence with silence.
+    bool outputSilent = subSilent && (subSolo || chainSilent);
+    outputSilent = outputSilent && limiter.PassSilence(n);
+    if (!outputSilent && limiter.mode != 0)
         for (int i = 0; i < n; ++i)
             limiter.ProcessFrame(outLeft[i], outRight[i]);
+    const bool mixSilent = outputSilent && (chainSilent || Vorelan::IsSilent(mainBus, n));
 
     const double bypassTarget = Slot(ParamId::kBypassFX);
     const double volumeTarget = Slot(ParamId::kVolume);
@@ -138,24 +157,33 @@ void GroxWenlo::RenderChunk(double** outputs, int n) noexcept
     double peakL = peakLeft.load(std::memory_order_relaxed);
     double peakR = peakRight.load(std::memory_order_relaxed);
     bool peaksChanged = false;
-    for (int i = 0; i < n; ++i) {
-        const double s = bypassAll.Next(bypassTarget);
-        double left = s * mainBus.left[i] + (1.0 - s) * outLeft[i];
-        double right = s * mainBus.right[i] + (1.0 - s) * outRight[i];
-        const double v = volume.Next(volumeTarget);
-        const double p = balance.Next(panTarget);
-        ApplyBalance(p, v, left, right);
-        left = ClipOutput(left);
-        right = ClipOutput(right);
-        outLeft[i] = left;
-        outRight[i] = right;
-        if (std::abs(left) > peakL) {
-            peakL = std::abs(left);
-            peaksChanged = true;
-        }
-        if (std::abs(right) > peakR) {
-            peakR = std::abs(right);
-            peaksChanged = true;
+    if (mixSilent) {
+        // Silence mixed, scaled and clipped is +0 in every frame; the peaks stay.
+        Vorelan::StepSmoother(bypassAll, bypassTarget, n);
+        Vorelan::StepSmoother(volume, volumeTarget, n);
+        Vorelan::StepSmoother(balance, panTarget, n);
+        std::fill(outLeft, outLeft + n, 0.0);
+        std::fill(outRight, outRight + n, 0.0);
+    } else {
+        for (int i = 0; i < n; ++i) {
+            const double s = bypassAll.Next(bypassTarget);
+            double left = s * mainBus.left[i] + (1.0 - s) * outLeft[i];
+            double right = s * mainBus.right[i] + (1.0 - s) * outRight[i];
+            const double v = volume.Next(volumeTarget);
+            const double p = balance.Next(panTarget);
+            ApplyBalance(p, v, left, right);
+            left = ClipOutput(left);
+            right = ClipOutput(right);
+            outLeft[i] = left;
+            outRight[i] = right;
+            if (std::abs(left) > peakL) {
+                peakL = std::abs(left);
+                peaksChanged = true;
+            }
+            if (std::abs(right) > peakR) {
+                peakR = std::abs(right);
+                peaksChanged = true;
+            }
         }
     }
     if (peakResetRequest.exchange(false)) {
@@ -201,9 +229,8 @@ void GroxWenlo::RenderChunk(double** outputs, int n) noexcept
     }
 }
 
-void GroxWenlo::ProcessEffectChain(const Vorelan::StereoBuffer& input, int n) noexcept
+bool GroxWenlo::ProcessEffectChain(const Vorelan::StereoBuffer& input, int n) noexcept
 {
-    effectBus.Clear(n);
     std::copy(input.left, input.left + n, effectBus.left);
     std::copy(input.right, input.right + n, effectBus.right);
 
@@ -213,31 +240,51 @@ void GroxWenlo::ProcessEffectChain(const Vorelan::StereoBuffer& input, int n) no
         RefreshCurveDisplay();
     }
 
+    const bool inputSilent = Vorelan::IsSilent(input, n);
     if (!(bypassAll.value < kBypassSkipLevel))
-        return;
+        return inputSilent;
 
     const double* distortionModulation =
         Slot(ParamId::kFilterEnvToDistortion) > 0.0 ? volumeEnvelopeSignal.data : nullptr;
     const double* shaperModulation =
         Slot(ParamId::kFilterEnvToDynShaper) > 0.0 ? filterEnvelopeSignal.data : nullptr;
 
-    filterUnit.ProcessBlock(effectBus, n);
-    ringModulator.ProcessBlock(effectBus, n);
-    if (!phaser.IsSkipped())
-        for (int i = 0; i < n; ++i) {
-            const Vorelan::Phaser::Frame out =
-                phaser.ProcessFrame({effectBus.left[i], effectBus.right[i]});
-            effectBus.left[i] = out[0];
-            effectBus.right[i] = out[1];
-        }
-    stage2.ProcessBlock(effectBus, distortionModulation, shaperModulation, n);
-    equalizer.ProcessBlock(effectBus, n);
-    sweepFilter.ProcessBlock(effectBus, n);
-    outputSaturator.ProcessBlock(effectBus, n);
-    tempoDelay.ProcessBlock(effectBus, n);
+    // While the bus is silence each unit is asked to pass it on; the first that cannot (its
+    // state is not at rest) and every unit after it process the block in full.
+    bool silent = inputSilent && filterUnit.PassSilence(n);
+    if (!silent)
+        filterUnit.ProcessBlock(effectBus, n);
+    if (silent)
+        ringModulator.PassSilence(n);
+    else
+        ringModulator.ProcessBlock(effectBus, n);
+    silent = silent && phaser.PassSilence(n);
+    if (!silent)
+        phaser.ProcessBlock(effectBus, n);
+    silent = silent && stage2.PassSilence(n);
+    if (!silent)
+        stage2.ProcessBlock(effectBus, distortionModulation, shaperModulation, n);
+    silent = silent && equalizer.PassSilence(n);
+    if (!silent)
+        equalizer.ProcessBlock(effectBus, n);
+    silent = silent && sweepFilter.PassSilence(n);
+    if (!silent)
+        sweepFilter.ProcessBlock(effectBus, n);
+    silent = silent && outputSaturator.PassSilence(n);
+    if (!silent)
+        outputSaturator.ProcessBlock(effectBus, n);
+    silent = silent && tempoDelay.PassSilence(n);
+    if (!silent)
+        tempoDelay.ProcessBlock(effectBus, n);
 
     const double wetTarget = Slot(ParamId::kDryWet);
     const double panTarget = Slot(ParamId::kPan);
+    if (silent) {
+        // Both sides of the mix are silence.
+        Vorelan::StepSmoother(dryWet, wetTarget, n);
+        Vorelan::StepSmoother(balance, panTarget, n);
+        return true;
+    }
     for (int i = 0; i < n; ++i) {
         const double w = dryWet.Next(wetTarget);
         const double p = balance.Next(panTarget);
@@ -248,6 +295,7 @@ void GroxWenlo::ProcessEffectChain(const Vorelan::StereoBuffer& input, int n) no
         else
             effectBus.left[i] = (1.0 - 2.0 * (p - 0.5)) * effectBus.left[i];
     }
+    return false;
 }
 
 void GroxWenlo::CaptureScope(double** outputs, int n) noexcept

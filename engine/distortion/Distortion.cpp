@@ -3,6 +3,7 @@
 #include "engine/core/ChoiceIndex.h"
 #include "engine/core/NormalizeToPeak.h"
 #include "engine/core/Phase.h"
+#include "engine/core/SilentBlock.h"
 #include "engine/distortion/CurveTextParser.h"
 
 #include <algorithm>
@@ -101,6 +102,16 @@ void Distortion::ProcessBlock(StereoBuffer& block, const double* modulation, int
         block.left[i] = h * yL + (1.0 - h) * block.left[i];
         block.right[i] = h * yR + (1.0 - h) * block.right[i];
     }
+}
+
+void Distortion::PassSilence(int frames) noexcept
+{
+    if (bypass || amount == 0.0 || currentCurve == nullptr)
+        return;
+    if (frames <= 0 || frames > work.frames)
+        return;
+    currentCurve->RebuildActive();
+    StepSmoother(smoothed, amount, frames);
 }
 
 void Distortion::ApplyCurveOperation(int code) noexcept

@@ -57,6 +57,9 @@ public:
     // before PrepareCurves, or when frames does not fit the work buffer or the block.
     // Thread: audio, under the instance lock.
     void ProcessBlock(StereoBuffer& block, const double* modulation, int frames) noexcept;
+    // For a block of exact silence, which the shaper passes as silence: refreshes the curve and
+    // moves the amount smoothing on as ProcessBlock would over `frames` frames.
+    void PassSilence(int frames) noexcept;
 
     // Applies a CurveOperation code to the current curve's points; other codes do nothing.
     // Thread: GUI while not processing, or audio for a posted request.

@@ -20,6 +20,19 @@ void DistortionStage::ProcessBlock(StereoBuffer& block, const double* distortion
     dynShaper.ProcessBlock(block, shaperModulation, frames);
 }
 
+bool DistortionStage::PassSilence(int frames) noexcept
+{
+    // The rate reducer and the bit reducer hold no state that moves, and map silence to
+    // silence; the shaper is asked first, as the only unit that may refuse.
+    if (frames <= 0)
+        return true;
+    if (!dynShaper.PassSilence(frames))
+        return false;
+    gateCrack.PassSilence(frames);
+    distortion.PassSilence(frames);
+    return true;
+}
+
 void DistortionStage::SetBlockSize(int n)
 {
     distortion.SetBlockSize(n);

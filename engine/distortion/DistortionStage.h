@@ -34,6 +34,11 @@ public:
     // Thread: audio, under the instance lock.
     void ProcessBlock(StereoBuffer& block, const double* distortionModulation,
                       const double* shaperModulation, int frames) noexcept;
+    // For a block of exact silence: when every unit passes it as silence (modulation factors in
+    // [-1, 1]), moves their smoothing and fades on as ProcessBlock would over `frames` frames
+    // and returns true, the block left as it is; otherwise changes nothing and returns false.
+    // Thread: audio, under the instance lock.
+    bool PassSilence(int frames) noexcept;
 
     // Grows the work and decimated buffers to at least n frames and zeroes them.
     // Thread: sample-rate reset, under the instance lock.

@@ -1,5 +1,6 @@
 #include "engine/core/Phase.h"
 #include "engine/distortion/DistortionStage.h"
+#include "engine/testing/SilentPathStory.h"
 #include "platform/crt/CrtRandom.h"
 
 #include <cmath>
@@ -439,4 +440,43 @@ TEST(DistortionStage, SetBlockSizeMakesRoomForLongerBlocks)
     EXPECT_EQ(stage.distortion.sampleRate, 96000.0);
     stage.ProcessBlock(block, nullptr, nullptr, 4096);
     EXPECT_NE(block.left[100], std::sin(100 * 0.01) * 0.5);
+}
+
+// The stage's silent path moves the gate, waveshaper and shaper smoothing and the shaper's fade
+// on exactly as its full process does over silence, with and without envelope modulation, in
+// each shaper mode and with the pre-gain: every later output is the same.
+TEST(DistortionStage, SilentPathMatchesTheFullProcess)
+{
+    std::vector<double> modulation(512, 0.75);
+    for (const double* mod : std::vector<const double*>{nullptr, modulation.data()})
+        for (double shaperMode : {0.0, 0.5, 1.0}) {
+            PreparedStage full, skipping;
+            for (PreparedStage* stage : {&full, &skipping}) {
+                for (auto [id, value] : {std::pair{100, 1.0},
+                                         {101, 0.5},
+                                         {102, 0.1},
+                                         {105, 0.6},
+                                         {108, shaperMode},
+                                         {110, 0.5},
+                                         {111, 0.4},
+                                         {112, 0.3}})
+                    stage->SetParameter(id, value);
+            }
+            const auto steer = [](PreparedStage& stage, int change) {
+                stage.SetParameter(101, 0.2 * change);
+                stage.SetParameter(105, 0.9 - 0.2 * change);
+                stage.SetParameter(112, change % 2 ? 0.05 : 0.5);
+                stage.SetParameter(100, change == 1 ? 0.0 : 1.0); // switch fade
+            };
+            const auto process = [mod](PreparedStage& stage, StereoBuffer& io, int frames) {
+                stage.ProcessBlock(io, mod, mod, frames);
+            };
+            const auto pass = [](PreparedStage& stage, int frames) {
+                return stage.PassSilence(frames);
+            };
+            EXPECT_GE(Vorelan::testing::RunSilentPathStory(
+                          full, skipping, "ssscsstctnssscssnsctttsscss", steer, process, pass),
+                      15)
+                << shaperMode;
+        }
 }

@@ -1,6 +1,7 @@
 #include "engine/distortion/DynShaper.h"
 
 #include "engine/core/Phase.h"
+#include "engine/core/SilentBlock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,20 @@ void DynShaper::ProcessBlock(StereoBuffer& block, const double* modulation, int 
         block.right[i] = ShapeSample(right, c);
         AdvanceFade();
     }
+}
+
+bool DynShaper::PassSilence(int frames) noexcept
+{
+    if (IsFullyBypassed() || amount == 0.0 || frames <= 0)
+        return true;
+    // With |amount| <= 1 the window's lower edge stays at or above 0, so a silent sample falls
+    // outside it and comes out as it went in.
+    if (!(width >= 0.0 && width <= 1.0 && std::fabs(amount) <= 1.0 &&
+          std::fabs(smoothed.value) <= 1.0))
+        return false;
+    StepSmoother(smoothed, amount, frames);
+    StepFade(*this, frames);
+    return true;
 }
 
 double DynShaper::ShapeSample(double x, double amountB) const noexcept

@@ -25,6 +25,11 @@ public:
 
     // One sample through the window at amount b (0..1).
     double ShapeSample(double x, double b) const noexcept;
+    // For a block of exact silence: when the output is silence too (a window no wider than full
+    // scale and amounts within [-1, 1], with modulation factors in [-1, 1] as the stage's
+    // envelopes are), moves the amount smoothing and the fade on as ProcessBlock would over
+    // `frames` frames and returns true; otherwise changes nothing and returns false.
+    bool PassSilence(int frames) noexcept;
 
     // curveOut: 128 doubles for the inputs -1 .. 0.984375; waveOut: 120 doubles of one sine
     // cycle. Uses the target amount; no fade, pre-gain or modulation.

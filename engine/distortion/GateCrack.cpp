@@ -1,5 +1,7 @@
 #include "engine/distortion/GateCrack.h"
 
+#include "engine/core/SilentBlock.h"
+
 #include <algorithm>
 
 namespace Vorelan {
@@ -32,6 +34,16 @@ void GateCrack::ProcessBlock(const StereoBuffer& input, StereoBuffer& output, in
         output.left[i] = Expand(input.left[i], s, knee, upper);
         output.right[i] = Expand(input.right[i], s, knee, upper);
     }
+}
+
+void GateCrack::PassSilence(int frames) noexcept
+{
+    if (threshold == 0.0 || frames <= 0)
+        return;
+    StepSmoother(smoothed, threshold, frames);
+    const double s = smoothed.value;
+    knee = std::min(s, 0.01);
+    upper = s + knee;
 }
 
 void GateCrack::SetLevel(double v) noexcept

@@ -23,6 +23,9 @@ struct GateCrack {
 
     // level = v, threshold = v^4.
     void SetLevel(double v) noexcept;
+    // For a block of exact silence, which the gate passes as silence: moves the threshold
+    // smoothing and the knee on as ProcessBlock would over `frames` frames.
+    void PassSilence(int frames) noexcept;
 
     double threshold = 0.0;                         // target threshold, 0..1 of full scale
     double level = 0.0;                             // the level parameter as set, 0..1; stored only

@@ -1,5 +1,7 @@
 #include "engine/effects/DumpExpand.h"
 
+#include "engine/core/SilentBlock.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -153,6 +155,34 @@ void DumpExpand::ProcessBlock(StereoBuffer& io, int frames) noexcept
         MixWithFade(dry, work, frames);
     std::memcpy(io.left, work.left, bytes);
     std::memcpy(io.right, work.right, bytes);
+}
+
+bool DumpExpand::PassSilence(int frames) noexcept
+{
+    if (IsFullyBypassed() || frames <= 0 || frames > work.frames || frames > dry.frames ||
+        !lowPass || !highPass)
+        return true;
+    if (!lowPass->IsAtRest() || !highPass->IsAtRest())
+        return false;
+    // The pieces of ProcessBlock: silence counts as quiet on every frame, so the count reaches
+    // the restart after restartFrames - quietFrames frames, unless it has passed it already.
+    const int restartFrames = holdFrames + fadeFrames;
+    for (int from = 0; from < frames;) {
+        int to = frames;
+        if (quietFrames < restartFrames && restartFrames - quietFrames <= frames - from)
+            to = from + (restartFrames - quietFrames);
+        lowPass->AdvanceSilence(to - from);
+        highPass->AdvanceSilence(to - from);
+        quietFrames = std::min(quietFrames + (to - from), restartFrames + 1);
+        if (quietFrames == restartFrames) {
+            ResetFilters();
+            quietFrames = restartFrames;
+        }
+        from = to;
+    }
+    if (fadeGain != 1.0)
+        StepFade(*this, frames);
+    return true;
 }
 
 } // namespace Vorelan

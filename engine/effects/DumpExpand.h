@@ -43,6 +43,11 @@ public:
     static constexpr double kQuietFadeSeconds = 0.01; // length of the fade
     // In place; a block longer than the buffers passes unchanged.
     void ProcessBlock(StereoBuffer& io, int frames) noexcept;
+    // For a block of exact silence: when both filters are at rest, so that the output is
+    // silence too, moves the quiet count (with its restart), the glides and the crossfade on as
+    // ProcessBlock would over `frames` frames and returns true, the block left as it is;
+    // otherwise changes nothing and returns false.
+    bool PassSilence(int frames) noexcept;
 
     double GetPosition() const noexcept { return position; }
     const Dsp::SmoothedFilterDesign* GetLowPass() const noexcept { return lowPass.get(); }

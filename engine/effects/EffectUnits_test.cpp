@@ -1,17 +1,22 @@
 // Every effect unit of the chain through silence, noise and extreme settings, and the reset
 // contract: a reset unit behaves like a fresh one with the same settings.
 #include "engine/distortion/DistortionDataProvider.h"
+#include "engine/effects/DumpExpand.h"
+#include "engine/effects/Equalizer.h"
+#include "engine/effects/FilterUnit.h"
 #include "engine/effects/Phaser.h"
 #include "engine/effects/RingModulator.h"
 #include "engine/effects/Saturator.h"
 #include "engine/effects/SoftKneeLimiter.h"
 #include "engine/effects/TempoDelay.h"
+#include "engine/testing/SilentPathStory.h"
 #include "platform/crt/CrtRandom.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace Vorelan;
@@ -198,4 +203,183 @@ TYPED_TEST(EffectUnit, ResetUnitBehavesLikeAFreshOne)
             ASSERT_EQ(a.right[i], b.right[i]) << "block " << block << " frame " << i;
         }
     }
+}
+
+namespace {
+
+const DistortionDataProvider& SharedProvider()
+{
+    static const DistortionDataProvider provider;
+    return provider;
+}
+
+// The full process and the silent path of a block unit, as the effect chain calls them.
+template <class Unit> void ProcessFull(Unit& unit, StereoBuffer& io, int frames)
+{
+    unit.ProcessBlock(io, frames);
+}
+template <class Unit> bool PassBySilentPath(Unit& unit, int frames)
+{
+    if constexpr (std::is_same_v<Unit, RingModulator>) {
+        unit.PassSilence(frames);
+        return true;
+    } else {
+        return unit.PassSilence(frames);
+    }
+}
+
+template <class Unit, class Steer>
+int Story(Unit& full, Unit& skipping, const std::string& story, Steer steer)
+{
+    return Vorelan::testing::RunSilentPathStory(full, skipping, story, steer, ProcessFull<Unit>,
+                                                PassBySilentPath<Unit>);
+}
+
+// Rings after noise, glides, smoothers and switch fades running through the silence.
+const std::string kStory = "ssscsstctnssscssnsctttsscss";
+
+} // namespace
+
+// Each unit's silent path moves on exactly what its full process moves over silence (glides,
+// smoothing, sweeps, carrier phases, fades, the sweep filter's quiet restart, the delay's
+// positions), and refuses while the unit still sounds: every later output is the same.
+TEST(SilentPath, FilterUnitMatchesTheFullProcess)
+{
+    for (double typeB : {0.0, 0.6, 1.0}) {
+        FilterUnit full, skipping;
+        for (FilterUnit* unit : {&full, &skipping}) {
+            unit->CreateFilters(SharedProvider());
+            unit->SetBlockSize(kBlock);
+            unit->SelectFilterB(typeB);
+            unit->SetDrive(0.6);
+            unit->SetMorph(0.3);
+        }
+        const auto steer = [](FilterUnit& unit, int change) {
+            unit.SetCutoff(0.2 + 0.1 * change);
+            unit.SetResonance(0.5);
+            unit.SetMorph(change % 2 ? 0.9 : 0.1);
+            unit.SetBypass(change == 1);
+            if (change == 3)
+                unit.SelectFilterA(0.7);
+        };
+        EXPECT_GE(Story(full, skipping, kStory, steer), 8) << typeB;
+    }
+}
+
+TEST(SilentPath, RingModulatorMatchesTheFullProcessInEveryMode)
+{
+    for (double waveform : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+        RingModulator full, skipping;
+        for (RingModulator* unit : {&full, &skipping}) {
+            unit->SetAmount(0.7);
+            unit->SetFrequency(0.3);
+            unit->SetWaveform(waveform);
+        }
+        const auto steer = [](RingModulator& unit, int change) {
+            unit.SetAmount(0.2 + 0.2 * change);
+            unit.SetFrequency(0.9 - 0.2 * change);
+            unit.SetBypass(change == 1 || change == 3);
+        };
+        EXPECT_GE(Story(full, skipping, kStory, steer), 15) << waveform;
+    }
+}
+
+TEST(SilentPath, PhaserMatchesTheFullProcess)
+{
+    Phaser full, skipping;
+    for (Phaser* unit : {&full, &skipping}) {
+        unit->SetDepth(0.6);
+        unit->SetFeedback(0.7);
+        unit->SetRate(0.3);
+    }
+    const auto steer = [](Phaser& unit, int change) {
+        unit.SetDepth(change % 2 ? 0.9 : 0.2);
+        unit.SetRate(0.1 * change);
+        unit.SetBypass(change == 1);
+    };
+    EXPECT_GE(Story(full, skipping, kStory, steer), 5);
+}
+
+TEST(SilentPath, EqualizerMatchesTheFullProcess)
+{
+    Equalizer full, skipping;
+    const auto steer = [](Equalizer& unit, int change) {
+        unit.SetBandGain(change % 3, 0.9 - 0.15 * change);
+        unit.SetBypass(change == 1);
+    };
+    EXPECT_GE(Story(full, skipping, kStory, steer), 5);
+}
+
+// Quiet input restarts the filters after 30 ms: on a long block, inside a short one, and after
+// input that is quiet without being silence.
+TEST(SilentPath, SweepFilterMatchesTheFullProcessThroughItsQuietRestart)
+{
+    DumpExpand full, skipping;
+    const auto steer = [](DumpExpand& unit, int change) {
+        unit.SetPosition(change % 2 ? 0.8 : 0.3);
+        unit.SetBypass(change == 3);
+    };
+    EXPECT_GE(Story(full, skipping, kStory + "nssssnqqsssstttttttttttttttttcss", steer), 10);
+}
+
+TEST(SilentPath, SaturatorsMatchTheFullProcess)
+{
+    for (int type : {0, 1}) {
+        Saturator full(type), skipping(type);
+        for (Saturator* unit : {&full, &skipping}) {
+            unit->AssignCurve(SharedProvider());
+            unit->SetAmount(0.4);
+        }
+        const auto steer = [](Saturator& unit, int change) { unit.SetAmount(0.3 * change); };
+        EXPECT_GE(Story(full, skipping, kStory, steer), 8) << type;
+    }
+}
+
+// Without feedback a line holds its input for one delay; once it has written zeros over the
+// whole delay, also after the delay changed, it is known to be silent again.
+TEST(SilentPath, TempoDelayMatchesTheFullProcessAndFindsItsLinesSilentAgain)
+{
+    TempoDelay full, skipping;
+    for (TempoDelay* unit : {&full, &skipping}) {
+        unit->SetSampleRate(44100.0);
+        unit->SetAmount(0.5);
+        unit->SetFeedback(0.0);
+        unit->SetDamping(0.5);
+        unit->SetTempo(2000.0); // 1323 frames
+    }
+    const auto steer = [](TempoDelay& unit, int change) {
+        unit.SetTempo(change % 2 ? 3000.0 : 1500.0 + 100.0 * change);
+        unit.SetSpread(0.2 * change);
+    };
+    // Changes alternate a longer and a shorter delay. Noise before a shortening stays in the
+    // line beyond the new delay and sounds again once it grows; the positions the silent path
+    // leaves show in which frames a shorter delay plays what is in the line.
+    EXPECT_GE(Story(full, skipping, "ssnsssssscncsssscssssnctssscnssscns", steer), 5);
+
+    TempoDelay ringing;
+    ringing.SetSampleRate(44100.0);
+    ringing.SetFeedback(0.5);
+    StereoBuffer io(kBlock);
+    io.left[0] = 1.0;
+    ringing.ProcessBlock(io, kBlock);
+    EXPECT_FALSE(ringing.PassSilence(kBlock));
+}
+
+TEST(SilentPath, LimiterMatchesTheFullProcess)
+{
+    SoftKneeLimiter full, skipping;
+    const auto steer = [](SoftKneeLimiter& unit, int change) {
+        unit.SetThreshold(change % 2 ? 0.01 : 0.4);
+        unit.SetMode(change == 2 ? 0.0 : 1.0);
+    };
+    const auto process = [](SoftKneeLimiter& unit, StereoBuffer& io, int frames) {
+        for (int i = 0; i < frames; ++i)
+            unit.ProcessFrame(io.left[i], io.right[i]);
+    };
+    const auto pass = [](SoftKneeLimiter& unit, int frames) { return unit.PassSilence(frames); };
+    EXPECT_GE(Vorelan::testing::RunSilentPathStory(full, skipping, kStory, steer, process, pass),
+              15);
+    EXPECT_EQ(full.knee, skipping.knee);
+    EXPECT_EQ(full.lower, skipping.lower);
+    EXPECT_EQ(full.upper, skipping.upper);
 }

@@ -1,5 +1,7 @@
 #include "engine/effects/Equalizer.h"
 
+#include "engine/core/SilentBlock.h"
+
 #include <cstring>
 
 namespace Vorelan {
@@ -124,6 +126,19 @@ void Equalizer::ProcessBlock(StereoBuffer& io, int frames) noexcept
         MixWithFade(io, work, frames);
     std::memcpy(io.left, work.left, bytes);
     std::memcpy(io.right, work.right, bytes);
+}
+
+bool Equalizer::PassSilence(int frames) noexcept
+{
+    if (IsFullyBypassed() || frames <= 0 || frames > work.frames || !low || !band || !high)
+        return true;
+    if (!low->IsAtRest() || !band->IsAtRest() || !high->IsAtRest())
+        return false;
+    low->AdvanceSilence(frames);
+    band->AdvanceSilence(frames);
+    high->AdvanceSilence(frames);
+    StepFade(*this, frames);
+    return true;
 }
 
 double Equalizer::GetBandGain(int which) const noexcept

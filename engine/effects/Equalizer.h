@@ -35,6 +35,11 @@ public:
     void ResetFilters() noexcept;
     // In place; a block longer than the work buffer passes unchanged.
     void ProcessBlock(StereoBuffer& io, int frames) noexcept;
+    // For a block of exact silence: when the three shelves are at rest, so that the output is
+    // silence too, moves their glides and the crossfade on as ProcessBlock would over `frames`
+    // frames and returns true, the block left as it is; otherwise changes nothing and returns
+    // false.
+    bool PassSilence(int frames) noexcept;
 
     double GetBandGain(int band) const noexcept;
     const Dsp::SmoothedFilterDesign* GetDesign(int band) const noexcept;

@@ -1,6 +1,7 @@
 #include "engine/effects/FilterUnit.h"
 
 #include "engine/core/ChoiceIndex.h"
+#include "engine/core/SilentBlock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -197,6 +198,20 @@ void FilterUnit::ResetFilters() noexcept
     for (auto& design : chebyshevButterworth)
         if (design)
             design->ResetSettled();
+}
+
+bool FilterUnit::PassSilence(int frames) noexcept
+{
+    if (IsFullyBypassed() || frames <= 0 || frames > scratchA.frames || frames > scratchB.frames ||
+        !filterA || !filterB)
+        return true;
+    if (!filterA->IsAtRest() || !filterB->IsAtRest() || !saturator.PassSilence(frames))
+        return false;
+    filterA->AdvanceSilence(frames);
+    filterB->AdvanceSilence(frames);
+    StepSmoother(morph, morphTarget, frames);
+    StepFade(*this, frames);
+    return true;
 }
 
 void FilterUnit::ProcessBlock(StereoBuffer& io, int frames) noexcept

@@ -36,6 +36,11 @@ public:
     // In place. A block longer than the scratch buffers, or a unit without its designs, passes
     // unchanged.
     void ProcessBlock(StereoBuffer& io, int frames) noexcept;
+    // For a block of exact silence: when the output would be silence too (drive curve through
+    // 0, both filters at rest), moves the drive smoothing, the filter glides, the balance and
+    // the crossfade on as ProcessBlock would over `frames` frames and returns true, the block
+    // left as it is; otherwise changes nothing and returns false.
+    bool PassSilence(int frames) noexcept;
     // Sets the sample rate of all ten designs (a glide like any parameter change).
     void SetSampleRate(double rate) override;
     // Grows both scratch buffers and the saturator's to at least `frames`. Allocates.

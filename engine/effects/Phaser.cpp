@@ -1,6 +1,7 @@
 #include "engine/effects/Phaser.h"
 
 #include "engine/core/Phase.h"
+#include "engine/core/SilentBlock.h"
 
 #include <cmath>
 
@@ -74,14 +75,18 @@ bool Phaser::ChainsAtRest() const noexcept
     return true;
 }
 
+double Phaser::SweepCoefficient(double phase) const noexcept
+{
+    const double d = sweepMinimum + (sweepMaximum - sweepMinimum) * (std::sin(phase) + 1.0) / 2.0;
+    return (1.0 - d) / (1.0 + d);
+}
+
 Phaser::Frame Phaser::ProcessFrame(Frame in) noexcept
 {
-    const double d =
-        sweepMinimum + (sweepMaximum - sweepMinimum) * (std::sin(sweepPhase) + 1.0) / 2.0;
+    const double k = SweepCoefficient(sweepPhase);
     sweepPhase += sweepIncrement;
     if (sweepPhase >= kTwoPi)
         sweepPhase -= kTwoPi;
-    const double k = (1.0 - d) / (1.0 + d);
 
     // A non-finite input must not enter the all-pass states: it would stay there for good.
     double xl = in[0] + feedback * leftMemory;
@@ -119,6 +124,30 @@ void Phaser::ProcessBlock(StereoBuffer& io, int frames) noexcept
         io.left[i] = out[0];
         io.right[i] = out[1];
     }
+}
+
+bool Phaser::PassSilence(int frames) noexcept
+{
+    if (IsSkipped() || frames < 1)
+        return true;
+    if (leftMemory != 0.0 || rightMemory != 0.0 || !ChainsAtRest())
+        return false;
+    // The sweep steps as in ProcessFrame; the stages keep the coefficient of the last frame.
+    double phase = sweepPhase;
+    double last = phase;
+    for (int i = 0; i < frames; ++i) {
+        last = phase;
+        phase += sweepIncrement;
+        if (phase >= kTwoPi)
+            phase -= kTwoPi;
+    }
+    sweepPhase = phase;
+    const double k = SweepCoefficient(last);
+    for (int s = 0; s < kStages; ++s)
+        leftStages[s].coefficient = rightStages[s].coefficient = k;
+    StepSmoother(smoothedDepth, depth, frames);
+    StepFade(*this, frames);
+    return true;
 }
 
 void Phaser::Reset() noexcept

@@ -44,6 +44,11 @@ public:
     // crossfade stand still) when fully bypassed or when the depth is exactly 0, or when frames
     // exceeds the block's allocation.
     void ProcessBlock(StereoBuffer& io, int frames) noexcept;
+    // For a block of exact silence: when the chains are at rest (every state and feedback
+    // memory exactly 0), so that the output is silence too, moves the sweep, the depth
+    // smoothing and the crossfade on as ProcessBlock would over `frames` frames and returns
+    // true, the block left as it is; otherwise changes nothing and returns false.
+    bool PassSilence(int frames) noexcept;
 
     // True when the chain skips the phaser for a block.
     bool IsSkipped() const noexcept { return IsFullyBypassed() || depth == 0.0; }
@@ -72,7 +77,8 @@ private:
 
     // Runs x through the six stages, last of the array first; returns the sixth output.
     static double RunChain(AllPassStage (&stages)[kStages], double k, double x) noexcept;
-    bool ChainsAtRest() const noexcept; // every stage's state exactly 0
+    bool ChainsAtRest() const noexcept;                   // every stage's state exactly 0
+    double SweepCoefficient(double phase) const noexcept; // k at a sweep phase
 
     AllPassStage leftStages[kStages];               // left channel's all-pass chain
     AllPassStage rightStages[kStages];              // right channel's all-pass chain

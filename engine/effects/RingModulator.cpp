@@ -2,6 +2,7 @@
 
 #include "engine/core/ChoiceIndex.h"
 #include "engine/core/Phase.h"
+#include "engine/core/SilentBlock.h"
 
 #include <cmath>
 
@@ -107,6 +108,33 @@ void RingModulator::ProcessBlock(StereoBuffer& io, int frames) noexcept
         AdvanceFade();
         AdvanceFade();
     }
+}
+
+void RingModulator::PassSilence(int frames) noexcept
+{
+    if (IsFullyBypassed() || frequency == 0.0 || amount == 0.0 || frames < 1)
+        return;
+    // The phases step as in Step; the carriers' values, multiplied by silence, are not needed.
+    const auto advance = [frames](PolyBLEP& carrier, int stepsPerFrame) {
+        double phase = carrier.phase;
+        for (int i = 0; i < frames * stepsPerFrame; ++i)
+            phase = WrapPhase(phase + carrier.increment);
+        carrier.phase = phase;
+    };
+    switch (waveform) {
+    case kSine2:
+        advance(carriers[0], 2);
+        break;
+    case kSine3:
+        for (PolyBLEP& carrier : carriers)
+            advance(carrier, 1);
+        break;
+    default:
+        advance(carriers[0], 1);
+        break;
+    }
+    StepSmoother(smoothedAmount, amount, frames);
+    StepFade(*this, 2 * frames);
 }
 
 void RingModulator::Reset() noexcept

@@ -38,6 +38,10 @@ public:
     // amount is exactly 0 (nothing is smoothed or advanced then), or when frames exceeds the
     // block's allocation. The bypass crossfade advances twice per frame (250 frames).
     void ProcessBlock(StereoBuffer& io, int frames) noexcept;
+    // For a block of exact silence, whose product is silence: moves the carriers' phases, the
+    // amount smoothing and the crossfade on as ProcessBlock would over `frames` frames, the
+    // block left as it is.
+    void PassSilence(int frames) noexcept;
 
     // Carrier phases and the amount smoothing back to a fresh unit's; a running crossfade
     // jumps to its end. Settings stay.

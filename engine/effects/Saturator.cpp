@@ -1,5 +1,6 @@
 #include "engine/effects/Saturator.h"
 
+#include "engine/core/SilentBlock.h"
 #include "engine/distortion/DistortionDataProvider.h"
 
 #include <algorithm>
@@ -71,6 +72,19 @@ void Saturator::ProcessBlock(StereoBuffer& io, int frames) noexcept
             io.right[i] = wetR;
         }
     }
+}
+
+bool Saturator::PassSilence(int frames) noexcept
+{
+    if (amount == 0.0 || frames < 1 || frames > scratch.frames)
+        return true;
+    // The lookup ProcessBlock makes of a silent sample, on the points it refreshes first.
+    if (curve.Lookup(0.0, curve.base) != 0.0)
+        return false;
+    curve.RebuildActive();
+    StepSmoother(smoothedAmount, amount, frames);
+    StepSmoother(smoothedDrive, drive, frames);
+    return true;
 }
 
 void Saturator::Reset() noexcept

@@ -44,6 +44,10 @@ public:
     // In place. A block longer than the scratch buffer (or the block's own allocation) passes
     // unchanged.
     void ProcessBlock(StereoBuffer& io, int frames) noexcept;
+    // For a block of exact silence: when the output would be silence too (the curve passes
+    // through 0), does what ProcessBlock would do to the unit over `frames` frames and returns
+    // true, the block left as it is; otherwise changes nothing and returns false.
+    bool PassSilence(int frames) noexcept;
 
     // Smoothing back to a fresh unit's (both at 0) and the scratch cleared. Settings stay.
     void Reset() noexcept;

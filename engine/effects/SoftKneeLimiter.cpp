@@ -1,6 +1,7 @@
 #include "engine/effects/SoftKneeLimiter.h"
 
 #include "engine/core/ChoiceIndex.h"
+#include "engine/core/SilentBlock.h"
 
 #include <cmath>
 
@@ -33,6 +34,22 @@ void SoftKneeLimiter::ProcessFrame(double& left, double& right) noexcept
     }
     left = ProcessSample(left);
     right = ProcessSample(right);
+}
+
+bool SoftKneeLimiter::PassSilence(int frames) noexcept
+{
+    if (mode == 0 || frames < 1)
+        return true;
+    // A threshold t >= 0 puts the knee's lower bound at t / 2 or more: 0 passes unchanged.
+    if (mode != 1 || !(threshold >= 0.0 && smoothedThreshold.value >= 0.0))
+        return false;
+    StepSmoother(smoothedThreshold, threshold, frames);
+    const double t = smoothedThreshold.value;
+    ratio = 1000.0;
+    knee = t < 0.02 ? t : 0.02;
+    lower = t - knee / 2.0;
+    upper = t + knee / 2.0;
+    return true;
 }
 
 double SoftKneeLimiter::ProcessSample(double x) const noexcept

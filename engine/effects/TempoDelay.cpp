@@ -34,6 +34,8 @@ void TempoDelay::AllocateLines(int32_t length)
     // The old positions may lie beyond the new lines.
     leftPosition = 0;
     rightPosition = 0;
+    leftQuiet = LineQuiet{};
+    rightQuiet = LineQuiet{};
 }
 
 void TempoDelay::SetSampleRate(double rate)
@@ -57,6 +59,8 @@ void TempoDelay::ClearLines() noexcept
 {
     std::fill(leftLine.begin(), leftLine.end(), 0.0);
     std::fill(rightLine.begin(), rightLine.end(), 0.0);
+    leftQuiet = LineQuiet{};
+    rightQuiet = LineQuiet{};
 }
 
 void TempoDelay::SetAmount(double x) noexcept
@@ -129,11 +133,19 @@ void TempoDelay::ProcessBlock(StereoBuffer& io, int frames) noexcept
         rightPosition = 0;
     double* left = leftLine.data();
     double* right = rightLine.data();
+    const int64_t leftStart = leftPosition;
+    const int64_t rightStart = rightPosition;
+    int lastLeft = -1; // frame of the last nonzero write
+    int lastRight = -1;
     for (int i = 0; i < frames; ++i) {
         const double dl = left[leftPosition];
         const double dr = right[rightPosition];
-        left[leftPosition] = leftFilter.ProcessSample(io.left[i] + feedback * dl);
-        right[rightPosition] = rightFilter.ProcessSample(io.right[i] + feedback * dr);
+        const double wl = leftFilter.ProcessSample(io.left[i] + feedback * dl);
+        const double wr = rightFilter.ProcessSample(io.right[i] + feedback * dr);
+        left[leftPosition] = wl;
+        right[rightPosition] = wr;
+        lastLeft = wl != 0.0 ? i : lastLeft;
+        lastRight = wr != 0.0 ? i : lastRight;
         if (++leftPosition >= leftLength)
             leftPosition = 0;
         if (++rightPosition >= rightLength)
@@ -141,6 +153,56 @@ void TempoDelay::ProcessBlock(StereoBuffer& io, int frames) noexcept
         io.left[i] += amount * dl;
         io.right[i] += amount * dr;
     }
+    NoteWrites(leftQuiet, leftLength, leftStart, frames, lastLeft);
+    NoteWrites(rightQuiet, rightLength, rightStart, frames, lastRight);
+}
+
+void TempoDelay::NoteWrites(LineQuiet& quiet, int64_t length, int64_t start, int frames,
+                            int lastNonzero) noexcept
+{
+    if (length != quiet.length) {
+        quiet.length = length;
+        quiet.zeroWrites = 0;
+    }
+    if (lastNonzero >= 0) {
+        quiet.end = std::max({quiet.end, length, start + 1});
+        quiet.zeroWrites = frames - 1 - lastNonzero;
+    } else {
+        quiet.zeroWrites += frames;
+    }
+    // Zeros written over the whole of [0, length), and nothing beyond: the line is silent. One
+    // write more than the length, since a position beyond a just shortened length writes its
+    // first frame out there.
+    if (quiet.zeroWrites > length && quiet.end <= length)
+        quiet.end = 0;
+}
+
+int64_t TempoDelay::Advance(int64_t position, int64_t length, int frames) noexcept
+{
+    if (position >= length) // plays its frame, then wraps
+        return (frames - 1) % length;
+    return (position + frames) % length;
+}
+
+bool TempoDelay::PassSilence(int frames) noexcept
+{
+    if (frames < 1)
+        return true;
+    if (leftQuiet.end != 0 || rightQuiet.end != 0)
+        return false;
+    // Silence fed back from silent lines writes zeros (the damping passes 0 and keeps its
+    // state), so the lines stay silent and only the positions move.
+    const int64_t leftLength = LeftLength();
+    const int64_t rightLength = RightLength();
+    if (leftPosition >= lineLength)
+        leftPosition = 0;
+    if (rightPosition >= lineLength)
+        rightPosition = 0;
+    NoteWrites(leftQuiet, leftLength, leftPosition, frames, -1);
+    NoteWrites(rightQuiet, rightLength, rightPosition, frames, -1);
+    leftPosition = Advance(leftPosition, leftLength, frames);
+    rightPosition = Advance(rightPosition, rightLength, frames);
+    return true;
 }
 
 void TempoDelay::Reset() noexcept

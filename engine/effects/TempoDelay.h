@@ -49,6 +49,10 @@ public:
 
     // In place; frames beyond the block's allocation leave the block as it is.
     void ProcessBlock(StereoBuffer& io, int frames) noexcept;
+    // For a block of exact silence: when both lines hold only zeros, so that no echo comes
+    // out, moves the positions on as ProcessBlock would over `frames` frames and returns true,
+    // the block left as it is; otherwise changes nothing and returns false.
+    bool PassSilence(int frames) noexcept;
 
     // Lines, positions and filter states cleared, as a fresh delay at this rate. Settings stay.
     void Reset() noexcept;
@@ -61,6 +65,20 @@ public:
     double GetBeatLength() const noexcept { return beatLength; }
 
 private:
+    // What is known of a line's silence: every frame from `end` on is exactly 0, and the last
+    // `zeroWrites` writes, all at a delay of `length` frames, were exact zeros. A line is all
+    // zeros when end is 0.
+    struct LineQuiet {
+        int64_t end = 0;
+        int64_t zeroWrites = 0;
+        int64_t length = 0;
+    };
+    // Takes note of a block's writes into a line: `frames` writes at a delay of `length` from
+    // `start` on, the last nonzero one at index lastNonzero (-1: none).
+    static void NoteWrites(LineQuiet& quiet, int64_t length, int64_t start, int frames,
+                           int lastNonzero) noexcept;
+    // Where a position stands after `frames` steps at a delay of `length`.
+    static int64_t Advance(int64_t position, int64_t length, int frames) noexcept;
     // Beat length times factor times rate, rounded down, limited in double before it becomes an
     // integer so that a tiny tempo cannot overflow.
     int64_t LengthFor(double timeFactor) const noexcept;
@@ -81,6 +99,8 @@ private:
     int64_t rightPosition = 0;       // read-and-write index, below lineLength
     VlFilterPaulKellett leftFilter;  // damping of the left feedback path
     VlFilterPaulKellett rightFilter; // damping of the right feedback path
+    LineQuiet leftQuiet;             // silence of leftLine
+    LineQuiet rightQuiet;            // silence of rightLine
 };
 
 } // namespace Vorelan

@@ -178,6 +178,37 @@ void SmoothedFilterDesign::ProcessSettled(int frames, double* const* channels) n
     }
 }
 
+bool SmoothedFilterDesign::IsAtRest() const noexcept
+{
+    // Every section, also those out of use, which a glide may bring back.
+    uint64_t bits = 0;
+    for (const auto& channel : state)
+        for (const auto& section : channel)
+            for (double v : section) {
+                uint64_t b;
+                std::memcpy(&b, &v, sizeof b);
+                bits |= b << 1;
+            }
+    return bits == 0;
+}
+
+void SmoothedFilterDesign::AdvanceSilence(int frames) noexcept
+{
+    if (frames <= 0)
+        return;
+    started = true;
+    if (remainingSamples == 0)
+        return;
+    for (int i = 0; i < frames && remainingSamples > 0; ++i) {
+        const double t = 1.0 / remainingSamples;
+        for (int p = 0; p < layout->numParams; ++p)
+            current[p] += (target[p] - current[p]) * t;
+        if (--remainingSamples == 0)
+            current = target;
+    }
+    Redesign();
+}
+
 void SmoothedFilterDesign::Process(int frames, double* const* channels) noexcept
 {
     if (frames <= 0 || channels == nullptr || channels[0] == nullptr || channels[1] == nullptr)

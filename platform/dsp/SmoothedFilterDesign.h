@@ -63,6 +63,13 @@ public:
     // (from non-finite input) is cleared at the end of the block.
     void Process(int frames, double* const* channels) noexcept;
 
+    // True when the whole history is exactly 0: silence in gives silence out.
+    bool IsAtRest() const noexcept;
+    // What Process does over `frames` samples of silence while at rest: the output stays
+    // silence, so only a running glide moves on (its parameters step as in Process and the
+    // coefficients are designed once, for where it stands after the last sample).
+    void AdvanceSilence(int frames) noexcept;
+
     // Response of the current coefficients at a frequency in Hz of the current sample rate.
     std::complex<double> Response(double frequencyHz) const noexcept;
     const Cascade& GetCascade() const noexcept { return cascade; }
