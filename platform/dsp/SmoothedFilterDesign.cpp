@@ -6,6 +6,18 @@
 
 namespace Dsp {
 
+namespace {
+
+bool SameValues(const Params& a, const Params& b, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        if (!(a[i] == b[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
 SmoothedFilterDesign::SmoothedFilterDesign(DesignKind kind, StateForm form,
                                            int transitionSamples) noexcept
     : kind(kind), form(form), layout(&FilterDesign::Layout(kind)),
@@ -39,6 +51,10 @@ void SmoothedFilterDesign::SetParams(const Params& params) noexcept
             continue;
         target[i] = v;
     }
+    // A settled design given the set it stands at keeps its coefficients: a glide from there to
+    // there would design the same coefficients for every one of its samples.
+    if (started && remainingSamples == 0 && SameValues(target, current, layout->numParams))
+        return;
     // Until the first sample is filtered there is nothing to glide from: the configuration a
     // unit gives its fresh design takes effect at once.
     remainingSamples = started ? transitionSamples : 0;
@@ -135,47 +151,94 @@ bool IsSilent(const double* x, int frames) noexcept
 
 } // namespace
 
-void SmoothedFilterDesign::ProcessSettled(int frames, double* const* channels) noexcept
+namespace {
+
+// The two channels of one frame side by side. GCC and Clang turn the operations on it into
+// SSE2 instructions on x86-64 (and into scalar code on targets without vectors); each lane
+// takes the same operations in the same order as the scalar form, so the output is the same.
+using Stereo = double __attribute__((vector_size(16)));
+
+// Runs `frames` frames of both channels through `Stages` sections, all sections per frame, the
+// history held in locals for the whole block.
+template <int Stages, StateForm Form>
+void RunSections(const Cascade& cascade, double (&state)[2][kMaxStages][4], int frames,
+                 double* left, double* right) noexcept
 {
-    for (int c = 0; c < kChannels; ++c) {
-        double* io = channels[c];
-        // A stage at rest (its state exactly 0) fed exact silence gives silence and stays at
-        // rest: skipped, the block is the same (up to the sign of its zeros).
-        bool silent = IsSilent(io, frames);
-        for (int s = 0; s < cascade.numStages; ++s) {
-            const Biquad q = cascade.stage[s];
-            double* h = state[c][s];
-            if (silent && h[0] == 0.0 && h[1] == 0.0 && h[2] == 0.0 && h[3] == 0.0)
-                continue;
-            silent = false;
-            if (form == StateForm::DirectFormI) {
-                double x1 = h[0], x2 = h[1], y1 = h[2], y2 = h[3];
-                for (int i = 0; i < frames; ++i) {
-                    const double x = io[i];
-                    const double y = q.b0 * x + q.b1 * x1 + q.b2 * x2 - q.a1 * y1 - q.a2 * y2;
-                    x2 = x1;
-                    x1 = x;
-                    y2 = y1;
-                    y1 = y;
-                    io[i] = y;
-                }
-                h[0] = x1;
-                h[1] = x2;
-                h[2] = y1;
-                h[3] = y2;
+    Stereo b0[Stages], b1[Stages], b2[Stages], a1[Stages], a2[Stages];
+    Stereo h[Stages][4]; // per section: DF I {x1, x2, y1, y2}, DF II {w1, w2}
+    constexpr int kHistory = Form == StateForm::DirectFormI ? 4 : 2;
+    for (int s = 0; s < Stages; ++s) {
+        const Biquad& q = cascade.stage[s];
+        b0[s] = Stereo{q.b0, q.b0};
+        b1[s] = Stereo{q.b1, q.b1};
+        b2[s] = Stereo{q.b2, q.b2};
+        a1[s] = Stereo{q.a1, q.a1};
+        a2[s] = Stereo{q.a2, q.a2};
+        for (int k = 0; k < kHistory; ++k)
+            h[s][k] = Stereo{state[0][s][k], state[1][s][k]};
+    }
+    for (int i = 0; i < frames; ++i) {
+        Stereo x = {left[i], right[i]};
+        for (int s = 0; s < Stages; ++s) {
+            if constexpr (Form == StateForm::DirectFormI) {
+                const Stereo y = b0[s] * x + b1[s] * h[s][0] + b2[s] * h[s][1] - a1[s] * h[s][2] -
+                                 a2[s] * h[s][3];
+                h[s][1] = h[s][0];
+                h[s][0] = x;
+                h[s][3] = h[s][2];
+                h[s][2] = y;
+                x = y;
             } else {
-                double w1 = h[0], w2 = h[1];
-                for (int i = 0; i < frames; ++i) {
-                    const double w = io[i] - q.a1 * w1 - q.a2 * w2;
-                    io[i] = q.b0 * w + q.b1 * w1 + q.b2 * w2;
-                    w2 = w1;
-                    w1 = w;
-                }
-                h[0] = w1;
-                h[1] = w2;
+                const Stereo w = x - a1[s] * h[s][0] - a2[s] * h[s][1];
+                x = b0[s] * w + b1[s] * h[s][0] + b2[s] * h[s][1];
+                h[s][1] = h[s][0];
+                h[s][0] = w;
             }
         }
+        left[i] = x[0];
+        right[i] = x[1];
     }
+    for (int s = 0; s < Stages; ++s)
+        for (int k = 0; k < kHistory; ++k) {
+            state[0][s][k] = h[s][k][0];
+            state[1][s][k] = h[s][k][1];
+        }
+}
+
+template <StateForm Form>
+void RunCascade(const Cascade& cascade, double (&state)[2][kMaxStages][4], int frames, double* left,
+                double* right) noexcept
+{
+    switch (cascade.numStages) {
+    case 1:
+        RunSections<1, Form>(cascade, state, frames, left, right);
+        break;
+    case 2:
+        RunSections<2, Form>(cascade, state, frames, left, right);
+        break;
+    case 3:
+        RunSections<3, Form>(cascade, state, frames, left, right);
+        break;
+    case 4:
+        RunSections<4, Form>(cascade, state, frames, left, right);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void SmoothedFilterDesign::ProcessSettled(int frames, double* const* channels) noexcept
+{
+    // Sections at rest (their state exactly 0) fed exact silence give silence and stay at rest:
+    // skipped, the block is the same (up to the sign of its zeros).
+    if (IsAtRest() && IsSilent(channels[0], frames) && IsSilent(channels[1], frames))
+        return;
+    if (form == StateForm::DirectFormI)
+        RunCascade<StateForm::DirectFormI>(cascade, state, frames, channels[0], channels[1]);
+    else
+        RunCascade<StateForm::DirectFormII>(cascade, state, frames, channels[0], channels[1]);
 }
 
 bool SmoothedFilterDesign::IsAtRest() const noexcept

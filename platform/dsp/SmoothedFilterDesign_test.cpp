@@ -469,3 +469,95 @@ TEST(SmoothedFilterDesign, SilenceAtRestChangesNothingAndRingingStillRings)
         EXPECT_NE(r[10], 0.0);
     }
 }
+
+namespace {
+
+// The sections of a settled design one channel at a time, one section over the whole block
+// after the other: the plain form of the filter, to hold the two-channel kernel to.
+void ReferenceRun(const Cascade& c, StateForm form, std::vector<double>& x,
+                  std::vector<std::vector<double>>& history)
+{
+    for (int s = 0; s < c.numStages; ++s) {
+        const Biquad& q = c.stage[s];
+        double* h = history[static_cast<size_t>(s)].data();
+        for (double& v : x) {
+            if (form == StateForm::DirectFormI) {
+                const double y = q.b0 * v + q.b1 * h[0] + q.b2 * h[1] - q.a1 * h[2] - q.a2 * h[3];
+                h[1] = h[0];
+                h[0] = v;
+                h[3] = h[2];
+                h[2] = y;
+                v = y;
+            } else {
+                const double w = v - q.a1 * h[0] - q.a2 * h[1];
+                v = q.b0 * w + q.b1 * h[0] + q.b2 * h[1];
+                h[1] = h[0];
+                h[0] = w;
+            }
+        }
+    }
+}
+
+} // namespace
+
+// Both channels run side by side in one register: the output is the plain per-channel form's,
+// bit for bit, for one and two sections, first-order sections and both state forms, over blocks
+// of different lengths (the history carried from block to block).
+TEST(SmoothedFilterDesign, StereoKernelGivesThePlainFormsOutputBitForBit)
+{
+    struct Case {
+        DesignKind kind;
+        std::vector<std::pair<int, double>> values;
+    };
+    const Case cases[] = {
+        {DesignKind::RbjLowPass, {{idFrequency, 900.0}, {idQ, 4.0}}},
+        {DesignKind::RbjBandStop, {{idFrequency, 3000.0}, {idBandwidth, 0.5}}},
+        {DesignKind::ChebyshevILowPass, {{idOrder, 4}, {idFrequency, 250.0}, {idRippleDb, 1.0}}},
+        {DesignKind::ChebyshevIHighPass, {{idOrder, 3}, {idFrequency, 5000.0}}},
+        {DesignKind::ButterworthBandPass, {{idOrder, 2}, {idFrequency, 1000.0}}},
+        {DesignKind::ButterworthBandShelf, {{idOrder, 2}, {idGain, 9.0}}},
+        {DesignKind::BesselLowPass, {{idOrder, 1}, {idFrequency, 20000.0}}},
+    };
+    for (const Case& c : cases)
+        for (StateForm form : {StateForm::DirectFormI, StateForm::DirectFormII}) {
+            SmoothedFilterDesign d = Make(c.kind, c.values, form);
+            std::vector<std::vector<double>> historyL(kMaxStages, std::vector<double>(4, 0.0));
+            std::vector<std::vector<double>> historyR = historyL;
+            unsigned seed = 99u;
+            for (int frames : {512, 1, 77, 300}) {
+                std::vector<double> l(static_cast<size_t>(frames)), r(l.size());
+                for (size_t i = 0; i < l.size(); ++i) {
+                    seed = seed * 1664525u + 1013904223u;
+                    l[i] = (seed >> 8) / 8388608.0 - 1.0;
+                    r[i] = 0.25 * l[i] + (i % 7 == 0 ? 0.5 : 0.0);
+                }
+                std::vector<double> refL = l, refR = r;
+                ReferenceRun(d.GetCascade(), form, refL, historyL);
+                ReferenceRun(d.GetCascade(), form, refR, historyR);
+                double* ch[2] = {l.data(), r.data()};
+                d.Process(frames, ch);
+                for (size_t i = 0; i < l.size(); ++i) {
+                    ASSERT_EQ(l[i], refL[i]) << static_cast<int>(c.kind) << " frame " << i;
+                    ASSERT_EQ(r[i], refR[i]) << static_cast<int>(c.kind) << " frame " << i;
+                }
+            }
+        }
+}
+
+// A settled design given the set it stands at starts no glide (and designs nothing anew); any
+// changed value still glides.
+TEST(SmoothedFilterDesign, TheSameSetAgainStartsNoGlide)
+{
+    SmoothedFilterDesign d(DesignKind::RbjLowPass, StateForm::DirectFormII, 512);
+    std::vector<double> l(64, 0.1), r(64, 0.1);
+    double* ch[2] = {l.data(), r.data()};
+    d.Process(64, ch);
+    d.SetParams(d.GetParams());
+    EXPECT_EQ(d.GetRemainingSamples(), 0);
+    Params p = d.GetParams();
+    p[1] += 1.0;
+    d.SetParams(p);
+    EXPECT_EQ(d.GetRemainingSamples(), 512);
+    d.SetParams(p); // mid-glide the same target restarts the glide, as before
+    EXPECT_EQ(d.GetRemainingSamples(), 512);
+}
