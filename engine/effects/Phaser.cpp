@@ -119,11 +119,49 @@ void Phaser::ProcessBlock(StereoBuffer& io, int frames) noexcept
         return;
     if (frames < 1 || frames > io.frames || io.left == nullptr || io.right == nullptr)
         return;
+    // ProcessFrame over the block with both channels side by side in one register (SSE2 on
+    // x86-64), the stage states and memories in locals: each lane takes ProcessFrame's
+    // operations in the same order. Silence into chains at rest needs no branch here: the
+    // stages give 0 and keep 0 (up to the sign of the zeros).
+    using Stereo = double __attribute__((vector_size(16)));
+    Stereo states[kStages];
+    for (int s = 0; s < kStages; ++s)
+        states[s] = Stereo{leftStages[s].state, rightStages[s].state};
+    Stereo memory = {leftMemory, rightMemory};
+    const Stereo feedbacks = {feedback, feedback};
+    double k = 0.0;
     for (int i = 0; i < frames; ++i) {
-        const Frame out = ProcessFrame({io.left[i], io.right[i]});
-        io.left[i] = out[0];
-        io.right[i] = out[1];
+        k = SweepCoefficient(sweepPhase);
+        sweepPhase += sweepIncrement;
+        if (sweepPhase >= kTwoPi)
+            sweepPhase -= kTwoPi;
+
+        const Stereo in = {io.left[i], io.right[i]};
+        Stereo x = in + feedbacks * memory;
+        // A non-finite input must not enter the all-pass states: it would stay there for good.
+        if (!std::isfinite(x[0]))
+            x[0] = 0.0;
+        if (!std::isfinite(x[1]))
+            x[1] = 0.0;
+        const Stereo kk = {k, k};
+        for (int s = kStages - 1; s >= 0; --s) {
+            const Stereo y = states[s] - kk * x;
+            states[s] = kk * y + x;
+            x = y;
+        }
+        memory = x;
+
+        const double w = smoothedDepth.Next(depth) * fadeGain;
+        AdvanceFade();
+        io.left[i] = in[0] + w * x[0];
+        io.right[i] = in[1] + w * x[1];
     }
+    for (int s = 0; s < kStages; ++s) {
+        leftStages[s] = AllPassStage{k, states[s][0]};
+        rightStages[s] = AllPassStage{k, states[s][1]};
+    }
+    leftMemory = memory[0];
+    rightMemory = memory[1];
 }
 
 bool Phaser::PassSilence(int frames) noexcept

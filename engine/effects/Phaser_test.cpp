@@ -5,6 +5,8 @@
 #include <cmath>
 #include <complex>
 #include <gtest/gtest.h>
+#include <limits>
+#include <vector>
 
 using Vorelan::Phaser;
 using Vorelan::StereoBuffer;
@@ -155,4 +157,44 @@ TEST(Phaser, SilenceAtRestStaysSilentWhileTheSweepMoves)
     quiet.ProcessBlock(block, 512);
     EXPECT_NE(block.left[100], 0.0);
     EXPECT_EQ(block.right[100], 0.0);
+}
+
+// The block process runs both channels in one register; frame by frame is the plain form. The
+// two give the same output bit for bit (up to the sign of zeros) through feedback, a sweep, a
+// switch fade, a non-finite sample and silence, and leave the unit in the same state.
+TEST(Phaser, BlockProcessGivesTheFrameByFrameOutputBitForBit)
+{
+    Phaser byBlock, byFrame;
+    for (Phaser* unit : {&byBlock, &byFrame}) {
+        unit->SetDepth(0.8);
+        unit->SetFeedback(0.9);
+        unit->SetRate(0.7);
+    }
+    StereoBuffer block(300);
+    crt::CrtRandom random(5);
+    for (int round = 0; round < 6; ++round) {
+        if (round == 2)
+            for (Phaser* unit : {&byBlock, &byFrame})
+                unit->SetBypass(true);
+        if (round == 3)
+            for (Phaser* unit : {&byBlock, &byFrame})
+                unit->SetBypass(false);
+        for (int i = 0; i < 300; ++i) {
+            block.left[i] = round == 5 ? 0.0 : crt::WhiteNoise(random);
+            block.right[i] = round == 5 ? 0.0 : 0.5 * crt::WhiteNoise(random);
+        }
+        if (round == 1)
+            block.right[17] = std::numeric_limits<double>::infinity();
+        std::vector<Phaser::Frame> expected(300);
+        for (int i = 0; i < 300; ++i)
+            expected[static_cast<size_t>(i)] =
+                byFrame.ProcessFrame({block.left[i], block.right[i]});
+        byBlock.ProcessBlock(block, 300);
+        for (int i = 0; i < 300; ++i) {
+            ASSERT_EQ(block.left[i], expected[static_cast<size_t>(i)][0]) << round << " " << i;
+            if (!(round == 1 && i == 17))
+                ASSERT_EQ(block.right[i], expected[static_cast<size_t>(i)][1]) << round << " " << i;
+        }
+        EXPECT_EQ(byBlock.GetSweepPhase(), byFrame.GetSweepPhase());
+    }
 }
