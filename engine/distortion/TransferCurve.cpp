@@ -38,10 +38,20 @@ void TransferCurve::RebuildActive() noexcept
     std::copy(base.data, base.data + count, active.data);
 }
 
-double TransferCurve::Lookup(double x, const DoubleArray& array) const noexcept
+namespace {
+
+// Interpolations by number: 0 step, 1 linear, 2 cosine, 3 cubic.
+int InterpolationKind(int interpolation) noexcept
 {
-    if (count == 0)
-        return 0.0;
+    return interpolation <= 0 ? 0 : (interpolation >= 3 ? 3 : interpolation);
+}
+
+// The lookup of one input in `points` (count >= 1 of them, span = count - 1) with the
+// interpolation fixed at compile time, so that a block loop carries no branch on it.
+template <int Kind>
+[[gnu::always_inline]] inline double LookupIn(const double* points, int count, double span,
+                                              double x) noexcept
+{
     if (std::isnan(x))
         x = 0.0;
     x = std::clamp(x, -1.0, 1.0);
@@ -52,16 +62,16 @@ double TransferCurve::Lookup(double x, const DoubleArray& array) const noexcept
     const int next = std::min(i + 1, last);
 
     double y = 0.0;
-    if (interpolation <= 0) {
-        y = array[i];
-    } else if (interpolation == 1) {
-        y = f * array[next] + (1.0 - f) * array[i];
-    } else if (interpolation == 2) {
+    if constexpr (Kind == 0) {
+        y = points[i];
+    } else if constexpr (Kind == 1) {
+        y = f * points[next] + (1.0 - f) * points[i];
+    } else if constexpr (Kind == 2) {
         const double w = (1.0 - std::cos(f * kPi)) * 0.5;
-        y = w * array[next] + (1.0 - w) * array[i];
+        y = w * points[next] + (1.0 - w) * points[i];
     } else {
-        y = InterpolateCubic(array[std::max(i - 1, 0)], array[i], array[next],
-                             array[std::min(i + 2, last)], f);
+        y = InterpolateCubic(points[std::max(i - 1, 0)], points[i], points[next],
+                             points[std::min(i + 2, last)], f);
     }
     // Curve text keeps any finite point, and between points near the largest doubles the
     // interpolation overflows (inf, or inf - inf = NaN); such a result reads as 0, like a
@@ -69,25 +79,69 @@ double TransferCurve::Lookup(double x, const DoubleArray& array) const noexcept
     return std::isfinite(y) ? y : 0.0;
 }
 
+// A lookup depends on its input alone within the block: a run of equal inputs (silence above
+// all) reuses the last result. NaN never compares equal and takes the lookup.
+template <int Kind>
+void ShapeChannel(double* channel, int frames, const double* points, int count,
+                  double span) noexcept
+{
+    double lastX = 0.0;
+    double lastY = 0.0;
+    bool have = false; // lastX and lastY hold a lookup
+    for (int i = 0; i < frames; ++i) {
+        const double x = channel[i];
+        if (!(have && x == lastX)) {
+            lastX = x;
+            lastY = LookupIn<Kind>(points, count, span, x);
+            have = true;
+        }
+        channel[i] = lastY;
+    }
+}
+
+} // namespace
+
+double TransferCurve::Lookup(double x, const DoubleArray& array) const noexcept
+{
+    if (count == 0)
+        return 0.0;
+    switch (InterpolationKind(interpolation)) {
+    case 0:
+        return LookupIn<0>(array.data, count, span, x);
+    case 1:
+        return LookupIn<1>(array.data, count, span, x);
+    case 2:
+        return LookupIn<2>(array.data, count, span, x);
+    default:
+        return LookupIn<3>(array.data, count, span, x);
+    }
+}
+
 void TransferCurve::ProcessBlock(StereoBuffer& block, int frames) noexcept
 {
     RebuildActive();
     if (frames <= 0 || frames > block.frames)
         return;
-    // A lookup depends on its input alone within the block: a run of equal inputs (silence
-    // above all) reuses the last result. NaN never compares equal and takes the lookup.
+    if (count == 0) {
+        std::fill(block.left, block.left + frames, 0.0);
+        std::fill(block.right, block.right + frames, 0.0);
+        return;
+    }
+    const int kind = InterpolationKind(interpolation);
     for (double* channel : {block.left, block.right}) {
-        double lastX = 0.0;
-        double lastY = 0.0;
-        bool have = false; // lastX and lastY hold a lookup
-        for (int i = 0; i < frames; ++i) {
-            const double x = channel[i];
-            if (!(have && x == lastX)) {
-                lastX = x;
-                lastY = Lookup(x, active);
-                have = true;
-            }
-            channel[i] = lastY;
+        switch (kind) {
+        case 0:
+            ShapeChannel<0>(channel, frames, active.data, count, span);
+            break;
+        case 1:
+            ShapeChannel<1>(channel, frames, active.data, count, span);
+            break;
+        case 2:
+            ShapeChannel<2>(channel, frames, active.data, count, span);
+            break;
+        default:
+            ShapeChannel<3>(channel, frames, active.data, count, span);
+            break;
         }
     }
 }

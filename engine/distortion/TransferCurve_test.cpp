@@ -162,14 +162,18 @@ TEST(TransferCurve, ProcessBlockEqualsLookupPerSampleThroughRuns)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inputs[] = {0.0, 0.0, -0.0, 0.3, 0.3, nan, nan, 0.3, -0.7, -0.7, 2.0, 0.0};
     constexpr int n = static_cast<int>(std::size(inputs));
-    Vorelan::StereoBuffer block(n);
-    for (int i = 0; i < n; ++i) {
-        block.left[i] = inputs[i];
-        block.right[i] = inputs[n - 1 - i];
-    }
-    curve.ProcessBlock(block, n);
-    for (int i = 0; i < n; ++i) {
-        EXPECT_EQ(block.left[i], curve.Lookup(inputs[i], curve.active)) << i;
-        EXPECT_EQ(block.right[i], curve.Lookup(inputs[n - 1 - i], curve.active)) << i;
+    for (int interpolation : {-1, 0, 1, 2, 3, 7}) { // below 0 reads as step, above 3 as cubic
+        curve.interpolation = interpolation;
+        Vorelan::StereoBuffer block(n);
+        for (int i = 0; i < n; ++i) {
+            block.left[i] = inputs[i];
+            block.right[i] = inputs[n - 1 - i];
+        }
+        curve.ProcessBlock(block, n);
+        for (int i = 0; i < n; ++i) {
+            EXPECT_EQ(block.left[i], curve.Lookup(inputs[i], curve.active)) << interpolation;
+            EXPECT_EQ(block.right[i], curve.Lookup(inputs[n - 1 - i], curve.active))
+                << interpolation;
+        }
     }
 }
