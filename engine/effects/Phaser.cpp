@@ -77,7 +77,12 @@ bool Phaser::ChainsAtRest() const noexcept
 
 double Phaser::SweepCoefficient(double phase) const noexcept
 {
-    const double d = sweepMinimum + (sweepMaximum - sweepMinimum) * (std::sin(phase) + 1.0) / 2.0;
+    return CoefficientOfSine(std::sin(phase));
+}
+
+double Phaser::CoefficientOfSine(double sine) const noexcept
+{
+    const double d = sweepMinimum + (sweepMaximum - sweepMinimum) * (sine + 1.0) / 2.0;
     return (1.0 - d) / (1.0 + d);
 }
 
@@ -123,6 +128,15 @@ void Phaser::ProcessBlock(StereoBuffer& io, int frames) noexcept
     // x86-64), the stage states and memories in locals: each lane takes ProcessFrame's
     // operations in the same order. Silence into chains at rest needs no branch here: the
     // stages give 0 and keep 0 (up to the sign of the zeros).
+    //
+    // The sweep's sine is exact every kSineRun frames and turned by the increment between (the
+    // pair sine, cosine rotated), within about 1e-15 of the exact one; the phase itself steps
+    // exactly as in ProcessFrame.
+    constexpr int kSineRun = 16;
+    const double turnSine = std::sin(sweepIncrement);
+    const double turnCosine = std::cos(sweepIncrement);
+    double sine = 0.0;
+    double cosine = 1.0;
     using Stereo = double __attribute__((vector_size(16)));
     Stereo states[kStages];
     for (int s = 0; s < kStages; ++s)
@@ -131,7 +145,14 @@ void Phaser::ProcessBlock(StereoBuffer& io, int frames) noexcept
     const Stereo feedbacks = {feedback, feedback};
     double k = 0.0;
     for (int i = 0; i < frames; ++i) {
-        k = SweepCoefficient(sweepPhase);
+        if (i % kSineRun == 0) {
+            sine = std::sin(sweepPhase);
+            cosine = std::cos(sweepPhase);
+        }
+        k = CoefficientOfSine(sine);
+        const double turned = sine * turnCosine + cosine * turnSine;
+        cosine = cosine * turnCosine - sine * turnSine;
+        sine = turned;
         sweepPhase += sweepIncrement;
         if (sweepPhase >= kTwoPi)
             sweepPhase -= kTwoPi;

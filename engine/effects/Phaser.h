@@ -42,7 +42,8 @@ public:
 
     // The effect chain's use of ProcessFrame over a block, in place: skipped whole (sweep and
     // crossfade stand still) when fully bypassed or when the depth is exactly 0, or when frames
-    // exceeds the block's allocation.
+    // exceeds the block's allocation. The sweep's sine is exact every 16 frames and rotated
+    // between, so the output stays within about 1e-14 of ProcessFrame's.
     void ProcessBlock(StereoBuffer& io, int frames) noexcept;
     // For a block of exact silence: when the chains are at rest (every state and feedback
     // memory exactly 0), so that the output is silence too, moves the sweep, the depth
@@ -79,6 +80,7 @@ private:
     static double RunChain(AllPassStage (&stages)[kStages], double k, double x) noexcept;
     bool ChainsAtRest() const noexcept;                   // every stage's state exactly 0
     double SweepCoefficient(double phase) const noexcept; // k at a sweep phase
+    double CoefficientOfSine(double sine) const noexcept; // k where the sweep's sine is `sine`
 
     AllPassStage leftStages[kStages];               // left channel's all-pass chain
     AllPassStage rightStages[kStages];              // right channel's all-pass chain

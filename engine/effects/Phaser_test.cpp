@@ -2,8 +2,10 @@
 
 #include "platform/crt/CrtRandom.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <limits>
 #include <vector>
@@ -159,42 +161,46 @@ TEST(Phaser, SilenceAtRestStaysSilentWhileTheSweepMoves)
     EXPECT_EQ(block.right[100], 0.0);
 }
 
-// The block process runs both channels in one register; frame by frame is the plain form. The
-// two give the same output bit for bit (up to the sign of zeros) through feedback, a sweep, a
-// switch fade, a non-finite sample and silence, and leave the unit in the same state.
-TEST(Phaser, BlockProcessGivesTheFrameByFrameOutputBitForBit)
+// The block process runs both channels in one register and rotates the sweep's sine between
+// exact ones; frame by frame is the plain form with an exact sine every frame. Through feedback,
+// sweeps at several speeds, a switch fade, a non-finite sample and silence the two stay within
+// 1e-13 (worst seen 3.1e-14) and the sweep phase is the same.
+TEST(Phaser, BlockProcessFollowsTheFrameByFrameOutput)
 {
-    Phaser byBlock, byFrame;
-    for (Phaser* unit : {&byBlock, &byFrame}) {
-        unit->SetDepth(0.8);
-        unit->SetFeedback(0.9);
-        unit->SetRate(0.7);
-    }
-    StereoBuffer block(300);
-    crt::CrtRandom random(5);
-    for (int round = 0; round < 6; ++round) {
-        if (round == 2)
-            for (Phaser* unit : {&byBlock, &byFrame})
-                unit->SetBypass(true);
-        if (round == 3)
-            for (Phaser* unit : {&byBlock, &byFrame})
-                unit->SetBypass(false);
-        for (int i = 0; i < 300; ++i) {
-            block.left[i] = round == 5 ? 0.0 : crt::WhiteNoise(random);
-            block.right[i] = round == 5 ? 0.0 : 0.5 * crt::WhiteNoise(random);
+    double worst = 0.0;
+    for (double rate : {0.0, 0.05, 0.4, 1.0}) {
+        Phaser byBlock, byFrame;
+        for (Phaser* unit : {&byBlock, &byFrame}) {
+            unit->SetDepth(0.8);
+            unit->SetFeedback(0.9);
+            unit->SetRate(rate);
         }
-        if (round == 1)
-            block.right[17] = std::numeric_limits<double>::infinity();
-        std::vector<Phaser::Frame> expected(300);
-        for (int i = 0; i < 300; ++i)
-            expected[static_cast<size_t>(i)] =
-                byFrame.ProcessFrame({block.left[i], block.right[i]});
-        byBlock.ProcessBlock(block, 300);
-        for (int i = 0; i < 300; ++i) {
-            ASSERT_EQ(block.left[i], expected[static_cast<size_t>(i)][0]) << round << " " << i;
-            if (!(round == 1 && i == 17))
-                ASSERT_EQ(block.right[i], expected[static_cast<size_t>(i)][1]) << round << " " << i;
+        StereoBuffer block(300);
+        crt::CrtRandom random(5);
+        for (int round = 0; round < 8; ++round) {
+            if (round == 2 || round == 3)
+                for (Phaser* unit : {&byBlock, &byFrame})
+                    unit->SetBypass(round == 2);
+            for (int i = 0; i < 300; ++i) {
+                block.left[i] = round == 7 ? 0.0 : crt::WhiteNoise(random);
+                block.right[i] = round == 7 ? 0.0 : 0.5 * crt::WhiteNoise(random);
+            }
+            if (round == 1)
+                block.right[17] = std::numeric_limits<double>::infinity();
+            std::vector<Phaser::Frame> expected(300);
+            for (int i = 0; i < 300; ++i)
+                expected[static_cast<size_t>(i)] =
+                    byFrame.ProcessFrame({block.left[i], block.right[i]});
+            byBlock.ProcessBlock(block, 300);
+            for (int i = 0; i < 300; ++i) {
+                const auto& e = expected[static_cast<size_t>(i)];
+                worst = std::max(worst, std::fabs(block.left[i] - e[0]));
+                if (!(round == 1 && i == 17))
+                    worst = std::max(worst, std::fabs(block.right[i] - e[1]));
+            }
+            ASSERT_EQ(byBlock.GetSweepPhase(), byFrame.GetSweepPhase()) << rate;
         }
-        EXPECT_EQ(byBlock.GetSweepPhase(), byFrame.GetSweepPhase());
     }
+    EXPECT_LT(worst, 1e-13);
+    std::printf("phaser block against frame by frame: worst %.3g\n", worst);
 }
