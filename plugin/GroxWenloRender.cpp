@@ -5,7 +5,7 @@
 #include "controls/IVlMaxLevelText.h"
 #include "controls/IVlVuEyeDrawer.h"
 #include "controls/IVlWaveDrawer.h"
-#include "engine/core/SilentBlock.h"
+#include "engine/core/BlockSteps.h"
 #include "engine/distortion/DistortionType.h"
 
 #include <algorithm>
@@ -131,8 +131,9 @@ void GroxWenlo::RenderChunk(double** outputs, int n) noexcept
             std::fill(outRight, outRight + n, 0.0);
         }
     } else {
+        const bool gainHeld = Vorelan::IsSettled(subGain, subAmount);
         for (int i = 0; i < n; ++i) {
-            const double g = subGain.Next(subAmount);
+            const double g = gainHeld ? subGain.value : subGain.Next(subAmount);
             const double sub = g * subBus.left[i];
             if (subSolo) {
                 outLeft[i] = sub;
@@ -165,12 +166,16 @@ void GroxWenlo::RenderChunk(double** outputs, int n) noexcept
         std::fill(outLeft, outLeft + n, 0.0);
         std::fill(outRight, outRight + n, 0.0);
     } else {
+        // Settled smoothers hold their values instead of stepping.
+        const bool bypassHeld = Vorelan::IsSettled(bypassAll, bypassTarget);
+        const bool volumeHeld = Vorelan::IsSettled(volume, volumeTarget);
+        const bool balanceHeld = Vorelan::IsSettled(balance, panTarget);
         for (int i = 0; i < n; ++i) {
-            const double s = bypassAll.Next(bypassTarget);
+            const double s = bypassHeld ? bypassAll.value : bypassAll.Next(bypassTarget);
             double left = s * mainBus.left[i] + (1.0 - s) * outLeft[i];
             double right = s * mainBus.right[i] + (1.0 - s) * outRight[i];
-            const double v = volume.Next(volumeTarget);
-            const double p = balance.Next(panTarget);
+            const double v = volumeHeld ? volume.value : volume.Next(volumeTarget);
+            const double p = balanceHeld ? balance.value : balance.Next(panTarget);
             ApplyBalance(p, v, left, right);
             left = ClipOutput(left);
             right = ClipOutput(right);
@@ -285,9 +290,11 @@ bool GroxWenlo::ProcessEffectChain(const Vorelan::StereoBuffer& input, int n) no
         Vorelan::StepSmoother(balance, panTarget, n);
         return true;
     }
+    const bool wetHeld = Vorelan::IsSettled(dryWet, wetTarget);
+    const bool balanceHeld = Vorelan::IsSettled(balance, panTarget);
     for (int i = 0; i < n; ++i) {
-        const double w = dryWet.Next(wetTarget);
-        const double p = balance.Next(panTarget);
+        const double w = wetHeld ? dryWet.value : dryWet.Next(wetTarget);
+        const double p = balanceHeld ? balance.value : balance.Next(panTarget);
         effectBus.left[i] = w * effectBus.left[i] + (1.0 - w) * input.left[i];
         effectBus.right[i] = w * effectBus.right[i] + (1.0 - w) * input.right[i];
         if (p < 0.5)

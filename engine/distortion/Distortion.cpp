@@ -1,9 +1,9 @@
 #include "engine/distortion/Distortion.h"
 
+#include "engine/core/BlockSteps.h"
 #include "engine/core/ChoiceIndex.h"
 #include "engine/core/NormalizeToPeak.h"
 #include "engine/core/Phase.h"
-#include "engine/core/SilentBlock.h"
 #include "engine/distortion/CurveTextParser.h"
 
 #include <algorithm>
@@ -87,8 +87,9 @@ void Distortion::ProcessBlock(StereoBuffer& block, const double* modulation, int
     const auto Shaped = [](double input, double curved, double gain) {
         return std::abs(input) < kQuietInput ? 0.0 : std::clamp(gain * curved, -1.0, 1.0);
     };
+    const bool amountHeld = IsSettled(smoothed, amount);
     for (int i = 0; i < frames; ++i) {
-        const double s = smoothed.Next(amount);
+        const double s = amountHeld ? smoothed.value : smoothed.Next(amount);
         const double c = modulation != nullptr ? s * modulation[i] : s;
         const double g = (mode == 1 || mode == 2) ? (c * drive + 1.0) * factor : 2.0 * c;
         double yL = Shaped(block.left[i], work.left[i] - curveAtRest, g);

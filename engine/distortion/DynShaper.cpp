@@ -1,7 +1,7 @@
 #include "engine/distortion/DynShaper.h"
 
+#include "engine/core/BlockSteps.h"
 #include "engine/core/Phase.h"
-#include "engine/core/SilentBlock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +15,9 @@ void DynShaper::ProcessBlock(StereoBuffer& block, const double* modulation, int 
     if (frames <= 0 || frames > block.frames)
         return;
     const bool preGain = mode == 2 || mode == 3;
+    const bool amountHeld = IsSettled(smoothed, amount);
     for (int i = 0; i < frames; ++i) {
-        double c = smoothed.Next(amount) * fadeGain;
+        double c = (amountHeld ? smoothed.value : smoothed.Next(amount)) * fadeGain;
         if (modulation != nullptr)
             c *= modulation[i];
         double left = block.left[i];

@@ -1,6 +1,6 @@
 #include "engine/distortion/GateCrack.h"
 
-#include "engine/core/SilentBlock.h"
+#include "engine/core/BlockSteps.h"
 
 #include <algorithm>
 
@@ -27,8 +27,9 @@ void GateCrack::ProcessBlock(const StereoBuffer& input, StereoBuffer& output, in
         return;
     if (frames > input.frames || frames > output.frames)
         return;
+    const bool thresholdHeld = IsSettled(smoothed, threshold);
     for (int i = 0; i < frames; ++i) {
-        const double s = smoothed.Next(threshold);
+        const double s = thresholdHeld ? smoothed.value : smoothed.Next(threshold);
         knee = std::min(s, 0.01);
         upper = s + knee;
         output.left[i] = Expand(input.left[i], s, knee, upper);

@@ -1,6 +1,6 @@
 #include "engine/effects/DumpExpand.h"
 
-#include "engine/core/SilentBlock.h"
+#include "engine/core/BlockSteps.h"
 
 #include <algorithm>
 #include <cmath>

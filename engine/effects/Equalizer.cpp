@@ -1,6 +1,6 @@
 #include "engine/effects/Equalizer.h"
 
-#include "engine/core/SilentBlock.h"
+#include "engine/core/BlockSteps.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "engine/effects/FilterUnit.h"
 
+#include "engine/core/BlockSteps.h"
 #include "engine/core/ChoiceIndex.h"
-#include "engine/core/SilentBlock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -231,8 +231,9 @@ void FilterUnit::ProcessBlock(StereoBuffer& io, int frames) noexcept
     filterA->Process(frames, channelsA);
     filterB->Process(frames, channelsB);
 
+    const bool morphHeld = IsSettled(morph, morphTarget);
     for (int i = 0; i < frames; ++i) {
-        const double m = morph.Next(morphTarget);
+        const double m = morphHeld ? morph.value : morph.Next(morphTarget);
         const double outL = (1.0 - m) * scratchA.left[i] + m * scratchB.left[i];
         const double outR = (1.0 - m) * scratchA.right[i] + m * scratchB.right[i];
         const double g = fadeGain;

@@ -1,7 +1,7 @@
 #include "engine/effects/Phaser.h"
 
+#include "engine/core/BlockSteps.h"
 #include "engine/core/Phase.h"
-#include "engine/core/SilentBlock.h"
 
 #include <cmath>
 
@@ -143,6 +143,7 @@ void Phaser::ProcessBlock(StereoBuffer& io, int frames) noexcept
         states[s] = Stereo{leftStages[s].state, rightStages[s].state};
     Stereo memory = {leftMemory, rightMemory};
     const Stereo feedbacks = {feedback, feedback};
+    const bool depthHeld = IsSettled(smoothedDepth, depth);
     double k = 0.0;
     for (int i = 0; i < frames; ++i) {
         if (i % kSineRun == 0) {
@@ -172,7 +173,7 @@ void Phaser::ProcessBlock(StereoBuffer& io, int frames) noexcept
         }
         memory = x;
 
-        const double w = smoothedDepth.Next(depth) * fadeGain;
+        const double w = (depthHeld ? smoothedDepth.value : smoothedDepth.Next(depth)) * fadeGain;
         AdvanceFade();
         io.left[i] = in[0] + w * x[0];
         io.right[i] = in[1] + w * x[1];

@@ -1,8 +1,8 @@
 #include "engine/effects/RingModulator.h"
 
+#include "engine/core/BlockSteps.h"
 #include "engine/core/ChoiceIndex.h"
 #include "engine/core/Phase.h"
-#include "engine/core/SilentBlock.h"
 
 #include <cmath>
 
@@ -84,6 +84,7 @@ void RingModulator::ProcessBlock(StereoBuffer& io, int frames) noexcept
         return;
     if (frames < 1 || frames > io.frames || io.left == nullptr || io.right == nullptr)
         return;
+    const bool amountHeld = IsSettled(smoothedAmount, amount);
     for (int i = 0; i < frames; ++i) {
         double c;
         switch (waveform) {
@@ -102,7 +103,8 @@ void RingModulator::ProcessBlock(StereoBuffer& io, int frames) noexcept
             c = Step(carriers[0]);
             break;
         }
-        const double h = smoothedAmount.Next(amount) * fadeGain;
+        const double h =
+            (amountHeld ? smoothedAmount.value : smoothedAmount.Next(amount)) * fadeGain;
         io.left[i] = h * io.left[i] * c + (1.0 - h) * io.left[i];
         io.right[i] = h * io.right[i] * c + (1.0 - h) * io.right[i];
         AdvanceFade();

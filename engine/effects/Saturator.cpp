@@ -1,6 +1,6 @@
 #include "engine/effects/Saturator.h"
 
-#include "engine/core/SilentBlock.h"
+#include "engine/core/BlockSteps.h"
 #include "engine/distortion/DistortionDataProvider.h"
 
 #include <algorithm>
@@ -57,9 +57,11 @@ void Saturator::ProcessBlock(StereoBuffer& io, int frames) noexcept
     std::copy(io.left, io.left + frames, scratch.left);
     std::copy(io.right, io.right + frames, scratch.right);
     curve.ProcessBlock(scratch, frames);
+    const bool amountHeld = IsSettled(smoothedAmount, amount);
+    const bool driveHeld = IsSettled(smoothedDrive, drive);
     for (int i = 0; i < frames; ++i) {
-        const double a = smoothedAmount.Next(amount);
-        const double g = smoothedDrive.Next(drive) * a;
+        const double a = amountHeld ? smoothedAmount.value : smoothedAmount.Next(amount);
+        const double g = (driveHeld ? smoothedDrive.value : smoothedDrive.Next(drive)) * a;
         // The curve is applied before the gain; the clip does the hard limiting.
         const double wetL = std::clamp(g * scratch.left[i], -1.0, 1.0);
         const double wetR = std::clamp(g * scratch.right[i], -1.0, 1.0);

@@ -1,7 +1,7 @@
 #include "engine/effects/SoftKneeLimiter.h"
 
+#include "engine/core/BlockSteps.h"
 #include "engine/core/ChoiceIndex.h"
-#include "engine/core/SilentBlock.h"
 
 #include <cmath>
 

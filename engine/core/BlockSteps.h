@@ -9,9 +9,10 @@
 
 namespace Vorelan {
 
-// Helpers for the units' silent-block paths: a unit whose state is at rest and whose input is
-// exact silence puts out silence, so it only moves on what runs without input (smoothers,
-// phases, crossfades, positions), exactly as its full process would.
+// Helpers for the units' block loops. A unit whose state is at rest and whose input is exact
+// silence puts out silence, so its silent path only moves on what runs without input
+// (smoothers, phases, crossfades, positions), exactly as its full process would. A smoother at
+// its fixed point stays there, so a loop may hold its value instead of stepping it.
 
 // True when every sample is +0 or -0: the bit patterns without their sign bits ORed together,
 // a loop the compiler vectorises.
@@ -31,11 +32,17 @@ inline bool IsSilent(const StereoBuffer& block, int frames) noexcept
     return IsSilent(block.left, frames) && IsSilent(block.right, frames);
 }
 
-// smoother.Next(target) `steps` times. A smoother at its fixed point (a step gives back its
-// value) stays there, so its steps are left out: the same value, bit for bit.
+// True when a step toward target gives back the smoother's value: it stays there, step after
+// step, while the target holds, so smoother.value serves for smoother.Next(target), bit for bit.
+inline bool IsSettled(const OnePoleSmoother& smoother, double target) noexcept
+{
+    return smoother.keep * smoother.value + smoother.take * target == smoother.value;
+}
+
+// smoother.Next(target) `steps` times; a settled smoother's steps are left out.
 inline void StepSmoother(OnePoleSmoother& smoother, double target, int steps) noexcept
 {
-    if (smoother.keep * smoother.value + smoother.take * target == smoother.value)
+    if (IsSettled(smoother, target))
         return;
     for (int i = 0; i < steps; ++i)
         smoother.Next(target);
