@@ -27,10 +27,19 @@ public:
     // quarter cycle or more every type gives a sine, so nothing aliases near Nyquist.
     double CurrentSample() const noexcept;
 
+    // For each of frames: adds CurrentSample() + offset at increments[i] to out[i], then steps
+    // the phase by increments[i]; the same values, bit for bit, as that many single steps.
+    void AddRun(const double* increments, double* out, int frames) noexcept;
+
     // Correction residuals of a unit step at t = 0 (r) and of its integral (q), dt = increment.
     static double StepResidual(double t, double dt) noexcept;
     static double IntegratedResidual(double t, double dt) noexcept;
 
+private:
+    template <int Type> static double ShapeAt(double t, double dt, double width) noexcept;
+    template <int Type> void AddRunOf(const double* increments, double* out, int frames) noexcept;
+
+public:
     int type = kSine;
     double sampleRate = 44100.0;        // Hz
     double increment = 440.0 / 44100.0; // cycles per sample
@@ -79,6 +88,42 @@ inline double PolyBLEP::IntegratedResidual(double t, double dt) noexcept
     return 0.0;
 }
 
+// The shape of type Type at phase t and increment dt, without amplitude and offset. A type that
+// names no shape gives 0.
+template <int Type>
+[[gnu::always_inline]] inline double PolyBLEP::ShapeAt(double t, double dt, double width) noexcept
+{
+    switch (Type) {
+    case kSine:
+        return SinCycles(t);
+    case kTriangle: {
+        double n = 4.0 * t;
+        if (n >= 3.0)
+            n = n - 4.0;
+        else if (n > 1.0)
+            n = 2.0 - n;
+        const double corners = IntegratedResidual(PolyBLEPFrac(t + 0.25), dt) -
+                               IntegratedResidual(PolyBLEPFrac(t + 0.75), dt);
+        return n + 4.0 * dt * corners;
+    }
+    case kSquare: {
+        const double n = t < 0.5 ? 1.0 : -1.0;
+        return n + StepResidual(t, dt) - StepResidual(PolyBLEPFrac(t + 0.5), dt);
+    }
+    case kRectangle: {
+        const double w = width;
+        const double n = t < w ? 2.0 - 2.0 * w : -2.0 * w;
+        return n + StepResidual(t, dt) - StepResidual(PolyBLEPFrac(t + 1.0 - w), dt);
+    }
+    case kSawtooth: {
+        const double u = PolyBLEPFrac(t + 0.5);
+        return 2.0 * u - 1.0 - StepResidual(u, dt);
+    }
+    default:
+        return 0.0;
+    }
+}
+
 [[gnu::always_inline]] inline double PolyBLEP::CurrentSample() const noexcept
 {
     const double t = phase;
@@ -90,32 +135,59 @@ inline double PolyBLEP::IntegratedResidual(double t, double dt) noexcept
 
     switch (type) {
     case kSine:
-        return SinCycles(t) * a;
-    case kTriangle: {
-        double n = 4.0 * t;
-        if (n >= 3.0)
-            n = n - 4.0;
-        else if (n > 1.0)
-            n = 2.0 - n;
-        const double corners = IntegratedResidual(PolyBLEPFrac(t + 0.25), dt) -
-                               IntegratedResidual(PolyBLEPFrac(t + 0.75), dt);
-        return (n + 4.0 * dt * corners) * a;
-    }
-    case kSquare: {
-        const double n = t < 0.5 ? 1.0 : -1.0;
-        return (n + StepResidual(t, dt) - StepResidual(PolyBLEPFrac(t + 0.5), dt)) * a;
-    }
-    case kRectangle: {
-        const double w = width;
-        const double n = t < w ? 2.0 - 2.0 * w : -2.0 * w;
-        return (n + StepResidual(t, dt) - StepResidual(PolyBLEPFrac(t + 1.0 - w), dt)) * a;
-    }
-    case kSawtooth: {
-        const double u = PolyBLEPFrac(t + 0.5);
-        return (2.0 * u - 1.0 - StepResidual(u, dt)) * a;
-    }
+        return ShapeAt<kSine>(t, dt, width) * a;
+    case kTriangle:
+        return ShapeAt<kTriangle>(t, dt, width) * a;
+    case kSquare:
+        return ShapeAt<kSquare>(t, dt, width) * a;
+    case kRectangle:
+        return ShapeAt<kRectangle>(t, dt, width) * a;
+    case kSawtooth:
+        return ShapeAt<kSawtooth>(t, dt, width) * a;
     default:
         return 0.0;
+    }
+}
+
+template <int Type>
+inline void PolyBLEP::AddRunOf(const double* increments, double* out, int frames) noexcept
+{
+    double t = phase;
+    const double a = amplitude;
+    const double rate = sampleRate;
+    const double sineFrom = rate * 0.25; // increments from a quarter cycle up play a sine
+    const double w = width;
+    const double o = offset;
+    for (int i = 0; i < frames; ++i) {
+        const double dt = increments[i];
+        const double v = dt * rate >= sineFrom ? SinCycles(t) * a : ShapeAt<Type>(t, dt, w) * a;
+        out[i] += v + o;
+        t = WrapPhase(t + dt);
+    }
+    phase = t;
+}
+
+inline void PolyBLEP::AddRun(const double* increments, double* out, int frames) noexcept
+{
+    switch (type) {
+    case kSine:
+        AddRunOf<kSine>(increments, out, frames);
+        break;
+    case kTriangle:
+        AddRunOf<kTriangle>(increments, out, frames);
+        break;
+    case kSquare:
+        AddRunOf<kSquare>(increments, out, frames);
+        break;
+    case kRectangle:
+        AddRunOf<kRectangle>(increments, out, frames);
+        break;
+    case kSawtooth:
+        AddRunOf<kSawtooth>(increments, out, frames);
+        break;
+    default:
+        AddRunOf<-1>(increments, out, frames);
+        break;
     }
 }
 

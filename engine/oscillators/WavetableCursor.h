@@ -47,6 +47,52 @@ public:
         return value;
     }
 
+    // For each of frames: adds NextSample() at increments[i] to out[i]; the same values, bit for
+    // bit, as that many single steps. The band of the previous frame is kept while the increment
+    // stays inside it (the bands' tops rise from table to table).
+    // Thread: audio (the voice's own cursors).
+    void AddRun(const double* increments, double* out, int frames) noexcept
+    {
+        const BandLimitedOscillator* osc = oscillator;
+        double t = phase;
+        if (osc == nullptr || osc->count == 0) {
+            for (int i = 0; i < frames; ++i) {
+                out[i] += 0.0;
+                t = WrapPhase(t + increments[i]);
+            }
+            phase = t;
+            return;
+        }
+        const int last = osc->count - 1;
+        int k = -1; // no band chosen yet
+        for (int i = 0; i < frames; ++i) {
+            const double dt = increments[i];
+            const bool belowTop = k == last || dt < osc->tables[k < 0 ? 0 : k].topFrequency;
+            const bool aboveBottom = k == 0 || (k > 0 && dt >= osc->tables[k - 1].topFrequency);
+            if (!(belowTop && aboveBottom)) {
+                k = 0;
+                while (k < last && dt >= osc->tables[k].topFrequency)
+                    ++k;
+            }
+            const BandLimitedTable& table = osc->tables[k];
+            const double length = table.length;
+            double p = length * t;
+            if (!(p >= 0.0 && p < length)) { // a phase set from outside [0, 1)
+                t = WrapPhase(t);
+                p = length * t;
+            }
+            int j = static_cast<int>(p);
+            if (j >= table.length) // p rounded up to the length
+                j = table.length - 1;
+            const int next = j + 1 < table.length ? j + 1 : 0;
+            const double a = table.samples[j];
+            const double b = table.samples[next];
+            out[i] += a + (b - a) * (p - j);
+            t = WrapPhase(t + dt);
+        }
+        phase = t;
+    }
+
     const BandLimitedOscillator* oscillator = nullptr; // not owned; null plays silence
     double phase = 0.0;                                // cycles, [0, 1)
     double increment = 0.0;                            // cycles per sample
