@@ -446,17 +446,24 @@ void Note::RenderRun(const double* bendFactors, int count) noexcept
 void Note::ControlPass(const RunPlan& plan, const double* bendFactors, ChunkControl& control,
                        int count) noexcept
 {
-    const double T = plan.transpose;
-    const PitchEnvelope* envelope = links.pitchEnvelope;
     for (int i = 0; i < count; ++i) {
         const auto ticks = static_cast<uint32_t>(samplesSinceTrigger + static_cast<uint32_t>(i));
-        const double t = ticks * inverseSampleRate; // seconds since the note started
-        control.seconds[i] = t;
-        const double e = envelope != nullptr ? envelope->ValueAt(t) : 1.0;
+        control.seconds[i] = ticks * inverseSampleRate; // seconds since the note started
+    }
+    double envelope[kChunkFrames]; // pitch-envelope factor
+    if (links.pitchEnvelope != nullptr)
+        links.pitchEnvelope->ValuesAt(control.seconds, envelope, count);
+    else
+        std::fill(envelope, envelope + count, 1.0);
+    double fm[kChunkFrames]; // FM source values
+    fmModulator.NextValues(fm, count);
+
+    const double T = plan.transpose;
+    for (int i = 0; i < count; ++i) {
+        const double e = envelope[i];
         const double bend = bendFactors[i];
-        const double fm = 1.0 + fmModulator.NextValue() * kFmDepth;
         const double arp = plan.arpeggio ? NextArpeggioFactor() : 1.0;
-        const double P = e * T * bend * arp * fm;
+        const double P = e * T * bend * arp * (1.0 + fm[i] * kFmDepth);
         control.pitch[i] = P;
         // T enters the oscillators through F and again through P, the sub-oscillator once.
         control.subStep[i] = plan.subToFm ? baseIncrement * P : baseIncrement * e * T * bend;
@@ -551,16 +558,45 @@ void Note::RenderChunk(const RunPlan& plan, const double* bendFactors, int count
 
     double* sub = subBuffer.data + (landing > 0 ? first : 0);
     double phase = subPhase;
-    for (int i = 0; i < count; ++i) {
-        if (i < landing)
-            sub[i] = plan.sub ? SinCycles(phase) : 0.0;
-        phase = WrapPhase(phase + control.subStep[i]);
+    for (int r0 = 0; r0 < count; r0 += kSineRun) {
+        const int end = std::min(r0 + kSineRun, count);
+        const double step = control.subStep[r0];
+        bool steady = plan.sub && end - r0 > 2 && std::isfinite(step);
+        for (int i = r0 + 1; i < end && steady; ++i)
+            steady = control.subStep[i] == step;
+        if (steady) {
+            // A steady pitch: an exact sine at the run's first frame, rotated by the step after.
+            if (step != subRotationStep) {
+                subRotationStep = step;
+                subRotationSin = SinCycles(step);
+                subRotationCos = SinCycles(step + 0.25);
+            }
+            double sine = SinCycles(phase);
+            double cosine = SinCycles(phase + 0.25);
+            for (int i = r0; i < end; ++i) {
+                if (i < landing)
+                    sub[i] = sine;
+                phase = WrapPhase(phase + step);
+                const double nextSine = sine * subRotationCos + cosine * subRotationSin;
+                cosine = cosine * subRotationCos - sine * subRotationSin;
+                sine = nextSine;
+            }
+            continue;
+        }
+        for (int i = r0; i < end; ++i) {
+            if (i < landing)
+                sub[i] = plan.sub ? SinCycles(phase) : 0.0;
+            phase = WrapPhase(phase + control.subStep[i]);
+        }
     }
     subPhase = phase;
 
     double* click = clickBuffer.data + (landing > 0 ? first : 0);
-    for (int i = 0; i < landing; ++i)
-        click[i] = plan.click > 0.0 ? clickLayer.Blend(plan.click, control.seconds[i]) : 0.0;
+    const double clickEnd = plan.click > 0.0 ? clickLayer.SilentFrom() : 0.0;
+    for (int i = 0; i < landing; ++i) {
+        const double t = control.seconds[i];
+        click[i] = t < clickEnd ? clickLayer.Blend(plan.click, t) : 0.0;
+    }
 
     samplesSinceTrigger += static_cast<uint32_t>(count);
     frameIndex += count;

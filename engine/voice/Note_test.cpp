@@ -598,7 +598,8 @@ namespace {
 // A run renders what as many single frames render: every source kind and shape, one and two
 // unison voices, FM, arpeggio, a moving pitch envelope and bend, the sub on the full pitch
 // product, the click, a note starting mid-block, runs of every length and frames rendered past
-// the block buffers before a mix. maxError 0 asks for the same bits.
+// the block buffers before a mix. A single frame takes its FM and sub sines exact, a run only
+// every kSineRun frames (rotated between): within maxError of the peak.
 struct RunCase {
     const char* name;
     int waveform[3]; // per oscillator, 0..40
@@ -675,14 +676,11 @@ void ExpectRunsMatchSingleFrames(const RunCase& c, double maxError)
             for (int s = 0; s < 3; ++s) {
                 peak = std::max(peak, std::fabs(a[s]));
                 worst = std::max(worst, std::fabs(a[s] - b[s]));
-                if (maxError == 0.0) {
-                    ASSERT_EQ(a[s], b[s]) << c.name << " block " << block << " frame " << f;
-                }
             }
         }
     }
     EXPECT_GT(peak, 0.01) << c.name;
-    EXPECT_LE(worst, maxError * peak) << c.name;
+    EXPECT_LE(worst, maxError * peak) << c.name << ": " << worst / peak;
 }
 
 const RunCase kRunCases[] = {
@@ -698,5 +696,5 @@ const RunCase kRunCases[] = {
 TEST(Note, RunsRenderWhatSingleFramesRender)
 {
     for (const RunCase& c : kRunCases)
-        ExpectRunsMatchSingleFrames(c, 0.0);
+        ExpectRunsMatchSingleFrames(c, 1e-13);
 }
