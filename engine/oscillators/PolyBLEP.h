@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/core/SineCycles.h"
+#include "engine/oscillators/PolyBLEPPairs.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vorelan {
@@ -158,10 +160,68 @@ inline void PolyBLEP::AddRunOf(const double* increments, double* out, int frames
     const double sineFrom = rate * 0.25; // increments from a quarter cycle up play a sine
     const double w = width;
     const double o = offset;
-    for (int i = 0; i < frames; ++i) {
+    auto value = [&](double at, double dt) {
+        return dt * rate >= sineFrom ? SinCycles(at) * a : ShapeAt<Type>(at, dt, w) * a;
+    };
+    int i = 0;
+#if GW_POLYBLEP_PAIRS
+    // The shapes with discontinuities two frames at a time: the phases of a block first (a
+    // running sum), then the shape at each phase.
+    using namespace polyblep_pairs;
+    constexpr bool kPairs =
+        Type == kTriangle || Type == kSquare || Type == kRectangle || Type == kSawtooth;
+    if (kPairs && (Type != kRectangle || (w >= 0.0 && w <= 1.0))) {
+        if (frames > 0 && !(t >= 0.0 && t < 1.0)) { // a phase set from outside [0, 1)
+            out[0] += value(t, increments[0]) + o;
+            t = WrapPhase(t + increments[0]);
+            i = 1;
+        }
+        constexpr int kPhaseBlock = 64;
+        double phases[kPhaseBlock];
+        const V2 rates = Splat(rate);
+        const V2 sineFroms = Splat(sineFrom);
+        const V2 amplitudes = Splat(a);
+        const V2 offsets = Splat(o);
+        while (frames - i >= 2) {
+            const int n = std::min(kPhaseBlock, (frames - i) & ~1);
+            const double* dts = increments + i;
+            for (int j = 0; j < n; ++j) {
+                phases[j] = t;
+                t = WrapPhase(t + dts[j]);
+            }
+            double* sums = out + i;
+            for (int j = 0; j < n; j += 2) {
+                const V2 at = _mm_loadu_pd(phases + j);
+                const V2 dt = _mm_loadu_pd(dts + j);
+                V2 v;
+                if (Any(_mm_cmpge_pd(_mm_mul_pd(dt, rates), sineFroms))) {
+                    v = _mm_set_pd(value(phases[j + 1], dts[j + 1]), value(phases[j], dts[j]));
+                } else {
+                    switch (Type) {
+                    case kTriangle:
+                        v = Triangle(at, dt);
+                        break;
+                    case kSquare:
+                        v = Square(at, dt);
+                        break;
+                    case kRectangle:
+                        v = Rectangle(at, dt, w);
+                        break;
+                    default:
+                        v = Sawtooth(at, dt);
+                        break;
+                    }
+                    v = _mm_mul_pd(v, amplitudes);
+                }
+                _mm_storeu_pd(sums + j, _mm_add_pd(_mm_loadu_pd(sums + j), _mm_add_pd(v, offsets)));
+            }
+            i += n;
+        }
+    }
+#endif
+    for (; i < frames; ++i) {
         const double dt = increments[i];
-        const double v = dt * rate >= sineFrom ? SinCycles(t) * a : ShapeAt<Type>(t, dt, w) * a;
-        out[i] += v + o;
+        out[i] += value(t, dt) + o;
         t = WrapPhase(t + dt);
     }
     phase = t;
