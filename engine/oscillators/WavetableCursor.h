@@ -3,6 +3,8 @@
 #include "engine/core/Phase.h"
 #include "engine/oscillators/BandLimitedOscillator.h"
 
+#include <limits>
+
 namespace Vorelan {
 
 // The playing side of a band-limited oscillator: picks the band for the current increment and
@@ -49,7 +51,8 @@ public:
 
     // For each of frames: adds NextSample() at increments[i] to out[i]; the same values, bit for
     // bit, as that many single steps. The band of the previous frame is kept while the increment
-    // stays inside it (the bands' tops rise from table to table).
+    // stays between its bottom and top (the bands' tops rise from table to table), and only the
+    // first frame can see a phase from outside [0, 1).
     // Thread: audio (the voice's own cursors).
     void AddRun(const double* increments, double* out, int frames) noexcept
     {
@@ -63,30 +66,34 @@ public:
             phase = t;
             return;
         }
+        if (frames > 0 && !(t >= 0.0 && t < 1.0)) // a phase set from outside [0, 1)
+            t = WrapPhase(t);
         const int last = osc->count - 1;
-        int k = -1; // no band chosen yet
+        constexpr double kInfinity = std::numeric_limits<double>::infinity();
+        double bottom = kInfinity; // the current band's increments: [bottom, top); none yet
+        double top = -kInfinity;
+        const double* samples = nullptr;
+        int size = 0;
         for (int i = 0; i < frames; ++i) {
             const double dt = increments[i];
-            const bool belowTop = k == last || dt < osc->tables[k < 0 ? 0 : k].topFrequency;
-            const bool aboveBottom = k == 0 || (k > 0 && dt >= osc->tables[k - 1].topFrequency);
-            if (!(belowTop && aboveBottom)) {
-                k = 0;
+            if (!(dt >= bottom && dt < top)) {
+                int k = 0;
                 while (k < last && dt >= osc->tables[k].topFrequency)
                     ++k;
+                bottom = k > 0 ? osc->tables[k - 1].topFrequency : -kInfinity;
+                top = osc->tables[k].topFrequency;
+                if (k == last)
+                    top = kInfinity;
+                samples = osc->tables[k].samples.get();
+                size = osc->tables[k].length;
             }
-            const BandLimitedTable& table = osc->tables[k];
-            const double length = table.length;
-            double p = length * t;
-            if (!(p >= 0.0 && p < length)) { // a phase set from outside [0, 1)
-                t = WrapPhase(t);
-                p = length * t;
-            }
+            const double p = size * t;
             int j = static_cast<int>(p);
-            if (j >= table.length) // p rounded up to the length
-                j = table.length - 1;
-            const int next = j + 1 < table.length ? j + 1 : 0;
-            const double a = table.samples[j];
-            const double b = table.samples[next];
+            if (j >= size) // p rounded up to the length
+                j = size - 1;
+            const int next = j + 1 < size ? j + 1 : 0;
+            const double a = samples[j];
+            const double b = samples[next];
             out[i] += a + (b - a) * (p - j);
             t = WrapPhase(t + dt);
         }
