@@ -219,6 +219,12 @@ inline void PolyBLEP::AddRunOf(const double* increments, double* out, int frames
         }
     }
 #endif
+    if (Type == kSine) { // both sides of the threshold play the sine
+        for (; i < frames; ++i) {
+            out[i] += SinCycles(t) * a + o;
+            t = WrapPhase(t + increments[i]);
+        }
+    }
     for (; i < frames; ++i) {
         const double dt = increments[i];
         out[i] += value(t, dt) + o;
