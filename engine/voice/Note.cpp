@@ -435,8 +435,9 @@ void Note::RenderRun(const double* bendFactors, int count) noexcept
     if (!plan.renders)
         return;
     while (count > 0) {
-        // A chunk ends where the frame counter wraps, so its buffer frames follow one another.
-        const int chunk = std::min({count, kChunkFrames, blockLength - frameIndex});
+        // A chunk ends where the frame counter wraps, so its buffer frames follow one another
+        // (a counter at or past the end wraps after one frame).
+        const int chunk = std::min({count, kChunkFrames, std::max(1, blockLength - frameIndex)});
         RenderChunk(plan, bendFactors, chunk);
         bendFactors += chunk;
         count -= chunk;
