@@ -1,5 +1,6 @@
 #include "engine/modulation/PitchEnvelope.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vorelan {
@@ -20,6 +21,23 @@ double PitchEnvelope::ValueAt(double t) const noexcept
     const double result = t < length ? g - drop * t / length : g - drop;
     // Fields written from outside (or a NaN time) must not reach the oscillators' increments.
     return std::isfinite(result) ? result : 1.0;
+}
+
+void PitchEnvelope::ValuesAt(const double* seconds, double* out, int frames) const noexcept
+{
+    if (off) {
+        std::fill(out, out + frames, 1.0);
+        return;
+    }
+    // From the end of attack and fall on (and not before the attack ends, whatever the fields
+    // hold) ValueAt gives 1 - drop, or 1 where that is not finite.
+    const double length = attack + decay;
+    const double held = 1.0 - drop;
+    const double settled = std::isfinite(held) ? held : 1.0;
+    for (int i = 0; i < frames; ++i) {
+        const double t = seconds[i];
+        out[i] = t >= length && t >= attack ? settled : ValueAt(t);
+    }
 }
 
 void PitchEnvelope::RenderDisplay(double* out) const noexcept

@@ -19,6 +19,9 @@ public:
     // Thread: audio, under the instance lock. t in seconds since the note started; the factor
     // that multiplies every oscillator's frequency (1 when off). Never NaN or infinite.
     double ValueAt(double t) const noexcept;
+    // Thread: audio, under the instance lock. ValueAt(seconds[i]) into out[i] for each of frames;
+    // times past the attack and the fall share one value, computed once.
+    void ValuesAt(const double* seconds, double* out, int frames) const noexcept;
 
     // Thread: GUI, under the instance lock. kDisplayPoints values over attack + 2 seconds: the
     // rise above 1 divided by amountScale, a fall below 1 as it is.

@@ -1,8 +1,10 @@
 #include "engine/modulation/PitchEnvelope.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 using Vorelan::PitchEnvelope;
 
@@ -92,4 +94,40 @@ TEST(PitchEnvelope, NonFiniteFieldsNeverReachTheOscillators)
     EXPECT_EQ(env.ValueAt(0.05), 1.0);
     env.drop = 0.0;
     EXPECT_EQ(env.ValueAt(nan), 1.0);
+}
+
+// The run form gives ValueAt's bits at every time, also where the fields are odd.
+TEST(PitchEnvelope, ValuesAtMatchesValueAt)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        bool off;
+        double attack, decay, drop;
+    };
+    const Case cases[] = {
+        {"rise, fall and drop", false, 0.001, 0.1, 0.3}, {"off", true, 0.001, 0.1, 0.3},
+        {"infinite drop", false, 0.001, 0.1, inf},       {"negative fall", false, 0.05, -0.02, 0.1},
+        {"no attack, no fall", false, 0.0, 0.0, 0.2},    {"NaN drop", false, 0.001, 0.1, nan},
+    };
+    std::vector<double> seconds = {nan, -1.0, inf, 0.101, 0.1};
+    for (int n = 0; n < 300; ++n)
+        seconds.emplace_back(n * 0.0005);
+    for (const Case& c : cases) {
+        PitchEnvelope env;
+        env.off = c.off;
+        env.amount = 0.4;
+        env.power = 0.3;
+        env.attack = c.attack;
+        env.decay = c.decay;
+        env.drop = c.drop;
+        std::vector<double> values(seconds.size());
+        env.ValuesAt(seconds.data(), values.data(), static_cast<int>(seconds.size()));
+        for (size_t i = 0; i < seconds.size(); ++i) {
+            const double expected = env.ValueAt(seconds[i]);
+            EXPECT_EQ(std::memcmp(&values[i], &expected, sizeof(double)), 0)
+                << c.what << " at " << seconds[i];
+        }
+    }
 }

@@ -29,6 +29,8 @@ public:
     // e = (Count() - 1) * c, j = floor(e); sampler j weighted 1 - (e - j) plus sampler j + 1
     // (at most the last) weighted e - j. c is clamped to 0..1; a NaN c or an empty list gives 0.
     double Blend(double c, double t) const noexcept;
+    // Seconds from which every sampler, and so the blend, is silent.
+    double SilentFrom() const noexcept { return longestDuration; }
 
 private:
     std::vector<std::unique_ptr<Sampler>> samplers; // owned, in the order appended

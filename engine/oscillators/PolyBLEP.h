@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/core/SineCycles.h"
+#include "engine/oscillators/PolyBLEPPairs.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vorelan {
@@ -27,10 +29,19 @@ public:
     // quarter cycle or more every type gives a sine, so nothing aliases near Nyquist.
     double CurrentSample() const noexcept;
 
+    // For each of frames: adds CurrentSample() + offset at increments[i] to out[i], then steps
+    // the phase by increments[i]; the same values, bit for bit, as that many single steps.
+    void AddRun(const double* increments, double* out, int frames) noexcept;
+
     // Correction residuals of a unit step at t = 0 (r) and of its integral (q), dt = increment.
     static double StepResidual(double t, double dt) noexcept;
     static double IntegratedResidual(double t, double dt) noexcept;
 
+private:
+    template <int Type> static double ShapeAt(double t, double dt, double width) noexcept;
+    template <int Type> void AddRunOf(const double* increments, double* out, int frames) noexcept;
+
+public:
     int type = kSine;
     double sampleRate = 44100.0;        // Hz
     double increment = 440.0 / 44100.0; // cycles per sample
@@ -79,6 +90,42 @@ inline double PolyBLEP::IntegratedResidual(double t, double dt) noexcept
     return 0.0;
 }
 
+// The shape of type Type at phase t and increment dt, without amplitude and offset. A type that
+// names no shape gives 0.
+template <int Type>
+[[gnu::always_inline]] inline double PolyBLEP::ShapeAt(double t, double dt, double width) noexcept
+{
+    switch (Type) {
+    case kSine:
+        return SinCycles(t);
+    case kTriangle: {
+        double n = 4.0 * t;
+        if (n >= 3.0)
+            n = n - 4.0;
+        else if (n > 1.0)
+            n = 2.0 - n;
+        const double corners = IntegratedResidual(PolyBLEPFrac(t + 0.25), dt) -
+                               IntegratedResidual(PolyBLEPFrac(t + 0.75), dt);
+        return n + 4.0 * dt * corners;
+    }
+    case kSquare: {
+        const double n = t < 0.5 ? 1.0 : -1.0;
+        return n + StepResidual(t, dt) - StepResidual(PolyBLEPFrac(t + 0.5), dt);
+    }
+    case kRectangle: {
+        const double w = width;
+        const double n = t < w ? 2.0 - 2.0 * w : -2.0 * w;
+        return n + StepResidual(t, dt) - StepResidual(PolyBLEPFrac(t + 1.0 - w), dt);
+    }
+    case kSawtooth: {
+        const double u = PolyBLEPFrac(t + 0.5);
+        return 2.0 * u - 1.0 - StepResidual(u, dt);
+    }
+    default:
+        return 0.0;
+    }
+}
+
 [[gnu::always_inline]] inline double PolyBLEP::CurrentSample() const noexcept
 {
     const double t = phase;
@@ -90,32 +137,123 @@ inline double PolyBLEP::IntegratedResidual(double t, double dt) noexcept
 
     switch (type) {
     case kSine:
-        return SinCycles(t) * a;
-    case kTriangle: {
-        double n = 4.0 * t;
-        if (n >= 3.0)
-            n = n - 4.0;
-        else if (n > 1.0)
-            n = 2.0 - n;
-        const double corners = IntegratedResidual(PolyBLEPFrac(t + 0.25), dt) -
-                               IntegratedResidual(PolyBLEPFrac(t + 0.75), dt);
-        return (n + 4.0 * dt * corners) * a;
-    }
-    case kSquare: {
-        const double n = t < 0.5 ? 1.0 : -1.0;
-        return (n + StepResidual(t, dt) - StepResidual(PolyBLEPFrac(t + 0.5), dt)) * a;
-    }
-    case kRectangle: {
-        const double w = width;
-        const double n = t < w ? 2.0 - 2.0 * w : -2.0 * w;
-        return (n + StepResidual(t, dt) - StepResidual(PolyBLEPFrac(t + 1.0 - w), dt)) * a;
-    }
-    case kSawtooth: {
-        const double u = PolyBLEPFrac(t + 0.5);
-        return (2.0 * u - 1.0 - StepResidual(u, dt)) * a;
-    }
+        return ShapeAt<kSine>(t, dt, width) * a;
+    case kTriangle:
+        return ShapeAt<kTriangle>(t, dt, width) * a;
+    case kSquare:
+        return ShapeAt<kSquare>(t, dt, width) * a;
+    case kRectangle:
+        return ShapeAt<kRectangle>(t, dt, width) * a;
+    case kSawtooth:
+        return ShapeAt<kSawtooth>(t, dt, width) * a;
     default:
         return 0.0;
+    }
+}
+
+template <int Type>
+inline void PolyBLEP::AddRunOf(const double* increments, double* out, int frames) noexcept
+{
+    double t = phase;
+    const double a = amplitude;
+    const double rate = sampleRate;
+    const double sineFrom = rate * 0.25; // increments from a quarter cycle up play a sine
+    const double w = width;
+    const double o = offset;
+    auto value = [&](double at, double dt) {
+        return dt * rate >= sineFrom ? SinCycles(at) * a : ShapeAt<Type>(at, dt, w) * a;
+    };
+    int i = 0;
+#if GW_POLYBLEP_PAIRS
+    // The shapes with discontinuities two frames at a time: the phases of a block first (a
+    // running sum), then the shape at each phase.
+    using namespace polyblep_pairs;
+    constexpr bool kPairs =
+        Type == kTriangle || Type == kSquare || Type == kRectangle || Type == kSawtooth;
+    if (kPairs && (Type != kRectangle || (w >= 0.0 && w <= 1.0))) {
+        if (frames > 0 && !(t >= 0.0 && t < 1.0)) { // a phase set from outside [0, 1)
+            out[0] += value(t, increments[0]) + o;
+            t = WrapPhase(t + increments[0]);
+            i = 1;
+        }
+        constexpr int kPhaseBlock = 64;
+        double phases[kPhaseBlock];
+        const V2 rates = Splat(rate);
+        const V2 sineFroms = Splat(sineFrom);
+        const V2 amplitudes = Splat(a);
+        const V2 offsets = Splat(o);
+        while (frames - i >= 2) {
+            const int n = std::min(kPhaseBlock, (frames - i) & ~1);
+            const double* dts = increments + i;
+            for (int j = 0; j < n; ++j) {
+                phases[j] = t;
+                t = WrapPhase(t + dts[j]);
+            }
+            double* sums = out + i;
+            for (int j = 0; j < n; j += 2) {
+                const V2 at = _mm_loadu_pd(phases + j);
+                const V2 dt = _mm_loadu_pd(dts + j);
+                V2 v;
+                if (Any(_mm_cmpge_pd(_mm_mul_pd(dt, rates), sineFroms))) {
+                    v = _mm_set_pd(value(phases[j + 1], dts[j + 1]), value(phases[j], dts[j]));
+                } else {
+                    switch (Type) {
+                    case kTriangle:
+                        v = Triangle(at, dt);
+                        break;
+                    case kSquare:
+                        v = Square(at, dt);
+                        break;
+                    case kRectangle:
+                        v = Rectangle(at, dt, w);
+                        break;
+                    default:
+                        v = Sawtooth(at, dt);
+                        break;
+                    }
+                    v = _mm_mul_pd(v, amplitudes);
+                }
+                _mm_storeu_pd(sums + j, _mm_add_pd(_mm_loadu_pd(sums + j), _mm_add_pd(v, offsets)));
+            }
+            i += n;
+        }
+    }
+#endif
+    if (Type == kSine) { // both sides of the threshold play the sine
+        for (; i < frames; ++i) {
+            out[i] += SinCycles(t) * a + o;
+            t = WrapPhase(t + increments[i]);
+        }
+    }
+    for (; i < frames; ++i) {
+        const double dt = increments[i];
+        out[i] += value(t, dt) + o;
+        t = WrapPhase(t + dt);
+    }
+    phase = t;
+}
+
+inline void PolyBLEP::AddRun(const double* increments, double* out, int frames) noexcept
+{
+    switch (type) {
+    case kSine:
+        AddRunOf<kSine>(increments, out, frames);
+        break;
+    case kTriangle:
+        AddRunOf<kTriangle>(increments, out, frames);
+        break;
+    case kSquare:
+        AddRunOf<kSquare>(increments, out, frames);
+        break;
+    case kRectangle:
+        AddRunOf<kRectangle>(increments, out, frames);
+        break;
+    case kSawtooth:
+        AddRunOf<kSawtooth>(increments, out, frames);
+        break;
+    default:
+        AddRunOf<-1>(increments, out, frames);
+        break;
     }
 }
 

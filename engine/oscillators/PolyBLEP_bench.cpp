@@ -4,6 +4,7 @@
 #include "platform/crt/CrtRandom.h"
 
 #include <benchmark/benchmark.h>
+#include <vector>
 
 namespace {
 
@@ -27,6 +28,29 @@ void BM_PolyBLEP(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBlockFrames);
 }
 BENCHMARK(BM_PolyBLEP)
+    ->ArgName("type")
+    ->Arg(Vorelan::PolyBLEP::kSine)
+    ->Arg(Vorelan::PolyBLEP::kTriangle)
+    ->Arg(Vorelan::PolyBLEP::kSquare)
+    ->Arg(Vorelan::PolyBLEP::kRectangle)
+    ->Arg(Vorelan::PolyBLEP::kSawtooth);
+
+// The same through the run form, the increment gliding slightly as FM would move it.
+void BM_PolyBLEPRun(benchmark::State& state)
+{
+    Vorelan::PolyBLEP osc;
+    osc.type = static_cast<int>(state.range(0));
+    osc.width = 0.3;
+    std::vector<double> increments(kBlockFrames), out(kBlockFrames, 0.0);
+    for (int i = 0; i < kBlockFrames; ++i)
+        increments[i] = 110.0 / 44100.0 * (1.0 + 0.001 * i / kBlockFrames);
+    for (auto _ : state) {
+        osc.AddRun(increments.data(), out.data(), kBlockFrames);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kBlockFrames);
+}
+BENCHMARK(BM_PolyBLEPRun)
     ->ArgName("type")
     ->Arg(Vorelan::PolyBLEP::kSine)
     ->Arg(Vorelan::PolyBLEP::kTriangle)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -135,4 +136,57 @@ TEST(PinkNoise, StartsNearItsOffsetCentresOnZeroAndFallsWithFrequency)
         return power / (lastBin - firstBin + 1);
     };
     EXPECT_GT(bandPower(8, 12), 4.0 * bandPower(1000, 1004));
+}
+
+// A run gives the single steps' bits: every type, rectangle widths inside and outside 0..1, an
+// odd number of frames, a start phase outside [0, 1), increments sweeping from a crawl up past
+// the quarter-cycle sine threshold (pairs with one lane on each side of it) and an offset and
+// amplitude.
+TEST(PolyBLEP, RunMatchesSingleSteps)
+{
+    struct Case {
+        int type;
+        double width;
+        double startPhase;
+        double fastest; // increment the sweep reaches, cycles per sample
+    };
+    const Case cases[] = {
+        {PolyBLEP::kSawtooth, 0.5, 0.3, 0.3},
+        {PolyBLEP::kTriangle, 0.5, 0.99, 0.3},
+        {PolyBLEP::kSquare, 0.5, 0.0, 0.3},
+        {PolyBLEP::kRectangle, 0.125, 0.7, 0.3},
+        {PolyBLEP::kRectangle, 1.0, 0.2, 0.05},
+        {PolyBLEP::kRectangle, 1.5, 0.2, 0.05},
+        {PolyBLEP::kRectangle, -0.25, 0.2, 0.05},
+        {PolyBLEP::kSine, 0.5, 0.4, 0.3},
+        {PolyBLEP::kSawtooth, 0.5, 2.75, 0.01},
+        {PolyBLEP::kTriangle, 0.5, -0.6, 0.01},
+        {7, 0.5, 0.1, 0.3}, // no such type: silence below the sine threshold
+    };
+    constexpr int kFrames = 2001;
+    for (const Case& c : cases) {
+        std::vector<double> increments(kFrames);
+        for (int i = 0; i < kFrames; ++i) // a slow rise with a wobble, so edges fall anywhere
+            increments[i] = c.fastest * std::pow(i / double(kFrames - 1), 3.0) *
+                                (1.0 + 0.01 * std::sin(0.37 * i)) +
+                            1e-4;
+        PolyBLEP single = Shape(c.type, c.startPhase, 0.0, c.width);
+        single.offset = -0.25;
+        single.amplitude = 0.8;
+        PolyBLEP run = single;
+        std::vector<double> expected(kFrames, 0.125), got(kFrames, 0.125);
+        for (int i = 0; i < kFrames; ++i) {
+            single.increment = increments[i];
+            expected[i] += single.CurrentSample() + single.offset;
+            single.phase = Vorelan::WrapPhase(single.phase + single.increment);
+        }
+        run.AddRun(increments.data(), got.data(), 700);
+        run.AddRun(increments.data() + 700, got.data() + 700, 1);
+        run.AddRun(increments.data() + 701, got.data() + 701, kFrames - 701);
+        for (int i = 0; i < kFrames; ++i)
+            ASSERT_EQ(std::memcmp(&got[i], &expected[i], sizeof(double)), 0)
+                << "type " << c.type << " width " << c.width << " frame " << i << ": " << got[i]
+                << " against " << expected[i];
+        EXPECT_EQ(run.phase, single.phase);
+    }
 }

@@ -3,6 +3,8 @@
 #include "engine/core/Phase.h"
 #include "engine/oscillators/BandLimitedOscillator.h"
 
+#include <limits>
+
 namespace Vorelan {
 
 // The playing side of a band-limited oscillator: picks the band for the current increment and
@@ -45,6 +47,57 @@ public:
 
         phase = WrapPhase(phase + increment);
         return value;
+    }
+
+    // For each of frames: adds NextSample() at increments[i] to out[i]; the same values, bit for
+    // bit, as that many single steps. The band of the previous frame is kept while the increment
+    // stays between its bottom and top (the bands' tops rise from table to table), and only the
+    // first frame can see a phase from outside [0, 1).
+    // Thread: audio (the voice's own cursors).
+    void AddRun(const double* increments, double* out, int frames) noexcept
+    {
+        const BandLimitedOscillator* osc = oscillator;
+        double t = phase;
+        if (osc == nullptr || osc->count == 0) {
+            for (int i = 0; i < frames; ++i) {
+                out[i] += 0.0;
+                t = WrapPhase(t + increments[i]);
+            }
+            phase = t;
+            return;
+        }
+        if (frames > 0 && !(t >= 0.0 && t < 1.0)) // a phase set from outside [0, 1)
+            t = WrapPhase(t);
+        const int last = osc->count - 1;
+        constexpr double kInfinity = std::numeric_limits<double>::infinity();
+        double bottom = kInfinity; // the current band's increments: [bottom, top); none yet
+        double top = -kInfinity;
+        const double* samples = nullptr;
+        int size = 0;
+        for (int i = 0; i < frames; ++i) {
+            const double dt = increments[i];
+            if (!(dt >= bottom && dt < top)) {
+                int k = 0;
+                while (k < last && dt >= osc->tables[k].topFrequency)
+                    ++k;
+                bottom = k > 0 ? osc->tables[k - 1].topFrequency : -kInfinity;
+                top = osc->tables[k].topFrequency;
+                if (k == last)
+                    top = kInfinity;
+                samples = osc->tables[k].samples.get();
+                size = osc->tables[k].length;
+            }
+            const double p = size * t;
+            int j = static_cast<int>(p);
+            if (j >= size) // p rounded up to the length
+                j = size - 1;
+            const int next = j + 1 < size ? j + 1 : 0;
+            const double a = samples[j];
+            const double b = samples[next];
+            out[i] += a + (b - a) * (p - j);
+            t = WrapPhase(t + dt);
+        }
+        phase = t;
     }
 
     const BandLimitedOscillator* oscillator = nullptr; // not owned; null plays silence

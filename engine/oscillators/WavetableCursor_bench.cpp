@@ -57,4 +57,21 @@ void BM_WavetableCursorSweep(benchmark::State& state)
 }
 BENCHMARK(BM_WavetableCursorSweep);
 
+// The same sweep through the run form, as the voice renders a chunk.
+void BM_WavetableCursorSweepRun(benchmark::State& state)
+{
+    std::vector<double> increments(kBlock);
+    for (int i = 0; i < kBlock; ++i)
+        increments[i] = 30.0 * std::pow(8000.0 / 30.0, static_cast<double>(i) / kBlock) / 44100.0;
+    std::vector<double> out(kBlock, 0.0);
+    WavetableCursor cursor;
+    cursor.oscillator = &Sawtooth();
+    for (auto _ : state) {
+        cursor.AddRun(increments.data(), out.data(), kBlock);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kBlock);
+}
+BENCHMARK(BM_WavetableCursorSweepRun);
+
 } // namespace

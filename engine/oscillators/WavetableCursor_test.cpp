@@ -4,6 +4,7 @@
 #include "engine/oscillators/WavetableCursor.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 #include <vector>
@@ -160,5 +161,50 @@ TEST(WavetableCursor, WithoutTablesIsSilentButKeepsTime)
         cursor.increment = 0.3;
         EXPECT_EQ(cursor.NextSample(), 0.0);
         EXPECT_NEAR(cursor.phase, 0.2, 1e-15);
+    }
+}
+
+// A run gives the single steps' bits: increments gliding through every band and back, jumping
+// between bands, held on a band's top, odd ones (NaN, infinite, negative, huge) and start phases
+// from outside [0, 1), with and without tables.
+TEST(WavetableCursor, RunMatchesSingleSteps)
+{
+    const BandLimitedOscillator& osc = Sawtooth();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> glide, odd;
+    for (int i = 0; i < 1500; ++i) // up through every band's top and down again
+        glide.push_back(1e-4 * std::pow(2.0, 12.0 * std::sin(i * 0.0021)));
+    glide.push_back(osc.tables[2].topFrequency * 0.999); // band 2, then its top: band 3
+    for (int i = 0; i < 40; ++i)
+        glide.push_back(osc.tables[2].topFrequency);
+    for (double dt : {0.01, nan, 0.2, -0.01, inf, 0.003, -inf, 1e300, 0.0, 0.49, 2.5, 0.01})
+        odd.push_back(dt);
+    BandLimitedOscillator empty;
+    for (const BandLimitedOscillator* table :
+         {&osc, static_cast<const BandLimitedOscillator*>(&empty)}) {
+        for (const std::vector<double>* increments : {&glide, &odd}) {
+            for (double start : {0.3, 1.0, -0.25, 7.5, nan}) {
+                WavetableCursor single;
+                single.oscillator = table;
+                single.phase = start;
+                WavetableCursor run = single;
+                const int frames = static_cast<int>(increments->size());
+                std::vector<double> expected(frames, 0.5), got(frames, 0.5);
+                for (int i = 0; i < frames; ++i) {
+                    single.increment = (*increments)[i];
+                    expected[i] += single.NextSample();
+                }
+                const int split = frames / 3;
+                run.AddRun(increments->data(), got.data(), split);
+                run.AddRun(increments->data() + split, got.data() + split, 0);
+                run.AddRun(increments->data() + split, got.data() + split, frames - split);
+                for (int i = 0; i < frames; ++i)
+                    ASSERT_EQ(std::memcmp(&got[i], &expected[i], sizeof(double)), 0)
+                        << "start " << start << " frame " << i << ": " << got[i] << " against "
+                        << expected[i];
+                EXPECT_EQ(std::memcmp(&run.phase, &single.phase, sizeof(double)), 0);
+            }
+        }
     }
 }

@@ -420,67 +420,6 @@ Note::RunPlan Note::PlanRun() noexcept
     return plan;
 }
 
-inline double Note::OscillatorSample(int k, RunPlan::Source source, int count) noexcept
-{
-    double sum = 0.0;
-    switch (source) {
-    case RunPlan::kWhite:
-    case RunPlan::kPink:
-        // Noise is drawn at 44.1 kHz and held at higher rates, so that its level in the audible
-        // band, and the filters' and effects' response to it, stay what they are at 44.1 kHz.
-        noiseClock[k] += noiseStep;
-        if (noiseClock[k] >= 1.0) {
-            noiseClock[k] -= std::floor(noiseClock[k]);
-            noiseHeld[k] = source == RunPlan::kWhite ? crt::WhiteNoise(whiteNoise[k])
-                                                     : pinkNoise[k].NextSample();
-        }
-        return noiseHeld[k];
-    case RunPlan::kShape:
-        for (int u = 0; u < count; ++u) {
-            PolyBLEP& shape = shapes[k][u];
-            sum += shape.CurrentSample() + shape.offset;
-            shape.phase = WrapPhase(shape.phase + shape.increment);
-        }
-        break;
-    case RunPlan::kCursor:
-        for (int u = 0; u < count; ++u)
-            sum += cursors[k][u].NextSample();
-        break;
-    default:
-        return 0.0;
-    }
-    return count == 2 ? 0.5 * sum : sum;
-}
-
-inline void Note::RenderFrame(const RunPlan& plan, double bend) noexcept
-{
-    const int32_t i = frameIndex + startOffset;
-    const bool inBlock = i >= 0 && i < blockLength;
-    for (int k = 0; k < kOscillators; ++k) {
-        const RunPlan::Source source = plan.source[k];
-        if (source == RunPlan::kOff)
-            continue; // not mixed either: its buffer may keep anything
-        // Switched on but silent: zeros, so the mix never replays an earlier block.
-        const double x =
-            source != RunPlan::kSilent ? OscillatorSample(k, source, plan.unison) : 0.0;
-        if (inBlock)
-            oscBuffer[k][i] = x;
-    }
-
-    const double t = samplesSinceTrigger * inverseSampleRate; // seconds since the note started
-    if (inBlock) {
-        subBuffer[i] = plan.sub ? SinCycles(subPhase) : 0.0;
-        clickBuffer[i] = plan.click > 0.0 ? clickLayer.Blend(plan.click, t) : 0.0;
-    }
-
-    const double e = links.pitchEnvelope != nullptr ? links.pitchEnvelope->ValueAt(t) : 1.0;
-    UpdatePhases(plan, e, bend);
-
-    ++samplesSinceTrigger;
-    if (++frameIndex >= blockLength)
-        frameIndex = 0;
-}
-
 void Note::RenderSample() noexcept
 {
     const double bend = LinkedBend();
@@ -495,8 +434,175 @@ void Note::RenderRun(const double* bendFactors, int count) noexcept
     const RunPlan plan = PlanRun();
     if (!plan.renders)
         return;
-    for (int i = 0; i < count; ++i)
-        RenderFrame(plan, bendFactors[i]);
+    while (count > 0) {
+        // A chunk ends where the frame counter wraps, so its buffer frames follow one another
+        // (a counter at or past the end wraps after one frame).
+        const int chunk = std::min({count, kChunkFrames, std::max(1, blockLength - frameIndex)});
+        RenderChunk(plan, bendFactors, chunk);
+        bendFactors += chunk;
+        count -= chunk;
+    }
+}
+
+void Note::ControlPass(const RunPlan& plan, const double* bendFactors, ChunkControl& control,
+                       int count) noexcept
+{
+    for (int i = 0; i < count; ++i) {
+        const auto ticks = static_cast<uint32_t>(samplesSinceTrigger + static_cast<uint32_t>(i));
+        control.seconds[i] = ticks * inverseSampleRate; // seconds since the note started
+    }
+    double envelope[kChunkFrames]; // pitch-envelope factor
+    if (links.pitchEnvelope != nullptr)
+        links.pitchEnvelope->ValuesAt(control.seconds, envelope, count);
+    else
+        std::fill(envelope, envelope + count, 1.0);
+    double fm[kChunkFrames]; // FM source values
+    fmModulator.NextValues(fm, count);
+
+    const double T = plan.transpose;
+    for (int i = 0; i < count; ++i) {
+        const double e = envelope[i];
+        const double bend = bendFactors[i];
+        const double arp = plan.arpeggio ? NextArpeggioFactor() : 1.0;
+        const double P = e * T * bend * arp * (1.0 + fm[i] * kFmDepth);
+        control.pitch[i] = P;
+        // T enters the oscillators through F and again through P, the sub-oscillator once.
+        control.subStep[i] = plan.subToFm ? baseIncrement * P : baseIncrement * e * T * bend;
+    }
+}
+
+void Note::RenderOscillatorChunk(int k, const RunPlan& plan, const double* pitch, double* out,
+                                 int count) noexcept
+{
+    const RunPlan::Source source = plan.source[k];
+    const double scale = plan.hzScale[k];
+    const double detune = plan.detune;
+    // Each frame steps with the increments the frame before it set; the first with those stored.
+    double incA[kChunkFrames];
+    double incB[kChunkFrames];
+    if (source == RunPlan::kShape || source == RunPlan::kCursor) {
+        const bool cursor = source == RunPlan::kCursor;
+        incA[0] = cursor ? cursors[k][0].increment : shapes[k][0].increment;
+        incB[0] = cursor ? cursors[k][1].increment : shapes[k][1].increment;
+        for (int i = 1; i < count; ++i) {
+            const double a = Finite(scale * pitch[i - 1] * inverseSampleRate);
+            incA[i] = a;
+            incB[i] = Finite(a * detune);
+        }
+    }
+    const int unison = plan.unison;
+    switch (source) {
+    case RunPlan::kWhite:
+    case RunPlan::kPink: {
+        // Noise is drawn at 44.1 kHz and held at higher rates, so that its level in the audible
+        // band, and the filters' and effects' response to it, stay what they are at 44.1 kHz.
+        double clock = noiseClock[k];
+        double held = noiseHeld[k];
+        for (int i = 0; i < count; ++i) {
+            clock += noiseStep;
+            if (clock >= 1.0) {
+                clock -= std::floor(clock);
+                held = source == RunPlan::kWhite ? crt::WhiteNoise(whiteNoise[k])
+                                                 : pinkNoise[k].NextSample();
+            }
+            out[i] = held;
+        }
+        noiseClock[k] = clock;
+        noiseHeld[k] = held;
+        break;
+    }
+    case RunPlan::kShape:
+    case RunPlan::kCursor:
+        std::fill(out, out + count, 0.0);
+        for (int u = 0; u < unison; ++u) {
+            const double* increments = u == 0 ? incA : incB;
+            if (source == RunPlan::kShape)
+                shapes[k][u].AddRun(increments, out, count);
+            else
+                cursors[k][u].AddRun(increments, out, count);
+        }
+        if (unison == 2)
+            for (int i = 0; i < count; ++i)
+                out[i] *= 0.5;
+        break;
+    default: // switched on but silent: zeros, so the mix never replays an earlier block
+        std::fill(out, out + count, 0.0);
+        break;
+    }
+}
+
+void Note::RenderChunk(const RunPlan& plan, const double* bendFactors, int count) noexcept
+{
+    ChunkControl control;
+    ControlPass(plan, bendFactors, control, count);
+
+    // Buffer frame of the chunk's first frame; the frames from there to the buffers' end land.
+    const int64_t first = int64_t{frameIndex} + startOffset;
+    const int landing = static_cast<int>(std::clamp<int64_t>(blockLength - first, 0, count));
+    double scratch[kChunkFrames];
+    for (int k = 0; k < kOscillators; ++k) {
+        if (plan.source[k] != RunPlan::kOff) { // switched off: its buffer may keep anything
+            double* buffer = oscBuffer[k].data + (landing > 0 ? first : 0);
+            double* out = landing == count ? buffer : scratch;
+            RenderOscillatorChunk(k, plan, control.pitch, out, count);
+            if (out == scratch && landing > 0)
+                std::copy(scratch, scratch + landing, buffer);
+        }
+        // The increments the last frame sets, for the next chunk (and for sources off now).
+        const double incA = Finite(plan.hzScale[k] * control.pitch[count - 1] * inverseSampleRate);
+        const double incB = Finite(incA * plan.detune);
+        shapes[k][0].increment = incA;
+        shapes[k][1].increment = incB;
+        cursors[k][0].increment = incA;
+        cursors[k][1].increment = incB;
+    }
+
+    double* sub = subBuffer.data + (landing > 0 ? first : 0);
+    double phase = subPhase;
+    for (int r0 = 0; r0 < count; r0 += kSineRun) {
+        const int end = std::min(r0 + kSineRun, count);
+        const double step = control.subStep[r0];
+        bool steady = plan.sub && end - r0 > 2 && std::isfinite(step);
+        for (int i = r0 + 1; i < end && steady; ++i)
+            steady = control.subStep[i] == step;
+        if (steady) {
+            // A steady pitch: an exact sine at the run's first frame, rotated by the step after.
+            if (step != subRotationStep) {
+                subRotationStep = step;
+                subRotationSin = SinCycles(step);
+                subRotationCos = SinCycles(step + 0.25);
+            }
+            double sine = SinCycles(phase);
+            double cosine = SinCycles(phase + 0.25);
+            for (int i = r0; i < end; ++i) {
+                if (i < landing)
+                    sub[i] = sine;
+                phase = WrapPhase(phase + step);
+                const double nextSine = sine * subRotationCos + cosine * subRotationSin;
+                cosine = cosine * subRotationCos - sine * subRotationSin;
+                sine = nextSine;
+            }
+            continue;
+        }
+        for (int i = r0; i < end; ++i) {
+            if (i < landing)
+                sub[i] = plan.sub ? SinCycles(phase) : 0.0;
+            phase = WrapPhase(phase + control.subStep[i]);
+        }
+    }
+    subPhase = phase;
+
+    double* click = clickBuffer.data + (landing > 0 ? first : 0);
+    const double clickEnd = plan.click > 0.0 ? clickLayer.SilentFrom() : 0.0;
+    for (int i = 0; i < landing; ++i) {
+        const double t = control.seconds[i];
+        click[i] = t < clickEnd ? clickLayer.Blend(plan.click, t) : 0.0;
+    }
+
+    samplesSinceTrigger += static_cast<uint32_t>(count);
+    frameIndex += count;
+    if (frameIndex >= blockLength)
+        frameIndex = 0;
 }
 
 double Note::NextArpeggioFactor() noexcept

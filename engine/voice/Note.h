@@ -180,13 +180,35 @@ private:
         double detune = 1.0;               // unison voice B factor
     };
 
+    // A run renders in chunks of at most kChunkFrames, stage by stage: the control values of
+    // every frame first, then each oscillator over the chunk, then the sub and the click.
+    static constexpr int kChunkFrames = 64;
+    // Per frame of a chunk, from the control pass.
+    struct ChunkControl {
+        double pitch[kChunkFrames];   // pitch product P: envelope, transpose, bend, arpeggio, FM
+        double subStep[kChunkFrames]; // sub-oscillator phase step, cycles
+        double seconds[kChunkFrames]; // time since the note started
+    };
+    // count frames, at most kChunkFrames, none of them past the end of the block buffers'
+    // frame counter.
+    void RenderChunk(const RunPlan& plan, const double* bendFactors, int count) noexcept;
+    void ControlPass(const RunPlan& plan, const double* bendFactors, ChunkControl& control,
+                     int count) noexcept;
+    // The sub-oscillator's sine is exact at every kSineRun-th frame and rotated between while
+    // its step holds; the rotation by the last step is kept.
+    static constexpr int kSineRun = 16;
+    double subRotationStep = 0.0; // cycles
+    double subRotationSin = 0.0;  // sin(2 pi step)
+    double subRotationCos = 1.0;  // cos(2 pi step)
+    // Oscillator k's samples of the chunk into out, its phases, cursors or noise stepped; each
+    // frame after the first with the increments from the pitch product of the frame before.
+    void RenderOscillatorChunk(int k, const RunPlan& plan, const double* pitch, double* out,
+                               int count) noexcept;
+
     double Slot(int slot) const noexcept { return links.program[slot]; }
     double OscSlot(int oscillator, int slot) const noexcept;
     // Reads the run's constants; updates the cached detune factor.
     RunPlan PlanRun() noexcept;
-    double OscillatorSample(int oscillator, RunPlan::Source source, int unison) noexcept;
-    // One frame of a run with the given bend factor.
-    void RenderFrame(const RunPlan& plan, double bend) noexcept;
     // bend: the pitch-bend frequency factor this frame reads.
     void UpdatePhases(const RunPlan& plan, double pitchEnvelopeFactor, double bend) noexcept;
     // The bend factor the links point at; 1 without one.

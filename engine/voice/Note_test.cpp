@@ -592,3 +592,109 @@ TEST(Note, MixWritesEnvelopeSignalsAndLfoScope)
         EXPECT_EQ(scope[f * 5 + 3], -9.0);                      // slots 3 and 4 are not the voice's
     }
 }
+
+namespace {
+
+// A run renders what as many single frames render: every source kind and shape, one and two
+// unison voices, FM, arpeggio, a moving pitch envelope and bend, the sub on the full pitch
+// product, the click, a note starting mid-block, runs of every length and frames rendered past
+// the block buffers before a mix. A single frame takes its FM and sub sines exact, a run only
+// every kSineRun frames (rotated between): within maxError of the peak.
+struct RunCase {
+    const char* name;
+    int waveform[3]; // per oscillator, 0..40
+    int unison;
+    double fm;
+    int mode;
+    bool subToFm;
+    double click;
+    int key;
+};
+
+void ExpectRunsMatchSingleFrames(const RunCase& c, double maxError)
+{
+    VoiceRig single, runs;
+    for (VoiceRig* rig : {&single, &runs}) {
+        for (int k = 0; k < 3; ++k) {
+            rig->Osc(k, VoiceSlot::kOscOnOff) = 1.0;
+            rig->Osc(k, VoiceSlot::kOscPhase) = 0.2 + 0.3 * k;
+            rig->Osc(k, VoiceSlot::kOscVolume) = 0.6;
+            rig->Osc(k, VoiceSlot::kOscLfoToTune) = 0.2 * k;
+            rig->voice->SelectWaveform(k + 1, c.waveform[k] / 40.0);
+            rig->voice->lfo[k].SetRate(0.3 + 0.2 * k);
+        }
+        rig->SetMode(c.mode);
+        rig->program[VoiceSlot::kSubAmount] = 1.0;
+        rig->program[VoiceSlot::kSubToFm] = c.subToFm ? 1.0 : 0.0;
+        rig->program[VoiceSlot::kSubClick] = c.click;
+        rig->voice->unisonCount = static_cast<uint16_t>(c.unison);
+        rig->voice->unisonDetune[1] = 0.4;
+        rig->voice->fmModulator.depth = c.fm;
+        rig->pitchEnvelope.off = false;
+        rig->pitchEnvelope.attack = 0.002;
+        rig->pitchEnvelope.decay = 0.01;
+        rig->pitchEnvelope.amount = 0.02;
+        rig->pitchEnvelope.power = 0.3;
+        rig->pitchEnvelope.drop = 0.1;
+        rig->voice->SeedNoise(3);
+    }
+    const int kBlock = VoiceRig::kBlock;
+    const int pieces[] = {1, 5, 64, 70, 116, 300};
+    double peak = 0.0, worst = 0.0;
+    for (int block = 0; block < 8; ++block) {
+        // The last block renders past the buffers' end before its mix.
+        const int frames = block == 7 ? kBlock + 44 : kBlock;
+        const int on = block == 0 ? 37 : frames;
+        std::vector<double> bends(static_cast<size_t>(frames));
+        for (int f = 0; f < frames; ++f)
+            bends[f] = 1.0 + 0.01 * std::sin(0.05 * (f + block * kBlock));
+        for (VoiceRig* rig : {&single, &runs})
+            if (on < frames) {
+                rig->voice->SetPitch(c.key);
+                rig->voice->Trigger(100);
+                rig->voice->SetStartOffset(on);
+            }
+        const int from = on < frames ? on : 0;
+        for (int f = from; f < frames; ++f) {
+            single.bend = bends[f];
+            single.voice->RenderSample();
+        }
+        for (int f = from, p = block; f < frames; ++p) {
+            const int count = std::min(pieces[p % 6], frames - f);
+            runs.voice->RenderRun(bends.data() + f, count);
+            f += count;
+        }
+        for (VoiceRig* rig : {&single, &runs}) {
+            rig->main.Clear(kBlock);
+            std::fill(rig->sub.begin(), rig->sub.end(), 0.0);
+            rig->voice->MixOscillators(rig->main, rig->sub.data(), nullptr, nullptr, nullptr,
+                                       kBlock);
+        }
+        for (int f = 0; f < kBlock; ++f) {
+            const double a[3] = {single.main.left[f], single.main.right[f], single.sub[f]};
+            const double b[3] = {runs.main.left[f], runs.main.right[f], runs.sub[f]};
+            for (int s = 0; s < 3; ++s) {
+                peak = std::max(peak, std::fabs(a[s]));
+                worst = std::max(worst, std::fabs(a[s] - b[s]));
+            }
+        }
+    }
+    EXPECT_GT(peak, 0.01) << c.name;
+    EXPECT_LE(worst, maxError * peak) << c.name << ": " << worst / peak;
+}
+
+const RunCase kRunCases[] = {
+    {"sine, sawtooth, rectangle; FM", {0, 1, 2}, 2, 0.3, 0, false, 0.6, 60},
+    {"pulses and triangle; arpeggio, sub with FM", {3, 4, 5}, 1, 0.0, 8, true, 0.0, 48},
+    {"tables and noise; FM, minor arpeggio", {14, 8, 9}, 2, 0.5, 9, true, 1.0, 72},
+    {"shapes near Nyquist", {1, 5, 3}, 2, 0.2, 0, true, 0.3, 126},
+    {"tables at a kick's pitch", {6, 22, 40}, 1, 0.1, 4, false, 0.0, 36},
+};
+
+} // namespace
+
+TEST(Note, RunsRenderWhatSingleFramesRender)
+{
+    for (const RunCase& c : kRunCases)
+        ExpectRunsMatchSingleFrames(c, 1e-13);
+}
