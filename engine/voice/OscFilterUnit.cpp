@@ -2,8 +2,10 @@
 
 #include "engine/core/ChoiceIndex.h"
 #include "engine/filters/BiquadControlRate.h"
+#include "engine/filters/BiquadLanes.h"
 #include "engine/filters/FilterInput.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vorelan {
@@ -152,17 +154,118 @@ void OscFilterUnit::ProcessBlock(const double* input, const double* cutoff, doub
         double right[kPiece];
         RunSlot(bank1, leftSlot, input + start, cutoff + start, resonance, left, n);
         RunSlot(bank2, rightSlot, input + start, cutoff + start, resonance, right, n);
-        // At its fixed point the smoother stays put while the target holds: its steps are
-        // skipped, the mix is the same.
-        if (balance.keep * balance.value + balance.take * balanceTarget == balance.value) {
-            const double b = balance.value;
-            for (int i = 0; i < n; ++i)
-                output[start + i] = (1.0 - b) * left[i] + b * right[i];
-            continue;
+        MixBalance(left, right, output + start, n);
+    }
+}
+
+void OscFilterUnit::MixBalance(const double* left, const double* right, double* output,
+                               int n) noexcept
+{
+    // At its fixed point the smoother stays put while the target holds: its steps are skipped,
+    // the mix is the same.
+    if (balance.keep * balance.value + balance.take * balanceTarget == balance.value) {
+        const double b = balance.value;
+        for (int i = 0; i < n; ++i)
+            output[i] = (1.0 - b) * left[i] + b * right[i];
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        const double b = balance.Next(balanceTarget);
+        output[i] = (1.0 - b) * left[i] + b * right[i];
+    }
+}
+
+namespace {
+
+constexpr int kUnitsPiece = 64;                               // frames per pass over several units
+using LaneFrames = double[BiquadLanes::kLanes * kUnitsPiece]; // interleaved lanes of a pass
+
+// One side of a unit in a pass over several units: where its Butterworth section sits in the
+// lanes, or -1 for a cascade run on its own.
+struct SectionPlace {
+    int group = -1;
+    int lane = -1;
+};
+
+template <typename Biquad>
+SectionPlace PlaceBiquad(BiquadLanes* groups, int& groupCount, Biquad& filter, double resonance,
+                         const double* cutoff, const double* input, LaneFrames* w, LaneFrames* x,
+                         int n) noexcept
+{
+    if (groupCount == 0 || groups[groupCount - 1].Used() == BiquadLanes::kLanes)
+        ++groupCount;
+    const int g = groupCount - 1;
+    const int lane = groups[g].Add(filter, resonance);
+    for (int i = 0; i < n; ++i) {
+        w[g][i * BiquadLanes::kLanes + lane] = filter.DesignFrequency(cutoff[i]);
+        x[g][i * BiquadLanes::kLanes + lane] = input[i];
+    }
+    return SectionPlace{g, lane};
+}
+
+} // namespace
+
+void OscFilterUnit::ProcessUnits(OscFilterUnit* const* units, int count, const double* const* input,
+                                 const double* const* cutoff, const double* resonance,
+                                 double* const* output, int frames) noexcept
+{
+    constexpr int kPiece = kUnitsPiece;
+    constexpr int kLanes = BiquadLanes::kLanes;
+    constexpr int kMostGroups = (2 * kMostUnits + kLanes - 1) / kLanes;
+    count = std::min(count, kMostUnits);
+    for (int start = 0; start < frames; start += kPiece) {
+        const int n = std::min(kPiece, frames - start);
+        double left[kMostUnits][kPiece];
+        double right[kMostUnits][kPiece];
+        BiquadLanes groups[kMostGroups];
+        int groupCount = 0;
+        LaneFrames w[kMostGroups];
+        LaneFrames x[kMostGroups];
+        LaneFrames y[kMostGroups];
+        SectionPlace places[kMostUnits][2];
+        for (int u = 0; u < count; ++u) {
+            OscFilterUnit& unit = *units[u];
+            const double* in = input[u] + start;
+            const double* c = cutoff[u] + start;
+            const double res = resonance[u];
+            for (int side = 0; side < 2; ++side) {
+                OscFilterBank& bank = side == 0 ? unit.bank1 : unit.bank2;
+                const int slot = side == 0 ? unit.leftSlot : unit.rightSlot;
+                double* out = side == 0 ? left[u] : right[u];
+                if (slot == 3) {
+                    places[u][side] =
+                        PlaceBiquad(groups, groupCount, bank.biquadHighPass, res, c, in, w, x, n);
+                } else if (slot == 4) {
+                    places[u][side] =
+                        PlaceBiquad(groups, groupCount, bank.biquadLowPass, res, c, in, w, x, n);
+                } else {
+                    places[u][side] = SectionPlace{};
+                    RunSlot(bank, slot, in, c, res, out, n);
+                }
+            }
         }
-        for (int i = 0; i < n; ++i) {
-            const double b = balance.Next(balanceTarget);
-            output[start + i] = (1.0 - b) * left[i] + b * right[i];
+        for (int g = 0; g < groupCount; ++g) {
+            // Lanes without a section run silent at a held design frequency.
+            for (int lane = groups[g].Used(); lane < kLanes; ++lane) {
+                for (int i = 0; i < n; ++i) {
+                    w[g][i * kLanes + lane] = 0.25;
+                    x[g][i * kLanes + lane] = 0.0;
+                }
+            }
+            groups[g].Run(w[g], x[g], y[g], n);
+            groups[g].Finish();
+        }
+        for (int u = 0; u < count; ++u) {
+            for (int side = 0; side < 2; ++side) {
+                const SectionPlace place = places[u][side];
+                if (place.group < 0)
+                    continue;
+                double* out = side == 0 ? left[u] : right[u];
+                const double* lanes = y[place.group];
+                for (int i = 0; i < n; ++i)
+                    out[i] = lanes[i * kLanes + place.lane];
+            }
+            units[u]->MixBalance(left[u], right[u], output[u] + start, n);
         }
     }
 }
