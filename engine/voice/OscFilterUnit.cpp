@@ -3,6 +3,7 @@
 #include "engine/core/ChoiceIndex.h"
 #include "engine/filters/BiquadControlRate.h"
 #include "engine/filters/BiquadLanes.h"
+#include "engine/filters/CascadeLanes.h"
 #include "engine/filters/FilterInput.h"
 
 #include <algorithm>
@@ -177,31 +178,61 @@ void OscFilterUnit::MixBalance(const double* left, const double* right, double* 
 
 namespace {
 
-constexpr int kUnitsPiece = 64;                               // frames per pass over several units
-using LaneFrames = double[BiquadLanes::kLanes * kUnitsPiece]; // interleaved lanes of a pass
+constexpr int kUnitsPiece = 64; // frames per pass over several units
 
-// One side of a unit in a pass over several units: where its Butterworth section sits in the
-// lanes, or -1 for a cascade run on its own.
-struct SectionPlace {
-    int group = -1;
-    int lane = -1;
-};
+// The sections of one kind in a pass over several units, in groups of Lanes::kLanes: each group's
+// control values (design frequencies or mapped cutoffs), inputs and outputs, interleaved.
+template <typename Lanes> struct LaneSet {
+    static constexpr int kFrames = Lanes::kLanes * kUnitsPiece;
+    static constexpr int kMostGroups =
+        (2 * OscFilterUnit::kMostUnits + Lanes::kLanes - 1) / Lanes::kLanes;
 
-template <typename Biquad>
-SectionPlace PlaceBiquad(BiquadLanes* groups, int& groupCount, Biquad& filter, double resonance,
-                         const double* cutoff, const double* input, LaneFrames* w, LaneFrames* x,
-                         int n) noexcept
-{
-    if (groupCount == 0 || groups[groupCount - 1].Used() == BiquadLanes::kLanes)
-        ++groupCount;
-    const int g = groupCount - 1;
-    const int lane = groups[g].Add(filter, resonance);
-    for (int i = 0; i < n; ++i) {
-        w[g][i * BiquadLanes::kLanes + lane] = filter.DesignFrequency(cutoff[i]);
-        x[g][i * BiquadLanes::kLanes + lane] = input[i];
+    Lanes groups[kMostGroups];
+    int groupCount = 0;
+    double control[kMostGroups][kFrames];
+    double input[kMostGroups][kFrames];
+    double output[kMostGroups][kFrames];
+
+    // Adds the filter's lane, fills its control values by controlOf(cutoff) and its inputs;
+    // returns the group * kLanes + lane the outputs are found at.
+    template <typename Filter, typename ControlOf>
+    int Place(Filter& filter, double resonance, const double* cutoff, const double* in, int n,
+              ControlOf controlOf) noexcept
+    {
+        if (groupCount == 0 || groups[groupCount - 1].Used() == Lanes::kLanes)
+            ++groupCount;
+        const int g = groupCount - 1;
+        const int lane = groups[g].Add(filter, resonance);
+        for (int i = 0; i < n; ++i) {
+            control[g][i * Lanes::kLanes + lane] = controlOf(cutoff[i]);
+            input[g][i * Lanes::kLanes + lane] = in[i];
+        }
+        return g * Lanes::kLanes + lane;
     }
-    return SectionPlace{g, lane};
-}
+
+    // Runs every group; lanes without a section run silent on the given control value.
+    void Run(double idleControl, int n) noexcept
+    {
+        for (int g = 0; g < groupCount; ++g) {
+            for (int lane = groups[g].Used(); lane < Lanes::kLanes; ++lane) {
+                for (int i = 0; i < n; ++i) {
+                    control[g][i * Lanes::kLanes + lane] = idleControl;
+                    input[g][i * Lanes::kLanes + lane] = 0.0;
+                }
+            }
+            groups[g].Run(control[g], input[g], output[g], n);
+            groups[g].Finish();
+        }
+    }
+
+    void Collect(int place, double* out, int n) const noexcept
+    {
+        const double* lanes = output[place / Lanes::kLanes];
+        const int lane = place % Lanes::kLanes;
+        for (int i = 0; i < n; ++i)
+            out[i] = lanes[i * Lanes::kLanes + lane];
+    }
+};
 
 } // namespace
 
@@ -210,19 +241,20 @@ void OscFilterUnit::ProcessUnits(OscFilterUnit* const* units, int count, const d
                                  double* const* output, int frames) noexcept
 {
     constexpr int kPiece = kUnitsPiece;
-    constexpr int kLanes = BiquadLanes::kLanes;
-    constexpr int kMostGroups = (2 * kMostUnits + kLanes - 1) / kLanes;
     count = std::min(count, kMostUnits);
+    // Where each side's output is found: a place in the biquad or cascade lanes, or run apart.
+    enum Kind : int { kApart, kBiquad, kCascade };
+    struct Side {
+        Kind kind = kApart;
+        int place = 0;
+    };
     for (int start = 0; start < frames; start += kPiece) {
         const int n = std::min(kPiece, frames - start);
         double left[kMostUnits][kPiece];
         double right[kMostUnits][kPiece];
-        BiquadLanes groups[kMostGroups];
-        int groupCount = 0;
-        LaneFrames w[kMostGroups];
-        LaneFrames x[kMostGroups];
-        LaneFrames y[kMostGroups];
-        SectionPlace places[kMostUnits][2];
+        LaneSet<BiquadLanes> biquads;
+        LaneSet<CascadeLanes> cascades;
+        Side sides[kMostUnits][2];
         for (int u = 0; u < count; ++u) {
             OscFilterUnit& unit = *units[u];
             const double* in = input[u] + start;
@@ -231,39 +263,43 @@ void OscFilterUnit::ProcessUnits(OscFilterUnit* const* units, int count, const d
             for (int side = 0; side < 2; ++side) {
                 OscFilterBank& bank = side == 0 ? unit.bank1 : unit.bank2;
                 const int slot = side == 0 ? unit.leftSlot : unit.rightSlot;
-                double* out = side == 0 ? left[u] : right[u];
-                if (slot == 3) {
-                    places[u][side] =
-                        PlaceBiquad(groups, groupCount, bank.biquadHighPass, res, c, in, w, x, n);
-                } else if (slot == 4) {
-                    places[u][side] =
-                        PlaceBiquad(groups, groupCount, bank.biquadLowPass, res, c, in, w, x, n);
-                } else {
-                    places[u][side] = SectionPlace{};
-                    RunSlot(bank, slot, in, c, res, out, n);
+                Side& placed = sides[u][side];
+                if (slot == 3 || slot == 4) {
+                    placed.kind = kBiquad;
+                    placed.place =
+                        slot == 3 ? biquads.Place(bank.biquadHighPass, res, c, in, n,
+                                                  [&](double v) {
+                                                      return bank.biquadHighPass.DesignFrequency(v);
+                                                  })
+                                  : biquads.Place(bank.biquadLowPass, res, c, in, n, [&](double v) {
+                                        return bank.biquadLowPass.DesignFrequency(v);
+                                    });
+                    continue;
                 }
+                VlFilterPaulKellett& cascade = slot == 1   ? bank.cascadeHighPass
+                                               : slot == 2 ? bank.cascadeBandPass
+                                                           : bank.cascadeLowPass;
+                if (CascadeLanes::Accepts(cascade)) {
+                    placed.kind = kCascade;
+                    placed.place = cascades.Place(cascade, res, c, in, n, [&](double v) {
+                        return CascadeLanes::MappedCutoff(cascade, v);
+                    });
+                    continue;
+                }
+                placed.kind = kApart;
+                RunSlot(bank, slot, in, c, res, side == 0 ? left[u] : right[u], n);
             }
         }
-        for (int g = 0; g < groupCount; ++g) {
-            // Lanes without a section run silent at a held design frequency.
-            for (int lane = groups[g].Used(); lane < kLanes; ++lane) {
-                for (int i = 0; i < n; ++i) {
-                    w[g][i * kLanes + lane] = 0.25;
-                    x[g][i * kLanes + lane] = 0.0;
-                }
-            }
-            groups[g].Run(w[g], x[g], y[g], n);
-            groups[g].Finish();
-        }
+        biquads.Run(0.25, n);
+        cascades.Run(0.5, n);
         for (int u = 0; u < count; ++u) {
             for (int side = 0; side < 2; ++side) {
-                const SectionPlace place = places[u][side];
-                if (place.group < 0)
-                    continue;
+                const Side placed = sides[u][side];
                 double* out = side == 0 ? left[u] : right[u];
-                const double* lanes = y[place.group];
-                for (int i = 0; i < n; ++i)
-                    out[i] = lanes[i * kLanes + place.lane];
+                if (placed.kind == kBiquad)
+                    biquads.Collect(placed.place, out, n);
+                else if (placed.kind == kCascade)
+                    cascades.Collect(placed.place, out, n);
             }
             units[u]->MixBalance(left[u], right[u], output[u] + start, n);
         }
