@@ -6,7 +6,7 @@
 #include "engine/modulation/PitchEnvelope.h"
 #include "engine/oscillators/ClickSamples.h"
 #include "engine/oscillators/WaveformProvider.h"
-#include "engine/voice/OscillatorSoftClip.h"
+#include "engine/voice/OscillatorPasses.h"
 #include "engine/voice/VoiceProgramSlots.h"
 
 #include <algorithm>
@@ -646,7 +646,7 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
         const double* filterCutoffs[kOscillators];
         double resonances[kOscillators];
         double* filterOutputs[kOscillators];
-        // Each oscillator's LFO, smoothers and saturation, into its filter's input and cutoff.
+        // Each oscillator's LFO and smoothers; its saturation, cutoff and LFO level in lanes.
         for (int n = 0; n < playingCount; ++n) {
             const OscillatorSlots& o = playing[n];
             const int k = o.k;
@@ -664,17 +664,8 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
                 for (int i = 0; i < count; ++i)
                     pans[n][i] = panSmoother[k].Next(lfoChunk[i] * o.lfoToPan * 0.5 + o.pan);
             }
-            for (int i = 0; i < count; ++i) {
-                double x = samples[i];
-                const double l = lfoChunk[i];
-                if (sats[i] > 0.0)
-                    x = OscillatorSoftClip(x, sats[i]);
-
-                const double cutoff =
-                    std::clamp(o.cutoff * envelopeG[i] * (1.0 + l * o.lfoToFilter), 0.0, 1.0);
-                cutoffs[n][i] = Finite(cutoff);
-                samples[i] = x * (1.0 + l * o.lfoToVolume); // the filter's input
-            }
+            FeedOscillatorFilter(FilterFeed{o.cutoff, o.lfoToFilter, o.lfoToVolume}, lfoChunk, sats,
+                                 envelopeG, samples, cutoffs[n], count);
             units[n] = &oscFilter[k];
             filterInputs[n] = samples;
             filterCutoffs[n] = cutoffs[n];
@@ -688,21 +679,8 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
         for (int n = 0; n < playingCount; ++n) {
             const OscillatorSlots& o = playing[n];
             double* samples = oscBuffer[o.k].data + c0;
-            for (int i = 0; i < count; ++i) {
-                const double y = samples[i];
-                const double vol = volumes[n][i];
-                const double pan = pans[n][i];
-                const double ramp = o.fullGainFromStart ? 1.0 : ramps[i];
-                const double s = y * vol * ramp;
-                samples[i] = s;
-                if (pan < 0.5) {
-                    rightSums[i] += 2.0 * pan * s;
-                    leftSums[i] += s;
-                } else {
-                    rightSums[i] += s;
-                    leftSums[i] += (1.0 - 2.0 * (pan - 0.5)) * s;
-                }
-            }
+            AddVolumeAndPan(volumes[n], pans[n], o.fullGainFromStart ? nullptr : ramps, samples,
+                            rightSums, leftSums, count);
         }
 
         for (int i = 0; i < count; ++i) {
