@@ -84,9 +84,9 @@ Outcome Compare(bool baseline)
 {
     Outcome out;
     const auto differ = [&](double a, double b) {
-        if (std::isnan(a) || std::isnan(b))
-            out.worst = std::isnan(a) && std::isnan(b) ? out.worst : kInf;
-        else if (a != b)
+        if (std::isnan(a) != std::isnan(b))
+            out.worst = kInf;
+        else if (!std::isnan(a) && a != b)
             out.worst = std::max(out.worst, std::abs(a - b) / std::max(1.0, std::abs(a)));
     };
     for (int seed = 0; seed < 4; ++seed) {
