@@ -32,7 +32,7 @@ inline __attribute__((always_inline)) void SinCosEighthTurnLanes(const V& x, V& 
 
 // The lanes [offset, offset + W) of the block over frames.
 template <int W>
-inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, const double* w,
+inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, const double* c,
                                                     const double* x, double* y, int frames) noexcept
 {
     using V = typename SimdLanes<W>::V;
@@ -45,9 +45,25 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
     const V k = LoadLanes<V>(s.damping + offset);
     const V a1Factor = LoadLanes<V>(s.a1Factor + offset);
     const auto lowPass = LoadLanes<V>(s.lowPass + offset) == 1.0;
+    const auto squared = LoadLanes<V>(s.curve + offset) == 1.0;
+    const auto cubed = LoadLanes<V>(s.curve + offset) == 2.0;
+    const V scale = LoadLanes<V>(s.scale + offset), minimum = LoadLanes<V>(s.minimum + offset);
+    const V rateScale = LoadLanes<V>(s.rateScale + offset);
+    const auto rescaled = rateScale != 1.0;
     const V zero{};
+    const V one = zero + 1.0;
     for (int i = 0; i < frames; ++i) {
-        const V wv = LoadLanes<V>(w + i * kStride + offset);
+        // DesignFrequency: the cutoff held to [0, 1] (NaN 0), mapped, scaled, at least the
+        // minimum, then moved to the rate and held below 0.49.
+        V cv = LoadLanes<V>(c + i * kStride + offset);
+        cv = SelectLanes(cv > zero, cv, zero);
+        cv = SelectLanes(cv < one, cv, one);
+        const V cc2 = cv * cv;
+        cv = SelectLanes(squared, cc2, SelectLanes(cubed, cc2 * cv, cv));
+        const V scaled = cv * 0.5 * scale;
+        V wv = SelectLanes(minimum < scaled, scaled, minimum);
+        const V moved = wv * rateScale;
+        wv = SelectLanes(rescaled, SelectLanes(0.49 < moved, zero + 0.49, moved), wv);
         const auto changed = wv != designW;
         if (AnyLane(changed)) {
             // SinCosQuarterCycle(w / 2): past an eighth of a turn from the complement.
@@ -102,22 +118,22 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
     StoreLanes(s.designW + offset, designW);
 }
 
-void RunBaselineLanes(BiquadLanes& s, const double* w, const double* x, double* y,
+void RunBaselineLanes(BiquadLanes& s, const double* c, const double* x, double* y,
                       int frames) noexcept
 {
-    RunLanes<2>(s, 0, w, x, y, frames);
+    RunLanes<2>(s, 0, c, x, y, frames);
     if (s.Used() > 2)
-        RunLanes<2>(s, 2, w, x, y, frames);
+        RunLanes<2>(s, 2, c, x, y, frames);
 }
 
 #if defined(__x86_64__)
 __attribute__((target("avx2,fma"))) void
-RunAvx2Lanes(BiquadLanes& s, const double* w, const double* x, double* y, int frames) noexcept
+RunAvx2Lanes(BiquadLanes& s, const double* c, const double* x, double* y, int frames) noexcept
 {
     if (s.Used() > 2)
-        RunLanes<4>(s, 0, w, x, y, frames);
+        RunLanes<4>(s, 0, c, x, y, frames);
     else
-        RunLanes<2>(s, 0, w, x, y, frames);
+        RunLanes<2>(s, 0, c, x, y, frames);
 }
 #endif
 
@@ -135,6 +151,10 @@ template <typename Filter> int BiquadLanes::Gather(Filter& filter, double k, dou
     b1[lane] = filter.b1;
     b2[lane] = filter.b2;
     designW[lane] = filter.DesignedForResonance(res) ? filter.designW : kNoDesign;
+    curve[lane] = filter.cutoffCurve == 1 || filter.cutoffCurve == 2 ? filter.cutoffCurve : 0;
+    scale[lane] = filter.scale;
+    minimum[lane] = filter.minimum;
+    rateScale[lane] = filter.rateScale;
     damping[lane] = k;
     heldResonance[lane] = res;
     return lane;
@@ -164,7 +184,7 @@ int BiquadLanes::Add(BiquadTweakedButterworthHP<double>& filter, double resonanc
     return lane;
 }
 
-void BiquadLanes::Run(const double* w, const double* x, double* y, int frames) noexcept
+void BiquadLanes::Run(const double* cutoff, const double* x, double* y, int frames) noexcept
 {
     if (frames <= 0 || used == 0)
         return;
@@ -173,24 +193,27 @@ void BiquadLanes::Run(const double* w, const double* x, double* y, int frames) n
         x1[lane] = x2[lane] = y1[lane] = y2[lane] = 0.0;
         a0[lane] = a1[lane] = b1[lane] = b2[lane] = 0.0;
         designW[lane] = 0.25;
-        damping[lane] = a1Factor[lane] = lowPass[lane] = 0.0;
+        damping[lane] = a1Factor[lane] = lowPass[lane] = curve[lane] = 0.0;
+        scale[lane] = 0.5;
+        minimum[lane] = 0.25;
+        rateScale[lane] = 1.0;
     }
     ran = true;
 #if defined(__x86_64__)
     if (ActiveSimdLevel() == SimdLevel::kAvx2Fma) {
-        RunAvx2Lanes(*this, w, x, y, frames);
+        RunAvx2Lanes(*this, cutoff, x, y, frames);
         return;
     }
 #endif
-    RunBaselineLanes(*this, w, x, y, frames);
+    RunBaselineLanes(*this, cutoff, x, y, frames);
 }
 
-void BiquadLanes::RunBaseline(const double* w, const double* x, double* y, int frames) noexcept
+void BiquadLanes::RunBaseline(const double* cutoff, const double* x, double* y, int frames) noexcept
 {
     if (frames <= 0 || used == 0)
         return;
     ran = true;
-    RunBaselineLanes(*this, w, x, y, frames);
+    RunBaselineLanes(*this, cutoff, x, y, frames);
 }
 
 template <typename Filter> void BiquadLanes::Scatter(Filter& filter, int lane) const noexcept

@@ -13,8 +13,8 @@ namespace Vorelan {
 // runs four at a time.
 //
 // Use: Add each filter with the chunk's resonance (its lane is the order of adding), fill the
-// interleaved design frequencies and inputs (sample i of lane j at i * kLanes + j; unused lanes
-// may hold anything finite), Run, then Finish to write the state back into the filters.
+// interleaved cutoffs and inputs (sample i of lane j at i * kLanes + j; unused lanes may hold
+// anything), Run, then Finish to write the state back into the filters.
 // Thread: audio, under the instance lock.
 class BiquadLanes {
 public:
@@ -24,11 +24,11 @@ public:
     int Add(BiquadTweakedButterworthHP<double>& filter, double resonance) noexcept;
     int Used() const noexcept { return used; }
 
-    // w: design frequencies (the filter's DesignFrequency of each cutoff), x: inputs, y: outputs,
-    // all interleaved; frames in a row.
-    void Run(const double* w, const double* x, double* y, int frames) noexcept;
+    // cutoff: the cutoffs Process would take (each lane's DesignFrequency of them is designed),
+    // x: inputs, y: outputs, all interleaved; frames in a row.
+    void Run(const double* cutoff, const double* x, double* y, int frames) noexcept;
     // The same through the baseline kernel whatever the processor (for tests).
-    void RunBaseline(const double* w, const double* x, double* y, int frames) noexcept;
+    void RunBaseline(const double* cutoff, const double* x, double* y, int frames) noexcept;
     void Finish() noexcept;
 
     // Lane state, public for the kernels.
@@ -38,7 +38,10 @@ public:
     double damping[kLanes] = {};  // the design's k of the held resonance
     double a1Factor[kLanes] = {}; // 2 for a low-pass, -2 for a high-pass
     double lowPass[kLanes] = {};  // 1 for a low-pass, 0 for a high-pass
-    bool ran = false;             // Run took at least one frame
+    // The filters' DesignFrequency settings.
+    double curve[kLanes] = {}; // cutoff mapping 0, 1 or 2
+    double scale[kLanes] = {}, minimum[kLanes] = {}, rateScale[kLanes] = {};
+    bool ran = false; // Run took at least one frame
 
 private:
     template <typename Filter> int Gather(Filter& filter, double k, double res) noexcept;

@@ -41,8 +41,11 @@ struct Case {
     std::vector<Section> sections;
 };
 
+// Beyond 0..1 where the swing takes it, NaN at one frame.
 double Cutoff(const Section& s, int i)
 {
+    if (i == 300)
+        return std::numeric_limits<double>::quiet_NaN();
     return s.cutoff * (1.0 + s.lfoDepth * std::sin(2.0 * kPi * s.lfoHz * i / 44100.0));
 }
 
@@ -89,10 +92,10 @@ Outcome RunCase(const Case& c, bool baseline)
     Outcome out;
     BiquadLanes group;
     for (int start = 0; start < kFrames; start += kPiece) {
-        double w[BiquadLanes::kLanes * kPiece];
+        double cut[BiquadLanes::kLanes * kPiece];
         double x[BiquadLanes::kLanes * kPiece];
         double y[BiquadLanes::kLanes * kPiece];
-        std::fill(std::begin(w), std::end(w), 0.25);
+        std::fill(std::begin(cut), std::end(cut), 0.25);
         std::fill(std::begin(x), std::end(x), 0.0);
         for (int j = 0; j < lanes; ++j) {
             const Section& s = c.sections[j];
@@ -102,22 +105,20 @@ Outcome RunCase(const Case& c, bool baseline)
             else
                 group.Add(laned[j].hp, res);
             for (int i = 0; i < kPiece; ++i) {
-                const double cutoff = std::clamp(Cutoff(s, start + i), 0.0, 1.0);
-                w[i * BiquadLanes::kLanes + j] = s.lowPass ? laned[j].lp.DesignFrequency(cutoff)
-                                                           : laned[j].hp.DesignFrequency(cutoff);
+                cut[i * BiquadLanes::kLanes + j] = Cutoff(s, start + i);
                 x[i * BiquadLanes::kLanes + j] = Input(s, start + i, j);
             }
         }
         if (baseline)
-            group.RunBaseline(w, x, y, kPiece);
+            group.RunBaseline(cut, x, y, kPiece);
         else
-            group.Run(w, x, y, kPiece);
+            group.Run(cut, x, y, kPiece);
         group.Finish();
         for (int j = 0; j < lanes; ++j) {
             const Section& s = c.sections[j];
             const double res = start < kFrames / 2 ? s.resonance : s.resonance2;
             for (int i = 0; i < kPiece; ++i) {
-                const double cutoff = std::clamp(Cutoff(s, start + i), 0.0, 1.0);
+                const double cutoff = Cutoff(s, start + i);
                 const double in = Input(s, start + i, j);
                 const double want = s.lowPass ? reference[j].lp.Process(in, cutoff, res)
                                               : reference[j].hp.Process(in, cutoff, res);
@@ -154,7 +155,7 @@ const std::vector<Case>& Cases()
           {true, 0.05, 0.9, 7.0, 0.99, 1.0, 0, 44100.0, -1}}},
         {"three sections, held and clamped cutoffs, one lane unused",
          {{true, 0.5, 0.0, 0.0, 0.2, 0.2, 0, 44100.0, -1},
-          {false, 0.9, 0.5, 11.0, 0.5, 0.5, 0, 44100.0, -1},
+          {false, 0.9, 0.5, 11.0, 0.5, 0.5, 3, 44100.0, -1},
           {true, 0.0, 0.0, 0.0, 0.0, 0.5, 0, 44100.0, -1}}},
         {"cutoff curves and other rates",
          {{true, 0.7, 0.3, 5.0, 0.4, 0.4, 2, 96000.0, -1},

@@ -21,10 +21,17 @@ inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, 
     const auto lowPass = LoadLanes<V>(s.lowPass + first) == 1.0;
     const auto highPass = LoadLanes<V>(s.highPass + first) == 1.0;
     const auto bandPass = LoadLanes<V>(s.bandPass + first) == 1.0;
+    const auto squared = LoadLanes<V>(s.curve + first) == 1.0;
+    const auto cubed = LoadLanes<V>(s.curve + first) == 2.0;
     const V zero{};
     V cv = zero, fb = zero;
     for (int i = 0; i < frames; ++i) {
+        // The cutoff as Process maps it: non-finite as 0, through the curve, non-finite as 0.
         cv = LoadLanes<V>(c + i * kStride + first);
+        cv = SelectLanes(FiniteLanes(cv), cv, zero);
+        const V cc2 = cv * cv;
+        cv = SelectLanes(squared, cc2, SelectLanes(cubed, cc2 * cv, cv));
+        cv = SelectLanes(FiniteLanes(cv), cv, zero);
         // The coefficient held to [0.01, 0.99] as ClampNanToLow does it, then the feedback.
         V g = cv + offset;
         g = SelectLanes(g > 0.01, g, zero + 0.01);
@@ -92,6 +99,7 @@ int CascadeLanes::Add(VlFilterPaulKellett& filter, double newResonance) noexcept
     lowPass[lane] = filter.mode == VlFilterPaulKellett::kLowPass ? 1.0 : 0.0;
     highPass[lane] = filter.mode == VlFilterPaulKellett::kHighPass ? 1.0 : 0.0;
     bandPass[lane] = filter.mode == VlFilterPaulKellett::kBandPass ? 1.0 : 0.0;
+    curve[lane] = filter.cutoffCurve == 1 || filter.cutoffCurve == 2 ? filter.cutoffCurve : 0;
     return lane;
 }
 
@@ -103,7 +111,7 @@ void CascadeLanes::Run(const double* c, const double* x, double* y, int frames) 
     for (int lane = used; lane < kLanes; ++lane) {
         stage1[lane] = stage2[lane] = stage3[lane] = stage4[lane] = 0.0;
         offset[lane] = resonance[lane] = 0.0;
-        lowPass[lane] = highPass[lane] = bandPass[lane] = 0.0;
+        lowPass[lane] = highPass[lane] = bandPass[lane] = curve[lane] = 0.0;
     }
     ran = true;
 #if defined(__x86_64__)

@@ -12,9 +12,8 @@ namespace Vorelan {
 // rates (a mapped coefficient) are not for the lanes: Accepts says so.
 //
 // Use: Add each filter with the chunk's resonance (its lane is the order of adding), fill the
-// interleaved mapped cutoffs (the filter's cutoff curve applied, non-finite as 0) and inputs
-// (sample i of lane j at i * kLanes + j; unused lanes may hold anything finite), Run, then
-// Finish to write the state back into the filters.
+// interleaved cutoffs and inputs (sample i of lane j at i * kLanes + j; unused lanes may hold
+// anything finite), Run, then Finish to write the state back into the filters.
 // Thread: audio, under the instance lock.
 class CascadeLanes {
 public:
@@ -24,16 +23,12 @@ public:
     {
         return filter.rateExponent == 1.0;
     }
-    // The cutoff a lane takes for a control cutoff, as Process maps it.
-    static double MappedCutoff(const VlFilterPaulKellett& filter, double cutoff) noexcept
-    {
-        return FiniteOrZero(MapCutoffCurve(FiniteOrZero(cutoff), filter.cutoffCurve));
-    }
 
     int Add(VlFilterPaulKellett& filter, double resonance) noexcept;
     int Used() const noexcept { return used; }
 
-    // c: mapped cutoffs, x: inputs, y: outputs, all interleaved; frames in a row.
+    // c: the cutoffs Process would take (mapped by each lane's curve), x: inputs, y: outputs,
+    // all interleaved; frames in a row.
     void Run(const double* c, const double* x, double* y, int frames) noexcept;
     // The same through the baseline kernel whatever the processor (for tests).
     void RunBaseline(const double* c, const double* x, double* y, int frames) noexcept;
@@ -46,6 +41,7 @@ public:
     double lowPass[kLanes] = {};   // 1 or 0 by the filter's mode
     double highPass[kLanes] = {};
     double bandPass[kLanes] = {};
+    double curve[kLanes] = {};        // the filter's cutoff mapping: 0, 1 or 2
     double lastCutoff[kLanes] = {};   // the mapped cutoff of the last sample
     double lastFeedback[kLanes] = {}; // its feedback
 

@@ -39,8 +39,11 @@ struct Case {
     std::vector<Section> sections;
 };
 
+// Beyond 0..1 where the swing takes it, NaN at one frame.
 double Cutoff(const Section& s, int i)
 {
+    if (i == 300)
+        return std::numeric_limits<double>::quiet_NaN();
     return s.cutoff * (1.0 + s.lfoDepth * std::sin(2.0 * kPi * s.lfoHz * i / 44100.0));
 }
 
@@ -90,8 +93,7 @@ Outcome RunCase(const Case& c, bool baseline)
             const Section& s = c.sections[j];
             group.Add(laned[j], s.resonance);
             for (int i = 0; i < kPiece; ++i) {
-                cut[i * CascadeLanes::kLanes + j] =
-                    CascadeLanes::MappedCutoff(laned[j], Cutoff(s, start + i));
+                cut[i * CascadeLanes::kLanes + j] = Cutoff(s, start + i);
                 x[i * CascadeLanes::kLanes + j] = Input(s, start + i, j);
             }
         }

@@ -181,7 +181,7 @@ namespace {
 constexpr int kUnitsPiece = 64; // frames per pass over several units
 
 // The sections of one kind in a pass over several units, in groups of Lanes::kLanes: each group's
-// control values (design frequencies or mapped cutoffs), inputs and outputs, interleaved.
+// cutoffs, inputs and outputs, interleaved.
 template <typename Lanes> struct LaneSet {
     static constexpr int kFrames = Lanes::kLanes * kUnitsPiece;
     static constexpr int kMostGroups =
@@ -189,38 +189,38 @@ template <typename Lanes> struct LaneSet {
 
     Lanes groups[kMostGroups];
     int groupCount = 0;
-    double control[kMostGroups][kFrames];
+    double cutoffs[kMostGroups][kFrames];
     double input[kMostGroups][kFrames];
     double output[kMostGroups][kFrames];
 
-    // Adds the filter's lane, fills its control values by controlOf(cutoff) and its inputs;
-    // returns the group * kLanes + lane the outputs are found at.
-    template <typename Filter, typename ControlOf>
-    int Place(Filter& filter, double resonance, const double* cutoff, const double* in, int n,
-              ControlOf controlOf) noexcept
+    // Adds the filter's lane, fills its cutoffs and inputs; returns the group * kLanes + lane
+    // the outputs are found at.
+    template <typename Filter>
+    int Place(Filter& filter, double resonance, const double* cutoff, const double* in,
+              int n) noexcept
     {
         if (groupCount == 0 || groups[groupCount - 1].Used() == Lanes::kLanes)
             ++groupCount;
         const int g = groupCount - 1;
         const int lane = groups[g].Add(filter, resonance);
         for (int i = 0; i < n; ++i) {
-            control[g][i * Lanes::kLanes + lane] = controlOf(cutoff[i]);
+            cutoffs[g][i * Lanes::kLanes + lane] = cutoff[i];
             input[g][i * Lanes::kLanes + lane] = in[i];
         }
         return g * Lanes::kLanes + lane;
     }
 
-    // Runs every group; lanes without a section run silent on the given control value.
-    void Run(double idleControl, int n) noexcept
+    // Runs every group; lanes without a section run silent.
+    void Run(int n) noexcept
     {
         for (int g = 0; g < groupCount; ++g) {
             for (int lane = groups[g].Used(); lane < Lanes::kLanes; ++lane) {
                 for (int i = 0; i < n; ++i) {
-                    control[g][i * Lanes::kLanes + lane] = idleControl;
+                    cutoffs[g][i * Lanes::kLanes + lane] = 0.5;
                     input[g][i * Lanes::kLanes + lane] = 0.0;
                 }
             }
-            groups[g].Run(control[g], input[g], output[g], n);
+            groups[g].Run(cutoffs[g], input[g], output[g], n);
             groups[g].Finish();
         }
     }
@@ -266,14 +266,8 @@ void OscFilterUnit::ProcessUnits(OscFilterUnit* const* units, int count, const d
                 Side& placed = sides[u][side];
                 if (slot == 3 || slot == 4) {
                     placed.kind = kBiquad;
-                    placed.place =
-                        slot == 3 ? biquads.Place(bank.biquadHighPass, res, c, in, n,
-                                                  [&](double v) {
-                                                      return bank.biquadHighPass.DesignFrequency(v);
-                                                  })
-                                  : biquads.Place(bank.biquadLowPass, res, c, in, n, [&](double v) {
-                                        return bank.biquadLowPass.DesignFrequency(v);
-                                    });
+                    placed.place = slot == 3 ? biquads.Place(bank.biquadHighPass, res, c, in, n)
+                                             : biquads.Place(bank.biquadLowPass, res, c, in, n);
                     continue;
                 }
                 VlFilterPaulKellett& cascade = slot == 1   ? bank.cascadeHighPass
@@ -281,17 +275,15 @@ void OscFilterUnit::ProcessUnits(OscFilterUnit* const* units, int count, const d
                                                            : bank.cascadeLowPass;
                 if (CascadeLanes::Accepts(cascade)) {
                     placed.kind = kCascade;
-                    placed.place = cascades.Place(cascade, res, c, in, n, [&](double v) {
-                        return CascadeLanes::MappedCutoff(cascade, v);
-                    });
+                    placed.place = cascades.Place(cascade, res, c, in, n);
                     continue;
                 }
                 placed.kind = kApart;
                 RunSlot(bank, slot, in, c, res, side == 0 ? left[u] : right[u], n);
             }
         }
-        biquads.Run(0.25, n);
-        cascades.Run(0.5, n);
+        biquads.Run(n);
+        cascades.Run(n);
         for (int u = 0; u < count; ++u) {
             for (int side = 0; side < 2; ++side) {
                 const Side placed = sides[u][side];
