@@ -50,20 +50,23 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
     const V scale = LoadLanes<V>(s.scale + offset), minimum = LoadLanes<V>(s.minimum + offset);
     const V rateScale = LoadLanes<V>(s.rateScale + offset);
     const auto rescaled = rateScale != 1.0;
+    // Curves and other rates are rare: their selects only where a lane has them.
+    const bool mapped = AnyLane(squared | cubed);
+    const bool moved = AnyLane(rescaled);
     const V zero{};
     const V one = zero + 1.0;
     for (int i = 0; i < frames; ++i) {
         // DesignFrequency: the cutoff held to [0, 1] (NaN 0), mapped, scaled, at least the
         // minimum, then moved to the rate and held below 0.49.
         V cv = LoadLanes<V>(c + i * kStride + offset);
-        cv = SelectLanes(cv > zero, cv, zero);
-        cv = SelectLanes(cv < one, cv, one);
-        const V cc2 = cv * cv;
-        cv = SelectLanes(squared, cc2, SelectLanes(cubed, cc2 * cv, cv));
-        const V scaled = cv * 0.5 * scale;
-        V wv = SelectLanes(minimum < scaled, scaled, minimum);
-        const V moved = wv * rateScale;
-        wv = SelectLanes(rescaled, SelectLanes(0.49 < moved, zero + 0.49, moved), wv);
+        cv = MinLanes(MaxLanes(cv, zero), one);
+        if (mapped) {
+            const V cc2 = cv * cv;
+            cv = SelectLanes(squared, cc2, SelectLanes(cubed, cc2 * cv, cv));
+        }
+        V wv = MaxLanes(cv * 0.5 * scale, minimum);
+        if (moved)
+            wv = SelectLanes(rescaled, MinLanes(wv * rateScale, zero + 0.49), wv);
         const auto changed = wv != designW;
         if (AnyLane(changed)) {
             // SinCosQuarterCycle(w / 2): past an eighth of a turn from the complement.
@@ -80,10 +83,20 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
             const V p = SelectLanes(lowPass, ss, cc), q = SelectLanes(lowPass, cc, ss);
             const V n = 1.0 / ((p + ksc) + q);
             const V na0 = p * n;
-            a0 = SelectLanes(changed, na0, a0);
-            a1 = SelectLanes(changed, a1Factor * na0, a1);
-            b1 = SelectLanes(changed, 2.0 * (ss - cc) * n, b1);
-            b2 = SelectLanes(changed, ((p - ksc) + q) * n, b2);
+            const V na1 = a1Factor * na0;
+            const V nb1 = 2.0 * (ss - cc) * n;
+            const V nb2 = ((p - ksc) + q) * n;
+            if (AllLanes(changed)) { // a moving cutoff: every lane designed anew
+                a0 = na0;
+                a1 = na1;
+                b1 = nb1;
+                b2 = nb2;
+            } else {
+                a0 = SelectLanes(changed, na0, a0);
+                a1 = SelectLanes(changed, na1, a1);
+                b1 = SelectLanes(changed, nb1, b1);
+                b2 = SelectLanes(changed, nb2, b2);
+            }
             designW = SelectLanes(changed, wv, designW);
         }
         V xv = LoadLanes<V>(x + i * kStride + offset);
@@ -130,10 +143,8 @@ void RunBaselineLanes(BiquadLanes& s, const double* c, const double* x, double* 
 __attribute__((target("avx2,fma"))) void
 RunAvx2Lanes(BiquadLanes& s, const double* c, const double* x, double* y, int frames) noexcept
 {
-    if (s.Used() > 2)
-        RunLanes<4>(s, 0, c, x, y, frames);
-    else
-        RunLanes<2>(s, 0, c, x, y, frames);
+    // Four lanes even where two are used: the same work, and GCC's own selects (blends) here.
+    RunLanes<4>(s, 0, c, x, y, frames);
 }
 #endif
 

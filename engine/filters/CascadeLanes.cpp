@@ -23,19 +23,20 @@ inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, 
     const auto bandPass = LoadLanes<V>(s.bandPass + first) == 1.0;
     const auto squared = LoadLanes<V>(s.curve + first) == 1.0;
     const auto cubed = LoadLanes<V>(s.curve + first) == 2.0;
+    const bool mapped = AnyLane(squared | cubed); // curves are rare: their selects only then
     const V zero{};
     V cv = zero, fb = zero;
     for (int i = 0; i < frames; ++i) {
         // The cutoff as Process maps it: non-finite as 0, through the curve, non-finite as 0.
         cv = LoadLanes<V>(c + i * kStride + first);
         cv = SelectLanes(FiniteLanes(cv), cv, zero);
-        const V cc2 = cv * cv;
-        cv = SelectLanes(squared, cc2, SelectLanes(cubed, cc2 * cv, cv));
-        cv = SelectLanes(FiniteLanes(cv), cv, zero);
+        if (mapped) {
+            const V cc2 = cv * cv;
+            cv = SelectLanes(squared, cc2, SelectLanes(cubed, cc2 * cv, cv));
+            cv = SelectLanes(FiniteLanes(cv), cv, zero);
+        }
         // The coefficient held to [0.01, 0.99] as ClampNanToLow does it, then the feedback.
-        V g = cv + offset;
-        g = SelectLanes(g > 0.01, g, zero + 0.01);
-        g = SelectLanes(g < 0.99, g, zero + 0.99);
+        const V g = MinLanes(MaxLanes(cv + offset, zero + 0.01), zero + 0.99);
         fb = res + res / (1.0 - g);
         const V xv = LoadLanes<V>(x + i * kStride + first);
         // A zero or non-finite input gives 0 and leaves the stages.
@@ -77,10 +78,8 @@ void RunBaselineLanes(CascadeLanes& s, const double* c, const double* x, double*
 __attribute__((target("avx2,fma"))) void
 RunAvx2Lanes(CascadeLanes& s, const double* c, const double* x, double* y, int frames) noexcept
 {
-    if (s.Used() > 2)
-        RunLanes<4>(s, 0, c, x, y, frames);
-    else
-        RunLanes<2>(s, 0, c, x, y, frames);
+    // Four lanes even where two are used: the same work, and GCC's own selects (blends) here.
+    RunLanes<4>(s, 0, c, x, y, frames);
 }
 #endif
 

@@ -25,15 +25,14 @@ FeedLanes(const FilterFeed& feed, const double* lfo, const double* sats, const d
     // OscillatorSoftClip where the drive is above 0.
     V arc;
     ArcTangentLanes(x, arc);
-    const V d = SelectLanes(drive > kMinimumDrive, drive, zero + kMinimumDrive);
+    const V d = MaxLanes(drive, zero + kMinimumDrive);
     const V y = arc * kInverseQuarterPi * d * 7.77;
-    const V held = SelectLanes(y >= -1.0, SelectLanes(y <= 1.0, y, one),
-                               SelectLanes(y < -1.0, zero - 1.0, zero));
+    // Held to [-1, 1], NaN as 0.
+    const V held = SelectLanes(y == y, MaxLanes(MinLanes(y, one), zero - 1.0), zero);
     const V saturated = SelectLanes(drive > zero, held, x);
-    // std::clamp(v, 0, 1), then non-finite as 0.
+    // std::clamp(v, 0, 1), then non-finite as 0: below 0 and NaN give 0, infinity 1.
     const V v = feed.cutoff * LoadLanes<V>(envelopeG + i) * (1.0 + l * feed.lfoToFilter);
-    const V cut = SelectLanes(v < zero, zero, SelectLanes(one < v, one, v));
-    StoreLanes(cutoffs + i, SelectLanes(FiniteLanes(cut), cut, zero));
+    StoreLanes(cutoffs + i, SelectLanes((v < zero) | (v != v), zero, MinLanes(v, one)));
     StoreLanes(samples + i, saturated * (1.0 + l * feed.lfoToVolume));
 }
 
