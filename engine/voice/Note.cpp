@@ -3,6 +3,7 @@
 #include "engine/core/ChoiceIndex.h"
 #include "engine/core/Phase.h"
 #include "engine/core/SineCycles.h"
+#include "engine/modulation/ModulatorLanes.h"
 #include "engine/modulation/PitchEnvelope.h"
 #include "engine/oscillators/ClickSamples.h"
 #include "engine/oscillators/WaveformProvider.h"
@@ -604,7 +605,8 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
     // voice sum into the buses. Per frame every value is made by the same operations in
     // the same order as one frame at a time; the pan sums add the oscillators in order.
     constexpr int kChunk = 64;
-    static_assert(kOscillators <= OscFilterUnit::kMostUnits);
+    static_assert(kOscillators <= OscFilterUnit::kMostUnits &&
+                  kOscillators <= ModulatorLanes::kLanes);
     double r = 1.0; // start-ramp gain
     for (int c0 = first; c0 < frames; c0 += kChunk) {
         const int count = std::min(kChunk, frames - c0);
@@ -646,13 +648,20 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
         const double* filterCutoffs[kOscillators];
         double resonances[kOscillators];
         double* filterOutputs[kOscillators];
-        // Each oscillator's LFO and smoothers; its saturation, cutoff and LFO level in lanes.
+        // The playing oscillators' LFOs side by side; each oscillator's smoothers; its
+        // saturation, cutoff and LFO level in lanes.
+        Modulator* lfos[kOscillators];
+        double* lfoRows[kOscillators];
+        for (int n = 0; n < playingCount; ++n) {
+            lfos[n] = &lfo[playing[n].k];
+            lfoRows[n] = lfoValues[playing[n].k];
+        }
+        ModulatorLanes::NextValues(lfos, lfoRows, playingCount, count);
         for (int n = 0; n < playingCount; ++n) {
             const OscillatorSlots& o = playing[n];
             const int k = o.k;
             double* samples = oscBuffer[k].data + c0;
             double sats[kChunk]; // smoothed saturation
-            lfo[k].NextValues(lfoValues[k], count);
             const double* lfoChunk = lfoValues[k];
             SmoothToward(volumeSmoother[k], o.volume, volumes[n], count);
             SmoothToward(satSmoother[k], o.sat, sats, count);
