@@ -603,7 +603,8 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
     // Chunks of frames, each in passes: the envelopes and the start ramp; each oscillator's LFO,
     // smoothers and saturation; all its filters together; each oscillator's volume and pan; the
     // voice sum into the buses. Per frame every value is made by the same operations in
-    // the same order as one frame at a time; the pan sums add the oscillators in order.
+    // the same order as one frame at a time (where AVX2 runs, some multiply-adds are fused); the
+    // pan sums add the oscillators in order.
     constexpr int kChunk = 64;
     static_assert(kOscillators <= OscFilterUnit::kMostUnits &&
                   kOscillators <= ModulatorLanes::kLanes);
@@ -681,7 +682,7 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
             resonances[n] = o.resonance;
             filterOutputs[n] = samples;
         }
-        // All the voice's filters at once, their Butterworth sections side by side.
+        // All the voice's filters at once, their sections side by side.
         OscFilterUnit::ProcessUnits(units, playingCount, filterInputs, filterCutoffs, resonances,
                                     filterOutputs, count);
         // Volume, start ramp and pan; the pan sums add the oscillators in order.
