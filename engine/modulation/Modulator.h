@@ -56,25 +56,32 @@ public:
         }
         double stepSin = 0.0, stepCos = 1.0; // rotation by one increment
         SinCosCycles(increment, stepSin, stepCos);
+        // The members in locals for the loop: out may alias them as far as the compiler knows,
+        // which would store and reload them every sample.
+        const double amplitude = depth, sign = scale, step = increment;
+        const int shapeOfSign = polarity;
+        double last = value, at = phase;
         for (int start = 0; start < frames; start += kSineRun) {
             const int end = start + kSineRun < frames ? start + kSineRun : frames;
             double sine = 0.0, cosine = 1.0;
-            SinCosCycles(phase, sine, cosine);
+            SinCosCycles(at, sine, cosine);
             for (int i = start; i < end; ++i) {
-                const double v = sine * depth * scale;
-                value = std::isfinite(v) ? v : 0.0;
-                if ((polarity == kPositivePart && value < 0.0) ||
-                    (polarity == kNegativePart && value > 0.0))
-                    value = 0.0;
-                else if (polarity == kAbsolute && value < 0.0)
-                    value = -value;
-                out[i] = value;
-                phase = WrapPhase(phase + increment);
+                const double v = sine * amplitude * sign;
+                last = std::isfinite(v) ? v : 0.0;
+                if ((shapeOfSign == kPositivePart && last < 0.0) ||
+                    (shapeOfSign == kNegativePart && last > 0.0))
+                    last = 0.0;
+                else if (shapeOfSign == kAbsolute && last < 0.0)
+                    last = -last;
+                out[i] = last;
+                at = WrapPhase(at + step);
                 const double nextSine = sine * stepCos + cosine * stepSin;
                 cosine = cosine * stepCos - sine * stepSin;
                 sine = nextSine;
             }
         }
+        value = last;
+        phase = at;
     }
 
     // Keeps the frequency, recomputes the increment. Rates that are not positive and finite

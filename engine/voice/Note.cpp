@@ -3,10 +3,11 @@
 #include "engine/core/ChoiceIndex.h"
 #include "engine/core/Phase.h"
 #include "engine/core/SineCycles.h"
+#include "engine/modulation/ModulatorLanes.h"
 #include "engine/modulation/PitchEnvelope.h"
 #include "engine/oscillators/ClickSamples.h"
 #include "engine/oscillators/WaveformProvider.h"
-#include "engine/voice/OscillatorSoftClip.h"
+#include "engine/voice/OscillatorPasses.h"
 #include "engine/voice/VoiceProgramSlots.h"
 
 #include <algorithm>
@@ -705,11 +706,14 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
     const double filterEnvVelocity = Slot(VoiceSlot::kFilterEnvVelocity);
     const double filterEnvAmount = Slot(VoiceSlot::kFilterEnvAmount);
 
-    // Chunks of frames, each in three passes: the envelopes and the start ramp, then each
-    // oscillator through its chain over the whole chunk (its LFO, smoothers and filter stay hot),
-    // then the voice sum into the buses. Per frame every value is made by the same operations in
-    // the same order as one frame at a time; the pan sums add the oscillators in order.
+    // Chunks of frames, each in passes: the envelopes and the start ramp; each oscillator's LFO,
+    // smoothers and saturation; all its filters together; each oscillator's volume and pan; the
+    // voice sum into the buses. Per frame every value is made by the same operations in
+    // the same order as one frame at a time (where AVX2 runs, some multiply-adds are fused); the
+    // pan sums add the oscillators in order.
     constexpr int kChunk = 64;
+    static_assert(kOscillators <= OscFilterUnit::kMostUnits &&
+                  kOscillators <= ModulatorLanes::kLanes);
     double r = 1.0; // start-ramp gain
     for (int c0 = first; c0 < frames; c0 += kChunk) {
         const int count = std::min(kChunk, frames - c0);
@@ -743,53 +747,56 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
         double rightSums[kChunk] = {};
         double leftSums[kChunk] = {};
         double lfoValues[kOscillators][kChunk] = {}; // for the scope; 0 while switched off
+        double volumes[kOscillators][kChunk];        // smoothed oscillator volume
+        double pans[kOscillators][kChunk];           // smoothed pan
+        double cutoffs[kOscillators][kChunk];        // filter cutoff, 0..1
+        OscFilterUnit* units[kOscillators];
+        const double* filterInputs[kOscillators];
+        const double* filterCutoffs[kOscillators];
+        double resonances[kOscillators];
+        double* filterOutputs[kOscillators];
+        // The playing oscillators' LFOs side by side; each oscillator's smoothers; its
+        // saturation, cutoff and LFO level in lanes.
+        Modulator* lfos[kOscillators];
+        double* lfoRows[kOscillators];
+        for (int n = 0; n < playingCount; ++n) {
+            lfos[n] = &lfo[playing[n].k];
+            lfoRows[n] = lfoValues[playing[n].k];
+        }
+        ModulatorLanes::NextValues(lfos, lfoRows, playingCount, count);
         for (int n = 0; n < playingCount; ++n) {
             const OscillatorSlots& o = playing[n];
             const int k = o.k;
             double* samples = oscBuffer[k].data + c0;
-            double volumes[kChunk]; // smoothed oscillator volume
-            double sats[kChunk];    // smoothed saturation
-            double pans[kChunk];    // smoothed pan
-            double cutoffs[kChunk]; // filter cutoff, 0..1
-            lfo[k].NextValues(lfoValues[k], count);
+            double sats[kChunk]; // smoothed saturation
             const double* lfoChunk = lfoValues[k];
-            SmoothToward(volumeSmoother[k], o.volume, volumes, count);
+            SmoothToward(volumeSmoother[k], o.volume, volumes[n], count);
             SmoothToward(satSmoother[k], o.sat, sats, count);
             // May leave 0..1; the pan law then inverts one side. Without LFO to pan the target
             // is exactly the pan (l * 0 * 0.5 is a zero, and adding a zero to it gives it back).
             if (o.lfoToPan == 0.0) {
-                SmoothToward(panSmoother[k], o.pan, pans, count);
+                SmoothToward(panSmoother[k], o.pan, pans[n], count);
             } else {
                 for (int i = 0; i < count; ++i)
-                    pans[i] = panSmoother[k].Next(lfoChunk[i] * o.lfoToPan * 0.5 + o.pan);
+                    pans[n][i] = panSmoother[k].Next(lfoChunk[i] * o.lfoToPan * 0.5 + o.pan);
             }
-            for (int i = 0; i < count; ++i) {
-                double x = samples[i];
-                const double l = lfoChunk[i];
-                if (sats[i] > 0.0)
-                    x = OscillatorSoftClip(x, sats[i]);
-
-                const double cutoff =
-                    std::clamp(o.cutoff * envelopeG[i] * (1.0 + l * o.lfoToFilter), 0.0, 1.0);
-                cutoffs[i] = Finite(cutoff);
-                samples[i] = x * (1.0 + l * o.lfoToVolume); // the filter's input
-            }
-            oscFilter[k].ProcessBlock(samples, cutoffs, o.resonance, samples, count);
-            for (int i = 0; i < count; ++i) {
-                const double y = samples[i];
-                const double vol = volumes[i];
-                const double pan = pans[i];
-                const double ramp = o.fullGainFromStart ? 1.0 : ramps[i];
-                const double s = y * vol * ramp;
-                samples[i] = s;
-                if (pan < 0.5) {
-                    rightSums[i] += 2.0 * pan * s;
-                    leftSums[i] += s;
-                } else {
-                    rightSums[i] += s;
-                    leftSums[i] += (1.0 - 2.0 * (pan - 0.5)) * s;
-                }
-            }
+            FeedOscillatorFilter(FilterFeed{o.cutoff, o.lfoToFilter, o.lfoToVolume}, lfoChunk, sats,
+                                 envelopeG, samples, cutoffs[n], count);
+            units[n] = &oscFilter[k];
+            filterInputs[n] = samples;
+            filterCutoffs[n] = cutoffs[n];
+            resonances[n] = o.resonance;
+            filterOutputs[n] = samples;
+        }
+        // All the voice's filters at once, their sections side by side.
+        OscFilterUnit::ProcessUnits(units, playingCount, filterInputs, filterCutoffs, resonances,
+                                    filterOutputs, count);
+        // Volume, start ramp and pan; the pan sums add the oscillators in order.
+        for (int n = 0; n < playingCount; ++n) {
+            const OscillatorSlots& o = playing[n];
+            double* samples = oscBuffer[o.k].data + c0;
+            AddVolumeAndPan(volumes[n], pans[n], o.fullGainFromStart ? nullptr : ramps, samples,
+                            rightSums, leftSums, count);
         }
 
         for (int i = 0; i < count; ++i) {

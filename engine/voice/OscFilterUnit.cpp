@@ -2,8 +2,11 @@
 
 #include "engine/core/ChoiceIndex.h"
 #include "engine/filters/BiquadControlRate.h"
+#include "engine/filters/BiquadLanes.h"
+#include "engine/filters/CascadeLanes.h"
 #include "engine/filters/FilterInput.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vorelan {
@@ -152,17 +155,145 @@ void OscFilterUnit::ProcessBlock(const double* input, const double* cutoff, doub
         double right[kPiece];
         RunSlot(bank1, leftSlot, input + start, cutoff + start, resonance, left, n);
         RunSlot(bank2, rightSlot, input + start, cutoff + start, resonance, right, n);
-        // At its fixed point the smoother stays put while the target holds: its steps are
-        // skipped, the mix is the same.
-        if (balance.keep * balance.value + balance.take * balanceTarget == balance.value) {
-            const double b = balance.value;
-            for (int i = 0; i < n; ++i)
-                output[start + i] = (1.0 - b) * left[i] + b * right[i];
-            continue;
-        }
+        MixBalance(left, right, output + start, n);
+    }
+}
+
+void OscFilterUnit::MixBalance(const double* left, const double* right, double* output,
+                               int n) noexcept
+{
+    // At its fixed point the smoother stays put while the target holds: its steps are skipped,
+    // the mix is the same.
+    if (balance.keep * balance.value + balance.take * balanceTarget == balance.value) {
+        const double b = balance.value;
+        for (int i = 0; i < n; ++i)
+            output[i] = (1.0 - b) * left[i] + b * right[i];
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        const double b = balance.Next(balanceTarget);
+        output[i] = (1.0 - b) * left[i] + b * right[i];
+    }
+}
+
+namespace {
+
+constexpr int kUnitsPiece = 64; // frames per pass over several units
+
+// The sections of one kind in a pass over several units, in groups of Lanes::kLanes: each group's
+// cutoffs, inputs and outputs, interleaved.
+template <typename Lanes> struct LaneSet {
+    static constexpr int kFrames = Lanes::kLanes * kUnitsPiece;
+    static constexpr int kMostGroups =
+        (2 * OscFilterUnit::kMostUnits + Lanes::kLanes - 1) / Lanes::kLanes;
+
+    Lanes groups[kMostGroups];
+    int groupCount = 0;
+    double cutoffs[kMostGroups][kFrames];
+    double input[kMostGroups][kFrames];
+    double output[kMostGroups][kFrames];
+
+    // Adds the filter's lane, fills its cutoffs and inputs; returns the group * kLanes + lane
+    // the outputs are found at.
+    template <typename Filter>
+    int Place(Filter& filter, double resonance, const double* cutoff, const double* in,
+              int n) noexcept
+    {
+        if (groupCount == 0 || groups[groupCount - 1].Used() == Lanes::kLanes)
+            ++groupCount;
+        const int g = groupCount - 1;
+        const int lane = groups[g].Add(filter, resonance);
         for (int i = 0; i < n; ++i) {
-            const double b = balance.Next(balanceTarget);
-            output[start + i] = (1.0 - b) * left[i] + b * right[i];
+            cutoffs[g][i * Lanes::kLanes + lane] = cutoff[i];
+            input[g][i * Lanes::kLanes + lane] = in[i];
+        }
+        return g * Lanes::kLanes + lane;
+    }
+
+    // Runs every group; lanes without a section run silent.
+    void Run(int n) noexcept
+    {
+        for (int g = 0; g < groupCount; ++g) {
+            for (int lane = groups[g].Used(); lane < Lanes::kLanes; ++lane) {
+                for (int i = 0; i < n; ++i) {
+                    cutoffs[g][i * Lanes::kLanes + lane] = 0.5;
+                    input[g][i * Lanes::kLanes + lane] = 0.0;
+                }
+            }
+            groups[g].Run(cutoffs[g], input[g], output[g], n);
+            groups[g].Finish();
+        }
+    }
+
+    void Collect(int place, double* out, int n) const noexcept
+    {
+        const double* lanes = output[place / Lanes::kLanes];
+        const int lane = place % Lanes::kLanes;
+        for (int i = 0; i < n; ++i)
+            out[i] = lanes[i * Lanes::kLanes + lane];
+    }
+};
+
+} // namespace
+
+void OscFilterUnit::ProcessUnits(OscFilterUnit* const* units, int count, const double* const* input,
+                                 const double* const* cutoff, const double* resonance,
+                                 double* const* output, int frames) noexcept
+{
+    constexpr int kPiece = kUnitsPiece;
+    count = std::min(count, kMostUnits);
+    // Where each side's output is found: a place in the biquad or cascade lanes, or run apart.
+    enum Kind : int { kApart, kBiquad, kCascade };
+    struct Side {
+        Kind kind = kApart;
+        int place = 0;
+    };
+    for (int start = 0; start < frames; start += kPiece) {
+        const int n = std::min(kPiece, frames - start);
+        double left[kMostUnits][kPiece];
+        double right[kMostUnits][kPiece];
+        LaneSet<BiquadLanes> biquads;
+        LaneSet<CascadeLanes> cascades;
+        Side sides[kMostUnits][2];
+        for (int u = 0; u < count; ++u) {
+            OscFilterUnit& unit = *units[u];
+            const double* in = input[u] + start;
+            const double* c = cutoff[u] + start;
+            const double res = resonance[u];
+            for (int side = 0; side < 2; ++side) {
+                OscFilterBank& bank = side == 0 ? unit.bank1 : unit.bank2;
+                const int slot = side == 0 ? unit.leftSlot : unit.rightSlot;
+                Side& placed = sides[u][side];
+                if (slot == 3 || slot == 4) {
+                    placed.kind = kBiquad;
+                    placed.place = slot == 3 ? biquads.Place(bank.biquadHighPass, res, c, in, n)
+                                             : biquads.Place(bank.biquadLowPass, res, c, in, n);
+                    continue;
+                }
+                VlFilterPaulKellett& cascade = slot == 1   ? bank.cascadeHighPass
+                                               : slot == 2 ? bank.cascadeBandPass
+                                                           : bank.cascadeLowPass;
+                if (CascadeLanes::Accepts(cascade)) {
+                    placed.kind = kCascade;
+                    placed.place = cascades.Place(cascade, res, c, in, n);
+                    continue;
+                }
+                placed.kind = kApart;
+                RunSlot(bank, slot, in, c, res, side == 0 ? left[u] : right[u], n);
+            }
+        }
+        biquads.Run(n);
+        cascades.Run(n);
+        for (int u = 0; u < count; ++u) {
+            for (int side = 0; side < 2; ++side) {
+                const Side placed = sides[u][side];
+                double* out = side == 0 ? left[u] : right[u];
+                if (placed.kind == kBiquad)
+                    biquads.Collect(placed.place, out, n);
+                else if (placed.kind == kCascade)
+                    cascades.Collect(placed.place, out, n);
+            }
+            units[u]->MixBalance(left[u], right[u], output[u] + start, n);
         }
     }
 }

@@ -50,6 +50,16 @@ public:
     void ProcessBlock(const double* input, const double* cutoff, double resonance, double* output,
                       int frames) noexcept;
 
+    // ProcessBlock for several units at once, the same values as each unit's ProcessSample
+    // (within a few units in the last place where AVX2 runs): unit n filters input[n] with
+    // cutoff[n] and resonance[n] into output[n] (which may be input[n]). The sections of all
+    // units run side by side in vector lanes, Butterworth sections with cascades of their kind,
+    // each designed exactly every sample; a cascade at a rate other than 44.1 kHz runs apart.
+    static constexpr int kMostUnits = 3;
+    static void ProcessUnits(OscFilterUnit* const* units, int count, const double* const* input,
+                             const double* const* cutoff, const double* resonance,
+                             double* const* output, int frames) noexcept;
+
     // Stores the rate, passes it to all ten filters, then clears them.
     void SetSampleRate(double rate) override;
 
@@ -68,6 +78,9 @@ public:
     OscFilterBank& Bank2() noexcept { return bank2; }
 
 private:
+    // The balance cross-fade of ProcessBlock over n frames.
+    void MixBalance(const double* left, const double* right, double* output, int n) noexcept;
+
     double leftTypeValue = 0.0;   // normalised type of the left filter
     double rightTypeValue = 0.75; // normalised type of the right filter
     double balanceTarget = 1.0;   // filter balance the smoother moves toward

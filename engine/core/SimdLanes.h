@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace Vorelan {
+
+// Doubles in vector lanes for the voice kernels, written with the compiler's vector extensions
+// so that one kernel template serves two lanes (SSE2, the x86-64 baseline) and four (compiled
+// into an AVX2 function, picked at run time). Element-wise operators (+ - * / and comparisons)
+// come with the types; the helpers here load, store, select and reduce.
+// Helpers take vectors by reference and are always inlined: they never pass a vector across a
+// call, so the calling-convention note GCC gives for four-double vectors outside an AVX function
+// (-Wpsabi) does not apply. It is silenced for the rest of the including file (GCC gives it where
+// templates are instantiated, at the file's end): include this header only in kernel sources.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+template <int W> struct SimdLanes;
+
+template <> struct SimdLanes<2> {
+    typedef double V __attribute__((vector_size(16)));
+    typedef long long M __attribute__((vector_size(16)));
+};
+
+template <> struct SimdLanes<4> {
+    typedef double V __attribute__((vector_size(32)));
+    typedef long long M __attribute__((vector_size(32)));
+};
+
+template <typename V> inline __attribute__((always_inline)) V LoadLanes(const double* p) noexcept
+{
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <typename V>
+inline __attribute__((always_inline)) void StoreLanes(double* p, const V& v) noexcept
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+template <typename V> inline __attribute__((always_inline)) V Broadcast(double x) noexcept
+{
+    return V{} + x;
+}
+
+// mask ? a : b lane by lane; mask lanes are all ones or all zeros (a comparison's result).
+template <typename V, typename M>
+inline __attribute__((always_inline)) V SelectLanes(const M& mask, const V& a, const V& b) noexcept
+{
+#if defined(__SSE2__)
+    // Two lanes through the SSE2 operations themselves: GCC rewrites the generic form's masking
+    // of constants into a select per lane through general registers there.
+    if constexpr (sizeof(V) == 16) {
+        const __m128d m = reinterpret_cast<__m128d>(mask);
+        return reinterpret_cast<V>(_mm_or_pd(_mm_and_pd(m, reinterpret_cast<__m128d>(a)),
+                                             _mm_andnot_pd(m, reinterpret_cast<__m128d>(b))));
+    }
+#endif
+    return reinterpret_cast<V>((reinterpret_cast<M>(a) & mask) | (reinterpret_cast<M>(b) & ~mask));
+}
+
+// a > b ? a : b and a < b ? a : b lane by lane (NaN in a gives b), as maxpd and minpd do.
+template <typename V>
+inline __attribute__((always_inline)) V MaxLanes(const V& a, const V& b) noexcept
+{
+#if defined(__SSE2__)
+    if constexpr (sizeof(V) == 16)
+        return reinterpret_cast<V>(
+            _mm_max_pd(reinterpret_cast<__m128d>(a), reinterpret_cast<__m128d>(b)));
+#endif
+    return SelectLanes(a > b, a, b);
+}
+
+template <typename V>
+inline __attribute__((always_inline)) V MinLanes(const V& a, const V& b) noexcept
+{
+#if defined(__SSE2__)
+    if constexpr (sizeof(V) == 16)
+        return reinterpret_cast<V>(
+            _mm_min_pd(reinterpret_cast<__m128d>(a), reinterpret_cast<__m128d>(b)));
+#endif
+    return SelectLanes(a < b, a, b);
+}
+
+// True when every lane of a comparison's result is set.
+template <typename M> inline __attribute__((always_inline)) bool AllLanes(const M& mask) noexcept
+{
+#if defined(__SSE2__)
+    if constexpr (sizeof(M) == 16)
+        return _mm_movemask_pd(reinterpret_cast<__m128d>(mask)) == 3;
+#endif
+    constexpr int kLanes = sizeof(M) / sizeof(long long);
+    long long all = -1;
+    for (int j = 0; j < kLanes; ++j)
+        all &= mask[j];
+    return all == -1;
+}
+
+// True when any lane of a comparison's result is set.
+template <typename M> inline __attribute__((always_inline)) bool AnyLane(const M& mask) noexcept
+{
+#if defined(__SSE2__)
+    if constexpr (sizeof(M) == 16)
+        return _mm_movemask_pd(reinterpret_cast<__m128d>(mask)) != 0;
+#endif
+    constexpr int kLanes = sizeof(M) / sizeof(long long);
+    long long any = 0;
+    for (int j = 0; j < kLanes; ++j)
+        any |= mask[j];
+    return any != 0;
+}
+
+// Lanes that are neither infinite nor NaN (x - x is 0 exactly for those).
+template <typename V> inline __attribute__((always_inline)) auto FiniteLanes(const V& x) noexcept
+{
+    return (x - x) == V{};
+}
+
+} // namespace Vorelan

@@ -1,0 +1,265 @@
+#include "engine/filters/BiquadLanes.h"
+
+#include "engine/core/Phase.h"
+#include "engine/core/SimdLanes.h"
+#include "engine/core/SimdLevel.h"
+
+#include <cmath>
+#include <limits>
+
+namespace Vorelan {
+
+namespace {
+
+constexpr double kNoDesign = std::numeric_limits<double>::quiet_NaN();
+
+// SinEighthTurn and CosEighthTurn in lanes, the same operations in the same order.
+template <typename V>
+inline __attribute__((always_inline)) void SinCosEighthTurnLanes(const V& x, V& s, V& c) noexcept
+{
+    constexpr double s3 = -1.0 / 6.0, s5 = 1.0 / 120.0, s7 = -1.0 / 5040.0, s9 = 1.0 / 362880.0,
+                     s11 = -1.0 / 39916800.0, s13 = 1.0 / 6227020800.0,
+                     s15 = -1.0 / 1307674368000.0;
+    constexpr double c2 = -1.0 / 2.0, c4 = 1.0 / 24.0, c6 = -1.0 / 720.0, c8 = 1.0 / 40320.0,
+                     c10 = -1.0 / 3628800.0, c12 = 1.0 / 479001600.0, c14 = -1.0 / 87178291200.0,
+                     c16 = 1.0 / 20922789888000.0;
+    const V z = x * x;
+    const V ps = s3 + z * (s5 + z * (s7 + z * (s9 + z * (s11 + z * (s13 + z * s15)))));
+    s = x + x * (z * ps);
+    const V pc = c2 + z * (c4 + z * (c6 + z * (c8 + z * (c10 + z * (c12 + z * (c14 + z * c16))))));
+    c = 1.0 + z * pc;
+}
+
+// The lanes [offset, offset + W) of the block over frames.
+template <int W>
+inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, const double* c,
+                                                    const double* x, double* y, int frames) noexcept
+{
+    using V = typename SimdLanes<W>::V;
+    constexpr int kStride = BiquadLanes::kLanes;
+    V x1 = LoadLanes<V>(s.x1 + offset), x2 = LoadLanes<V>(s.x2 + offset);
+    V y1 = LoadLanes<V>(s.y1 + offset), y2 = LoadLanes<V>(s.y2 + offset);
+    V a0 = LoadLanes<V>(s.a0 + offset), a1 = LoadLanes<V>(s.a1 + offset);
+    V b1 = LoadLanes<V>(s.b1 + offset), b2 = LoadLanes<V>(s.b2 + offset);
+    V designW = LoadLanes<V>(s.designW + offset);
+    const V k = LoadLanes<V>(s.damping + offset);
+    const V a1Factor = LoadLanes<V>(s.a1Factor + offset);
+    const auto lowPass = LoadLanes<V>(s.lowPass + offset) == 1.0;
+    const auto squared = LoadLanes<V>(s.curve + offset) == 1.0;
+    const auto cubed = LoadLanes<V>(s.curve + offset) == 2.0;
+    const V scale = LoadLanes<V>(s.scale + offset), minimum = LoadLanes<V>(s.minimum + offset);
+    const V rateScale = LoadLanes<V>(s.rateScale + offset);
+    const auto rescaled = rateScale != 1.0;
+    // Curves and other rates are rare: their selects only where a lane has them.
+    const bool mapped = AnyLane(squared | cubed);
+    const bool moved = AnyLane(rescaled);
+    const V zero{};
+    const V one = zero + 1.0;
+    for (int i = 0; i < frames; ++i) {
+        // DesignFrequency: the cutoff held to [0, 1] (NaN 0), mapped, scaled, at least the
+        // minimum, then moved to the rate and held below 0.49.
+        V cv = LoadLanes<V>(c + i * kStride + offset);
+        cv = MinLanes(MaxLanes(cv, zero), one);
+        if (mapped) {
+            const V cc2 = cv * cv;
+            cv = SelectLanes(squared, cc2, SelectLanes(cubed, cc2 * cv, cv));
+        }
+        V wv = MaxLanes(cv * 0.5 * scale, minimum);
+        if (moved)
+            wv = SelectLanes(rescaled, MinLanes(wv * rateScale, zero + 0.49), wv);
+        const auto changed = wv != designW;
+        if (AnyLane(changed)) {
+            // SinCosQuarterCycle(w / 2): past an eighth of a turn from the complement.
+            const V t = wv * 0.5;
+            const auto upper = t > 0.125;
+            const V u = SelectLanes(upper, 0.25 - t, t);
+            const V r = kTwoPi * u;
+            V sinEighth, cosEighth;
+            SinCosEighthTurnLanes(r, sinEighth, cosEighth);
+            const V sn = SelectLanes(upper, cosEighth, sinEighth);
+            const V cs = SelectLanes(upper, sinEighth, cosEighth);
+            const V ss = sn * sn, cc = cs * cs, ksc = k * sn * cs;
+            // Low-pass: numerator sin^2, high-pass cos^2; the sums in each design's order.
+            const V p = SelectLanes(lowPass, ss, cc), q = SelectLanes(lowPass, cc, ss);
+            const V n = 1.0 / ((p + ksc) + q);
+            const V na0 = p * n;
+            const V na1 = a1Factor * na0;
+            const V nb1 = 2.0 * (ss - cc) * n;
+            const V nb2 = ((p - ksc) + q) * n;
+            if (AllLanes(changed)) { // a moving cutoff: every lane designed anew
+                a0 = na0;
+                a1 = na1;
+                b1 = nb1;
+                b2 = nb2;
+            } else {
+                a0 = SelectLanes(changed, na0, a0);
+                a1 = SelectLanes(changed, na1, a1);
+                b1 = SelectLanes(changed, nb1, b1);
+                b2 = SelectLanes(changed, nb2, b2);
+            }
+            designW = SelectLanes(changed, wv, designW);
+        }
+        V xv = LoadLanes<V>(x + i * kStride + offset);
+        xv = SelectLanes(FiniteLanes(xv), xv, zero);
+        V yv = a0 * xv + a1 * x1 + a0 * x2 - b1 * y1 - b2 * y2;
+        const auto bad = (yv - yv) != zero;
+        if (AnyLane(bad)) { // the lane's Reset: state and coefficients cleared, output 0
+            yv = SelectLanes(bad, zero, yv);
+            xv = SelectLanes(bad, zero, xv);
+            x1 = SelectLanes(bad, zero, x1);
+            y1 = SelectLanes(bad, zero, y1);
+            a0 = SelectLanes(bad, zero, a0);
+            a1 = SelectLanes(bad, zero, a1);
+            b1 = SelectLanes(bad, zero, b1);
+            b2 = SelectLanes(bad, zero, b2);
+            designW = SelectLanes(bad, zero + kNoDesign, designW);
+        }
+        x2 = x1;
+        x1 = xv;
+        y2 = y1;
+        y1 = yv;
+        StoreLanes(y + i * kStride + offset, yv);
+    }
+    StoreLanes(s.x1 + offset, x1);
+    StoreLanes(s.x2 + offset, x2);
+    StoreLanes(s.y1 + offset, y1);
+    StoreLanes(s.y2 + offset, y2);
+    StoreLanes(s.a0 + offset, a0);
+    StoreLanes(s.a1 + offset, a1);
+    StoreLanes(s.b1 + offset, b1);
+    StoreLanes(s.b2 + offset, b2);
+    StoreLanes(s.designW + offset, designW);
+}
+
+void RunBaselineLanes(BiquadLanes& s, const double* c, const double* x, double* y,
+                      int frames) noexcept
+{
+    RunLanes<2>(s, 0, c, x, y, frames);
+    if (s.Used() > 2)
+        RunLanes<2>(s, 2, c, x, y, frames);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2,fma"))) void
+RunAvx2Lanes(BiquadLanes& s, const double* c, const double* x, double* y, int frames) noexcept
+{
+    // Four lanes even where two are used: the same work, and GCC's own selects (blends) here.
+    RunLanes<4>(s, 0, c, x, y, frames);
+}
+#endif
+
+} // namespace
+
+template <typename Filter> int BiquadLanes::Gather(Filter& filter, double k, double res) noexcept
+{
+    const int lane = used++;
+    x1[lane] = filter.x1;
+    x2[lane] = filter.x2;
+    y1[lane] = filter.y1;
+    y2[lane] = filter.y2;
+    a0[lane] = filter.a0;
+    a1[lane] = filter.a1;
+    b1[lane] = filter.b1;
+    b2[lane] = filter.b2;
+    designW[lane] = filter.DesignedForResonance(res) ? filter.designW : kNoDesign;
+    curve[lane] = filter.cutoffCurve == 1 || filter.cutoffCurve == 2 ? filter.cutoffCurve : 0;
+    scale[lane] = filter.scale;
+    minimum[lane] = filter.minimum;
+    rateScale[lane] = filter.rateScale;
+    damping[lane] = k;
+    heldResonance[lane] = res;
+    return lane;
+}
+
+int BiquadLanes::Add(BiquadTweakedButterworthLP<double>& filter, double resonance) noexcept
+{
+    const double res = BiquadTweakedButterworthLP<double>::HeldResonance(resonance);
+    const double sqrt2 = std::sqrt(2.0);
+    const int lane = Gather(filter, sqrt2 - res * filter.resonanceFactor * sqrt2, res);
+    a1Factor[lane] = 2.0;
+    lowPass[lane] = 1.0;
+    lowPassFilter[lane] = &filter;
+    highPassFilter[lane] = nullptr;
+    return lane;
+}
+
+int BiquadLanes::Add(BiquadTweakedButterworthHP<double>& filter, double resonance) noexcept
+{
+    const double res = BiquadTweakedButterworthHP<double>::HeldResonance(resonance);
+    const double sqrt2 = std::sqrt(2.0);
+    const int lane = Gather(filter, sqrt2 - res * sqrt2, res);
+    a1Factor[lane] = -2.0;
+    lowPass[lane] = 0.0;
+    lowPassFilter[lane] = nullptr;
+    highPassFilter[lane] = &filter;
+    return lane;
+}
+
+void BiquadLanes::Run(const double* cutoff, const double* x, double* y, int frames) noexcept
+{
+    if (frames <= 0 || used == 0)
+        return;
+    // Lanes past the used ones step too: silent sections that hold their design.
+    for (int lane = used; lane < kLanes; ++lane) {
+        x1[lane] = x2[lane] = y1[lane] = y2[lane] = 0.0;
+        a0[lane] = a1[lane] = b1[lane] = b2[lane] = 0.0;
+        designW[lane] = 0.25;
+        damping[lane] = a1Factor[lane] = lowPass[lane] = curve[lane] = 0.0;
+        scale[lane] = 0.5;
+        minimum[lane] = 0.25;
+        rateScale[lane] = 1.0;
+    }
+    ran = true;
+#if defined(__x86_64__)
+    if (ActiveSimdLevel() == SimdLevel::kAvx2Fma) {
+        RunAvx2Lanes(*this, cutoff, x, y, frames);
+        return;
+    }
+#endif
+    RunBaselineLanes(*this, cutoff, x, y, frames);
+}
+
+void BiquadLanes::RunBaseline(const double* cutoff, const double* x, double* y, int frames) noexcept
+{
+    if (frames <= 0 || used == 0)
+        return;
+    ran = true;
+    RunBaselineLanes(*this, cutoff, x, y, frames);
+}
+
+template <typename Filter> void BiquadLanes::Scatter(Filter& filter, int lane) const noexcept
+{
+    filter.x = filter.x1 = x1[lane];
+    filter.x2 = x2[lane];
+    filter.y = filter.y1 = y1[lane];
+    filter.y2 = y2[lane];
+    filter.a0 = filter.a2 = a0[lane];
+    filter.a1 = a1[lane];
+    filter.b1 = b1[lane];
+    filter.b2 = b2[lane];
+    // Every lane that ran is either designed for its resonance or was reset.
+    filter.designValid = !std::isnan(designW[lane]);
+    if (filter.designValid) {
+        filter.designW = designW[lane];
+        filter.designResonance = heldResonance[lane];
+    }
+}
+
+void BiquadLanes::Finish() noexcept
+{
+    if (ran) {
+        for (int lane = 0; lane < used; ++lane) {
+            if (lowPassFilter[lane] != nullptr) {
+                Scatter(*lowPassFilter[lane], lane);
+                if (lowPassFilter[lane]->designValid)
+                    lowPassFilter[lane]->designFactor = lowPassFilter[lane]->resonanceFactor;
+            } else {
+                Scatter(*highPassFilter[lane], lane);
+            }
+        }
+    }
+    used = 0;
+    ran = false;
+}
+
+} // namespace Vorelan

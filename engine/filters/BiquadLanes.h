@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/filters/BiquadTweakedButterworthHP.h"
+#include "engine/filters/BiquadTweakedButterworthLP.h"
+
+namespace Vorelan {
+
+// Up to four tweaked Butterworth sections, low- and high-pass in any mix, run side by side in
+// vector lanes: each sample designs every section whose design frequency moved (a sine, a cosine
+// and a division in lanes) and steps all of them. Each lane gives what its filter's Process
+// would give for the same design frequencies and input: bit for bit on the baseline path (two
+// lanes at a time), within a few units in the last place where AVX2 with fused multiply-adds
+// runs four at a time.
+//
+// Use: Add each filter with the chunk's resonance (its lane is the order of adding), fill the
+// interleaved cutoffs and inputs (sample i of lane j at i * kLanes + j; unused lanes may hold
+// anything), Run, then Finish to write the state back into the filters.
+// Thread: audio, under the instance lock.
+class BiquadLanes {
+public:
+    static constexpr int kLanes = 4;
+
+    int Add(BiquadTweakedButterworthLP<double>& filter, double resonance) noexcept;
+    int Add(BiquadTweakedButterworthHP<double>& filter, double resonance) noexcept;
+    int Used() const noexcept { return used; }
+
+    // cutoff: the cutoffs Process would take (each lane's DesignFrequency of them is designed),
+    // x: inputs, y: outputs, all interleaved; frames in a row.
+    void Run(const double* cutoff, const double* x, double* y, int frames) noexcept;
+    // The same through the baseline kernel whatever the processor (for tests).
+    void RunBaseline(const double* cutoff, const double* x, double* y, int frames) noexcept;
+    void Finish() noexcept;
+
+    // Lane state, public for the kernels.
+    double x1[kLanes] = {}, x2[kLanes] = {}, y1[kLanes] = {}, y2[kLanes] = {};
+    double a0[kLanes] = {}, a1[kLanes] = {}, b1[kLanes] = {}, b2[kLanes] = {}; // a2 is a0
+    double designW[kLanes] = {};  // NaN: no coefficients for the held resonance yet
+    double damping[kLanes] = {};  // the design's k of the held resonance
+    double a1Factor[kLanes] = {}; // 2 for a low-pass, -2 for a high-pass
+    double lowPass[kLanes] = {};  // 1 for a low-pass, 0 for a high-pass
+    // The filters' DesignFrequency settings.
+    double curve[kLanes] = {}; // cutoff mapping 0, 1 or 2
+    double scale[kLanes] = {}, minimum[kLanes] = {}, rateScale[kLanes] = {};
+    bool ran = false; // Run took at least one frame
+
+private:
+    template <typename Filter> int Gather(Filter& filter, double k, double res) noexcept;
+    template <typename Filter> void Scatter(Filter& filter, int lane) const noexcept;
+
+    int used = 0;
+    BiquadTweakedButterworthLP<double>* lowPassFilter[kLanes] = {};
+    BiquadTweakedButterworthHP<double>* highPassFilter[kLanes] = {};
+    double heldResonance[kLanes] = {};
+};
+
+} // namespace Vorelan

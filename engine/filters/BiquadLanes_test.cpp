@@ -1,0 +1,195 @@
+#include "engine/filters/BiquadLanes.h"
+
+#include "engine/core/SimdLevel.h"
+#include "engine/filters/BiquadTweakedButterworthHP.h"
+#include "engine/filters/BiquadTweakedButterworthLP.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using Vorelan::BiquadLanes;
+using Vorelan::BiquadTweakedButterworthHP;
+using Vorelan::BiquadTweakedButterworthLP;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kFrames = 4096;
+constexpr int kPiece = 64; // as a voice hands its chunks over
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// One lane: its filter type, cutoff signal and what happens to it.
+struct Section {
+    bool lowPass;
+    double cutoff;     // centre, normalised
+    double lfoDepth;   // relative swing
+    double lfoHz;      // at 44.1 kHz
+    double resonance;  // first half
+    double resonance2; // second half
+    int curve;
+    double rate;
+    int blowUpAt; // frame of two huge inputs (a reset), -1 none
+};
+
+struct Case {
+    const char* name;
+    std::vector<Section> sections;
+};
+
+// Beyond 0..1 where the swing takes it, NaN at one frame.
+double Cutoff(const Section& s, int i)
+{
+    if (i == 300)
+        return std::numeric_limits<double>::quiet_NaN();
+    return s.cutoff * (1.0 + s.lfoDepth * std::sin(2.0 * kPi * s.lfoHz * i / 44100.0));
+}
+
+double Input(const Section& s, int i, int lane)
+{
+    if (s.blowUpAt >= 0 && (i == s.blowUpAt || i == s.blowUpAt + 1))
+        return 1e308;
+    if (i == 100 + lane)
+        return lane % 2 == 0 ? kInf : std::numeric_limits<double>::quiet_NaN();
+    return std::sin(0.031 * i * (lane + 1)) + 0.3 * std::sin(0.7 * i + lane);
+}
+
+// Both filter kinds behind one face, so a lane's reference is its own filter's Process.
+struct Reference {
+    BiquadTweakedButterworthLP<double> lp;
+    BiquadTweakedButterworthHP<double> hp;
+};
+
+void Configure(Reference& r, const Section& s)
+{
+    r.lp.cutoffCurve = r.hp.cutoffCurve = s.curve;
+    r.lp.SetSampleRate(s.rate);
+    r.hp.SetSampleRate(s.rate);
+    r.lp.Reset();
+    r.hp.Reset();
+}
+
+// Worst difference from the scalar filters, as a share of the references' peak; resets count.
+struct Outcome {
+    double worst = 0.0;
+    double peak = 0.0;
+    bool stateMatches = true;
+    int resets = 0;
+};
+
+Outcome RunCase(const Case& c, bool baseline)
+{
+    const int lanes = static_cast<int>(c.sections.size());
+    std::vector<Reference> reference(lanes), laned(lanes);
+    for (int j = 0; j < lanes; ++j) {
+        Configure(reference[j], c.sections[j]);
+        Configure(laned[j], c.sections[j]);
+    }
+    Outcome out;
+    BiquadLanes group;
+    for (int start = 0; start < kFrames; start += kPiece) {
+        double cut[BiquadLanes::kLanes * kPiece];
+        double x[BiquadLanes::kLanes * kPiece];
+        double y[BiquadLanes::kLanes * kPiece];
+        std::fill(std::begin(cut), std::end(cut), 0.25);
+        std::fill(std::begin(x), std::end(x), 0.0);
+        for (int j = 0; j < lanes; ++j) {
+            const Section& s = c.sections[j];
+            const double res = start < kFrames / 2 ? s.resonance : s.resonance2;
+            if (s.lowPass)
+                group.Add(laned[j].lp, res);
+            else
+                group.Add(laned[j].hp, res);
+            for (int i = 0; i < kPiece; ++i) {
+                cut[i * BiquadLanes::kLanes + j] = Cutoff(s, start + i);
+                x[i * BiquadLanes::kLanes + j] = Input(s, start + i, j);
+            }
+        }
+        if (baseline)
+            group.RunBaseline(cut, x, y, kPiece);
+        else
+            group.Run(cut, x, y, kPiece);
+        group.Finish();
+        for (int j = 0; j < lanes; ++j) {
+            const Section& s = c.sections[j];
+            const double res = start < kFrames / 2 ? s.resonance : s.resonance2;
+            for (int i = 0; i < kPiece; ++i) {
+                const double cutoff = Cutoff(s, start + i);
+                const double in = Input(s, start + i, j);
+                const double want = s.lowPass ? reference[j].lp.Process(in, cutoff, res)
+                                              : reference[j].hp.Process(in, cutoff, res);
+                const bool valid =
+                    s.lowPass ? reference[j].lp.designValid : reference[j].hp.designValid;
+                out.resets += valid ? 0 : 1;
+                out.peak = std::max(out.peak, std::abs(want));
+                out.worst = std::max(out.worst, std::abs(want - y[i * BiquadLanes::kLanes + j]));
+            }
+        }
+    }
+    for (int j = 0; j < lanes; ++j) {
+        const auto same = [](const auto& a, const auto& b) {
+            return a.x1 == b.x1 && a.x2 == b.x2 && a.y1 == b.y1 && a.y2 == b.y2 && a.a0 == b.a0 &&
+                   a.a1 == b.a1 && a.a2 == b.a2 && a.b1 == b.b1 && a.b2 == b.b2 &&
+                   a.designW == b.designW && a.designResonance == b.designResonance &&
+                   a.designValid == b.designValid;
+        };
+        out.stateMatches =
+            out.stateMatches && (c.sections[j].lowPass ? same(reference[j].lp, laned[j].lp)
+                                                       : same(reference[j].hp, laned[j].hp));
+    }
+    out.worst /= out.peak;
+    return out;
+}
+
+const std::vector<Case>& Cases()
+{
+    static const std::vector<Case> cases = {
+        {"four mixed sections under a fast LFO, resonance changed midway",
+         {{true, 0.6, 0.3, 15.0, 0.3, 0.6, 0, 44100.0, -1},
+          {false, 0.2, 0.5, 15.0, 0.3, 0.6, 0, 44100.0, -1},
+          {false, 0.45, 0.2, 3.0, 0.0, 0.0, 0, 44100.0, -1},
+          {true, 0.05, 0.9, 7.0, 0.99, 1.0, 0, 44100.0, -1}}},
+        {"three sections, held and clamped cutoffs, one lane unused",
+         {{true, 0.5, 0.0, 0.0, 0.2, 0.2, 0, 44100.0, -1},
+          {false, 0.9, 0.5, 11.0, 0.5, 0.5, 3, 44100.0, -1},
+          {true, 0.0, 0.0, 0.0, 0.0, 0.5, 0, 44100.0, -1}}},
+        {"cutoff curves and other rates",
+         {{true, 0.7, 0.3, 5.0, 0.4, 0.4, 2, 96000.0, -1},
+          {false, 0.3, 0.3, 5.0, 0.4, 0.4, 1, 22050.0, -1}}},
+        {"a section that overflows resets while the others run on",
+         {{false, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 44100.0, 1000},
+          {true, 0.6, 0.3, 15.0, 0.3, 0.3, 0, 44100.0, -1},
+          {false, 0.3, 0.3, 15.0, 0.3, 0.3, 0, 44100.0, -1},
+          {true, 0.2, 0.0, 0.0, 0.3, 0.3, 0, 44100.0, 2000}}},
+    };
+    return cases;
+}
+
+TEST(BiquadLanes, BaselineLanesGiveEachFiltersProcessBitForBit)
+{
+    for (const Case& c : Cases()) {
+        const Outcome o = RunCase(c, true);
+        EXPECT_EQ(o.worst, 0.0) << c.name;
+        EXPECT_TRUE(o.stateMatches) << c.name;
+    }
+    EXPECT_GT(RunCase(Cases()[3], true).resets, 0); // the overflow case does reset
+}
+
+TEST(BiquadLanes, ActiveLanesStayFarBelowMinus120DbOfTheScalarFilters)
+{
+    if (Vorelan::ActiveSimdLevel() == Vorelan::SimdLevel::kBaseline)
+        GTEST_SKIP() << "no AVX2 with FMA here: the baseline test covers the only path";
+    double worst = 0.0;
+    for (const Case& c : Cases()) {
+        const Outcome o = RunCase(c, false);
+        EXPECT_LT(o.worst, 1e-9) << c.name;
+        worst = std::max(worst, o.worst);
+    }
+    std::printf("worst AVX2 lane difference: %.1f dB of peak\n", 20.0 * std::log10(worst));
+}
+
+} // namespace

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/filters/VlFilterPaulKellett.h"
+
+namespace Vorelan {
+
+// Up to four resonant one-pole cascades at 44.1 kHz (low-, high- and band-pass in any mix) run
+// side by side in vector lanes: per sample each lane's coefficient and feedback (a division in
+// lanes) and its four stages. Each lane gives what its filter's Process would give for the same
+// cutoffs and input: bit for bit on the baseline path (two lanes at a time), within a few units
+// in the last place where AVX2 with fused multiply-adds runs four at a time. Filters at other
+// rates (a mapped coefficient) are not for the lanes: Accepts says so.
+//
+// Use: Add each filter with the chunk's resonance (its lane is the order of adding), fill the
+// interleaved cutoffs and inputs (sample i of lane j at i * kLanes + j; unused lanes may hold
+// anything finite), Run, then Finish to write the state back into the filters.
+// Thread: audio, under the instance lock.
+class CascadeLanes {
+public:
+    static constexpr int kLanes = 4;
+
+    static bool Accepts(const VlFilterPaulKellett& filter) noexcept
+    {
+        return filter.rateExponent == 1.0;
+    }
+
+    int Add(VlFilterPaulKellett& filter, double resonance) noexcept;
+    int Used() const noexcept { return used; }
+
+    // c: the cutoffs Process would take (mapped by each lane's curve), x: inputs, y: outputs,
+    // all interleaved; frames in a row.
+    void Run(const double* c, const double* x, double* y, int frames) noexcept;
+    // The same through the baseline kernel whatever the processor (for tests).
+    void RunBaseline(const double* c, const double* x, double* y, int frames) noexcept;
+    void Finish() noexcept;
+
+    // Lane state, public for the kernels.
+    double stage1[kLanes] = {}, stage2[kLanes] = {}, stage3[kLanes] = {}, stage4[kLanes] = {};
+    double offset[kLanes] = {};    // the filter's cutoff offset
+    double resonance[kLanes] = {}; // held to [0, 1]
+    double lowPass[kLanes] = {};   // 1 or 0 by the filter's mode
+    double highPass[kLanes] = {};
+    double bandPass[kLanes] = {};
+    double curve[kLanes] = {};        // the filter's cutoff mapping: 0, 1 or 2
+    double lastCutoff[kLanes] = {};   // the mapped cutoff of the last sample
+    double lastFeedback[kLanes] = {}; // its feedback
+
+private:
+    int used = 0;
+    bool ran = false; // Run took at least one frame
+    VlFilterPaulKellett* filters[kLanes] = {};
+};
+
+} // namespace Vorelan

@@ -1,0 +1,177 @@
+#include "engine/modulation/ModulatorLanes.h"
+
+#include "engine/core/Phase.h"
+#include "engine/core/SimdLanes.h"
+#include "engine/core/SimdLevel.h"
+#include "engine/core/SineCycles.h"
+
+namespace Vorelan {
+
+namespace {
+
+constexpr int kSineRun = 16; // as Modulator::NextValues: an exact sine every 16 samples
+
+// The sine LFOs of a call, one per lane; unused lanes run a silent sine.
+struct Group {
+    int used = 0;
+    Modulator* lfo[ModulatorLanes::kLanes] = {};
+    double* out[ModulatorLanes::kLanes] = {}; // rows of the current piece
+    double amplitude[ModulatorLanes::kLanes] = {}, sign[ModulatorLanes::kLanes] = {};
+    double step[ModulatorLanes::kLanes] = {};
+    double stepSin[ModulatorLanes::kLanes] = {}, stepCos[ModulatorLanes::kLanes] = {};
+    double zeroBelow[ModulatorLanes::kLanes] = {}; // 1: positive part only
+    double zeroAbove[ModulatorLanes::kLanes] = {}; // 1: negative part only
+    double mirror[ModulatorLanes::kLanes] = {};    // 1: absolute value
+    double last[ModulatorLanes::kLanes] = {}, at[ModulatorLanes::kLanes] = {};
+};
+
+// Lanes [first, first + W) over frames.
+template <int W>
+inline __attribute__((always_inline)) void RunLanes(Group& g, int first, int frames) noexcept
+{
+    using V = typename SimdLanes<W>::V;
+    const V zero{};
+    const V amplitude = LoadLanes<V>(g.amplitude + first), sign = LoadLanes<V>(g.sign + first);
+    const V step = LoadLanes<V>(g.step + first);
+    const V stepSin = LoadLanes<V>(g.stepSin + first), stepCos = LoadLanes<V>(g.stepCos + first);
+    const auto zeroBelow = LoadLanes<V>(g.zeroBelow + first) == 1.0;
+    const auto zeroAbove = LoadLanes<V>(g.zeroAbove + first) == 1.0;
+    const auto mirror = LoadLanes<V>(g.mirror + first) == 1.0;
+    V last = LoadLanes<V>(g.last + first);
+    V at = LoadLanes<V>(g.at + first);
+    for (int start = 0; start < frames; start += kSineRun) {
+        const int end = start + kSineRun < frames ? start + kSineRun : frames;
+        double phases[W], sines[W], cosines[W];
+        StoreLanes(phases, at);
+        for (int j = 0; j < W; ++j) {
+            sines[j] = SinCycles(phases[j]);
+            cosines[j] = SinCycles(phases[j] + 0.25);
+        }
+        V sine = LoadLanes<V>(sines), cosine = LoadLanes<V>(cosines);
+        for (int i = start; i < end; ++i) {
+            const V v = sine * amplitude * sign;
+            last = SelectLanes(FiniteLanes(v), v, zero);
+            const auto cut = (zeroBelow & (last < zero)) | (zeroAbove & (last > zero));
+            last = SelectLanes(cut, zero, SelectLanes(mirror & (last < zero), -last, last));
+            double values[W];
+            StoreLanes(values, last);
+            for (int j = 0; j < W; ++j)
+                g.out[first + j][i] = values[j];
+            // WrapPhase: inside (0, 1) as it is, one step past 1 less 1; anything else lane by
+            // lane through WrapPhase itself.
+            const V next = at + step;
+            const auto inside = (next > zero) & (next < 1.0);
+            const auto past = (next >= 1.0) & (next < 2.0);
+            at = SelectLanes(inside, next, next - 1.0);
+            if (!AllLanes(inside | past)) {
+                double wrapped[W];
+                StoreLanes(wrapped, next);
+                for (int j = 0; j < W; ++j)
+                    wrapped[j] = WrapPhase(wrapped[j]);
+                at = LoadLanes<V>(wrapped);
+            }
+            const V nextSine = sine * stepCos + cosine * stepSin;
+            cosine = cosine * stepCos - sine * stepSin;
+            sine = nextSine;
+        }
+    }
+    StoreLanes(g.last + first, last);
+    StoreLanes(g.at + first, at);
+}
+
+void RunBaseline(Group& g, int frames) noexcept
+{
+    RunLanes<2>(g, 0, frames);
+    if (g.used > 2)
+        RunLanes<2>(g, 2, frames);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2,fma"))) void RunAvx2(Group& g, int frames) noexcept
+{
+    RunLanes<4>(g, 0, frames);
+}
+#endif
+
+void Run(Modulator* const* lfos, double* const* out, int count, int frames, bool baseline) noexcept
+{
+    if (frames <= 0)
+        return;
+#if defined(__x86_64__)
+    const bool wide = ActiveSimdLevel() == SimdLevel::kAvx2Fma;
+#else
+    const bool wide = false;
+#endif
+    if (!baseline && !wide) {
+        // Two lanes cost more than they save here (a second pass, the stores per lane): each
+        // LFO runs on its own, with the same values.
+        for (int n = 0; n < count; ++n)
+            lfos[n]->NextValues(out[n], frames);
+        return;
+    }
+    Group g;
+    double* rows[ModulatorLanes::kLanes] = {};
+    for (int n = 0; n < count && n < ModulatorLanes::kLanes; ++n) {
+        Modulator& m = *lfos[n];
+        if (m.GetBypass() || m.ratio == 0.0 || m.depth == 0.0 || m.shape != 0) {
+            m.NextValues(out[n], frames);
+            continue;
+        }
+        const int j = g.used++;
+        g.lfo[j] = &m;
+        rows[j] = out[n];
+        g.amplitude[j] = m.depth;
+        g.sign[j] = m.scale;
+        g.step[j] = m.increment;
+        g.stepSin[j] = SinCycles(m.increment);
+        g.stepCos[j] = SinCycles(m.increment + 0.25);
+        g.zeroBelow[j] = m.polarity == Modulator::kPositivePart ? 1.0 : 0.0;
+        g.zeroAbove[j] = m.polarity == Modulator::kNegativePart ? 1.0 : 0.0;
+        g.mirror[j] = m.polarity == Modulator::kAbsolute ? 1.0 : 0.0;
+        g.last[j] = m.value;
+        g.at[j] = m.phase;
+    }
+    if (g.used == 0)
+        return;
+    // Pieces of whole runs, so that the unused lanes write into a scratch row of one piece and
+    // the exact sines fall where NextValues takes them.
+    constexpr int kPiece = 4 * kSineRun;
+    double scratch[kPiece];
+    for (int j = g.used; j < ModulatorLanes::kLanes; ++j) {
+        rows[j] = nullptr;
+        g.at[j] = 0.5; // a still sine: no step, amplitude 0
+        g.stepCos[j] = 1.0;
+    }
+    for (int start = 0; start < frames; start += kPiece) {
+        const int n = frames - start < kPiece ? frames - start : kPiece;
+        for (int j = 0; j < ModulatorLanes::kLanes; ++j)
+            g.out[j] = rows[j] != nullptr ? rows[j] + start : scratch;
+#if defined(__x86_64__)
+        if (!baseline) {
+            RunAvx2(g, n);
+            continue;
+        }
+#endif
+        RunBaseline(g, n);
+    }
+    for (int j = 0; j < g.used; ++j) {
+        g.lfo[j]->value = g.last[j];
+        g.lfo[j]->phase = g.at[j];
+    }
+}
+
+} // namespace
+
+void ModulatorLanes::NextValues(Modulator* const* lfos, double* const* out, int count,
+                                int frames) noexcept
+{
+    Run(lfos, out, count, frames, false);
+}
+
+void ModulatorLanes::NextValuesBaseline(Modulator* const* lfos, double* const* out, int count,
+                                        int frames) noexcept
+{
+    Run(lfos, out, count, frames, true);
+}
+
+} // namespace Vorelan

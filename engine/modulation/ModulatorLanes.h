@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/modulation/Modulator.h"
+
+namespace Vorelan {
+
+// Modulator::NextValues for several LFOs at once (a voice's oscillator LFOs): the running sines
+// side by side in vector lanes, each rotated by its own increment, with the exact sine at the
+// same samples as NextValues takes it. Per LFO the same phases and values as its own
+// NextValues: within a few units in the last place where AVX2 with FMA fuses the rotation. LFOs
+// that do not run a sine (bypassed, stopped, another shape) take their own NextValues, and so do
+// all of them without AVX2: two lanes cost more than they save.
+// Thread: audio, under the instance lock.
+class ModulatorLanes {
+public:
+    static constexpr int kLanes = 4;
+
+    // lfos[n].NextValues(out[n], frames) for n < count (count at most kLanes).
+    static void NextValues(Modulator* const* lfos, double* const* out, int count,
+                           int frames) noexcept;
+    // The same through a two-lane kernel whatever the processor, bit for bit with NextValues
+    // (for tests: the kernel's logic checked exactly).
+    static void NextValuesBaseline(Modulator* const* lfos, double* const* out, int count,
+                                   int frames) noexcept;
+};
+
+} // namespace Vorelan

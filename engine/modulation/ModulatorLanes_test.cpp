@@ -1,0 +1,99 @@
+#include "engine/modulation/ModulatorLanes.h"
+
+#include "engine/core/SimdLevel.h"
+#include "engine/modulation/Modulator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using Vorelan::Modulator;
+using Vorelan::ModulatorLanes;
+
+struct Setting {
+    double rate, signalType;
+    bool bypass;
+    int shape;
+    double scale;
+};
+
+// Groups of LFOs as a voice runs them: sines of every signal type, inverted, at the fastest
+// rate, next to LFOs that take their own path (stopped, bypassed, holding a shape).
+const std::vector<std::vector<Setting>>& Groups()
+{
+    static const std::vector<std::vector<Setting>> groups = {
+        {{1.0, 0.0, false, 0, 1.0}, {0.37, 0.25, false, 0, -1.0}, {0.05, 0.5, false, 0, 1.0}},
+        {{1.0, 0.75, false, 0, 1.0}, {0.0, 0.0, false, 0, 1.0}, {0.6, 1.0, false, 0, 1.0}},
+        {{0.5, 0.0, true, 0, 1.0}, {0.5, 0.0, false, 1, 1.0}, {0.9, 0.0, false, 0, 1.0}},
+        {{0.2, 0.25, false, 0, 1.0}},
+    };
+    return groups;
+}
+
+// Largest difference of the lanes from each LFO's own NextValues over calls of uneven length
+// (runs of 16 restart at each call); -1 when a phase differs.
+double Compare(const std::vector<Setting>& group, bool baseline)
+{
+    const int count = static_cast<int>(group.size());
+    std::vector<Modulator> own(count), laned(count);
+    for (int n = 0; n < count; ++n) {
+        for (Modulator* lfo : {&own[n], &laned[n]}) {
+            lfo->SetSampleRate(44100.0);
+            lfo->SetRate(group[n].rate);
+            lfo->SetSignalType(group[n].signalType);
+            lfo->SetBypass(group[n].bypass);
+            lfo->depth = 0.8;
+            lfo->scale = group[n].scale;
+            lfo->phase = 0.3 + 0.2 * n;
+            lfo->NextValue(); // a last value for a held shape
+            lfo->shape = group[n].shape;
+        }
+    }
+    double worst = 0.0;
+    const int lengths[] = {64, 17, 1, 100, 63, 200, 16};
+    for (int round = 0; round < 40; ++round) {
+        const int frames = lengths[round % 7];
+        std::vector<std::vector<double>> want(count, std::vector<double>(frames));
+        std::vector<std::vector<double>> got(count, std::vector<double>(frames));
+        Modulator* lfos[ModulatorLanes::kLanes] = {};
+        double* rows[ModulatorLanes::kLanes] = {};
+        for (int n = 0; n < count; ++n) {
+            own[n].NextValues(want[n].data(), frames);
+            lfos[n] = &laned[n];
+            rows[n] = got[n].data();
+        }
+        (baseline ? ModulatorLanes::NextValuesBaseline : ModulatorLanes::NextValues)(lfos, rows,
+                                                                                     count, frames);
+        for (int n = 0; n < count; ++n) {
+            if (own[n].phase != laned[n].phase)
+                return -1.0;
+            worst = std::max(worst, std::abs(own[n].value - laned[n].value));
+            for (int i = 0; i < frames; ++i)
+                worst = std::max(worst, std::abs(want[n][i] - got[n][i]));
+        }
+    }
+    return worst;
+}
+
+TEST(ModulatorLanes, BaselineGivesEachLfosOwnRunBitForBit)
+{
+    for (const auto& group : Groups())
+        EXPECT_EQ(Compare(group, true), 0.0) << group.size() << " LFOs";
+}
+
+TEST(ModulatorLanes, ActivePathKeepsThePhasesAndTheValuesWithin1e14)
+{
+    if (Vorelan::ActiveSimdLevel() == Vorelan::SimdLevel::kBaseline)
+        GTEST_SKIP() << "no AVX2 with FMA here: the baseline test covers the only path";
+    for (const auto& group : Groups()) {
+        const double worst = Compare(group, false);
+        EXPECT_GE(worst, 0.0) << "a phase moved";
+        EXPECT_LT(worst, 1e-14);
+    }
+}
+
+} // namespace

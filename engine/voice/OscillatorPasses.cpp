@@ -1,0 +1,169 @@
+#include "engine/voice/OscillatorPasses.h"
+
+#include "engine/core/ArcTangentLanes.h"
+#include "engine/core/SimdLanes.h"
+#include "engine/core/SimdLevel.h"
+
+namespace Vorelan {
+
+namespace {
+
+// Frames [i, i + W) of FeedOscillatorFilter.
+template <int W>
+inline __attribute__((always_inline)) void
+FeedLanes(const FilterFeed& feed, const double* lfo, const double* sats, const double* envelopeG,
+          double* samples, double* cutoffs, int i) noexcept
+{
+    using V = typename SimdLanes<W>::V;
+    constexpr double kMinimumDrive = 0.1287001287001287;     // 1 / 7.77
+    constexpr double kInverseQuarterPi = 1.2732395447351628; // 1 / atan(1) = 4 / pi
+    const V zero{};
+    const V one = zero + 1.0;
+    const V x = LoadLanes<V>(samples + i);
+    const V drive = LoadLanes<V>(sats + i);
+    const V l = LoadLanes<V>(lfo + i);
+    // OscillatorSoftClip where the drive is above 0.
+    V arc;
+    ArcTangentLanes(x, arc);
+    const V d = MaxLanes(drive, zero + kMinimumDrive);
+    const V y = arc * kInverseQuarterPi * d * 7.77;
+    // Held to [-1, 1], NaN as 0.
+    const V held = SelectLanes(y == y, MaxLanes(MinLanes(y, one), zero - 1.0), zero);
+    const V saturated = SelectLanes(drive > zero, held, x);
+    // std::clamp(v, 0, 1), then non-finite as 0: below 0 and NaN give 0, infinity 1.
+    const V v = feed.cutoff * LoadLanes<V>(envelopeG + i) * (1.0 + l * feed.lfoToFilter);
+    StoreLanes(cutoffs + i, SelectLanes((v < zero) | (v != v), zero, MinLanes(v, one)));
+    StoreLanes(samples + i, saturated * (1.0 + l * feed.lfoToVolume));
+}
+
+// Frames [i, i + W) of AddVolumeAndPan.
+template <int W>
+inline __attribute__((always_inline)) void
+VolumePanLanes(const double* volumes, const double* pans, const double* ramps, double* samples,
+               double* rightSums, double* leftSums, int i) noexcept
+{
+    using V = typename SimdLanes<W>::V;
+    const V y = LoadLanes<V>(samples + i);
+    const V ramp = ramps != nullptr ? LoadLanes<V>(ramps + i) : V{} + 1.0;
+    const V s = y * LoadLanes<V>(volumes + i) * ramp;
+    StoreLanes(samples + i, s);
+    const V pan = LoadLanes<V>(pans + i);
+    const auto low = pan < 0.5;
+    const V right = SelectLanes(low, 2.0 * pan * s, s);
+    const V left = SelectLanes(low, s, (1.0 - 2.0 * (pan - 0.5)) * s);
+    StoreLanes(rightSums + i, LoadLanes<V>(rightSums + i) + right);
+    StoreLanes(leftSums + i, LoadLanes<V>(leftSums + i) + left);
+}
+
+// The narrowest form for a frame left over: two lanes over a padded copy.
+inline __attribute__((always_inline)) void FeedOne(const FilterFeed& feed, const double* lfo,
+                                                   const double* sats, const double* envelopeG,
+                                                   double* samples, double* cutoffs, int i) noexcept
+{
+    double l[2] = {lfo[i], 0.0}, d[2] = {sats[i], 0.0}, g[2] = {envelopeG[i], 0.0};
+    double x[2] = {samples[i], 0.0}, c[2] = {};
+    FeedLanes<2>(feed, l, d, g, x, c, 0);
+    samples[i] = x[0];
+    cutoffs[i] = c[0];
+}
+
+inline __attribute__((always_inline)) void VolumePanOne(const double* volumes, const double* pans,
+                                                        const double* ramps, double* samples,
+                                                        double* rightSums, double* leftSums,
+                                                        int i) noexcept
+{
+    double v[2] = {volumes[i], 0.0}, p[2] = {pans[i], 0.0};
+    double r[2] = {ramps != nullptr ? ramps[i] : 1.0, 0.0};
+    double x[2] = {samples[i], 0.0}, right[2] = {rightSums[i], 0.0}, left[2] = {leftSums[i], 0.0};
+    VolumePanLanes<2>(v, p, r, x, right, left, 0);
+    samples[i] = x[0];
+    rightSums[i] = right[0];
+    leftSums[i] = left[0];
+}
+
+template <int W>
+inline __attribute__((always_inline)) void
+FeedFrames(const FilterFeed& feed, const double* lfo, const double* sats, const double* envelopeG,
+           double* samples, double* cutoffs, int frames) noexcept
+{
+    // Whole vectors of W frames, then the rest one frame at a time. No lambdas here: their
+    // bodies would be functions of their own, compiled without the caller's AVX2.
+    int i = 0;
+    for (; i + W <= frames; i += W)
+        FeedLanes<W>(feed, lfo, sats, envelopeG, samples, cutoffs, i);
+    for (; i < frames; ++i)
+        FeedOne(feed, lfo, sats, envelopeG, samples, cutoffs, i);
+}
+
+template <int W>
+inline __attribute__((always_inline)) void
+VolumePanFrames(const double* volumes, const double* pans, const double* ramps, double* samples,
+                double* rightSums, double* leftSums, int frames) noexcept
+{
+    int i = 0;
+    for (; i + W <= frames; i += W)
+        VolumePanLanes<W>(volumes, pans, ramps, samples, rightSums, leftSums, i);
+    for (; i < frames; ++i)
+        VolumePanOne(volumes, pans, ramps, samples, rightSums, leftSums, i);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2,fma"))) void FeedAvx2(const FilterFeed& feed, const double* lfo,
+                                                  const double* sats, const double* envelopeG,
+                                                  double* samples, double* cutoffs,
+                                                  int frames) noexcept
+{
+    FeedFrames<4>(feed, lfo, sats, envelopeG, samples, cutoffs, frames);
+}
+
+__attribute__((target("avx2,fma"))) void VolumePanAvx2(const double* volumes, const double* pans,
+                                                       const double* ramps, double* samples,
+                                                       double* rightSums, double* leftSums,
+                                                       int frames) noexcept
+{
+    VolumePanFrames<4>(volumes, pans, ramps, samples, rightSums, leftSums, frames);
+}
+#endif
+
+} // namespace
+
+void FeedOscillatorFilter(const FilterFeed& feed, const double* lfo, const double* sats,
+                          const double* envelopeG, double* samples, double* cutoffs,
+                          int frames) noexcept
+{
+#if defined(__x86_64__)
+    if (ActiveSimdLevel() == SimdLevel::kAvx2Fma) {
+        FeedAvx2(feed, lfo, sats, envelopeG, samples, cutoffs, frames);
+        return;
+    }
+#endif
+    FeedFrames<2>(feed, lfo, sats, envelopeG, samples, cutoffs, frames);
+}
+
+void AddVolumeAndPan(const double* volumes, const double* pans, const double* ramps,
+                     double* samples, double* rightSums, double* leftSums, int frames) noexcept
+{
+#if defined(__x86_64__)
+    if (ActiveSimdLevel() == SimdLevel::kAvx2Fma) {
+        VolumePanAvx2(volumes, pans, ramps, samples, rightSums, leftSums, frames);
+        return;
+    }
+#endif
+    VolumePanFrames<2>(volumes, pans, ramps, samples, rightSums, leftSums, frames);
+}
+
+void FeedOscillatorFilterBaseline(const FilterFeed& feed, const double* lfo, const double* sats,
+                                  const double* envelopeG, double* samples, double* cutoffs,
+                                  int frames) noexcept
+{
+    FeedFrames<2>(feed, lfo, sats, envelopeG, samples, cutoffs, frames);
+}
+
+void AddVolumeAndPanBaseline(const double* volumes, const double* pans, const double* ramps,
+                             double* samples, double* rightSums, double* leftSums,
+                             int frames) noexcept
+{
+    VolumePanFrames<2>(volumes, pans, ramps, samples, rightSums, leftSums, frames);
+}
+
+} // namespace Vorelan

@@ -1,0 +1,39 @@
+#pragma once
+
+namespace Vorelan {
+
+// The element-wise passes of one oscillator over a chunk of the voice mix, run over the frames
+// in vector lanes (two on the baseline path, four where AVX2 with FMA is chosen at run time).
+// Frame by frame they give what the scalar forms written beside each give: bit for bit on the
+// baseline path, within a few units in the last place on the AVX2 path.
+// Thread: audio, under the instance lock.
+
+// What an oscillator's filter reads, from the program block, constant over a chunk.
+struct FilterFeed {
+    double cutoff = 0.0;      // filter cutoff, 0..1
+    double lfoToFilter = 0.0; // LFO depth on the cutoff
+    double lfoToVolume = 0.0; // LFO depth on the level
+};
+
+// Per frame i: x = samples[i], saturated by OscillatorSoftClip(x, sats[i]) where sats[i] > 0;
+// cutoffs[i] = clamp(cutoff * envelopeG[i] * (1 + lfo[i] * lfoToFilter), 0, 1), non-finite as
+// 0; samples[i] = x * (1 + lfo[i] * lfoToVolume), the filter's input.
+void FeedOscillatorFilter(const FilterFeed& feed, const double* lfo, const double* sats,
+                          const double* envelopeG, double* samples, double* cutoffs,
+                          int frames) noexcept;
+
+// Per frame i: s = samples[i] * volumes[i] * ramp (ramps[i], or 1 when ramps is null) into
+// samples[i]; below the middle pan p the right side takes 2 p s and the left s, from it the right
+// s and the left (1 - 2 (p - 0.5)) s, added into rightSums[i] and leftSums[i].
+void AddVolumeAndPan(const double* volumes, const double* pans, const double* ramps,
+                     double* samples, double* rightSums, double* leftSums, int frames) noexcept;
+
+// The same through the baseline kernels whatever the processor (for tests).
+void FeedOscillatorFilterBaseline(const FilterFeed& feed, const double* lfo, const double* sats,
+                                  const double* envelopeG, double* samples, double* cutoffs,
+                                  int frames) noexcept;
+void AddVolumeAndPanBaseline(const double* volumes, const double* pans, const double* ramps,
+                             double* samples, double* rightSums, double* leftSums,
+                             int frames) noexcept;
+
+} // namespace Vorelan

@@ -1,0 +1,137 @@
+#include "engine/voice/OscillatorPasses.h"
+
+#include "engine/core/SimdLevel.h"
+#include "engine/voice/OscillatorSoftClip.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using Vorelan::FilterFeed;
+
+constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr int kFrames = 63; // odd: whole vectors and frames left over
+
+// The frame-by-frame forms the passes stand for.
+void FeedOneByOne(const FilterFeed& f, const double* lfo, const double* sats, const double* g,
+                  double* samples, double* cutoffs, int frames)
+{
+    for (int i = 0; i < frames; ++i) {
+        double x = samples[i];
+        if (sats[i] > 0.0)
+            x = Vorelan::OscillatorSoftClip(x, sats[i]);
+        const double c = std::clamp(f.cutoff * g[i] * (1.0 + lfo[i] * f.lfoToFilter), 0.0, 1.0);
+        cutoffs[i] = std::isfinite(c) ? c : 0.0;
+        samples[i] = x * (1.0 + lfo[i] * f.lfoToVolume);
+    }
+}
+
+void VolumePanOneByOne(const double* volumes, const double* pans, const double* ramps,
+                       double* samples, double* right, double* left, int frames)
+{
+    for (int i = 0; i < frames; ++i) {
+        const double s = samples[i] * volumes[i] * (ramps != nullptr ? ramps[i] : 1.0);
+        samples[i] = s;
+        if (pans[i] < 0.5) {
+            right[i] += 2.0 * pans[i] * s;
+            left[i] += s;
+        } else {
+            right[i] += s;
+            left[i] += (1.0 - 2.0 * (pans[i] - 0.5)) * s;
+        }
+    }
+}
+
+// Signals that pass every fold of the arc tangent, the clamps and the pan law, with non-finite
+// values among them.
+struct Signals {
+    std::vector<double> samples, sats, lfo, g, volumes, pans, ramps;
+};
+
+Signals MakeSignals(int seed)
+{
+    Signals s;
+    const double specials[] = {
+        0.0,     -0.0, 1.0,   -1.0, 0.66, 0.6600000001, 2.41421356237309504880, -2.5, 1e300,
+        -1e-300, kInf, -kInf, kNan, 0.5,  0.4999999};
+    for (int i = 0; i < kFrames; ++i) {
+        const double t = 0.37 * (i + 1) * (seed + 1);
+        s.samples.push_back(i < 15 ? specials[i] : 4.0 * std::sin(t));
+        s.sats.push_back(
+            (i + seed) % 5 == 0 ? 0.0 : (i % 7 == 0 ? -0.2 : 0.05 + 0.3 * std::abs(std::cos(t))));
+        s.lfo.push_back(std::sin(1.3 * t));
+        s.g.push_back(i == 20 ? kNan : (i == 21 ? kInf : 0.5 + std::cos(t)));
+        s.volumes.push_back(0.8 + 0.1 * std::sin(t));
+        s.pans.push_back(i < 15 ? specials[14 - i] : 0.5 + 0.7 * std::sin(0.9 * t));
+        s.ramps.push_back(std::min(1.0, i / 16.0));
+    }
+    return s;
+}
+
+struct Outcome {
+    // Largest difference from the frame-by-frame forms, relative above 1; infinite where only
+    // one side is NaN.
+    double worst = 0.0;
+};
+
+Outcome Compare(bool baseline)
+{
+    Outcome out;
+    const auto differ = [&](double a, double b) {
+        if (std::isnan(a) != std::isnan(b))
+            out.worst = kInf;
+        else if (!std::isnan(a) && a != b)
+            out.worst = std::max(out.worst, std::abs(a - b) / std::max(1.0, std::abs(a)));
+    };
+    for (int seed = 0; seed < 4; ++seed) {
+        const FilterFeed feeds[] = {{0.6, 0.3, 0.2}, {1.5, -2.0, 0.0}, {0.0, 0.0, -1.0}};
+        for (const FilterFeed& feed : feeds) {
+            Signals a = MakeSignals(seed), b = MakeSignals(seed);
+            std::vector<double> ca(kFrames), cb(kFrames);
+            FeedOneByOne(feed, a.lfo.data(), a.sats.data(), a.g.data(), a.samples.data(), ca.data(),
+                         kFrames);
+            (baseline ? Vorelan::FeedOscillatorFilterBaseline : Vorelan::FeedOscillatorFilter)(
+                feed, b.lfo.data(), b.sats.data(), b.g.data(), b.samples.data(), cb.data(),
+                kFrames);
+            for (int i = 0; i < kFrames; ++i) {
+                differ(a.samples[i], b.samples[i]);
+                differ(ca[i], cb[i]);
+            }
+        }
+        for (bool ramped : {true, false}) {
+            Signals a = MakeSignals(seed), b = MakeSignals(seed);
+            std::vector<double> ra(kFrames, 0.25), la(kFrames, -0.5), rb = ra, lb = la;
+            VolumePanOneByOne(a.volumes.data(), a.pans.data(), ramped ? a.ramps.data() : nullptr,
+                              a.samples.data(), ra.data(), la.data(), kFrames);
+            (baseline ? Vorelan::AddVolumeAndPanBaseline : Vorelan::AddVolumeAndPan)(
+                b.volumes.data(), b.pans.data(), ramped ? b.ramps.data() : nullptr,
+                b.samples.data(), rb.data(), lb.data(), kFrames);
+            for (int i = 0; i < kFrames; ++i) {
+                differ(a.samples[i], b.samples[i]);
+                differ(ra[i], rb[i]);
+                differ(la[i], lb[i]);
+            }
+        }
+    }
+    return out;
+}
+
+TEST(OscillatorPasses, BaselineGivesTheFrameByFrameFormsBitForBit)
+{
+    EXPECT_EQ(Compare(true).worst, 0.0);
+}
+
+TEST(OscillatorPasses, ActivePathStaysWithinAFewUnitsInTheLastPlace)
+{
+    if (Vorelan::ActiveSimdLevel() == Vorelan::SimdLevel::kBaseline)
+        GTEST_SKIP() << "no AVX2 with FMA here: the baseline test covers the only path";
+    EXPECT_LT(Compare(false).worst, 1e-14);
+}
+
+} // namespace
