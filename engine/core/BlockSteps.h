@@ -3,9 +3,7 @@
 #include "engine/core/AudioProcessingUnit.h"
 #include "engine/core/OnePoleSmoother.h"
 #include "engine/core/StereoBuffer.h"
-
-#include <cstdint>
-#include <cstring>
+#include "platform/dsp/SilentSamples.h"
 
 namespace Vorelan {
 
@@ -14,18 +12,7 @@ namespace Vorelan {
 // (smoothers, phases, crossfades, positions), exactly as its full process would. A smoother at
 // its fixed point stays there, so a loop may hold its value instead of stepping it.
 
-// True when every sample is +0 or -0: the bit patterns without their sign bits ORed together,
-// a loop the compiler vectorises.
-inline bool IsSilent(const double* x, int frames) noexcept
-{
-    uint64_t bits = 0;
-    for (int i = 0; i < frames; ++i) {
-        uint64_t b;
-        std::memcpy(&b, &x[i], sizeof b);
-        bits |= b << 1;
-    }
-    return bits == 0;
-}
+using Dsp::IsSilent;
 
 inline bool IsSilent(const StereoBuffer& block, int frames) noexcept
 {

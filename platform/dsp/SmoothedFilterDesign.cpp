@@ -1,5 +1,7 @@
 #include "platform/dsp/SmoothedFilterDesign.h"
 
+#include "platform/dsp/SilentSamples.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -133,23 +135,6 @@ void SmoothedFilterDesign::ProcessFrame(double* const* channels, int index) noex
         channels[c][index] = x;
     }
 }
-
-namespace {
-
-// True when every sample is +0 or -0: the bit patterns without their sign bits ORed together,
-// a loop the compiler vectorises.
-bool IsSilent(const double* x, int frames) noexcept
-{
-    uint64_t bits = 0;
-    for (int i = 0; i < frames; ++i) {
-        uint64_t b;
-        std::memcpy(&b, &x[i], sizeof b);
-        bits |= b << 1;
-    }
-    return bits == 0;
-}
-
-} // namespace
 
 namespace {
 
