@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <unistd.h>
 
 using namespace graphics_test;
 
@@ -377,7 +379,9 @@ namespace {
 // a stand-in opener on PATH writes back what it received.
 TEST(IGraphicsLinks, AddressReachesTheOpenerAsOneArgument)
 {
-    const auto folder = std::filesystem::temp_directory_path() / "groxwenlo-opener";
+    // A folder of this process's own: test runs side by side must not share the opener's answer.
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("groxwenlo-opener-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const auto received = folder / "received.txt";
     std::filesystem::remove(received);
