@@ -13,10 +13,13 @@ namespace Vorelan {
 // into an AVX2 function, picked at run time). Element-wise operators (+ - * / and comparisons)
 // come with the types; the helpers here load, store, select and reduce.
 // Helpers take vectors by reference and are always inlined: they never pass a vector across a
-// call, so the calling-convention note GCC gives for four-double vectors outside an AVX function
-// (-Wpsabi) does not apply. It is silenced for the rest of the including file (GCC gives it where
-// templates are instantiated, at the file's end): include this header only in kernel sources.
-#if defined(__GNUC__) && !defined(__clang__)
+// call, so the calling-convention note GCC and Clang give for four-double vectors outside an AVX
+// function (-Wpsabi) does not apply. It is silenced for the rest of the including file (GCC
+// gives it where templates are instantiated, at the file's end): include this header only in
+// kernel sources.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wpsabi"
+#elif defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 template <int W> struct SimdLanes;
