@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/ArcTangent.h"
 #include "engine/core/SimdLanes.h"
 
 namespace Vorelan {
@@ -10,22 +11,13 @@ namespace Vorelan {
 template <typename V>
 inline __attribute__((always_inline)) void ArcTangentLanes(const V& x, V& result) noexcept
 {
-    constexpr double kTan3PiOver8 = 2.41421356237309504880;
-    constexpr double kHalfPi = 1.57079632679489661923;
-    constexpr double kQuarterPi = 0.78539816339744830962;
-    constexpr double kHalfPiTail = 6.123233995736765886130e-17; // pi/2 - kHalfPi
-    constexpr double p0 = -8.750608600031904122785e-1, p1 = -1.615753718733365076637e1,
-                     p2 = -7.500855792314704667340e1, p3 = -1.228866684490136173410e2,
-                     p4 = -6.485021904942025371773e1;
-    constexpr double q1 = 2.485846490142306297962e1, q2 = 1.650270098316988542046e2,
-                     q3 = 4.328810604912902668951e2, q4 = 4.853903996359136964868e2,
-                     q5 = 1.945506571482613964425e2;
+    using namespace ArcTangentTerms;
     const V zero{};
     const V one = zero + 1.0;
     const auto negative = x < zero;
     const V a = SelectLanes(negative, -x, x);
     const auto far = a > kTan3PiOver8;
-    const auto middle = (a > 0.66) & ~far;
+    const auto middle = (a > kMiddleFold) & ~far;
     const V numerator = SelectLanes(far, zero - 1.0, SelectLanes(middle, a - 1.0, a));
     const V denominator = SelectLanes(far, a, SelectLanes(middle, a + 1.0, one));
     const V r = numerator / denominator;
