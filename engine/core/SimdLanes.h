@@ -91,12 +91,28 @@ inline __attribute__((always_inline)) V MinLanes(const V& a, const V& b) noexcep
     return SelectLanes(a < b, a, b);
 }
 
+// The two halves of a four-lane mask as two-lane masks: folded into one, a reduction takes one
+// movemask instead of a lane-by-lane loop.
+template <typename M> inline __attribute__((always_inline)) auto LowHalf(const M& mask) noexcept
+{
+    return __builtin_shufflevector(mask, mask, 0, 1);
+}
+
+template <typename M> inline __attribute__((always_inline)) auto HighHalf(const M& mask) noexcept
+{
+    return __builtin_shufflevector(mask, mask, 2, 3);
+}
+
 // True when every lane of a comparison's result is set.
 template <typename M> inline __attribute__((always_inline)) bool AllLanes(const M& mask) noexcept
 {
 #if defined(__SSE2__)
-    if constexpr (sizeof(M) == 16)
+    if constexpr (sizeof(M) == 16) {
         return _mm_movemask_pd(reinterpret_cast<__m128d>(mask)) == 3;
+    } else if constexpr (sizeof(M) == 32) {
+        const auto halves = LowHalf(mask) & HighHalf(mask);
+        return _mm_movemask_pd(reinterpret_cast<__m128d>(halves)) == 3;
+    }
 #endif
     constexpr int kLanes = sizeof(M) / sizeof(long long);
     long long all = -1;
@@ -109,8 +125,12 @@ template <typename M> inline __attribute__((always_inline)) bool AllLanes(const 
 template <typename M> inline __attribute__((always_inline)) bool AnyLane(const M& mask) noexcept
 {
 #if defined(__SSE2__)
-    if constexpr (sizeof(M) == 16)
+    if constexpr (sizeof(M) == 16) {
         return _mm_movemask_pd(reinterpret_cast<__m128d>(mask)) != 0;
+    } else if constexpr (sizeof(M) == 32) {
+        const auto halves = LowHalf(mask) | HighHalf(mask);
+        return _mm_movemask_pd(reinterpret_cast<__m128d>(halves)) != 0;
+    }
 #endif
     constexpr int kLanes = sizeof(M) / sizeof(long long);
     long long any = 0;
