@@ -15,76 +15,101 @@ namespace Vorelan {
 // moving by more than kBiquadRunMaxMove of its design frequency within a run (an envelope's
 // attack, a fast LFO), a design frequency at its lower or upper limit or off the parabola by
 // more than kBiquadRunMaxBend (a bend where the cutoff reaches 0 or 1). Elsewhere the output
-// stays about 130 dB or more below its peak from the exact design.
+// stays about 130 dB or more below its peak from the exact design. Runs start every kBiquadRun
+// frames; one that a reset (a non-finite output) cuts short goes on exactly.
+// BiquadLanes runs the same rule on up to four sections side by side in vector lanes.
 // Thread: audio, under the instance lock.
 constexpr int kBiquadRun = 16;
+constexpr int kBiquadRunMiddle = kBiquadRun / 2;
+constexpr int kBiquadRunLast = kBiquadRun - 1;
 constexpr double kBiquadRunMaxMove = 0.01; // of the design frequency
 constexpr double kBiquadRunMaxBend = 1e-7; // of the design frequency
+
+// Lagrange weights of the values at the first, middle and last samples of a run, for its
+// sample j.
+struct BiquadRunWeights {
+    double first[kBiquadRun], middle[kBiquadRun], last[kBiquadRun];
+    constexpr BiquadRunWeights() : first(), middle(), last()
+    {
+        for (int j = 0; j < kBiquadRun; ++j) {
+            const double t = j, m = kBiquadRunMiddle, e = kBiquadRunLast;
+            first[j] = (t - m) * (t - e) / (m * e);
+            middle[j] = t * (t - e) / (m * (m - e));
+            last[j] = t * (t - m) / (e * (e - m));
+        }
+    }
+};
+inline constexpr BiquadRunWeights kBiquadRunWeights;
+
+// The rule, written once for a filter alone (V double, the answers bool-like) and for sections
+// in vector lanes (V a vector, the answers lane masks); callers gather what it looks at.
+//
+// Sample j of the parabola through a run's first, middle and last values (exactly first at 0,
+// last at kBiquadRunLast): the coefficients between designs, the check of the frequencies.
+template <typename V>
+inline V BiquadRunBlend(int j, const V& first, const V& middle, const V& last) noexcept
+{
+    return kBiquadRunWeights.first[j] * first + kBiquadRunWeights.middle[j] * middle +
+           kBiquadRunWeights.last[j] * last;
+}
+
+// The run's design frequencies, lowest to highest, stay within reach of its first one, w0.
+template <typename V>
+inline auto BiquadRunWithinReach(const V& w0, const V& lowest, const V& highest) noexcept
+{
+    const V reach = kBiquadRunMaxMove * w0;
+    return (highest - w0 <= reach) & (w0 - lowest <= reach);
+}
+
+// A run of a section that holds coefficients for its resonance may be interpolated: its design
+// frequencies (the first w0, lowest, highest) move, within reach and inside the limits, and
+// keep to their parabola (BiquadRunBlend of w0, middle and last minus each frequency lies from
+// offLow to offHigh).
+template <typename V>
+inline auto BiquadRunInterpolates(const V& w0, const V& lowest, const V& highest, const V& offLow,
+                                  const V& offHigh, const V& minimum) noexcept
+{
+    const V bend = kBiquadRunMaxBend * w0;
+    return BiquadRunWithinReach(w0, lowest, highest) & (lowest > minimum) & (highest < 0.49) &
+           (lowest != highest) & (offHigh <= bend) & (offLow >= -bend);
+}
 
 template <typename Biquad>
 void ProcessBiquadAtControlRate(Biquad& filter, const double* input, const double* cutoff,
                                 double resonance, double* output, int frames) noexcept
 {
-    // Lagrange weights of the designs at samples 0, m = kBiquadRun / 2 and e = kBiquadRun - 1 of
-    // a run, for its sample j.
-    struct Weights {
-        double first[kBiquadRun], middle[kBiquadRun], last[kBiquadRun];
-        constexpr Weights() : first(), middle(), last()
-        {
-            for (int j = 0; j < kBiquadRun; ++j) {
-                const double t = j, m = kBiquadRun / 2.0, e = kBiquadRun - 1;
-                first[j] = (t - m) * (t - e) / (m * e);
-                middle[j] = t * (t - e) / (m * (m - e));
-                last[j] = t * (t - m) / (e * (e - m));
-            }
-        }
-    };
-    static constexpr Weights kWeights;
-
+    constexpr int kMiddle = kBiquadRunMiddle, kLast = kBiquadRunLast;
     const auto res = Biquad::HeldResonance(resonance);
-    int i = 0;
-    while (i < frames) {
-        const int exact = std::min(kBiquadRun, frames - i);
-        bool interpolate = frames - i >= kBiquadRun && filter.DesignedForResonance(res);
+    for (int i = 0; i < frames; i += kBiquadRun) {
+        const int n = std::min(kBiquadRun, frames - i);
+        bool interpolate = n == kBiquadRun && filter.DesignedForResonance(res);
         double w[kBiquadRun];
         if (interpolate) {
             // The three designs' frequencies first: most runs that cannot be interpolated show
             // it there.
-            constexpr int kMiddle = kBiquadRun / 2, kLast = kBiquadRun - 1;
             w[0] = filter.DesignFrequency(cutoff[i]);
             w[kMiddle] = filter.DesignFrequency(cutoff[i + kMiddle]);
             w[kLast] = filter.DesignFrequency(cutoff[i + kLast]);
-            const double reach = kBiquadRunMaxMove * w[0];
-            interpolate =
-                std::abs(w[kMiddle] - w[0]) <= reach && std::abs(w[kLast] - w[0]) <= reach;
+            interpolate = BiquadRunWithinReach(w[0], std::min(w[kMiddle], w[kLast]),
+                                               std::max(w[kMiddle], w[kLast]));
         }
         if (interpolate) {
-            for (int j = 1; j < kBiquadRun - 1; ++j)
-                if (j != kBiquadRun / 2)
+            double lowest = w[0], highest = w[0], offLow = 0.0, offHigh = 0.0;
+            for (int j = 1; j < kBiquadRun; ++j) {
+                if (j != kMiddle && j != kLast)
                     w[j] = filter.DesignFrequency(cutoff[i + j]);
-            const double limit = kBiquadRunMaxMove * w[0];
-            bool moves = false;
-            for (int j = 0; j < kBiquadRun; ++j) {
-                interpolate = interpolate && std::abs(w[j] - w[0]) <= limit &&
-                              w[j] > filter.minimum && w[j] < 0.49;
-                moves = moves || w[j] != w[0];
+                lowest = std::min(lowest, w[j]);
+                highest = std::max(highest, w[j]);
+                const double off = BiquadRunBlend(j, w[0], w[kMiddle], w[kLast]) - w[j];
+                offLow = std::min(offLow, off);
+                offHigh = std::max(offHigh, off);
             }
-            // A cutoff that holds keeps its coefficients, exactly as designed.
-            interpolate = interpolate && moves;
-            // The design frequency itself must follow the parabola through the three designs:
-            // a bend (a cutoff held at 0 or 1 from one sample on) is designed exactly.
-            const double bendLimit = kBiquadRunMaxBend * w[0];
-            for (int j = 0; j < kBiquadRun && interpolate; ++j) {
-                const double fitted = kWeights.first[j] * w[0] +
-                                      kWeights.middle[j] * w[kBiquadRun / 2] +
-                                      kWeights.last[j] * w[kBiquadRun - 1];
-                interpolate = std::abs(fitted - w[j]) <= bendLimit;
-            }
+            interpolate =
+                BiquadRunInterpolates(w[0], lowest, highest, offLow, offHigh, filter.minimum);
         }
         if (!interpolate) {
-            for (int j = 0; j < exact; ++j)
+            for (int j = 0; j < n; ++j)
                 output[i + j] = filter.Process(input[i + j], cutoff[i + j], resonance);
-            i += exact;
             continue;
         }
 
@@ -96,33 +121,31 @@ void ProcessBiquadAtControlRate(Biquad& filter, const double* input, const doubl
             return Coefficients{filter.a0, filter.a1, filter.a2, filter.b1, filter.b2};
         };
         const Coefficients c0 = designed(w[0]);
-        const Coefficients c1 = designed(w[kBiquadRun / 2]);
-        const Coefficients c2 = designed(w[kBiquadRun - 1]); // stays: Design knows it
+        const Coefficients c1 = designed(w[kMiddle]);
+        const Coefficients c2 = designed(w[kLast]); // stays: Design knows it
         const auto blend = [&](int j, double Coefficients::*field) {
-            return kWeights.first[j] * (c0.*field) + kWeights.middle[j] * (c1.*field) +
-                   kWeights.last[j] * (c2.*field);
+            return BiquadRunBlend(j, c0.*field, c1.*field, c2.*field);
         };
-        int j = 0;
-        for (; j < kBiquadRun; ++j) {
+        for (int j = 0; j < kBiquadRun; ++j) {
+            if (!interpolate) { // reset on a non-finite output: the rest of the run exactly
+                output[i + j] = filter.Process(input[i + j], cutoff[i + j], resonance);
+                continue;
+            }
             filter.a0 = blend(j, &Coefficients::a0);
             filter.a1 = blend(j, &Coefficients::a1);
             filter.a2 = blend(j, &Coefficients::a2);
             filter.b1 = blend(j, &Coefficients::b1);
             filter.b2 = blend(j, &Coefficients::b2);
             output[i + j] = filter.Step(input[i + j]);
-            if (!filter.DesignedForResonance(res)) { // reset on a non-finite output
-                ++j;
-                break;
-            }
+            interpolate = filter.DesignedForResonance(res);
         }
-        if (j == kBiquadRun) {
+        if (interpolate) { // the last sample's blend is c2 itself; its design stands
             filter.a0 = c2.a0;
             filter.a1 = c2.a1;
             filter.a2 = c2.a2;
             filter.b1 = c2.b1;
             filter.b2 = c2.b2;
         }
-        i += j;
     }
 }
 

@@ -3,7 +3,9 @@
 #include "engine/core/Phase.h"
 #include "engine/core/SimdLanes.h"
 #include "engine/core/SimdLevel.h"
+#include "engine/filters/BiquadControlRate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -30,13 +32,48 @@ inline __attribute__((always_inline)) void SinCosEighthTurnLanes(const V& x, V& 
     c = 1.0 + z * pc;
 }
 
-// The lanes [offset, offset + W) of the block over frames.
+template <typename V> struct LaneCoefficients {
+    V a0, a1, b1, b2;
+};
+
+// The lanes' designs for design frequencies w: each filter's Design, the same operations in the
+// same order.
+template <typename V, typename M>
+inline __attribute__((always_inline)) LaneCoefficients<V>
+DesignLanes(const V& w, const V& k, const M& lowPass, const V& a1Factor) noexcept
+{
+    // SinCosQuarterCycle(w / 2): past an eighth of a turn from the complement.
+    const V t = w * 0.5;
+    const auto upper = t > 0.125;
+    const V u = SelectLanes(upper, 0.25 - t, t);
+    const V r = kTwoPi * u;
+    V sinEighth, cosEighth;
+    SinCosEighthTurnLanes(r, sinEighth, cosEighth);
+    const V sn = SelectLanes(upper, cosEighth, sinEighth);
+    const V cs = SelectLanes(upper, sinEighth, cosEighth);
+    const V ss = sn * sn, cc = cs * cs, ksc = k * sn * cs;
+    // Low-pass: numerator sin^2, high-pass cos^2; the sums in each design's order.
+    const V p = SelectLanes(lowPass, ss, cc), q = SelectLanes(lowPass, cc, ss);
+    const V n = 1.0 / ((p + ksc) + q);
+    LaneCoefficients<V> c;
+    c.a0 = p * n;
+    c.a1 = a1Factor * c.a0;
+    c.b1 = 2.0 * (ss - cc) * n;
+    c.b2 = ((p - ksc) + q) * n;
+    return c;
+}
+
+// The lanes [offset, offset + W) of the block over frames, in runs of kBiquadRun frames: a run
+// whose lanes may all be interpolated (BiquadRunInterpolates) blends three designs, one where
+// none may designs every lane that moved every sample, one with both does both and picks.
 template <int W>
 inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, const double* c,
                                                     const double* x, double* y, int frames) noexcept
 {
     using V = typename SimdLanes<W>::V;
+    using M = decltype(V{} == V{}); // a comparison's lane mask
     constexpr int kStride = BiquadLanes::kLanes;
+    constexpr int kMiddle = kBiquadRunMiddle, kLast = kBiquadRunLast;
     V x1 = LoadLanes<V>(s.x1 + offset), x2 = LoadLanes<V>(s.x2 + offset);
     V y1 = LoadLanes<V>(s.y1 + offset), y2 = LoadLanes<V>(s.y2 + offset);
     V a0 = LoadLanes<V>(s.a0 + offset), a1 = LoadLanes<V>(s.a1 + offset);
@@ -50,15 +87,20 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
     const V scale = LoadLanes<V>(s.scale + offset), minimum = LoadLanes<V>(s.minimum + offset);
     const V rateScale = LoadLanes<V>(s.rateScale + offset);
     const auto rescaled = rateScale != 1.0;
+    // Lanes past the used ones (no a1 factor) run silent: whatever their coefficients, they count
+    // as interpolated so that they keep the others' runs off the mixed path.
+    const M spare = a1Factor == 0.0;
     // Curves and other rates are rare: their selects only where a lane has them.
     const bool mapped = AnyLane(squared | cubed);
     const bool moved = AnyLane(rescaled);
     const V zero{};
     const V one = zero + 1.0;
-    for (int i = 0; i < frames; ++i) {
-        // DesignFrequency: the cutoff held to [0, 1] (NaN 0), mapped, scaled, at least the
-        // minimum, then moved to the rate and held below 0.49.
-        V cv = LoadLanes<V>(c + i * kStride + offset);
+    const M none{};
+    // DesignFrequency: the cutoff held to [0, 1] (NaN 0), mapped, scaled, at least the minimum,
+    // then moved to the rate and held below 0.49.
+    const auto designFrequency = [&](const double* at) __attribute__((always_inline))
+    {
+        V cv = LoadLanes<V>(at + offset);
         cv = MinLanes(MaxLanes(cv, zero), one);
         if (mapped) {
             const V cc2 = cv * cv;
@@ -67,43 +109,34 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
         V wv = MaxLanes(cv * 0.5 * scale, minimum);
         if (moved)
             wv = SelectLanes(rescaled, MinLanes(wv * rateScale, zero + 0.49), wv);
-        const auto changed = wv != designW;
-        if (AnyLane(changed)) {
-            // SinCosQuarterCycle(w / 2): past an eighth of a turn from the complement.
-            const V t = wv * 0.5;
-            const auto upper = t > 0.125;
-            const V u = SelectLanes(upper, 0.25 - t, t);
-            const V r = kTwoPi * u;
-            V sinEighth, cosEighth;
-            SinCosEighthTurnLanes(r, sinEighth, cosEighth);
-            const V sn = SelectLanes(upper, cosEighth, sinEighth);
-            const V cs = SelectLanes(upper, sinEighth, cosEighth);
-            const V ss = sn * sn, cc = cs * cs, ksc = k * sn * cs;
-            // Low-pass: numerator sin^2, high-pass cos^2; the sums in each design's order.
-            const V p = SelectLanes(lowPass, ss, cc), q = SelectLanes(lowPass, cc, ss);
-            const V n = 1.0 / ((p + ksc) + q);
-            const V na0 = p * n;
-            const V na1 = a1Factor * na0;
-            const V nb1 = 2.0 * (ss - cc) * n;
-            const V nb2 = ((p - ksc) + q) * n;
-            if (AllLanes(changed)) { // a moving cutoff: every lane designed anew
-                a0 = na0;
-                a1 = na1;
-                b1 = nb1;
-                b2 = nb2;
-            } else {
-                a0 = SelectLanes(changed, na0, a0);
-                a1 = SelectLanes(changed, na1, a1);
-                b1 = SelectLanes(changed, nb1, b1);
-                b2 = SelectLanes(changed, nb2, b2);
-            }
-            designW = SelectLanes(changed, wv, designW);
+        return wv;
+    };
+    // The lanes' designs where changed is set, with their design frequencies.
+    const auto designWhere = [&](const M& changed, const V& wv) __attribute__((always_inline))
+    {
+        const LaneCoefficients<V> d = DesignLanes(wv, k, lowPass, a1Factor);
+        if (AllLanes(changed)) { // a moving cutoff: every lane designed anew
+            a0 = d.a0;
+            a1 = d.a1;
+            b1 = d.b1;
+            b2 = d.b2;
+        } else {
+            a0 = SelectLanes(changed, d.a0, a0);
+            a1 = SelectLanes(changed, d.a1, a1);
+            b1 = SelectLanes(changed, d.b1, b1);
+            b2 = SelectLanes(changed, d.b2, b2);
         }
+        designW = SelectLanes(changed, wv, designW);
+    };
+    // One sample with the coefficients as they are; a lane whose output is not finite takes its
+    // Reset (state and coefficients cleared, output 0). Returns the lanes reset.
+    const auto step = [&](int i) __attribute__((always_inline))
+    {
         V xv = LoadLanes<V>(x + i * kStride + offset);
         xv = SelectLanes(FiniteLanes(xv), xv, zero);
         V yv = a0 * xv + a1 * x1 + a0 * x2 - b1 * y1 - b2 * y2;
         const auto bad = (yv - yv) != zero;
-        if (AnyLane(bad)) { // the lane's Reset: state and coefficients cleared, output 0
+        if (AnyLane(bad)) {
             yv = SelectLanes(bad, zero, yv);
             xv = SelectLanes(bad, zero, xv);
             x1 = SelectLanes(bad, zero, x1);
@@ -119,6 +152,112 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
         y2 = y1;
         y1 = yv;
         StoreLanes(y + i * kStride + offset, yv);
+        return bad;
+    };
+    for (int i = 0; i < frames; i += kBiquadRun) {
+        const int n = std::min(kBiquadRun, frames - i);
+        V w[kBiquadRun];
+        M blended = none;
+        if (n == kBiquadRun) {
+            w[0] = designFrequency(c + i * kStride);
+            w[kMiddle] = designFrequency(c + (i + kMiddle) * kStride);
+            w[kLast] = designFrequency(c + (i + kLast) * kStride);
+            V lowest = w[0], highest = w[0], offLow = zero, offHigh = zero;
+#pragma GCC unroll 16
+            for (int j = 1; j < kBiquadRun; ++j) {
+                if (j != kMiddle && j != kLast)
+                    w[j] = designFrequency(c + (i + j) * kStride);
+                lowest = MinLanes(lowest, w[j]);
+                highest = MaxLanes(highest, w[j]);
+                const V off = BiquadRunBlend(j, w[0], w[kMiddle], w[kLast]) - w[j];
+                offLow = MinLanes(offLow, off);
+                offHigh = MaxLanes(offHigh, off);
+            }
+            // designW NaN: no coefficients for the resonance yet.
+            blended = ((designW == designW) &
+                       BiquadRunInterpolates(w[0], lowest, highest, offLow, offHigh, minimum)) |
+                      spare;
+        } else {
+            for (int j = 0; j < n; ++j)
+                w[j] = designFrequency(c + (i + j) * kStride);
+        }
+        if (!AnyLane(blended & ~spare)) { // every lane designed exactly where it moved
+            for (int j = 0; j < n; ++j) {
+                const auto changed = w[j] != designW;
+                if (AnyLane(changed))
+                    designWhere(changed, w[j]);
+                step(i + j);
+            }
+            continue;
+        }
+        const LaneCoefficients<V> c0 = DesignLanes(w[0], k, lowPass, a1Factor);
+        const LaneCoefficients<V> c1 = DesignLanes(w[kMiddle], k, lowPass, a1Factor);
+        const LaneCoefficients<V> c2 = DesignLanes(w[kLast], k, lowPass, a1Factor);
+        bool mixed = !AllLanes(blended);
+        if (!mixed) {
+            // Every lane blended: the outputs' finiteness checked once for the run, which is
+            // run again sample by sample from its start in the rare case one was not.
+            const V keptX1 = x1, keptX2 = x2, keptY1 = y1, keptY2 = y2;
+            V nonFinite = zero; // stays 0 while every output is finite
+            for (int j = 0; j < kBiquadRun; ++j) {
+                a0 = BiquadRunBlend(j, c0.a0, c1.a0, c2.a0);
+                a1 = BiquadRunBlend(j, c0.a1, c1.a1, c2.a1);
+                b1 = BiquadRunBlend(j, c0.b1, c1.b1, c2.b1);
+                b2 = BiquadRunBlend(j, c0.b2, c1.b2, c2.b2);
+                V xv = LoadLanes<V>(x + (i + j) * kStride + offset);
+                xv = SelectLanes(FiniteLanes(xv), xv, zero);
+                const V yv = a0 * xv + a1 * x1 + a0 * x2 - b1 * y1 - b2 * y2;
+                nonFinite += yv - yv;
+                x2 = x1;
+                x1 = xv;
+                y2 = y1;
+                y1 = yv;
+                StoreLanes(y + (i + j) * kStride + offset, yv);
+            }
+            if (!AnyLane(nonFinite != zero)) { // the last design stands
+                a0 = c2.a0;
+                a1 = c2.a1;
+                b1 = c2.b1;
+                b2 = c2.b2;
+                designW = w[kLast];
+                continue;
+            }
+            x1 = keptX1;
+            x2 = keptX2;
+            y1 = keptY1;
+            y2 = keptY2;
+        }
+        for (int j = 0; j < kBiquadRun; ++j) {
+            const V ba0 = BiquadRunBlend(j, c0.a0, c1.a0, c2.a0);
+            const V ba1 = BiquadRunBlend(j, c0.a1, c1.a1, c2.a1);
+            const V bb1 = BiquadRunBlend(j, c0.b1, c1.b1, c2.b1);
+            const V bb2 = BiquadRunBlend(j, c0.b2, c1.b2, c2.b2);
+            if (mixed) {
+                const auto changed = ~blended & (w[j] != designW);
+                if (AnyLane(changed))
+                    designWhere(changed, w[j]);
+                a0 = SelectLanes(blended, ba0, a0);
+                a1 = SelectLanes(blended, ba1, a1);
+                b1 = SelectLanes(blended, bb1, b1);
+                b2 = SelectLanes(blended, bb2, b2);
+            } else {
+                a0 = ba0;
+                a1 = ba1;
+                b1 = bb1;
+                b2 = bb2;
+            }
+            const auto bad = step(i + j);
+            if (AnyLane(bad)) { // reset lanes go on exactly
+                blended = blended & ~bad;
+                mixed = true;
+            }
+        }
+        // The blended lanes end on the last design itself, which stands.
+        a0 = SelectLanes(blended, c2.a0, a0);
+        a1 = SelectLanes(blended, c2.a1, a1);
+        b1 = SelectLanes(blended, c2.b1, b1);
+        b2 = SelectLanes(blended, c2.b2, b2);
+        designW = SelectLanes(blended, w[kLast], designW);
     }
     StoreLanes(s.x1 + offset, x1);
     StoreLanes(s.x2 + offset, x2);

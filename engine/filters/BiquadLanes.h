@@ -6,15 +6,18 @@
 namespace Vorelan {
 
 // Up to four tweaked Butterworth sections, low- and high-pass in any mix, run side by side in
-// vector lanes: each sample designs every section whose design frequency moved (a sine, a cosine
-// and a division in lanes) and steps all of them. Each lane gives what its filter's Process
-// would give for the same design frequencies and input: bit for bit on the baseline path (two
-// lanes at a time), within a few units in the last place where AVX2 with fused multiply-adds
-// runs four at a time.
+// vector lanes, their coefficients made as ProcessBiquadAtControlRate makes them (the same rule,
+// BiquadControlRate.h): in runs of kBiquadRun frames a lane whose cutoff moves slowly blends
+// three designs (a sine, a cosine and a division in lanes each), one that must be exact is
+// designed every sample its design frequency moves. Each lane gives what its filter's
+// control-rate run would give for the same cutoffs and input, chunk by chunk: bit for bit on
+// the baseline path (two lanes at a time), within a few units in the last place where AVX2 with
+// fused multiply-adds runs four at a time.
 //
 // Use: Add each filter with the chunk's resonance (its lane is the order of adding), fill the
 // interleaved cutoffs and inputs (sample i of lane j at i * kLanes + j; unused lanes may hold
-// anything), Run, then Finish to write the state back into the filters.
+// anything), Run, then Finish to write the state back into the filters: coefficients and
+// design frequency of the last design, which Process and the next run go on from.
 // Thread: audio, under the instance lock.
 class BiquadLanes {
 public:
@@ -25,7 +28,7 @@ public:
     int Used() const noexcept { return used; }
 
     // cutoff: the cutoffs Process would take (each lane's DesignFrequency of them is designed),
-    // x: inputs, y: outputs, all interleaved; frames in a row.
+    // x: inputs, y: outputs (apart from both), all interleaved; frames in a row.
     void Run(const double* cutoff, const double* x, double* y, int frames) noexcept;
     // The same through the baseline kernel whatever the processor (for tests).
     void RunBaseline(const double* cutoff, const double* x, double* y, int frames) noexcept;

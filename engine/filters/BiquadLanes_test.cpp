@@ -1,6 +1,7 @@
 #include "engine/filters/BiquadLanes.h"
 
 #include "engine/core/SimdLevel.h"
+#include "engine/filters/BiquadControlRate.h"
 #include "engine/filters/BiquadTweakedButterworthHP.h"
 #include "engine/filters/BiquadTweakedButterworthLP.h"
 
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -17,6 +19,7 @@ namespace {
 using Vorelan::BiquadLanes;
 using Vorelan::BiquadTweakedButterworthHP;
 using Vorelan::BiquadTweakedButterworthLP;
+using Vorelan::kBiquadRun;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kFrames = 4096;
@@ -58,7 +61,7 @@ double Input(const Section& s, int i, int lane)
     return std::sin(0.031 * i * (lane + 1)) + 0.3 * std::sin(0.7 * i + lane);
 }
 
-// Both filter kinds behind one face, so a lane's reference is its own filter's Process.
+// Both filter kinds behind one face, so a lane's reference is its own filter.
 struct Reference {
     BiquadTweakedButterworthLP<double> lp;
     BiquadTweakedButterworthHP<double> hp;
@@ -73,20 +76,28 @@ void Configure(Reference& r, const Section& s)
     r.hp.Reset();
 }
 
-// Worst difference from the scalar filters, as a share of the references' peak; resets count.
+// Outputs on their way to an overflow are left out of the differences and the peak.
+constexpr double kOverflowing = 1e6;
+
+// Each lane against its filter run alone over the same chunks, at the control rate (which the
+// lanes follow) and designed exactly every sample (Process): the worst differences as shares of
+// the references' peak, the first frame that differs from the exact design at all.
 struct Outcome {
-    double worst = 0.0;
+    double worst = 0.0;      // from the control-rate run
+    double worstExact = 0.0; // from Process
     double peak = 0.0;
-    bool stateMatches = true;
+    std::vector<bool> inexact = std::vector<bool>(kFrames); // a lane differs from Process
+    bool stateMatches = true;                               // with the control-rate run's filters
     int resets = 0;
 };
 
 Outcome RunCase(const Case& c, bool baseline)
 {
     const int lanes = static_cast<int>(c.sections.size());
-    std::vector<Reference> reference(lanes), laned(lanes);
+    std::vector<Reference> exact(lanes), controlRate(lanes), laned(lanes);
     for (int j = 0; j < lanes; ++j) {
-        Configure(reference[j], c.sections[j]);
+        Configure(exact[j], c.sections[j]);
+        Configure(controlRate[j], c.sections[j]);
         Configure(laned[j], c.sections[j]);
     }
     Outcome out;
@@ -117,16 +128,30 @@ Outcome RunCase(const Case& c, bool baseline)
         for (int j = 0; j < lanes; ++j) {
             const Section& s = c.sections[j];
             const double res = start < kFrames / 2 ? s.resonance : s.resonance2;
+            double in[kPiece], cutoff[kPiece], want[kPiece];
             for (int i = 0; i < kPiece; ++i) {
-                const double cutoff = Cutoff(s, start + i);
-                const double in = Input(s, start + i, j);
-                const double want = s.lowPass ? reference[j].lp.Process(in, cutoff, res)
-                                              : reference[j].hp.Process(in, cutoff, res);
-                const bool valid =
-                    s.lowPass ? reference[j].lp.designValid : reference[j].hp.designValid;
+                cutoff[i] = Cutoff(s, start + i);
+                in[i] = Input(s, start + i, j);
+            }
+            if (s.lowPass)
+                Vorelan::ProcessBiquadAtControlRate(controlRate[j].lp, in, cutoff, res, want,
+                                                    kPiece);
+            else
+                Vorelan::ProcessBiquadAtControlRate(controlRate[j].hp, in, cutoff, res, want,
+                                                    kPiece);
+            for (int i = 0; i < kPiece; ++i) {
+                const double got = y[i * BiquadLanes::kLanes + j];
+                const double precise = s.lowPass ? exact[j].lp.Process(in[i], cutoff[i], res)
+                                                 : exact[j].hp.Process(in[i], cutoff[i], res);
+                const bool valid = s.lowPass ? exact[j].lp.designValid : exact[j].hp.designValid;
                 out.resets += valid ? 0 : 1;
-                out.peak = std::max(out.peak, std::abs(want));
-                out.worst = std::max(out.worst, std::abs(want - y[i * BiquadLanes::kLanes + j]));
+                if (std::abs(precise) > kOverflowing)
+                    continue;
+                out.peak = std::max(out.peak, std::abs(precise));
+                out.worst = std::max(out.worst, std::abs(want[i] - got));
+                out.worstExact = std::max(out.worstExact, std::abs(precise - got));
+                if (got != precise)
+                    out.inexact[start + i] = true;
             }
         }
     }
@@ -138,10 +163,11 @@ Outcome RunCase(const Case& c, bool baseline)
                    a.designValid == b.designValid;
         };
         out.stateMatches =
-            out.stateMatches && (c.sections[j].lowPass ? same(reference[j].lp, laned[j].lp)
-                                                       : same(reference[j].hp, laned[j].hp));
+            out.stateMatches && (c.sections[j].lowPass ? same(controlRate[j].lp, laned[j].lp)
+                                                       : same(controlRate[j].hp, laned[j].hp));
     }
     out.worst /= out.peak;
+    out.worstExact /= out.peak;
     return out;
 }
 
@@ -165,18 +191,23 @@ const std::vector<Case>& Cases()
           {true, 0.6, 0.3, 15.0, 0.3, 0.3, 0, 44100.0, -1},
           {false, 0.3, 0.3, 15.0, 0.3, 0.3, 0, 44100.0, -1},
           {true, 0.2, 0.0, 0.0, 0.3, 0.3, 0, 44100.0, 2000}}},
+        {"sections blended while one blows up in the middle of a run",
+         {{true, 0.3, 0.2, 1.0, 0.2, 0.2, 0, 44100.0, -1},
+          {false, 0.02, 0.2, 1.0, 0.2, 0.2, 0, 44100.0, 1500},
+          {true, 0.9, 0.05, 1.0, 0.9, 0.9, 0, 44100.0, 1501}}},
     };
     return cases;
 }
 
-TEST(BiquadLanes, BaselineLanesGiveEachFiltersProcessBitForBit)
+TEST(BiquadLanes, BaselineLanesGiveEachFiltersControlRateRunBitForBit)
 {
     for (const Case& c : Cases()) {
         const Outcome o = RunCase(c, true);
         EXPECT_EQ(o.worst, 0.0) << c.name;
         EXPECT_TRUE(o.stateMatches) << c.name;
     }
-    EXPECT_GT(RunCase(Cases()[3], true).resets, 0); // the overflow case does reset
+    EXPECT_GT(RunCase(Cases()[3], true).resets, 0); // the overflow cases do reset
+    EXPECT_GT(RunCase(Cases()[4], true).resets, 0);
 }
 
 TEST(BiquadLanes, ActiveLanesStayFarBelowMinus120DbOfTheScalarFilters)
@@ -190,6 +221,57 @@ TEST(BiquadLanes, ActiveLanesStayFarBelowMinus120DbOfTheScalarFilters)
         worst = std::max(worst, o.worst);
     }
     std::printf("worst AVX2 lane difference: %.1f dB of peak\n", 20.0 * std::log10(worst));
+}
+
+// Against the exact design every sample, on both paths: a slowly moving cutoff is blended
+// within a tight bound; a fresh filter's first run and a sweep too fast to blend are designed
+// exactly (bit for bit on the baseline path). A resonance change falls back as the control-rate
+// run does (the bit-for-bit test above, whose first case changes it).
+TEST(BiquadLanes, BlendOnlyWhereTheCutoffMovesSlowly)
+{
+    constexpr double kBlendBound = 1e-7; // -140 dB, well inside the renders' -120 dB
+    struct Expectation {
+        Case c;
+        std::vector<std::pair<int, int>> exact; // frames [first, end) as Process gives them
+        double bound; // worst difference from Process elsewhere, share of peak; 0: none blended
+    };
+    const Expectation table[] = {
+        {{"slow LFOs, low cutoff and high resonance",
+          {{true, 0.05, 0.3, 0.5, 0.9, 0.9, 0, 44100.0, -1},
+           {false, 0.3, 0.3, 0.5, 0.9, 0.9, 0, 44100.0, -1}}},
+         {{0, kBiquadRun}},
+         kBlendBound},
+        {{"the heavy patch's LFO",
+          {{true, 0.6, 0.3, 15.0, 0.3, 0.3, 0, 44100.0, -1},
+           {false, 0.6, 0.3, 15.0, 0.3, 0.3, 0, 44100.0, -1}}},
+         {{0, kBiquadRun}},
+         kBlendBound},
+        {{"an LFO at 200 Hz: a sweep too fast to blend",
+          {{true, 0.4, 0.9, 200.0, 0.5, 0.5, 0, 44100.0, -1},
+           {false, 0.4, 0.9, 200.0, 0.5, 0.5, 0, 44100.0, -1}}},
+         {{0, kFrames}},
+         0.0},
+        {{"pressed to the limits: cutoff held at 0 and 1 half the time",
+          {{true, 0.5, 1.5, 2.0, 0.3, 0.3, 0, 44100.0, -1}}},
+         {{0, kBiquadRun}},
+         kBlendBound},
+    };
+    for (const bool baseline : {true, false}) {
+        if (!baseline && Vorelan::ActiveSimdLevel() == Vorelan::SimdLevel::kBaseline)
+            continue;
+        for (const Expectation& e : table) {
+            SCOPED_TRACE(e.c.name);
+            const Outcome o = RunCase(e.c, baseline);
+            EXPECT_LE(o.worstExact, baseline ? e.bound : std::max(e.bound, 1e-12));
+            if (e.bound > 0.0) { // blended somewhere
+                EXPECT_NE(std::find(o.inexact.begin(), o.inexact.end(), true), o.inexact.end());
+            }
+            for (const auto& [first, end] : e.exact) {
+                for (int i = first; i < end && baseline; ++i)
+                    ASSERT_FALSE(o.inexact[i]) << "frame " << i;
+            }
+        }
+    }
 }
 
 } // namespace
