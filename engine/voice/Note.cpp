@@ -719,28 +719,36 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
         double envelopeV[kChunk]; // velocity * volume envelope term, per frame
         double envelopeG[kChunk]; // velocity * filter envelope term, per frame
         double ramps[kChunk];     // start-ramp gain, per frame
+        // The envelopes, the start ramp and the choke fade each in a pass of their own (each
+        // keeps its own state).
         for (int i = 0; i < count; ++i) {
-            const int f = c0 + i;
-            if (releaseFrame >= 0 && f >= releaseFrame) {
+            if (releaseFrame >= 0 && c0 + i >= releaseFrame) {
                 volumeEnvelope.Release();
                 filterEnvelope.Release();
                 releaseFrame = -1;
             }
-            if (rampStep < kRampSteps)
-                r = kStartRamp[rampStep++];
-            ramps[i] = r;
             envelopeV[i] = velocity * envVelocity * (envAmount * volumeEnvelope.GetLevel());
             envelopeG[i] =
                 velocity * filterEnvVelocity * (filterEnvAmount * filterEnvelope.GetLevel());
             volumeEnvelope.NextSample();
             filterEnvelope.NextSample();
-            if (chokeFrame >= 0 && f >= chokeFrame) {
-                chokeFrame = -1;
-                chokeGain = 1.0 - 1.0 / kChokeFrames;
-            } else if (chokeGain < 1.0) {
-                chokeGain = std::max(0.0, chokeGain - 1.0 / kChokeFrames);
+        }
+        for (int i = 0; i < count; ++i) {
+            if (rampStep < kRampSteps)
+                r = kStartRamp[rampStep++];
+            ramps[i] = r;
+        }
+        // Without a choke the gain is 1 throughout: the terms stay as they are.
+        if (chokeFrame >= 0 || chokeGain < 1.0) {
+            for (int i = 0; i < count; ++i) {
+                if (chokeFrame >= 0 && c0 + i >= chokeFrame) {
+                    chokeFrame = -1;
+                    chokeGain = 1.0 - 1.0 / kChokeFrames;
+                } else if (chokeGain < 1.0) {
+                    chokeGain = std::max(0.0, chokeGain - 1.0 / kChokeFrames);
+                }
+                envelopeV[i] *= chokeGain;
             }
-            envelopeV[i] *= chokeGain;
         }
 
         double rightSums[kChunk] = {};
