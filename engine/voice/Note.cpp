@@ -431,7 +431,6 @@ void Note::RenderRun(const double* bendFactors, int count) noexcept
 {
     if (count <= 0)
         return;
-    rightSum = leftSum = scaledSub = scaledClick = 0.0;
     const RunPlan plan = PlanRun();
     if (!plan.renders)
         return;
@@ -720,36 +719,44 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
         double envelopeV[kChunk]; // velocity * volume envelope term, per frame
         double envelopeG[kChunk]; // velocity * filter envelope term, per frame
         double ramps[kChunk];     // start-ramp gain, per frame
+        // The envelopes, the start ramp and the choke fade each in a pass of their own (each
+        // keeps its own state).
         for (int i = 0; i < count; ++i) {
-            const int f = c0 + i;
-            if (releaseFrame >= 0 && f >= releaseFrame) {
+            if (releaseFrame >= 0 && c0 + i >= releaseFrame) {
                 volumeEnvelope.Release();
                 filterEnvelope.Release();
                 releaseFrame = -1;
             }
-            if (rampStep < kRampSteps)
-                r = kStartRamp[rampStep++];
-            ramps[i] = r;
             envelopeV[i] = velocity * envVelocity * (envAmount * volumeEnvelope.GetLevel());
             envelopeG[i] =
                 velocity * filterEnvVelocity * (filterEnvAmount * filterEnvelope.GetLevel());
             volumeEnvelope.NextSample();
             filterEnvelope.NextSample();
-            if (chokeFrame >= 0 && f >= chokeFrame) {
-                chokeFrame = -1;
-                chokeGain = 1.0 - 1.0 / kChokeFrames;
-            } else if (chokeGain < 1.0) {
-                chokeGain = std::max(0.0, chokeGain - 1.0 / kChokeFrames);
+        }
+        for (int i = 0; i < count; ++i) {
+            if (rampStep < kRampSteps)
+                r = kStartRamp[rampStep++];
+            ramps[i] = r;
+        }
+        // Without a choke the gain is 1 throughout: the terms stay as they are.
+        if (chokeFrame >= 0 || chokeGain < 1.0) {
+            for (int i = 0; i < count; ++i) {
+                if (chokeFrame >= 0 && c0 + i >= chokeFrame) {
+                    chokeFrame = -1;
+                    chokeGain = 1.0 - 1.0 / kChokeFrames;
+                } else if (chokeGain < 1.0) {
+                    chokeGain = std::max(0.0, chokeGain - 1.0 / kChokeFrames);
+                }
+                envelopeV[i] *= chokeGain;
             }
-            envelopeV[i] *= chokeGain;
         }
 
         double rightSums[kChunk] = {};
         double leftSums[kChunk] = {};
-        double lfoValues[kOscillators][kChunk] = {}; // for the scope; 0 while switched off
-        double volumes[kOscillators][kChunk];        // smoothed oscillator volume
-        double pans[kOscillators][kChunk];           // smoothed pan
-        double cutoffs[kOscillators][kChunk];        // filter cutoff, 0..1
+        double lfoValues[kOscillators][kChunk]; // the LFOs' values, for the scope
+        double volumes[kOscillators][kChunk];   // smoothed oscillator volume
+        double pans[kOscillators][kChunk];      // smoothed pan
+        double cutoffs[kOscillators][kChunk];   // filter cutoff, 0..1
         OscFilterUnit* units[kOscillators];
         const double* filterInputs[kOscillators];
         const double* filterCutoffs[kOscillators];
@@ -762,6 +769,10 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
         for (int n = 0; n < playingCount; ++n) {
             lfos[n] = &lfo[playing[n].k];
             lfoRows[n] = lfoValues[playing[n].k];
+        }
+        if (scope != nullptr) { // the scope shows 0 for an oscillator switched off
+            for (double* row : lfoValues)
+                std::fill(row, row + count, 0.0);
         }
         ModulatorLanes::NextValues(lfos, lfoRows, playingCount, count);
         for (int n = 0; n < playingCount; ++n) {
@@ -799,30 +810,37 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
                             rightSums, leftSums, count);
         }
 
+        // The voice sum into the buses, then each optional output in a pass of its own (each
+        // frame's values are the same whichever pass makes them). Velocity enters twice: the
+        // voice gain is velocity squared times the envelope.
+        double* left = main.left + c0;
+        double* right = main.right + c0;
+        const double* click = clickBuffer.data + c0;
         for (int i = 0; i < count; ++i) {
-            const int f = c0 + i;
-            const double V = envelopeV[i];
-            // Velocity enters twice: the voice gain is velocity squared times the envelope.
-            const double gain = velocity * V;
-            rightSum = rightSums[i] * gain;
-            leftSum = leftSums[i] * gain;
-            scaledClick = gain * clickBuffer[f];
-            scaledSub = gain * subBuffer[f];
-            main.left[f] += leftSum + scaledClick;
-            main.right[f] += rightSum + scaledClick;
-            if (sub != nullptr)
-                sub[f] += scaledSub;
-
-            if (scope != nullptr) {
-                double* record = scope + static_cast<ptrdiff_t>(f) * kScopeStride;
+            const double gain = velocity * envelopeV[i];
+            const double scaledClick = gain * click[i];
+            left[i] += leftSums[i] * gain + scaledClick;
+            right[i] += rightSums[i] * gain + scaledClick;
+        }
+        if (sub != nullptr) {
+            for (int i = 0; i < count; ++i)
+                sub[c0 + i] += velocity * envelopeV[i] * subBuffer.data[c0 + i];
+        }
+        if (scope != nullptr) {
+            for (int i = 0; i < count; ++i) {
+                double* record = scope + static_cast<ptrdiff_t>(c0 + i) * kScopeStride;
                 record[0] = lfoValues[0][i];
                 record[1] = lfoValues[1][i];
                 record[2] = lfoValues[2][i];
             }
-            if (volumeSignal != nullptr)
-                volumeSignal[f] += V;
-            if (filterSignal != nullptr)
-                filterSignal[f] += envelopeG[i];
+        }
+        if (volumeSignal != nullptr) {
+            for (int i = 0; i < count; ++i)
+                volumeSignal[c0 + i] += envelopeV[i];
+        }
+        if (filterSignal != nullptr) {
+            for (int i = 0; i < count; ++i)
+                filterSignal[c0 + i] += envelopeG[i];
         }
     }
     if (releaseFrame >= 0) { // a note off beyond the frames mixed

@@ -235,17 +235,13 @@ private:
     double noteFrequency = 0.0;       // F = base frequency * T, Hz
     double baseFrequency = 0.0;       // Hz, from the key and the note mode
     double baseIncrement = 0.0;       // base frequency / sample rate, cycles per sample
-    double inverseSampleRate = 1.0 / 44100.0; // seconds per sample
-    double detuneSetting = 0.0;               // unisonDetune[1] that detuneFactor is for
-    double detuneFactor = 1.0;                // 1 / (1 + kSemitoneStep * detuneSetting)
-    int32_t blockLength = 0;                  // frames the block buffers hold
-    DoubleArray oscBuffer[kOscillators];      // per-oscillator samples of the block
-    DoubleArray subBuffer;                    // sub-oscillator samples of the block
-    DoubleArray clickBuffer;                  // click-layer samples of the block
-    double rightSum = 0.0;                    // per-frame pan sums and scaled sub and click
-    double leftSum = 0.0;
-    double scaledSub = 0.0;
-    double scaledClick = 0.0;
+    double inverseSampleRate = 1.0 / 44100.0;     // seconds per sample
+    double detuneSetting = 0.0;                   // unisonDetune[1] that detuneFactor is for
+    double detuneFactor = 1.0;                    // 1 / (1 + kSemitoneStep * detuneSetting)
+    int32_t blockLength = 0;                      // frames the block buffers hold
+    DoubleArray oscBuffer[kOscillators];          // per-oscillator samples of the block
+    DoubleArray subBuffer;                        // sub-oscillator samples of the block
+    DoubleArray clickBuffer;                      // click-layer samples of the block
     OnePoleSmoother volumeSmoother[kOscillators]; // 1 ms
     OnePoleSmoother panSmoother[kOscillators];
     OnePoleSmoother satSmoother[kOscillators];

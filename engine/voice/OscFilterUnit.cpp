@@ -1,6 +1,7 @@
 #include "engine/voice/OscFilterUnit.h"
 
 #include "engine/core/ChoiceIndex.h"
+#include "engine/core/SimdLevel.h"
 #include "engine/filters/BiquadControlRate.h"
 #include "engine/filters/BiquadLanes.h"
 #include "engine/filters/CascadeLanes.h"
@@ -8,6 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace Vorelan {
 
@@ -155,24 +160,24 @@ void OscFilterUnit::ProcessBlock(const double* input, const double* cutoff, doub
         double right[kPiece];
         RunSlot(bank1, leftSlot, input + start, cutoff + start, resonance, left, n);
         RunSlot(bank2, rightSlot, input + start, cutoff + start, resonance, right, n);
-        MixBalance(left, right, output + start, n);
+        MixBalance(left, 1, right, 1, output + start, n);
     }
 }
 
-void OscFilterUnit::MixBalance(const double* left, const double* right, double* output,
-                               int n) noexcept
+void OscFilterUnit::MixBalance(const double* left, int leftStride, const double* right,
+                               int rightStride, double* output, int n) noexcept
 {
     // At its fixed point the smoother stays put while the target holds: its steps are skipped,
     // the mix is the same.
     if (balance.keep * balance.value + balance.take * balanceTarget == balance.value) {
         const double b = balance.value;
         for (int i = 0; i < n; ++i)
-            output[i] = (1.0 - b) * left[i] + b * right[i];
+            output[i] = (1.0 - b) * left[i * leftStride] + b * right[i * rightStride];
         return;
     }
     for (int i = 0; i < n; ++i) {
         const double b = balance.Next(balanceTarget);
-        output[i] = (1.0 - b) * left[i] + b * right[i];
+        output[i] = (1.0 - b) * left[i * leftStride] + b * right[i * rightStride];
     }
 }
 
@@ -180,33 +185,102 @@ namespace {
 
 constexpr int kUnitsPiece = 64; // frames per pass over several units
 
+// What lanes without a section read: finite, and silent.
+struct LaneFiller {
+    double cutoff[kUnitsPiece];
+    double input[kUnitsPiece];
+};
+constexpr LaneFiller MakeLaneFiller() noexcept
+{
+    LaneFiller filler{};
+    for (double& c : filler.cutoff)
+        c = 0.5;
+    return filler;
+}
+constexpr LaneFiller kLaneFiller = MakeLaneFiller();
+
+// out[i * 4 + j] = rows[j][i] for i below n: four rows into interleaved lanes, in one pass.
+void InterleaveBaseline(const double* const* rows, double* __restrict out, int n) noexcept
+{
+    const double* __restrict r0 = rows[0];
+    const double* __restrict r1 = rows[1];
+    const double* __restrict r2 = rows[2];
+    const double* __restrict r3 = rows[3];
+    for (int i = 0; i < n; ++i) {
+        out[4 * i] = r0[i];
+        out[4 * i + 1] = r1[i];
+        out[4 * i + 2] = r2[i];
+        out[4 * i + 3] = r3[i];
+    }
+}
+
+#if defined(__x86_64__)
+// The same, four frames at a time as a 4 x 4 transpose in registers: some half the instructions
+// of the compiler's own vector form of the loop.
+__attribute__((target("avx2,fma"))) void InterleaveAvx2(const double* const* rows, double* out,
+                                                        int n) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d a = _mm256_loadu_pd(rows[0] + i); // a0 a1 a2 a3
+        const __m256d b = _mm256_loadu_pd(rows[1] + i);
+        const __m256d c = _mm256_loadu_pd(rows[2] + i);
+        const __m256d d = _mm256_loadu_pd(rows[3] + i);
+        const __m256d ab02 = _mm256_unpacklo_pd(a, b); // a0 b0 a2 b2
+        const __m256d ab13 = _mm256_unpackhi_pd(a, b); // a1 b1 a3 b3
+        const __m256d cd02 = _mm256_unpacklo_pd(c, d);
+        const __m256d cd13 = _mm256_unpackhi_pd(c, d);
+        double* o = out + 4 * i;
+        _mm256_storeu_pd(o, _mm256_permute2f128_pd(ab02, cd02, 0x20)); // a0 b0 c0 d0
+        _mm256_storeu_pd(o + 4, _mm256_permute2f128_pd(ab13, cd13, 0x20));
+        _mm256_storeu_pd(o + 8, _mm256_permute2f128_pd(ab02, cd02, 0x31)); // a2 b2 c2 d2
+        _mm256_storeu_pd(o + 12, _mm256_permute2f128_pd(ab13, cd13, 0x31));
+    }
+    for (; i < n; ++i)
+        for (int j = 0; j < 4; ++j)
+            out[4 * i + j] = rows[j][i];
+}
+#endif
+
+void Interleave4(const double* const* rows, double* out, int n) noexcept
+{
+#if defined(__x86_64__)
+    if (ActiveSimdLevel() == SimdLevel::kAvx2Fma) {
+        InterleaveAvx2(rows, out, n);
+        return;
+    }
+#endif
+    InterleaveBaseline(rows, out, n);
+}
+
 // The sections of one kind in a pass over several units, in groups of Lanes::kLanes: each group's
 // cutoffs, inputs and outputs, interleaved.
 template <typename Lanes> struct LaneSet {
+    static_assert(Lanes::kLanes == 4);
     static constexpr int kFrames = Lanes::kLanes * kUnitsPiece;
     static constexpr int kMostGroups =
         (2 * OscFilterUnit::kMostUnits + Lanes::kLanes - 1) / Lanes::kLanes;
 
     Lanes groups[kMostGroups];
     int groupCount = 0;
+    // Where each lane's cutoffs and inputs come from.
+    const double* cutoffRows[kMostGroups][Lanes::kLanes];
+    const double* inputRows[kMostGroups][Lanes::kLanes];
     double cutoffs[kMostGroups][kFrames];
     double input[kMostGroups][kFrames];
     double output[kMostGroups][kFrames];
 
-    // Adds the filter's lane, fills its cutoffs and inputs; returns the group * kLanes + lane
-    // the outputs are found at.
+    // Adds the filter's lane with its cutoffs and inputs (read at Run); returns the group *
+    // kLanes + lane the outputs are found at.
     template <typename Filter>
-    int Place(Filter& filter, double resonance, const double* cutoff, const double* in,
-              int n) noexcept
+    int Place(Filter& filter, double resonance, const double* cutoff, const double* in) noexcept
     {
         if (groupCount == 0 || groups[groupCount - 1].Used() == Lanes::kLanes)
             ++groupCount;
         const int g = groupCount - 1;
         const int lane = groups[g].Add(filter, resonance);
-        for (int i = 0; i < n; ++i) {
-            cutoffs[g][i * Lanes::kLanes + lane] = cutoff[i];
-            input[g][i * Lanes::kLanes + lane] = in[i];
-        }
+        cutoffRows[g][lane] = cutoff;
+        inputRows[g][lane] = in;
         return g * Lanes::kLanes + lane;
     }
 
@@ -215,22 +289,20 @@ template <typename Lanes> struct LaneSet {
     {
         for (int g = 0; g < groupCount; ++g) {
             for (int lane = groups[g].Used(); lane < Lanes::kLanes; ++lane) {
-                for (int i = 0; i < n; ++i) {
-                    cutoffs[g][i * Lanes::kLanes + lane] = 0.5;
-                    input[g][i * Lanes::kLanes + lane] = 0.0;
-                }
+                cutoffRows[g][lane] = kLaneFiller.cutoff;
+                inputRows[g][lane] = kLaneFiller.input;
             }
+            Interleave4(cutoffRows[g], cutoffs[g], n);
+            Interleave4(inputRows[g], input[g], n);
             groups[g].Run(cutoffs[g], input[g], output[g], n);
             groups[g].Finish();
         }
     }
 
-    void Collect(int place, double* out, int n) const noexcept
+    // The place's first output; the next ones follow kLanes apart.
+    const double* Outputs(int place) const noexcept
     {
-        const double* lanes = output[place / Lanes::kLanes];
-        const int lane = place % Lanes::kLanes;
-        for (int i = 0; i < n; ++i)
-            out[i] = lanes[i * Lanes::kLanes + lane];
+        return output[place / Lanes::kLanes] + place % Lanes::kLanes;
     }
 };
 
@@ -250,8 +322,7 @@ void OscFilterUnit::ProcessUnits(OscFilterUnit* const* units, int count, const d
     };
     for (int start = 0; start < frames; start += kPiece) {
         const int n = std::min(kPiece, frames - start);
-        double left[kMostUnits][kPiece];
-        double right[kMostUnits][kPiece];
+        double apart[kMostUnits][2][kPiece];
         LaneSet<BiquadLanes> biquads;
         LaneSet<CascadeLanes> cascades;
         Side sides[kMostUnits][2];
@@ -266,8 +337,8 @@ void OscFilterUnit::ProcessUnits(OscFilterUnit* const* units, int count, const d
                 Side& placed = sides[u][side];
                 if (slot == 3 || slot == 4) {
                     placed.kind = kBiquad;
-                    placed.place = slot == 3 ? biquads.Place(bank.biquadHighPass, res, c, in, n)
-                                             : biquads.Place(bank.biquadLowPass, res, c, in, n);
+                    placed.place = slot == 3 ? biquads.Place(bank.biquadHighPass, res, c, in)
+                                             : biquads.Place(bank.biquadLowPass, res, c, in);
                     continue;
                 }
                 VlFilterPaulKellett& cascade = slot == 1   ? bank.cascadeHighPass
@@ -275,25 +346,27 @@ void OscFilterUnit::ProcessUnits(OscFilterUnit* const* units, int count, const d
                                                            : bank.cascadeLowPass;
                 if (CascadeLanes::Accepts(cascade)) {
                     placed.kind = kCascade;
-                    placed.place = cascades.Place(cascade, res, c, in, n);
+                    placed.place = cascades.Place(cascade, res, c, in);
                     continue;
                 }
                 placed.kind = kApart;
-                RunSlot(bank, slot, in, c, res, side == 0 ? left[u] : right[u], n);
+                RunSlot(bank, slot, in, c, res, apart[u][side], n);
             }
         }
         biquads.Run(n);
         cascades.Run(n);
+        // The outputs mixed straight from where they are: a side in lanes steps kLanes (4).
         for (int u = 0; u < count; ++u) {
+            const double* from[2];
+            int stride[2];
             for (int side = 0; side < 2; ++side) {
                 const Side placed = sides[u][side];
-                double* out = side == 0 ? left[u] : right[u];
-                if (placed.kind == kBiquad)
-                    biquads.Collect(placed.place, out, n);
-                else if (placed.kind == kCascade)
-                    cascades.Collect(placed.place, out, n);
+                from[side] = placed.kind == kBiquad    ? biquads.Outputs(placed.place)
+                             : placed.kind == kCascade ? cascades.Outputs(placed.place)
+                                                       : apart[u][side];
+                stride[side] = placed.kind == kApart ? 1 : 4;
             }
-            units[u]->MixBalance(left[u], right[u], output[u] + start, n);
+            units[u]->MixBalance(from[0], stride[0], from[1], stride[1], output[u] + start, n);
         }
     }
 }

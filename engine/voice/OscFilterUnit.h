@@ -78,8 +78,9 @@ public:
     OscFilterBank& Bank2() noexcept { return bank2; }
 
 private:
-    // The balance cross-fade of ProcessBlock over n frames.
-    void MixBalance(const double* left, const double* right, double* output, int n) noexcept;
+    // The balance cross-fade over n frames, sample i of each side at i times its stride.
+    void MixBalance(const double* left, int leftStride, const double* right, int rightStride,
+                    double* output, int n) noexcept;
 
     double leftTypeValue = 0.0;   // normalised type of the left filter
     double rightTypeValue = 0.75; // normalised type of the right filter
