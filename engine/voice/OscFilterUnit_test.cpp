@@ -171,54 +171,69 @@ TEST(OscFilterUnit, ProcessBlockMatchesProcessSample)
     }
 }
 
-// Several units at once on the baseline kernels: each unit's ProcessSample bit for bit, through
-// every pairing of the five types (cascades and Butterworth sections sharing lanes, more
-// sections than one group holds), a moving balance, and at 48 kHz (cascades run apart).
-TEST(OscFilterUnit, ProcessUnitsMatchesEachUnitsProcessSample)
+// Several units at once on the baseline kernels: each unit's own run bit for bit, through every
+// pairing of the five types (cascades and Butterworth sections sharing lanes, more sections than
+// one group holds), a moving balance, and at 48 kHz (cascades run apart).
+TEST(OscFilterUnit, ProcessUnitsMatchesEachUnitsOwnRun)
 {
     struct Restore {
         ~Restore() { Vorelan::LimitSimdLevel(Vorelan::SimdLevel::kAvx2Fma); }
     } restore;
     Vorelan::LimitSimdLevel(Vorelan::SimdLevel::kBaseline);
     const double types[][2] = {{0.0, 0.75}, {1.0, 0.25}, {0.5, 0.0}, {0.75, 1.0}, {1.0, 1.0}};
-    for (double rate : {44100.0, 48000.0}) {
-        for (int first = 0; first < 5; ++first) {
-            OscFilterUnit laned[OscFilterUnit::kMostUnits], own[OscFilterUnit::kMostUnits];
-            for (int u = 0; u < OscFilterUnit::kMostUnits; ++u) {
-                for (OscFilterUnit* unit : {&laned[u], &own[u]}) {
-                    unit->SetSampleRate(rate);
-                    unit->SelectLeftType(types[(first + u) % 5][0]);
-                    unit->SelectRightType(types[(first + 2 * u) % 5][1]);
-                    unit->SnapBalance(0.2 * u);
-                    unit->SetBalanceTarget(1.0 - 0.3 * u);
+    // A fast cutoff designs every sample, as ProcessSample does; a slow one takes the control
+    // rate, as each unit's ProcessBlock over the same pieces does.
+    for (bool slow : {false, true})
+        for (double rate : {44100.0, 48000.0}) {
+            for (int first = 0; first < 5; ++first) {
+                OscFilterUnit laned[OscFilterUnit::kMostUnits], own[OscFilterUnit::kMostUnits];
+                for (int u = 0; u < OscFilterUnit::kMostUnits; ++u) {
+                    for (OscFilterUnit* unit : {&laned[u], &own[u]}) {
+                        unit->SetSampleRate(rate);
+                        unit->SelectLeftType(types[(first + u) % 5][0]);
+                        unit->SelectRightType(types[(first + 2 * u) % 5][1]);
+                        unit->SnapBalance(0.2 * u);
+                        unit->SetBalanceTarget(1.0 - 0.3 * u);
+                    }
+                }
+                constexpr int kFrames = 300;
+                std::vector<double> in[3], cut[3], got[3];
+                for (int u = 0; u < 3; ++u) {
+                    for (int i = 0; i < kFrames; ++i) {
+                        in[u].push_back(i % 50 < 5 ? 0.0 : std::sin(0.05 * i * (u + 1)));
+                        cut[u].push_back(0.5 + 0.45 * std::sin((slow ? 0.0005 : 0.01) * i + u));
+                    }
+                    got[u].resize(kFrames);
+                }
+                OscFilterUnit* units[] = {&laned[0], &laned[1], &laned[2]};
+                const double resonances[] = {0.3, 0.9, 0.0};
+                for (int start = 0; start < kFrames; start += 64) {
+                    const int n = std::min(64, kFrames - start);
+                    const double* ins[] = {in[0].data() + start, in[1].data() + start,
+                                           in[2].data() + start};
+                    const double* cuts[] = {cut[0].data() + start, cut[1].data() + start,
+                                            cut[2].data() + start};
+                    double* outs[] = {got[0].data() + start, got[1].data() + start,
+                                      got[2].data() + start};
+                    OscFilterUnit::ProcessUnits(units, 3, ins, cuts, resonances, outs, n);
+                }
+                for (int u = 0; u < 3; ++u) {
+                    std::vector<double> want(kFrames);
+                    for (int start = 0; start < kFrames; start += 64) {
+                        const int n = std::min(64, kFrames - start);
+                        if (slow) {
+                            own[u].ProcessBlock(in[u].data() + start, cut[u].data() + start,
+                                                resonances[u], want.data() + start, n);
+                        } else {
+                            for (int i = start; i < start + n; ++i)
+                                want[i] = own[u].ProcessSample(in[u][i], cut[u][i], resonances[u]);
+                        }
+                    }
+                    for (int i = 0; i < kFrames; ++i)
+                        ASSERT_EQ(got[u][i], want[i])
+                            << (slow ? "slow" : "fast") << " rate " << rate << " pairing " << first
+                            << " unit " << u << " frame " << i;
                 }
             }
-            constexpr int kFrames = 300;
-            std::vector<double> in[3], cut[3], got[3];
-            for (int u = 0; u < 3; ++u) {
-                for (int i = 0; i < kFrames; ++i) {
-                    in[u].push_back(i % 50 < 5 ? 0.0 : std::sin(0.05 * i * (u + 1)));
-                    cut[u].push_back(0.5 + 0.45 * std::sin(0.01 * i + u));
-                }
-                got[u].resize(kFrames);
-            }
-            OscFilterUnit* units[] = {&laned[0], &laned[1], &laned[2]};
-            const double resonances[] = {0.3, 0.9, 0.0};
-            for (int start = 0; start < kFrames; start += 64) {
-                const int n = std::min(64, kFrames - start);
-                const double* ins[] = {in[0].data() + start, in[1].data() + start,
-                                       in[2].data() + start};
-                const double* cuts[] = {cut[0].data() + start, cut[1].data() + start,
-                                        cut[2].data() + start};
-                double* outs[] = {got[0].data() + start, got[1].data() + start,
-                                  got[2].data() + start};
-                OscFilterUnit::ProcessUnits(units, 3, ins, cuts, resonances, outs, n);
-            }
-            for (int u = 0; u < 3; ++u)
-                for (int i = 0; i < kFrames; ++i)
-                    ASSERT_EQ(got[u][i], own[u].ProcessSample(in[u][i], cut[u][i], resonances[u]))
-                        << "rate " << rate << " pairing " << first << " unit " << u << " frame "
-                        << i;
         }
-    }
 }
