@@ -708,8 +708,9 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
     // Chunks of frames, each in passes: the envelopes and the start ramp; each oscillator's LFO,
     // smoothers and saturation; all its filters together; each oscillator's volume and pan; the
     // voice sum into the buses. Per frame every value is made by the same operations in
-    // the same order as one frame at a time (where AVX2 runs, some multiply-adds are fused); the
-    // pan sums add the oscillators in order.
+    // the same order as one frame at a time (where AVX2 runs, some multiply-adds are fused),
+    // except the Butterworth filters' coefficients, designed at a control rate where the cutoff
+    // moves slowly (OscFilterUnit::ProcessBlock); the pan sums add the oscillators in order.
     constexpr int kChunk = 64;
     static_assert(kOscillators <= OscFilterUnit::kMostUnits &&
                   kOscillators <= ModulatorLanes::kLanes);
