@@ -203,6 +203,7 @@ void SoakRun::RunEpisode()
                 random.Chance(0.1) ? (random.Chance(0.5) ? 1 : 127) : random.Between(1, 127);
             const int offset = PickOffset(n);
             SendMidi(offset, 0x90 | random.Below(16), key, velocity);
+            ++unmatchedOns[static_cast<size_t>(key)];
             Record(kNoteOn, key, velocity, offset);
             ++report.noteOns;
             const double length = random.Chance(0.05) ? 0.0 : random.Uniform(0.0, noteLength);
@@ -214,13 +215,17 @@ void SoakRun::RunEpisode()
             if (due < 0 || due >= episodeFrame + n)
                 continue;
             const int offset = static_cast<int>(std::max<int64_t>(0, due - episodeFrame));
-            // A note on with velocity 0 is a note off too.
-            if (random.Chance(0.2))
-                SendMidi(offset, 0x90 | random.Below(16), key, 0);
-            else
-                SendMidi(offset, 0x80 | random.Below(16), key, random.Below(128));
-            Record(kNoteOff, key, offset, 0.0);
-            ++report.noteOffs;
+            int& unmatched = unmatchedOns[static_cast<size_t>(key)];
+            do {
+                // A note on with velocity 0 is a note off too.
+                if (random.Chance(0.2))
+                    SendMidi(offset, 0x90 | random.Below(16), key, 0);
+                else
+                    SendMidi(offset, 0x80 | random.Below(16), key, random.Below(128));
+                Record(kNoteOff, key, offset, 0.0);
+                ++report.noteOffs;
+            } while (--unmatched > 0);
+            unmatched = 0;
             due = -1;
         }
 
@@ -281,7 +286,8 @@ void SoakRun::RunEpisode()
             rate = kRates[random.Below(static_cast<int>(std::size(kRates)))];
             block = PickBlockSize();
             Record(kReset, static_cast<int>(rate), block, 0.0);
-            plug->Reset(rate, block);
+            plug->Reset(rate, block); // held keys are forgotten
+            unmatchedOns.fill(0);
             ++report.resets;
         }
     }
@@ -289,7 +295,11 @@ void SoakRun::RunEpisode()
     // Every key off, then silence until the last voice has finished its release.
     Record(kAllNotesOff, 0, 0, 0.0);
     for (int key = 0; key < kKeys; ++key) {
-        SendMidi(0, 0x80, key, 0);
+        int& unmatched = unmatchedOns[static_cast<size_t>(key)];
+        do
+            SendMidi(0, 0x80, key, 0);
+        while (--unmatched > 0);
+        unmatched = 0;
         offAt[static_cast<size_t>(key)] = -1;
     }
     const auto bound = static_cast<int64_t>(options.releaseBoundSeconds * rate);

@@ -110,6 +110,9 @@ private:
     std::vector<double> right;
     int64_t step = 0;                 // blocks rendered so far; a failure names it
     std::array<int64_t, 128> offAt{}; // frame of a key's scheduled note off, -1 for none
+    // Note ons per key not yet followed by a note off: the instrument pairs each note off with a
+    // note on, so a key struck again before its off needs one off per strike, as hosts send.
+    std::array<int, 128> unmatchedOns{};
     int64_t episodeFrame = 0;         // frames rendered in the current episode
     std::vector<uint8_t> touched;     // per parameter: bit 0 set, bit 1 set to 0, bit 2 to 1
     std::array<Action, 256> recent{}; // the last actions, for a failure report
