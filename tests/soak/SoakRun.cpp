@@ -197,6 +197,12 @@ void SoakRun::RunEpisode()
         const double seconds = n / rate;
 
         const int ons = std::min(kKeys, random.Count(noteRate * seconds));
+        // A key's offs all go out when its last drawn strike ends, but the strikes of one block
+        // are drawn at random offsets, so an earlier draw may sit later in the block: the offs
+        // wait for it, or one of them would come before the note on it pairs with, find the key
+        // silent and be ignored, and that note would be held with nothing left to end it.
+        std::array<int64_t, kKeys> lastStrike;
+        lastStrike.fill(-1);
         for (int i = 0; i < ons; ++i) {
             const int key = random.Chance(0.8) ? random.Between(24, 108) : random.Below(kKeys);
             const int velocity =
@@ -207,8 +213,10 @@ void SoakRun::RunEpisode()
             Record(kNoteOn, key, velocity, offset);
             ++report.noteOns;
             const double length = random.Chance(0.05) ? 0.0 : random.Uniform(0.0, noteLength);
+            int64_t& struck = lastStrike[static_cast<size_t>(key)];
+            struck = std::max(struck, episodeFrame + offset);
             offAt[static_cast<size_t>(key)] =
-                episodeFrame + offset + static_cast<int64_t>(length * rate);
+                std::max(struck, episodeFrame + offset + static_cast<int64_t>(length * rate));
         }
         for (int key = 0; key < kKeys; ++key) {
             int64_t& due = offAt[static_cast<size_t>(key)];
