@@ -1,8 +1,8 @@
 #include "engine/filters/BiquadLanes.h"
 
+#include "engine/core/LaneDispatch.h"
 #include "engine/core/Phase.h"
 #include "engine/core/SimdLanes.h"
-#include "engine/core/SimdLevel.h"
 #include "engine/filters/BiquadControlRate.h"
 
 #include <algorithm>
@@ -270,22 +270,16 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
     StoreLanes(s.designW + offset, designW);
 }
 
-void RunBaselineLanes(BiquadLanes& s, const double* c, const double* x, double* y,
-                      int frames) noexcept
-{
-    RunLanes<2>(s, 0, c, x, y, frames);
-    if (s.Used() > 2)
-        RunLanes<2>(s, 2, c, x, y, frames);
-}
-
-#if defined(__x86_64__)
-__attribute__((target("avx2,fma"))) void
-RunAvx2Lanes(BiquadLanes& s, const double* c, const double* x, double* y, int frames) noexcept
-{
-    // Four lanes even where two are used: the same work, and GCC's own selects (blends) here.
-    RunLanes<4>(s, 0, c, x, y, frames);
-}
-#endif
+// The kernel for the lane dispatch (LaneDispatch.h).
+struct BiquadLanesKernel {
+    template <int W>
+    static inline __attribute__((always_inline)) void Run(BiquadLanes& s, int firstLane,
+                                                          const double* c, const double* x,
+                                                          double* y, int frames) noexcept
+    {
+        RunLanes<W>(s, firstLane, c, x, y, frames);
+    }
+};
 
 } // namespace
 
@@ -349,13 +343,7 @@ void BiquadLanes::Run(const double* cutoff, const double* x, double* y, int fram
         rateScale[lane] = 1.0;
     }
     ran = true;
-#if defined(__x86_64__)
-    if (ActiveSimdLevel() == SimdLevel::kAvx2Fma) {
-        RunAvx2Lanes(*this, cutoff, x, y, frames);
-        return;
-    }
-#endif
-    RunBaselineLanes(*this, cutoff, x, y, frames);
+    RunLanesOnActivePath<BiquadLanesKernel>(*this, cutoff, x, y, frames);
 }
 
 void BiquadLanes::RunBaseline(const double* cutoff, const double* x, double* y, int frames) noexcept
@@ -363,7 +351,7 @@ void BiquadLanes::RunBaseline(const double* cutoff, const double* x, double* y, 
     if (frames <= 0 || used == 0)
         return;
     ran = true;
-    RunBaselineLanes(*this, cutoff, x, y, frames);
+    RunLanesOnBaseline<BiquadLanesKernel>(*this, cutoff, x, y, frames);
 }
 
 template <typename Filter> void BiquadLanes::Scatter(Filter& filter, int lane) const noexcept

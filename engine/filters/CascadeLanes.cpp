@@ -1,7 +1,7 @@
 #include "engine/filters/CascadeLanes.h"
 
+#include "engine/core/LaneDispatch.h"
 #include "engine/core/SimdLanes.h"
-#include "engine/core/SimdLevel.h"
 
 namespace Vorelan {
 
@@ -66,22 +66,16 @@ inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, 
     StoreLanes(s.lastFeedback + first, fb);
 }
 
-void RunBaselineLanes(CascadeLanes& s, const double* c, const double* x, double* y,
-                      int frames) noexcept
-{
-    RunLanes<2>(s, 0, c, x, y, frames);
-    if (s.Used() > 2)
-        RunLanes<2>(s, 2, c, x, y, frames);
-}
-
-#if defined(__x86_64__)
-__attribute__((target("avx2,fma"))) void
-RunAvx2Lanes(CascadeLanes& s, const double* c, const double* x, double* y, int frames) noexcept
-{
-    // Four lanes even where two are used: the same work, and GCC's own selects (blends) here.
-    RunLanes<4>(s, 0, c, x, y, frames);
-}
-#endif
+// The kernel for the lane dispatch (LaneDispatch.h).
+struct CascadeLanesKernel {
+    template <int W>
+    static inline __attribute__((always_inline)) void Run(CascadeLanes& s, int firstLane,
+                                                          const double* c, const double* x,
+                                                          double* y, int frames) noexcept
+    {
+        RunLanes<W>(s, firstLane, c, x, y, frames);
+    }
+};
 
 } // namespace
 
@@ -113,13 +107,7 @@ void CascadeLanes::Run(const double* c, const double* x, double* y, int frames) 
         lowPass[lane] = highPass[lane] = bandPass[lane] = curve[lane] = 0.0;
     }
     ran = true;
-#if defined(__x86_64__)
-    if (ActiveSimdLevel() == SimdLevel::kAvx2Fma) {
-        RunAvx2Lanes(*this, c, x, y, frames);
-        return;
-    }
-#endif
-    RunBaselineLanes(*this, c, x, y, frames);
+    RunLanesOnActivePath<CascadeLanesKernel>(*this, c, x, y, frames);
 }
 
 void CascadeLanes::RunBaseline(const double* c, const double* x, double* y, int frames) noexcept
@@ -127,7 +115,7 @@ void CascadeLanes::RunBaseline(const double* c, const double* x, double* y, int 
     if (frames <= 0 || used == 0)
         return;
     ran = true;
-    RunBaselineLanes(*this, c, x, y, frames);
+    RunLanesOnBaseline<CascadeLanesKernel>(*this, c, x, y, frames);
 }
 
 void CascadeLanes::Finish() noexcept
