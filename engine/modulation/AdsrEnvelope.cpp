@@ -141,6 +141,69 @@ double AdsrEnvelope::NextSample() noexcept
     return level;
 }
 
+void AdsrEnvelope::RunLevels(double* levels, int frames) noexcept
+{
+    // A stage at a time, its level in a register; each step as NextSample takes it.
+    int i = 0;
+    while (i < frames) {
+        double l = level;
+        switch (stage) {
+        case kAttack:
+            while (i < frames) {
+                levels[i++] = l;
+                l = attackCoef * l + attackBase;
+                if (l >= 1.0) {
+                    l = 1.0;
+                    stage = kDecay;
+                    break;
+                }
+            }
+            break;
+        case kDecay:
+            while (i < frames) {
+                levels[i++] = l;
+                l = decayCoef * l + decayBase;
+                if (l <= sustain) {
+                    l = sustain;
+                    sustainSmoother.SnapTo(sustain);
+                    stage = kSustain;
+                    break;
+                }
+            }
+            break;
+        case kSustain:
+            // Held at the smoother's fixed point, every step gives the level back.
+            if (l == sustainSmoother.value &&
+                sustainSmoother.keep * l + sustainSmoother.take * sustain == l) {
+                std::fill(levels + i, levels + frames, l);
+                i = frames;
+                break;
+            }
+            while (i < frames) {
+                levels[i++] = l;
+                l = sustainSmoother.Next(sustain);
+            }
+            break;
+        case kRelease:
+            while (i < frames) {
+                levels[i++] = l;
+                l = releaseCoef * l + releaseBase;
+                if (l <= 0.0) {
+                    l = 0.0;
+                    stage = kIdle;
+                    break;
+                }
+            }
+            break;
+        default:
+            std::fill(levels + i, levels + frames, l);
+            i = frames;
+            break;
+        }
+        level = l;
+    }
+}
+
 void AdsrEnvelope::RenderDisplay(double* out, double scale) const noexcept
 {
     constexpr int kPoints = kDisplayPoints;

@@ -68,6 +68,9 @@ public:
 
     // Thread: audio, under the instance lock. One step; returns the new level 0..1.
     double NextSample() noexcept;
+    // Thread: audio, under the instance lock. frames steps in one call: levels[i] is the level
+    // before step i (GetLevel() then NextSample(), i times over), bit for bit.
+    void RunLevels(double* levels, int frames) noexcept;
 
     // Thread: GUI, under the instance lock. The display curve: kDisplayPoints values, the three
     // segments' normalised times each mapped onto a third of the width, times scale.

@@ -300,3 +300,59 @@ TEST(AdsrEnvelope, DisplayStaysInsideItsPoints)
         }
     }
 }
+
+TEST(AdsrEnvelope, RunLevelsMatchesSteppingFrameByFrame)
+{
+    // Each case: settings, then a script of chunks; a release or a sustain change may come
+    // between chunks. One envelope runs RunLevels chunk by chunk, a twin steps with GetLevel and
+    // NextSample; levels and state must agree bit for bit.
+    struct Case {
+        const char* what;
+        double attack, decay, sustain, release;
+        int releaseAfter; // chunks before the release, -1 for none
+        int sustainAfter; // chunks before the sustain moves to 0.8, -1 for none
+        bool trigger;     // false: stays idle
+        int chunk;        // frames per RunLevels call
+    };
+    const Case cases[] = {
+        {"whole run in small chunks", 0.002, 0.005, 0.4, 0.003, 20, -1, true, 13},
+        {"chunk larger than the attack", 0.001, 0.004, 0.5, 0.002, 10, -1, true, 64},
+        {"zero-length segments", 0.0, 0.0, 0.3, 0.0, 3, -1, true, 7},
+        {"release during the attack", 0.05, 0.01, 0.5, 0.002, 2, -1, true, 64},
+        {"release during the decay", 0.001, 0.05, 0.2, 0.004, 5, -1, true, 32},
+        {"full sustain", 0.001, 0.01, 1.0, 0.002, 8, -1, true, 64},
+        {"zero sustain", 0.0, 0.002, 0.0, 0.002, 8, -1, true, 64},
+        {"sustain glides while held", 0.0, 0.0, 0.5, 0.01, 30, 4, true, 64},
+        {"held without release", 0.001, 0.002, 0.6, 0.01, -1, -1, true, 100},
+        {"idle", 0.01, 0.01, 0.5, 0.01, 2, -1, false, 64},
+        {"single frames", 0.0005, 0.001, 0.5, 0.0005, 100, -1, true, 1},
+    };
+    constexpr int kChunks = 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AdsrEnvelope run = MakeEnvelope(c.attack, c.decay, c.sustain, c.release);
+        AdsrEnvelope stepped = MakeEnvelope(c.attack, c.decay, c.sustain, c.release);
+        if (c.trigger) {
+            run.Trigger();
+            stepped.Trigger();
+        }
+        std::vector<double> levels(static_cast<size_t>(c.chunk));
+        for (int n = 0; n < kChunks; ++n) {
+            if (n == c.releaseAfter) {
+                run.Release();
+                stepped.Release();
+            }
+            if (n == c.sustainAfter) {
+                run.SetSustain(0.8);
+                stepped.SetSustain(0.8);
+            }
+            run.RunLevels(levels.data(), c.chunk);
+            for (int i = 0; i < c.chunk; ++i) {
+                ASSERT_EQ(levels[static_cast<size_t>(i)], stepped.GetLevel()) << n << ' ' << i;
+                stepped.NextSample();
+            }
+            ASSERT_EQ(run.GetStage(), stepped.GetStage()) << n;
+            ASSERT_EQ(run.GetLevel(), stepped.GetLevel()) << n;
+        }
+    }
+}

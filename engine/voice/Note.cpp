@@ -712,7 +712,7 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
     // except the Butterworth filters' coefficients, designed at a control rate where the cutoff
     // moves slowly (OscFilterUnit::ProcessBlock); the pan sums add the oscillators in order.
     constexpr int kChunk = 64;
-    static_assert(kOscillators <= OscFilterUnit::kMostUnits &&
+    static_assert(kOscillators <= OscFilterUnit::kMostUnits && kOscillators <= kMostPanSweeps &&
                   kOscillators <= ModulatorLanes::kLanes);
     double r = 1.0; // start-ramp gain
     for (int c0 = first; c0 < frames; c0 += kChunk) {
@@ -721,18 +721,25 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
         double envelopeG[kChunk]; // velocity * filter envelope term, per frame
         double ramps[kChunk];     // start-ramp gain, per frame
         // The envelopes, the start ramp and the choke fade each in a pass of their own (each
-        // keeps its own state).
+        // keeps its own state). The envelopes run up to a note off in the chunk, then on from it
+        // released.
+        int held = count;
+        if (releaseFrame >= 0 && releaseFrame - c0 < count)
+            held = std::max(0, releaseFrame - c0);
+        volumeEnvelope.RunLevels(envelopeV, held);
+        filterEnvelope.RunLevels(envelopeG, held);
+        if (held < count) {
+            volumeEnvelope.Release();
+            filterEnvelope.Release();
+            releaseFrame = -1;
+            volumeEnvelope.RunLevels(envelopeV + held, count - held);
+            filterEnvelope.RunLevels(envelopeG + held, count - held);
+        }
+        const double volumeScale = velocity * envVelocity;
+        const double filterScale = velocity * filterEnvVelocity;
         for (int i = 0; i < count; ++i) {
-            if (releaseFrame >= 0 && c0 + i >= releaseFrame) {
-                volumeEnvelope.Release();
-                filterEnvelope.Release();
-                releaseFrame = -1;
-            }
-            envelopeV[i] = velocity * envVelocity * (envAmount * volumeEnvelope.GetLevel());
-            envelopeG[i] =
-                velocity * filterEnvVelocity * (filterEnvAmount * filterEnvelope.GetLevel());
-            volumeEnvelope.NextSample();
-            filterEnvelope.NextSample();
+            envelopeV[i] = volumeScale * (envAmount * envelopeV[i]);
+            envelopeG[i] = filterScale * (filterEnvAmount * envelopeG[i]);
         }
         for (int i = 0; i < count; ++i) {
             if (rampStep < kRampSteps)
@@ -776,6 +783,20 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
                 std::fill(row, row + count, 0.0);
         }
         ModulatorLanes::NextValues(lfos, lfoRows, playingCount, count);
+        // The pan smoothers under their LFOs side by side. The pan may leave 0..1; the pan law
+        // then inverts one side. Without LFO to pan the target is exactly the pan (l * 0 * 0.5 is a
+        // zero, and adding a zero to it gives it back).
+        PanSweep sweeps[kOscillators];
+        int sweepCount = 0;
+        for (int n = 0; n < playingCount; ++n) {
+            const OscillatorSlots& o = playing[n];
+            if (o.lfoToPan == 0.0)
+                SmoothToward(panSmoother[o.k], o.pan, pans[n], count);
+            else
+                sweeps[sweepCount++] =
+                    PanSweep{&panSmoother[o.k], lfoValues[o.k], o.lfoToPan, o.pan, pans[n]};
+        }
+        SmoothPans(sweeps, sweepCount, count);
         for (int n = 0; n < playingCount; ++n) {
             const OscillatorSlots& o = playing[n];
             const int k = o.k;
@@ -784,14 +805,6 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
             const double* lfoChunk = lfoValues[k];
             SmoothToward(volumeSmoother[k], o.volume, volumes[n], count);
             SmoothToward(satSmoother[k], o.sat, sats, count);
-            // May leave 0..1; the pan law then inverts one side. Without LFO to pan the target
-            // is exactly the pan (l * 0 * 0.5 is a zero, and adding a zero to it gives it back).
-            if (o.lfoToPan == 0.0) {
-                SmoothToward(panSmoother[k], o.pan, pans[n], count);
-            } else {
-                for (int i = 0; i < count; ++i)
-                    pans[n][i] = panSmoother[k].Next(lfoChunk[i] * o.lfoToPan * 0.5 + o.pan);
-            }
             FeedOscillatorFilter(FilterFeed{o.cutoff, o.lfoToFilter, o.lfoToVolume}, lfoChunk, sats,
                                  envelopeG, samples, cutoffs[n], count);
             units[n] = &oscFilter[k];

@@ -1,6 +1,7 @@
 #include "engine/voice/OscillatorPasses.h"
 
 #include "engine/core/ArcTangentLanes.h"
+#include "engine/core/OnePoleSmoother.h"
 #include "engine/core/SimdLanes.h"
 #include "engine/core/SimdLevel.h"
 
@@ -107,7 +108,67 @@ VolumePanFrames(const double* volumes, const double* pans, const double* ramps, 
         VolumePanOne(volumes, pans, ramps, samples, rightSums, leftSums, i);
 }
 
+// M sweeps (M <= W) in the lanes of one vector, a frame per step; the lanes past M run on
+// zeros and are never stored.
+template <int W, int M>
+inline __attribute__((always_inline)) void PanLanes(const PanSweep* sweeps, int frames) noexcept
+{
+    using V = typename SimdLanes<W>::V;
+    V keep{}, take{}, depth{}, pan{}, value{};
+    const double* lfo[M];
+    double* out[M];
+    for (int j = 0; j < M; ++j) {
+        keep[j] = sweeps[j].smoother->keep;
+        take[j] = sweeps[j].smoother->take;
+        value[j] = sweeps[j].smoother->value;
+        depth[j] = sweeps[j].lfoToPan;
+        pan[j] = sweeps[j].pan;
+        lfo[j] = sweeps[j].lfo;
+        out[j] = sweeps[j].pans;
+    }
+    for (int i = 0; i < frames; ++i) {
+        V l{};
+        for (int j = 0; j < M; ++j)
+            l[j] = lfo[j][i];
+        value = keep * value + take * (l * depth * 0.5 + pan);
+        for (int j = 0; j < M; ++j)
+            out[j][i] = value[j];
+    }
+    for (int j = 0; j < M; ++j)
+        sweeps[j].smoother->value = value[j];
+}
+
+// Pairs of sweeps in two lanes; a last one alone.
+inline __attribute__((always_inline)) void PanPairs(const PanSweep* sweeps, int count,
+                                                    int frames) noexcept
+{
+    int n = 0;
+    for (; n + 2 <= count; n += 2)
+        PanLanes<2, 2>(sweeps + n, frames);
+    if (n < count)
+        PanLanes<2, 1>(sweeps + n, frames);
+}
+
 #if defined(__x86_64__)
+__attribute__((target("avx2,fma"))) void PanAvx2(const PanSweep* sweeps, int count,
+                                                 int frames) noexcept
+{
+    switch (count) {
+    case 1:
+        PanLanes<4, 1>(sweeps, frames);
+        break;
+    case 2:
+        PanLanes<4, 2>(sweeps, frames);
+        break;
+    case 3:
+        PanLanes<4, 3>(sweeps, frames);
+        break;
+    default:
+        PanLanes<4, 4>(sweeps, frames);
+        break;
+    }
+}
+
 __attribute__((target("avx2,fma"))) void FeedAvx2(const FilterFeed& feed, const double* lfo,
                                                   const double* sats, const double* envelopeG,
                                                   double* samples, double* cutoffs,
@@ -150,6 +211,24 @@ void AddVolumeAndPan(const double* volumes, const double* pans, const double* ra
     }
 #endif
     VolumePanFrames<2>(volumes, pans, ramps, samples, rightSums, leftSums, frames);
+}
+
+void SmoothPans(const PanSweep* sweeps, int count, int frames) noexcept
+{
+    if (count <= 0)
+        return;
+#if defined(__x86_64__)
+    if (ActiveSimdLevel() == SimdLevel::kAvx2Fma) {
+        PanAvx2(sweeps, count, frames);
+        return;
+    }
+#endif
+    PanPairs(sweeps, count, frames);
+}
+
+void SmoothPansBaseline(const PanSweep* sweeps, int count, int frames) noexcept
+{
+    PanPairs(sweeps, count, frames);
 }
 
 void FeedOscillatorFilterBaseline(const FilterFeed& feed, const double* lfo, const double* sats,

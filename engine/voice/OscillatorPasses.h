@@ -2,6 +2,8 @@
 
 namespace Vorelan {
 
+struct OnePoleSmoother;
+
 // The element-wise passes of one oscillator over a chunk of the voice mix, run over the frames
 // in vector lanes (two on the baseline path, four where AVX2 with FMA is chosen at run time).
 // Frame by frame they give what the scalar forms written beside each give: bit for bit on the
@@ -28,6 +30,20 @@ void FeedOscillatorFilter(const FilterFeed& feed, const double* lfo, const doubl
 void AddVolumeAndPan(const double* volumes, const double* pans, const double* ramps,
                      double* samples, double* rightSums, double* leftSums, int frames) noexcept;
 
+// One oscillator's pan smoother under its LFO, for SmoothPans.
+struct PanSweep {
+    OnePoleSmoother* smoother = nullptr;
+    const double* lfo = nullptr; // the LFO's values, per frame
+    double lfoToPan = 0.0;       // LFO depth on the pan
+    double pan = 0.0;            // the pan setting
+    double* pans = nullptr;      // out: the smoothed pan, per frame
+};
+
+// Per sweep and frame i: pans[i] = smoother.Next(lfo[i] * lfoToPan * 0.5 + pan), the
+// recursions of up to kMostPanSweeps sweeps side by side in the lanes.
+constexpr int kMostPanSweeps = 4;
+void SmoothPans(const PanSweep* sweeps, int count, int frames) noexcept;
+
 // The same through the baseline kernels whatever the processor (for tests).
 void FeedOscillatorFilterBaseline(const FilterFeed& feed, const double* lfo, const double* sats,
                                   const double* envelopeG, double* samples, double* cutoffs,
@@ -35,5 +51,6 @@ void FeedOscillatorFilterBaseline(const FilterFeed& feed, const double* lfo, con
 void AddVolumeAndPanBaseline(const double* volumes, const double* pans, const double* ramps,
                              double* samples, double* rightSums, double* leftSums,
                              int frames) noexcept;
+void SmoothPansBaseline(const PanSweep* sweeps, int count, int frames) noexcept;
 
 } // namespace Vorelan

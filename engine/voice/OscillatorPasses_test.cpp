@@ -1,5 +1,6 @@
 #include "engine/voice/OscillatorPasses.h"
 
+#include "engine/core/OnePoleSmoother.h"
 #include "engine/core/SimdLevel.h"
 #include "engine/voice/OscillatorSoftClip.h"
 
@@ -116,6 +117,36 @@ Outcome Compare(bool baseline)
                 differ(a.samples[i], b.samples[i]);
                 differ(ra[i], rb[i]);
                 differ(la[i], lb[i]);
+            }
+        }
+        // One to four pan smoothers side by side, each its own shares, start and settings;
+        // every frame and the smoothers' last values as Next gives them one at a time.
+        for (int count = 1; count <= Vorelan::kMostPanSweeps; ++count) {
+            const Signals sig = MakeSignals(seed);
+            std::vector<double> lfo[Vorelan::kMostPanSweeps];
+            std::vector<double> pa[Vorelan::kMostPanSweeps], pb[Vorelan::kMostPanSweeps];
+            Vorelan::OnePoleSmoother sa[Vorelan::kMostPanSweeps], sb[Vorelan::kMostPanSweeps];
+            Vorelan::PanSweep sweeps[Vorelan::kMostPanSweeps];
+            for (int n = 0; n < count; ++n) {
+                for (int i = 0; i < kFrames; ++i)
+                    lfo[n].push_back(sig.lfo[(i + 5 * n) % kFrames]);
+                pa[n].assign(kFrames, 0.0);
+                pb[n].assign(kFrames, 0.0);
+                sa[n] = Vorelan::OnePoleSmoother(n == 1 ? Vorelan::kSmoothKeep1ms : 0.99,
+                                                 n == 1 ? Vorelan::kSmoothTake1ms : 0.01,
+                                                 0.1 * n - 0.05);
+                sb[n] = sa[n];
+                const double depth = n == 2 ? -1.7 : 0.3 + 0.2 * n;
+                const double pan = 0.25 * n + 0.1;
+                for (int i = 0; i < kFrames; ++i)
+                    pa[n][i] = sa[n].Next(lfo[n][i] * depth * 0.5 + pan);
+                sweeps[n] = Vorelan::PanSweep{&sb[n], lfo[n].data(), depth, pan, pb[n].data()};
+            }
+            (baseline ? Vorelan::SmoothPansBaseline : Vorelan::SmoothPans)(sweeps, count, kFrames);
+            for (int n = 0; n < count; ++n) {
+                for (int i = 0; i < kFrames; ++i)
+                    differ(pa[n][i], pb[n][i]);
+                differ(sa[n].value, sb[n].value);
             }
         }
     }
