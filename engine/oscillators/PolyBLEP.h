@@ -1,10 +1,17 @@
 #pragma once
 
 #include "engine/core/SineCycles.h"
-#include "engine/oscillators/PolyBLEPPairs.h"
 
 #include <algorithm>
 #include <cmath>
+
+// Vector kernels for the shapes with discontinuities where the x86 baseline has SSE2
+// (PolyBLEPLanes.h); other targets keep the scalar shapes.
+#if defined(__SSE2__)
+#define GW_POLYBLEP_LANES 1
+#else
+#define GW_POLYBLEP_LANES 0
+#endif
 
 namespace Vorelan {
 
@@ -37,9 +44,29 @@ public:
     static double StepResidual(double t, double dt) noexcept;
     static double IntegratedResidual(double t, double dt) noexcept;
 
-private:
     template <int Type> static double ShapeAt(double t, double dt, double width) noexcept;
+
+    // A stretch of a run for the vector kernels: the phases, increments and sums of frames
+    // frames (a multiple of lanes, ShapeLanes()) and the oscillator's settings.
+    struct Block {
+        int lanes;
+        const double* phases;
+        const double* increments;
+        double* sums;
+        int frames;
+        double rate;
+        double sineFrom; // increments times rate from this up play a sine
+        double amplitude;
+        double width;
+        double offset;
+    };
+
+private:
     template <int Type> void AddRunOf(const double* increments, double* out, int frames) noexcept;
+    // Frames per vector kernel step on this processor (PolyBLEP.cpp).
+    static int ShapeLanes() noexcept;
+    // Adds the shape of type type plus offset to the block's sums, block.lanes frames a step.
+    static void AddShapes(int type, const Block& block) noexcept;
 
 public:
     int type = kSine;
@@ -164,57 +191,28 @@ inline void PolyBLEP::AddRunOf(const double* increments, double* out, int frames
         return dt * rate >= sineFrom ? SinCycles(at) * a : ShapeAt<Type>(at, dt, w) * a;
     };
     int i = 0;
-#if GW_POLYBLEP_PAIRS
-    // The shapes with discontinuities two frames at a time: the phases of a block first (a
+#if GW_POLYBLEP_LANES
+    // The shapes with discontinuities several frames at a time: the phases of a block first (a
     // running sum), then the shape at each phase.
-    using namespace polyblep_pairs;
-    constexpr bool kPairs =
+    constexpr bool kLanes =
         Type == kTriangle || Type == kSquare || Type == kRectangle || Type == kSawtooth;
-    if (kPairs && (Type != kRectangle || (w >= 0.0 && w <= 1.0))) {
+    if (kLanes && (Type != kRectangle || (w >= 0.0 && w <= 1.0))) {
         if (frames > 0 && !(t >= 0.0 && t < 1.0)) { // a phase set from outside [0, 1)
             out[0] += value(t, increments[0]) + o;
             t = WrapPhase(t + increments[0]);
             i = 1;
         }
+        const int lanes = ShapeLanes();
         constexpr int kPhaseBlock = 64;
         double phases[kPhaseBlock];
-        const V2 rates = Splat(rate);
-        const V2 sineFroms = Splat(sineFrom);
-        const V2 amplitudes = Splat(a);
-        const V2 offsets = Splat(o);
-        while (frames - i >= 2) {
-            const int n = std::min(kPhaseBlock, (frames - i) & ~1);
+        while (frames - i >= lanes) {
+            const int n = std::min(kPhaseBlock, (frames - i) & -lanes);
             const double* dts = increments + i;
             for (int j = 0; j < n; ++j) {
                 phases[j] = t;
                 t = WrapPhase(t + dts[j]);
             }
-            double* sums = out + i;
-            for (int j = 0; j < n; j += 2) {
-                const V2 at = _mm_loadu_pd(phases + j);
-                const V2 dt = _mm_loadu_pd(dts + j);
-                V2 v;
-                if (Any(_mm_cmpge_pd(_mm_mul_pd(dt, rates), sineFroms))) {
-                    v = _mm_set_pd(value(phases[j + 1], dts[j + 1]), value(phases[j], dts[j]));
-                } else {
-                    switch (Type) {
-                    case kTriangle:
-                        v = Triangle(at, dt);
-                        break;
-                    case kSquare:
-                        v = Square(at, dt);
-                        break;
-                    case kRectangle:
-                        v = Rectangle(at, dt, w);
-                        break;
-                    default:
-                        v = Sawtooth(at, dt);
-                        break;
-                    }
-                    v = _mm_mul_pd(v, amplitudes);
-                }
-                _mm_storeu_pd(sums + j, _mm_add_pd(_mm_loadu_pd(sums + j), _mm_add_pd(v, offsets)));
-            }
+            AddShapes(Type, {lanes, phases, dts, out + i, n, rate, sineFrom, a, w, o});
             i += n;
         }
     }

@@ -1,10 +1,12 @@
 #include "engine/core/Phase.h"
+#include "engine/core/SimdLevel.h"
 #include "engine/oscillators/PinkNoise.h"
 #include "engine/oscillators/PolyBLEP.h"
 
+#include <bit>
 #include <cmath>
 #include <complex>
-#include <cstring>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -138,12 +140,19 @@ TEST(PinkNoise, StartsNearItsOffsetCentresOnZeroAndFallsWithFrequency)
     EXPECT_GT(bandPower(8, 12), 4.0 * bandPower(1000, 1004));
 }
 
-// A run gives the single steps' bits: every type, rectangle widths inside and outside 0..1, an
-// odd number of frames, a start phase outside [0, 1), increments sweeping from a crawl up past
-// the quarter-cycle sine threshold (pairs with one lane on each side of it) and an offset and
+namespace {
+
+// A run at level gives the single steps' bits: every type, rectangle widths inside and outside
+// 0..1, an odd number of frames, a start phase outside [0, 1), increments sweeping from a crawl up
+// past the quarter-cycle sine threshold (vectors with lanes on each side of it) and an offset and
 // amplitude.
-TEST(PolyBLEP, RunMatchesSingleSteps)
+void ExpectRunsMatchSingleSteps(Vorelan::SimdLevel level)
 {
+    struct Restore {
+        ~Restore() { Vorelan::LimitSimdLevel(Vorelan::SimdLevel::kAvx2Fma); }
+    } restore;
+    Vorelan::LimitSimdLevel(level);
+
     struct Case {
         int type;
         double width;
@@ -180,13 +189,31 @@ TEST(PolyBLEP, RunMatchesSingleSteps)
             expected[i] += single.CurrentSample() + single.offset;
             single.phase = Vorelan::WrapPhase(single.phase + single.increment);
         }
-        run.AddRun(increments.data(), got.data(), 700);
-        run.AddRun(increments.data() + 700, got.data() + 700, 1);
-        run.AddRun(increments.data() + 701, got.data() + 701, kFrames - 701);
+        run.AddRun(increments.data(), got.data(), 702);
+        run.AddRun(increments.data() + 702, got.data() + 702, 1);
+        run.AddRun(increments.data() + 703, got.data() + 703, 2);
+        run.AddRun(increments.data() + 705, got.data() + 705, 3);
+        run.AddRun(increments.data() + 708, got.data() + 708, kFrames - 708);
         for (int i = 0; i < kFrames; ++i)
-            ASSERT_EQ(std::memcmp(&got[i], &expected[i], sizeof(double)), 0)
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(got[i]),
+                      std::bit_cast<std::uint64_t>(expected[i]))
                 << "type " << c.type << " width " << c.width << " frame " << i << ": " << got[i]
                 << " against " << expected[i];
         EXPECT_EQ(run.phase, single.phase);
     }
+}
+
+} // namespace
+
+TEST(PolyBLEP, RunMatchesSingleSteps)
+{
+    ExpectRunsMatchSingleSteps(Vorelan::SimdLevel::kBaseline);
+}
+
+// Four frames a register; the products are rounded as the scalar shapes round them.
+TEST(PolyBLEP, RunMatchesSingleStepsOnAvx2)
+{
+    if (Vorelan::DetectedSimdLevel() != Vorelan::SimdLevel::kAvx2Fma)
+        GTEST_SKIP() << "no AVX2 with FMA here: the baseline test covers the only path";
+    ExpectRunsMatchSingleSteps(Vorelan::SimdLevel::kAvx2Fma);
 }

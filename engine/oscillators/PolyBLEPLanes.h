@@ -1,0 +1,197 @@
+#pragma once
+
+// Vector kernels of PolyBLEP's shapes; included only by PolyBLEP.cpp (SimdLanes.h silences a
+// calling-convention note for the including file).
+
+#include "engine/core/SimdLanes.h"
+#include "engine/oscillators/PolyBLEP.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace Vorelan {
+
+#if GW_POLYBLEP_LANES
+
+// PolyBLEP shapes several frames at a time, one per lane: two in an SSE2 register (the x86-64
+// baseline), four in an AVX2 one (picked at run time; other targets keep the scalar shapes).
+// Each lane makes its value by the same operations in the same order as PolyBLEP's scalar
+// shapes, so the results are the same bits: the branches of the scalar code become selections,
+// and the band-limiting corrections are only computed when a lane is near a discontinuity
+// (elsewhere they are +0, and adding or subtracting them changes nothing).
+// Valid for phases in [0, 1) and, for the rectangle, a width in [0, 1]; the caller checks.
+namespace polyblep_lanes {
+
+// a where mask is set, else +0.
+template <typename V, typename M>
+[[gnu::always_inline]] inline V Keep(const M& mask, const V& a) noexcept
+{
+#if defined(__SSE2__)
+    if constexpr (sizeof(V) == 16)
+        return reinterpret_cast<V>(
+            _mm_and_pd(reinterpret_cast<__m128d>(mask), reinterpret_cast<__m128d>(a)));
+#endif
+    return reinterpret_cast<V>(mask & reinterpret_cast<M>(a));
+}
+
+// a * b, rounded before any sum it feeds: four-lane kernels are compiled with FMA, and a fused
+// multiply-add would round once where the scalar shapes round twice. (GCC fuses across
+// statements; Clang only within one expression.)
+template <typename V> [[gnu::always_inline]] inline V Product(const V& a, const V& b) noexcept
+{
+    V p = a * b;
+#if defined(__GNUC__) && !defined(__clang__) && defined(__SSE2__)
+    if constexpr (sizeof(V) == 32)
+        asm("" : "+x"(p));
+#endif
+    return p;
+}
+
+// PolyBLEPFrac for v in [0, 2): v - 1 from 1 on, else v - 0, which is v itself.
+template <typename V> [[gnu::always_inline]] inline V FracBelowTwo(const V& v) noexcept
+{
+    const V one = Broadcast<V>(1.0);
+    return v - Keep(v >= one, one);
+}
+
+// True when a lane's t lies within dt of a discontinuity at 0 or 1, where a residual is not 0.
+template <typename V> [[gnu::always_inline]] inline bool NearEdge(const V& t, const V& dt) noexcept
+{
+    return AnyLane((t < dt) | (t > Broadcast<V>(1.0) - dt));
+}
+
+// PolyBLEP::StepResidual lane by lane: -x * x below dt, y * y above 1 - dt, else 0.
+template <typename V> [[gnu::always_inline]] inline V StepResidual(const V& t, const V& dt) noexcept
+{
+    const V one = Broadcast<V>(1.0);
+    const auto low = t < dt;
+    const auto high = t > one - dt;
+    if (!AnyLane(low | high))
+        return V{};
+    const V x = t / dt - one;
+    const V y = (t - one) / dt + one;
+    return SelectLanes(low, -x * x, Keep(high, y * y));
+}
+
+// PolyBLEP::IntegratedResidual lane by lane: -x * x * x / 3 below dt, y * y * y / 3 above
+// 1 - dt, else 0.
+template <typename V>
+[[gnu::always_inline]] inline V IntegratedResidual(const V& t, const V& dt) noexcept
+{
+    const V one = Broadcast<V>(1.0);
+    const V three = Broadcast<V>(3.0);
+    const auto low = t < dt;
+    const auto high = t > one - dt;
+    if (!AnyLane(low | high))
+        return V{};
+    const V x = t / dt - one;
+    const V y = (t - one) / dt + one;
+    const V lowValue = -x * x * x / three;
+    const V highValue = y * y * y / three;
+    return SelectLanes(low, lowValue, Keep(high, highValue));
+}
+
+// 2 u - 1 - residual(u), u = frac(t + 1/2).
+template <typename V> [[gnu::always_inline]] inline V Sawtooth(const V& t, const V& dt) noexcept
+{
+    const V u = FracBelowTwo(t + Broadcast<V>(0.5));
+    const V ramp = Product(Broadcast<V>(2.0), u) - Broadcast<V>(1.0); // never -0
+    return NearEdge(u, dt) ? ramp - StepResidual(u, dt) : ramp;
+}
+
+// n + 4 dt (corner(t + 1/4) - corner(t + 3/4)), n the folded line 4 t.
+template <typename V> [[gnu::always_inline]] inline V Triangle(const V& t, const V& dt) noexcept
+{
+    const V four = Broadcast<V>(4.0);
+    const V n0 = Product(four, t);
+    const V n = SelectLanes(n0 >= Broadcast<V>(3.0), n0 - four,
+                            SelectLanes(n0 > Broadcast<V>(1.0), Broadcast<V>(2.0) - n0, n0));
+    const V up = FracBelowTwo(t + Broadcast<V>(0.25));
+    const V down = FracBelowTwo(t + Broadcast<V>(0.75));
+    if (!NearEdge(up, dt) && !NearEdge(down, dt))
+        return n; // n + (+-0) is n: n is never -0
+    const V corners = IntegratedResidual(up, dt) - IntegratedResidual(down, dt);
+    return n + Product(Product(four, dt), corners);
+}
+
+// n + residual(t) - residual(frac(t + 1/2)), n = 1 or -1. The zeros are added and subtracted as
+// the scalar code does: they keep its signs of zero.
+template <typename V> [[gnu::always_inline]] inline V Square(const V& t, const V& dt) noexcept
+{
+    const V half = Broadcast<V>(0.5);
+    const V n = SelectLanes(t < half, Broadcast<V>(1.0), Broadcast<V>(-1.0));
+    return n + StepResidual(t, dt) - StepResidual(FracBelowTwo(t + half), dt);
+}
+
+// n + residual(t) - residual(frac(t + 1 - w)), n = 2 - 2 w or -2 w; zeros added as the square
+// adds them.
+template <typename V>
+[[gnu::always_inline]] inline V Rectangle(const V& t, const V& dt, double width) noexcept
+{
+    const V w = Broadcast<V>(width);
+    const V two = Broadcast<V>(2.0);
+    const V n = SelectLanes(t < w, two - Product(two, w), Product(Broadcast<V>(-2.0), w));
+    const V falling = FracBelowTwo(t + Broadcast<V>(1.0) - w);
+    return n + StepResidual(t, dt) - StepResidual(falling, dt);
+}
+
+// One frame by the scalar shapes, for frames at or past the sine threshold. Out of line: the
+// four-lane kernels are compiled with FMA, which would fuse the scalar code's products too (and
+// the two-lane ones run no faster with it inline).
+template <int Type>
+[[gnu::noinline]] double ScalarValue(double t, double dt, const PolyBLEP::Block& b) noexcept
+{
+    return dt * b.rate >= b.sineFrom ? SinCycles(t) * b.amplitude
+                                     : PolyBLEP::ShapeAt<Type>(t, dt, b.width) * b.amplitude;
+}
+
+// Adds the shape plus offset at each of the block's phases to its sums; b.frames is a multiple
+// of the lane count.
+template <int Type, typename V>
+[[gnu::always_inline]] inline void AddShapes(const PolyBLEP::Block& b) noexcept
+{
+    constexpr int kLanes = sizeof(V) / sizeof(double);
+    const V rates = Broadcast<V>(b.rate);
+    const V sineFroms = Broadcast<V>(b.sineFrom);
+    const V amplitudes = Broadcast<V>(b.amplitude);
+    const V offsets = Broadcast<V>(b.offset);
+    const double width = b.width;
+    // In locals: the stores to the sums could otherwise alias them.
+    const double* phases = b.phases;
+    const double* increments = b.increments;
+    double* sums = b.sums;
+    const int frames = b.frames;
+    for (int j = 0; j < frames; j += kLanes) {
+        const V at = LoadLanes<V>(phases + j);
+        const V dt = LoadLanes<V>(increments + j);
+        V v;
+        if (AnyLane(dt * rates >= sineFroms)) {
+            for (int k = 0; k < kLanes; ++k)
+                v[k] = ScalarValue<Type>(phases[j + k], increments[j + k], b);
+        } else {
+            switch (Type) {
+            case PolyBLEP::kTriangle:
+                v = Triangle(at, dt);
+                break;
+            case PolyBLEP::kSquare:
+                v = Square(at, dt);
+                break;
+            case PolyBLEP::kRectangle:
+                v = Rectangle(at, dt, width);
+                break;
+            default:
+                v = Sawtooth(at, dt);
+                break;
+            }
+            v = Product(v, amplitudes);
+        }
+        StoreLanes(sums + j, LoadLanes<V>(sums + j) + (v + offsets));
+    }
+}
+
+} // namespace polyblep_lanes
+
+#endif
+
+} // namespace Vorelan
