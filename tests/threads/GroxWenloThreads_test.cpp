@@ -13,6 +13,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -48,6 +49,10 @@ TEST(GroxWenloThreads, RenderStaysFiniteWhileHostAndEditorThreadsChangeEverythin
     std::atomic<long> badSamples{0};
     std::atomic<long> badStates{0};
     std::array<std::atomic<long>, 6> rounds{}; // per helper thread
+    // Hosts and editors act between blocks, not in a tight loop: a short pause after each round
+    // (and between blocks) lets every thread take the instance lock in turn, where threads that
+    // take it back at once could keep another out for the whole run.
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::microseconds(20)); };
     auto othersBusy = [&] {
         for (const auto& n : rounds)
             if (n.load() < 20)
@@ -71,6 +76,7 @@ TEST(GroxWenloThreads, RenderStaysFiniteWhileHostAndEditorThreadsChangeEverythin
                 for (double v : {left[i], right[i]})
                     if (!std::isfinite(v) || std::fabs(v) > GroxWenlo::kOutputClip)
                         ++badSamples;
+            pause();
         }
         stop = true;
     });
@@ -100,6 +106,7 @@ TEST(GroxWenloThreads, RenderStaysFiniteWhileHostAndEditorThreadsChangeEverythin
             (void)plug.PeakLeft();
             (void)plug.PeakRight();
             ++rounds[0];
+            pause();
         }
     });
     std::thread host([&] {
@@ -109,6 +116,7 @@ TEST(GroxWenloThreads, RenderStaysFiniteWhileHostAndEditorThreadsChangeEverythin
                 plug.SetParamFromHost(static_cast<int>(random() % GroxWenlo::kParamCount),
                                       (random() % 1001) / 1000.0);
             ++rounds[1];
+            pause();
         }
     });
     std::thread presets([&] {
@@ -118,6 +126,7 @@ TEST(GroxWenloThreads, RenderStaysFiniteWhileHostAndEditorThreadsChangeEverythin
                 ++badStates;
             (void)plug.GetPresetName(static_cast<int>(random() % GroxWenlo::kPresetCount));
             ++rounds[2];
+            pause();
         }
     });
     std::thread state([&] {
@@ -128,6 +137,7 @@ TEST(GroxWenloThreads, RenderStaysFiniteWhileHostAndEditorThreadsChangeEverythin
             if (plug.ReadStateChunk(chunk, 0) != GroxWenlo::kStateBytes)
                 ++badStates;
             ++rounds[3];
+            pause();
         }
     });
     std::thread files([&] {
@@ -141,6 +151,7 @@ TEST(GroxWenloThreads, RenderStaysFiniteWhileHostAndEditorThreadsChangeEverythin
             if (!plug.SaveCurveCsv(curve) || !plug.LoadCurveCsv(curve))
                 ++badStates;
             ++rounds[4];
+            pause();
         }
         ::unlink(program.c_str());
         ::unlink(curve.c_str());
@@ -187,6 +198,7 @@ TEST(GroxWenloThreads, RenderStaysFiniteWhileHostAndEditorThreadsChangeEverythin
             }
             window.Tick();
             ++rounds[5];
+            pause();
         }
     });
     audio.join();
