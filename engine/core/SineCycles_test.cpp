@@ -1,8 +1,11 @@
 #include "engine/core/SineCycles.h"
+#include "engine/core/SineCyclesLanes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace Vorelan {
 namespace {
@@ -53,6 +56,33 @@ TEST(SineCycles, SinCosOverAQuarterCycleKeepsRelativeAccuracy)
         worst = std::max(worst, double(std::abs((c - lc) / lc)));
     }
     EXPECT_LT(worst, 1e-14);
+}
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The lanes fold and pick as the scalar sine does, so every phase gives its bits: the folds'
+// edges, the phases past one a cosine asks for, and the ones left to the scalar form.
+TEST(SineCycles, LanesAndTheSineCosinePairGiveSinCyclesBitForBit)
+{
+    std::vector<double> phases = {0.0,     -0.0,      0.125, -0.125,      0.25,     -0.25, 0.375,
+                                  0.5,     -0.5,      0.625, 0.75,        0.875,    1.0,   1.125,
+                                  1.25,    1.4999999, 1.5,   -0.50000001, 2.75,     -3.3,  1e-300,
+                                  -1e-300, 1e12,      NAN,   INFINITY,    -INFINITY};
+    for (int i = -30000; i <= 60000; ++i)
+        phases.push_back(i / 40009.0); // about -0.75 .. 1.5, no grid aligned to eighths
+    using V = SimdLanes<2>::V;
+    for (size_t i = 0; i < phases.size(); ++i) {
+        const double t = phases[i], u = phases[(i * 7 + 3) % phases.size()];
+        const V values = SinCyclesLanes(V{t, u});
+        EXPECT_TRUE(SameBits(values[0], SinCycles(t)) && SameBits(values[1], SinCycles(u)))
+            << t << " " << u;
+        double s = 0.0, c = 0.0;
+        SinCosCycles(t, s, c);
+        EXPECT_TRUE(SameBits(s, SinCycles(t)) && SameBits(c, SinCycles(t + 0.25))) << t;
+    }
 }
 
 } // namespace

@@ -7,28 +7,43 @@ namespace Vorelan {
 
 namespace {
 
-// The lanes [first, first + W) of the group over frames.
-template <int W>
-inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, const double* c,
-                                                    const double* x, double* y, int frames) noexcept
-{
+// One frame of lanes [first, first + W): the mapped cutoff, feedback, input and the four new
+// stages, and the output a filter that did not overflow gives.
+template <int W> struct CascadeFrame {
     using V = typename SimdLanes<W>::V;
-    constexpr int kStride = CascadeLanes::kLanes;
-    V s1 = LoadLanes<V>(s.stage1 + first), s2 = LoadLanes<V>(s.stage2 + first);
-    V s3 = LoadLanes<V>(s.stage3 + first), s4 = LoadLanes<V>(s.stage4 + first);
-    const V offset = LoadLanes<V>(s.offset + first);
-    const V res = LoadLanes<V>(s.resonance + first);
-    const auto lowPass = LoadLanes<V>(s.lowPass + first) == 1.0;
-    const auto highPass = LoadLanes<V>(s.highPass + first) == 1.0;
-    const auto bandPass = LoadLanes<V>(s.bandPass + first) == 1.0;
-    const auto squared = LoadLanes<V>(s.curve + first) == 1.0;
-    const auto cubed = LoadLanes<V>(s.curve + first) == 2.0;
-    const bool mapped = AnyLane(squared | cubed); // curves are rare: their selects only then
-    const V zero{};
-    V cv = zero, fb = zero;
-    for (int i = 0; i < frames; ++i) {
+    using M = decltype(V{} < V{});
+    V cv, fb, xv, n1, n2, n3, n4, out;
+    M active; // a zero or non-finite input gives 0 and leaves the stages
+};
+
+// Lanes [first, first + W) of a group: settings read once, the frame step.
+template <int W> struct CascadeStep {
+    using V = typename SimdLanes<W>::V;
+    using M = decltype(V{} < V{});
+    static constexpr int kStride = CascadeLanes::kLanes;
+    V offset, res;
+    M lowPass, highPass, bandPass, squared, cubed;
+    bool mapped; // curves are rare: their selects only then
+    int first;
+
+    inline __attribute__((always_inline)) CascadeStep(const CascadeLanes& s, int firstLane) noexcept
+        : offset(LoadLanes<V>(s.offset + firstLane)), res(LoadLanes<V>(s.resonance + firstLane)),
+          lowPass(LoadLanes<V>(s.lowPass + firstLane) == 1.0),
+          highPass(LoadLanes<V>(s.highPass + firstLane) == 1.0),
+          bandPass(LoadLanes<V>(s.bandPass + firstLane) == 1.0),
+          squared(LoadLanes<V>(s.curve + firstLane) == 1.0),
+          cubed(LoadLanes<V>(s.curve + firstLane) == 2.0), mapped(AnyLane(squared | cubed)),
+          first(firstLane)
+    {
+    }
+
+    inline __attribute__((always_inline)) void Frame(const double* c, const double* x, int i,
+                                                     const V& s1, const V& s2, const V& s3,
+                                                     const V& s4, CascadeFrame<W>& f) const noexcept
+    {
+        const V zero{};
         // The cutoff as Process maps it: non-finite as 0, through the curve, non-finite as 0.
-        cv = LoadLanes<V>(c + i * kStride + first);
+        V cv = LoadLanes<V>(c + i * kStride + first);
         cv = SelectLanes(FiniteLanes(cv), cv, zero);
         if (mapped) {
             const V cc2 = cv * cv;
@@ -37,33 +52,68 @@ inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, 
         }
         // The coefficient held to [0.01, 0.99] as ClampNanToLow does it, then the feedback.
         const V g = MinLanes(MaxLanes(cv + offset, zero + 0.01), zero + 0.99);
-        fb = res + res / (1.0 - g);
-        const V xv = LoadLanes<V>(x + i * kStride + first);
-        // A zero or non-finite input gives 0 and leaves the stages.
-        const auto active = (xv != zero) & FiniteLanes(xv);
-        const V n1 = s1 + g * ((xv - s1) + fb * (s1 - s2));
-        const V n2 = s2 + g * (n1 - s2);
-        const V n3 = s3 + g * (n2 - s3);
-        const V n4 = s4 + g * (n3 - s4);
-        const auto bad = ~FiniteLanes(n1 - n4);
-        V out = SelectLanes(lowPass, n4, zero);
-        out = SelectLanes(highPass, xv - n4, out);
-        out = SelectLanes(bandPass, n1 - n4, out);
-        const auto runs = active & ~bad;
-        StoreLanes(y + i * kStride + first, SelectLanes(runs, out, zero));
-        // A stage that overflowed starts clean: the filter's Reset.
-        const auto cleared = active & bad;
-        s1 = SelectLanes(runs, n1, SelectLanes(cleared, zero, s1));
-        s2 = SelectLanes(runs, n2, SelectLanes(cleared, zero, s2));
-        s3 = SelectLanes(runs, n3, SelectLanes(cleared, zero, s3));
-        s4 = SelectLanes(runs, n4, SelectLanes(cleared, zero, s4));
+        f.cv = cv;
+        f.fb = res + res / (1.0 - g);
+        f.xv = LoadLanes<V>(x + i * kStride + first);
+        f.active = (f.xv != zero) & FiniteLanes(f.xv);
+        f.n1 = s1 + g * ((f.xv - s1) + f.fb * (s1 - s2));
+        f.n2 = s2 + g * (f.n1 - s2);
+        f.n3 = s3 + g * (f.n2 - s3);
+        f.n4 = s4 + g * (f.n3 - s4);
+        V out = SelectLanes(lowPass, f.n4, zero);
+        out = SelectLanes(highPass, f.xv - f.n4, out);
+        f.out = SelectLanes(bandPass, f.n1 - f.n4, out);
+    }
+};
+
+// The lanes [first, first + W) of the group over frames. The stages' recurrence is the time a
+// frame takes, so the overflow check stays off it: a first pass keeps every stage that ran and
+// only notes an overflow; where a lane overflowed, the frames are run again from the start with
+// the filter's reset at the frame it happens.
+template <int W>
+inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, const double* c,
+                                                    const double* x, double* y, int frames) noexcept
+{
+    using V = typename SimdLanes<W>::V;
+    constexpr int kStride = CascadeLanes::kLanes;
+    const CascadeStep<W> step(s, first);
+    const V zero{};
+    const V start1 = LoadLanes<V>(s.stage1 + first), start2 = LoadLanes<V>(s.stage2 + first);
+    const V start3 = LoadLanes<V>(s.stage3 + first), start4 = LoadLanes<V>(s.stage4 + first);
+    V s1 = start1, s2 = start2, s3 = start3, s4 = start4;
+    CascadeFrame<W> f{};
+    f.cv = f.fb = zero;
+    auto overflow = zero != zero;
+    for (int i = 0; i < frames; ++i) {
+        step.Frame(c, x, i, s1, s2, s3, s4, f);
+        overflow |= f.active & ~FiniteLanes(f.n1 - f.n4);
+        StoreLanes(y + i * kStride + first, SelectLanes(f.active, f.out, zero));
+        s1 = SelectLanes(f.active, f.n1, s1);
+        s2 = SelectLanes(f.active, f.n2, s2);
+        s3 = SelectLanes(f.active, f.n3, s3);
+        s4 = SelectLanes(f.active, f.n4, s4);
+    }
+    if (AnyLane(overflow)) {
+        s1 = start1, s2 = start2, s3 = start3, s4 = start4;
+        for (int i = 0; i < frames; ++i) {
+            step.Frame(c, x, i, s1, s2, s3, s4, f);
+            const auto bad = ~FiniteLanes(f.n1 - f.n4);
+            const auto runs = f.active & ~bad;
+            StoreLanes(y + i * kStride + first, SelectLanes(runs, f.out, zero));
+            // A stage that overflowed starts clean: the filter's Reset.
+            const auto cleared = f.active & bad;
+            s1 = SelectLanes(runs, f.n1, SelectLanes(cleared, zero, s1));
+            s2 = SelectLanes(runs, f.n2, SelectLanes(cleared, zero, s2));
+            s3 = SelectLanes(runs, f.n3, SelectLanes(cleared, zero, s3));
+            s4 = SelectLanes(runs, f.n4, SelectLanes(cleared, zero, s4));
+        }
     }
     StoreLanes(s.stage1 + first, s1);
     StoreLanes(s.stage2 + first, s2);
     StoreLanes(s.stage3 + first, s3);
     StoreLanes(s.stage4 + first, s4);
-    StoreLanes(s.lastCutoff + first, cv);
-    StoreLanes(s.lastFeedback + first, fb);
+    StoreLanes(s.lastCutoff + first, f.cv);
+    StoreLanes(s.lastFeedback + first, f.fb);
 }
 
 // The kernel for the lane dispatch (LaneDispatch.h).

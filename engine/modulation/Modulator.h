@@ -119,13 +119,6 @@ public:
 private:
     static constexpr int kSineRun = 16;
 
-    // sin(2 pi t) and cos(2 pi t).
-    static void SinCosCycles(double t, double& sine, double& cosine) noexcept
-    {
-        sine = SinCycles(t);
-        cosine = SinCycles(t + 0.25);
-    }
-
     void UpdateIncrement() noexcept;
 };
 

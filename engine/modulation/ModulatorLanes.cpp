@@ -4,6 +4,7 @@
 #include "engine/core/SimdLanes.h"
 #include "engine/core/SimdLevel.h"
 #include "engine/core/SineCycles.h"
+#include "engine/core/SineCyclesLanes.h"
 
 namespace Vorelan {
 
@@ -41,13 +42,7 @@ inline __attribute__((always_inline)) void RunLanes(Group& g, int first, int fra
     V at = LoadLanes<V>(g.at + first);
     for (int start = 0; start < frames; start += kSineRun) {
         const int end = start + kSineRun < frames ? start + kSineRun : frames;
-        double phases[W], sines[W], cosines[W];
-        StoreLanes(phases, at);
-        for (int j = 0; j < W; ++j) {
-            sines[j] = SinCycles(phases[j]);
-            cosines[j] = SinCycles(phases[j] + 0.25);
-        }
-        V sine = LoadLanes<V>(sines), cosine = LoadLanes<V>(cosines);
+        V sine = SinCyclesLanes(at), cosine = SinCyclesLanes(at + 0.25);
         for (int i = start; i < end; ++i) {
             const V v = sine * amplitude * sign;
             last = SelectLanes(FiniteLanes(v), v, zero);

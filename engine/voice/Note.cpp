@@ -569,11 +569,10 @@ void Note::RenderChunk(const RunPlan& plan, const double* bendFactors, int count
             // A steady pitch: an exact sine at the run's first frame, rotated by the step after.
             if (step != subRotationStep) {
                 subRotationStep = step;
-                subRotationSin = SinCycles(step);
-                subRotationCos = SinCycles(step + 0.25);
+                SinCosCycles(step, subRotationSin, subRotationCos);
             }
-            double sine = SinCycles(phase);
-            double cosine = SinCycles(phase + 0.25);
+            double sine = 0.0, cosine = 0.0;
+            SinCosCycles(phase, sine, cosine);
             for (int i = r0; i < end; ++i) {
                 if (i < landing)
                     sub[i] = sine;

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/core/SimdLanes.h"
+#include "engine/core/SineCycles.h"
+
+namespace Vorelan {
+
+// SinCycles in vector lanes (SimdLanes.h types), without its branches: a phase's quadrant moves
+// from call to call, so branches on it are mispredicted about as often as taken. Each lane folds
+// exactly as SinCycles does, evaluates both eighth-turn series on its folded argument and keeps
+// the one SinCycles would take: its value bit for bit where no multiply-add is fused. Phases in
+// [-0.5, 1.5) fold in lanes (the sine of a phase in [0, 1) and its cosine as the sine a quarter
+// on); any other lane, non-finite ones included, goes through SinCycles itself.
+template <typename V> inline __attribute__((always_inline)) V SinCyclesLanes(const V& t) noexcept
+{
+    const V zero{};
+    // SinCycles' r: t in [0, 0.5) as it is, t in [0.5, 1) less 1; t - floor(t + 0.5) is t on
+    // [-0.5, 0) and t - 1 on [1, 1.5), both exact.
+    V r = SelectLanes(t < 0.5, t, t - 1.0);
+    r = SelectLanes(r > 0.25, 0.5 - r, SelectLanes(r < -0.25, -0.5 - r, r));
+    const auto high = r > 0.125, low = r < -0.125;
+    const V x = kTwoPi * SelectLanes(high, 0.25 - r, SelectLanes(low, 0.25 + r, r));
+    constexpr double s3 = -1.0 / 6.0, s5 = 1.0 / 120.0, s7 = -1.0 / 5040.0, s9 = 1.0 / 362880.0,
+                     s11 = -1.0 / 39916800.0, s13 = 1.0 / 6227020800.0,
+                     s15 = -1.0 / 1307674368000.0;
+    constexpr double c2 = -1.0 / 2.0, c4 = 1.0 / 24.0, c6 = -1.0 / 720.0, c8 = 1.0 / 40320.0,
+                     c10 = -1.0 / 3628800.0, c12 = 1.0 / 479001600.0, c14 = -1.0 / 87178291200.0,
+                     c16 = 1.0 / 20922789888000.0;
+    const V z = x * x;
+    const V ps = s3 + z * (s5 + z * (s7 + z * (s9 + z * (s11 + z * (s13 + z * s15)))));
+    const V sine = x + x * (z * ps);
+    const V pc = c2 + z * (c4 + z * (c6 + z * (c8 + z * (c10 + z * (c12 + z * (c14 + z * c16))))));
+    const V cosine = 1.0 + z * pc;
+    V result = SelectLanes(high, cosine, SelectLanes(low, -cosine, sine));
+    const auto folded = (t >= -0.5) & (t < 1.5);
+    if (!AllLanes(folded)) {
+        constexpr int kLanes = sizeof(V) / sizeof(double);
+        double phases[kLanes], values[kLanes], inLanes[kLanes];
+        StoreLanes(phases, t);
+        StoreLanes(values, result);
+        StoreLanes(inLanes, SelectLanes(folded, zero + 1.0, zero));
+        for (int j = 0; j < kLanes; ++j)
+            if (inLanes[j] == 0.0)
+                values[j] = SinCycles(phases[j]);
+        result = LoadLanes<V>(values);
+    }
+    return result;
+}
+
+} // namespace Vorelan
