@@ -139,6 +139,20 @@ template <typename M> inline __attribute__((always_inline)) bool AnyLane(const M
     return any != 0;
 }
 
+// a * b, rounded before any sum it feeds: in a kernel compiled for AVX2 with FMA a sum after it
+// would be fused into a multiply-add, which rounds once where the scalar form rounds twice. (GCC
+// fuses across statements, Clang only within one expression.) Four lanes or a single double;
+// two-lane kernels run on SSE2, which has no multiply-add.
+template <typename V> [[gnu::always_inline]] inline V Product(const V& a, const V& b) noexcept
+{
+    V p = a * b;
+#if defined(__GNUC__) && !defined(__clang__) && defined(__SSE2__)
+    if constexpr (sizeof(V) != 16)
+        asm("" : "+x"(p));
+#endif
+    return p;
+}
+
 // Lanes that are neither infinite nor NaN (x - x is 0 exactly for those).
 template <typename V> inline __attribute__((always_inline)) auto FiniteLanes(const V& x) noexcept
 {

@@ -35,19 +35,6 @@ template <typename V, typename M>
     return reinterpret_cast<V>(mask & reinterpret_cast<M>(a));
 }
 
-// a * b, rounded before any sum it feeds: four-lane kernels are compiled with FMA, and a fused
-// multiply-add would round once where the scalar shapes round twice. (GCC fuses across
-// statements; Clang only within one expression.)
-template <typename V> [[gnu::always_inline]] inline V Product(const V& a, const V& b) noexcept
-{
-    V p = a * b;
-#if defined(__GNUC__) && !defined(__clang__) && defined(__SSE2__)
-    if constexpr (sizeof(V) == 32)
-        asm("" : "+x"(p));
-#endif
-    return p;
-}
-
 // PolyBLEPFrac for v in [0, 2): v - 1 from 1 on, else v - 0, which is v itself.
 template <typename V> [[gnu::always_inline]] inline V FracBelowTwo(const V& v) noexcept
 {

@@ -52,9 +52,13 @@ public:
     // For each of frames: adds NextSample() at increments[i] to out[i]; the same values, bit for
     // bit, as that many single steps. The band of the previous frame is kept while the increment
     // stays between its bottom and top (the bands' tops rise from table to table), and only the
-    // first frame can see a phase from outside [0, 1).
+    // first frame can see a phase from outside [0, 1). Where AVX2 runs, the phases are stepped
+    // first and the tables read four frames at a time.
     // Thread: audio (the voice's own cursors).
-    void AddRun(const double* increments, double* out, int frames) noexcept
+    void AddRun(const double* increments, double* out, int frames) noexcept;
+
+    // AddRun one frame at a time whatever the processor (the baseline path, and for tests).
+    void AddRunBaseline(const double* increments, double* out, int frames) noexcept
     {
         const BandLimitedOscillator* osc = oscillator;
         double t = phase;

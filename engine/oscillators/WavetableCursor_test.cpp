@@ -188,22 +188,33 @@ TEST(WavetableCursor, RunMatchesSingleSteps)
                 WavetableCursor single;
                 single.oscillator = table;
                 single.phase = start;
-                WavetableCursor run = single;
+                const WavetableCursor started = single;
                 const int frames = static_cast<int>(increments->size());
-                std::vector<double> expected(frames, 0.5), got(frames, 0.5);
+                std::vector<double> expected(frames, 0.5);
                 for (int i = 0; i < frames; ++i) {
                     single.increment = (*increments)[i];
                     expected[i] += single.NextSample();
                 }
-                const int split = frames / 3;
-                run.AddRun(increments->data(), got.data(), split);
-                run.AddRun(increments->data() + split, got.data() + split, 0);
-                run.AddRun(increments->data() + split, got.data() + split, frames - split);
-                for (int i = 0; i < frames; ++i)
-                    ASSERT_EQ(std::memcmp(&got[i], &expected[i], sizeof(double)), 0)
-                        << "start " << start << " frame " << i << ": " << got[i] << " against "
-                        << expected[i];
-                EXPECT_EQ(std::memcmp(&run.phase, &single.phase, sizeof(double)), 0);
+                // The active path (four frames at a time where AVX2 runs) and the baseline.
+                for (bool baseline : {false, true}) {
+                    WavetableCursor run = started;
+                    std::vector<double> got(frames, 0.5);
+                    const auto add = [&](int from, int count) {
+                        if (baseline)
+                            run.AddRunBaseline(increments->data() + from, got.data() + from, count);
+                        else
+                            run.AddRun(increments->data() + from, got.data() + from, count);
+                    };
+                    const int split = frames / 3;
+                    add(0, split);
+                    add(split, 0);
+                    add(split, frames - split);
+                    for (int i = 0; i < frames; ++i)
+                        ASSERT_EQ(std::memcmp(&got[i], &expected[i], sizeof(double)), 0)
+                            << "start " << start << " frame " << i << ": " << got[i] << " against "
+                            << expected[i] << (baseline ? " (baseline)" : "");
+                    EXPECT_EQ(std::memcmp(&run.phase, &single.phase, sizeof(double)), 0);
+                }
             }
         }
     }

@@ -1,0 +1,107 @@
+#include "engine/oscillators/WavetableCursor.h"
+
+#include "engine/core/SimdLanes.h"
+#include "engine/core/SimdLevel.h"
+
+#include <algorithm>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace Vorelan {
+
+namespace {
+
+#if defined(__x86_64__)
+constexpr int kPiece = 64; // phases stepped ahead of their reads
+
+// A frame's value from its phase, as AddRunBaseline reads it.
+__attribute__((target("avx2,fma"))) inline double ReadOne(const double* samples, int size,
+                                                          double t) noexcept
+{
+    const double p = size * t;
+    int j = static_cast<int>(p);
+    if (j >= size)
+        j = size - 1;
+    const int next = j + 1 < size ? j + 1 : 0;
+    const double a = samples[j];
+    const double b = samples[next];
+    return a + Product(b - a, p - j);
+}
+
+// Adds the values at n phases of one band to out, four frames a register: the same operations
+// as one frame at a time (truncation, the index held below the length, the next index wrapped).
+__attribute__((target("avx2,fma"))) void AddReads(const double* samples, int size,
+                                                  const double* phases, double* out, int n) noexcept
+{
+    const __m256d length = _mm256_set1_pd(size);
+    const __m128i lastIndex = _mm_set1_epi32(size - 1);
+    const __m128i lengthIndex = _mm_set1_epi32(size);
+    const __m128i one = _mm_set1_epi32(1);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d p = _mm256_mul_pd(length, _mm256_loadu_pd(phases + i));
+        const __m128i j = _mm_min_epi32(_mm256_cvttpd_epi32(p), lastIndex);
+        __m128i next = _mm_add_epi32(j, one);
+        next = _mm_and_si128(next, _mm_cmplt_epi32(next, lengthIndex));
+        const __m256d a = _mm256_i32gather_pd(samples, j, 8);
+        const __m256d b = _mm256_i32gather_pd(samples, next, 8);
+        const __m256d value = a + Product(b - a, p - _mm256_cvtepi32_pd(j));
+        _mm256_storeu_pd(out + i, _mm256_loadu_pd(out + i) + value);
+    }
+    for (; i < n; ++i)
+        out[i] += ReadOne(samples, size, phases[i]);
+}
+
+// AddRun on AVX2: runs of frames that stay in one band step their phases, then read.
+__attribute__((target("avx2,fma"))) void AddRunAvx2(WavetableCursor& cursor,
+                                                    const BandLimitedOscillator& osc,
+                                                    const double* increments, double* out,
+                                                    int frames) noexcept
+{
+    double t = cursor.phase;
+    if (!(t >= 0.0 && t < 1.0)) // a phase set from outside [0, 1)
+        t = WrapPhase(t);
+    const int last = osc.count - 1;
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    double phases[kPiece];
+    int i = 0;
+    while (i < frames) {
+        // The band of frame i, which belongs to the run whatever its increment.
+        const double first = increments[i];
+        int k = 0;
+        while (k < last && first >= osc.tables[k].topFrequency)
+            ++k;
+        const double bottom = k > 0 ? osc.tables[k - 1].topFrequency : -kInfinity;
+        const double top = k == last ? kInfinity : osc.tables[k].topFrequency;
+        const int most = std::min(kPiece, frames - i);
+        const double* steps = increments + i;
+        int n = 0;
+        do {
+            phases[n] = t;
+            t = WrapPhase(t + steps[n]);
+            ++n;
+        } while (n < most && steps[n] >= bottom && steps[n] < top);
+        AddReads(osc.tables[k].samples.get(), osc.tables[k].length, phases, out + i, n);
+        i += n;
+    }
+    cursor.phase = t;
+}
+#endif
+
+} // namespace
+
+void WavetableCursor::AddRun(const double* increments, double* out, int frames) noexcept
+{
+#if defined(__x86_64__)
+    if (oscillator != nullptr && oscillator->count > 0 && frames > 0 &&
+        ActiveSimdLevel() == SimdLevel::kAvx2Fma) {
+        AddRunAvx2(*this, *oscillator, increments, out, frames);
+        return;
+    }
+#endif
+    AddRunBaseline(increments, out, frames);
+}
+
+} // namespace Vorelan
