@@ -40,34 +40,42 @@ inline __attribute__((always_inline)) void RunLanes(Group& g, int first, int fra
     const auto mirror = LoadLanes<V>(g.mirror + first) == 1.0;
     V last = LoadLanes<V>(g.last + first);
     V at = LoadLanes<V>(g.at + first);
+    const bool shaped = AnyLane(zeroBelow | zeroAbove | mirror); // polarities are rare
     for (int start = 0; start < frames; start += kSineRun) {
         const int end = start + kSineRun < frames ? start + kSineRun : frames;
         V sine = SinCyclesLanes(at), cosine = SinCyclesLanes(at + 0.25);
+        const V runStart = at;
+        auto wrapped = zero == zero; // every step so far inside (0, 1) or one past 1
         for (int i = start; i < end; ++i) {
             const V v = sine * amplitude * sign;
             last = SelectLanes(FiniteLanes(v), v, zero);
-            const auto cut = (zeroBelow & (last < zero)) | (zeroAbove & (last > zero));
-            last = SelectLanes(cut, zero, SelectLanes(mirror & (last < zero), -last, last));
+            if (shaped) {
+                const auto cut = (zeroBelow & (last < zero)) | (zeroAbove & (last > zero));
+                last = SelectLanes(cut, zero, SelectLanes(mirror & (last < zero), -last, last));
+            }
             double values[W];
             StoreLanes(values, last);
             for (int j = 0; j < W; ++j)
                 g.out[first + j][i] = values[j];
-            // WrapPhase: inside (0, 1) as it is, one step past 1 less 1; anything else lane by
-            // lane through WrapPhase itself.
+            // WrapPhase: inside (0, 1) as it is, one step past 1 less 1.
             const V next = at + step;
             const auto inside = (next > zero) & (next < 1.0);
-            const auto past = (next >= 1.0) & (next < 2.0);
+            wrapped = wrapped & (inside | ((next >= 1.0) & (next < 2.0)));
             at = SelectLanes(inside, next, next - 1.0);
-            if (!AllLanes(inside | past)) {
-                double wrapped[W];
-                StoreLanes(wrapped, next);
-                for (int j = 0; j < W; ++j)
-                    wrapped[j] = WrapPhase(wrapped[j]);
-                at = LoadLanes<V>(wrapped);
-            }
             const V nextSine = sine * stepCos + cosine * stepSin;
             cosine = cosine * stepCos - sine * stepSin;
             sine = nextSine;
+        }
+        if (!AllLanes(wrapped)) {
+            // Some step took another case (only the next run's sine reads the phase): the
+            // run's phases again, lane by lane through WrapPhase itself.
+            double phases[W], steps[W];
+            StoreLanes(phases, runStart);
+            StoreLanes(steps, step);
+            for (int j = 0; j < W; ++j)
+                for (int i = start; i < end; ++i)
+                    phases[j] = WrapPhase(phases[j] + steps[j]);
+            at = LoadLanes<V>(phases);
         }
     }
     StoreLanes(g.last + first, last);

@@ -19,10 +19,12 @@ struct Setting {
     bool bypass;
     int shape;
     double scale;
+    double phaseShift = 0.0; // moves the start phase, out of [0, 1) where it is not 0
 };
 
 // Groups of LFOs as a voice runs them: sines of every signal type, inverted, at the fastest
-// rate, next to LFOs that take their own path (stopped, bypassed, holding a shape).
+// rate, next to LFOs that take their own path (stopped, bypassed, holding a shape), and start
+// phases written from outside [0, 1), NaN among them.
 const std::vector<std::vector<Setting>>& Groups()
 {
     static const std::vector<std::vector<Setting>> groups = {
@@ -30,6 +32,9 @@ const std::vector<std::vector<Setting>>& Groups()
         {{1.0, 0.75, false, 0, 1.0}, {0.0, 0.0, false, 0, 1.0}, {0.6, 1.0, false, 0, 1.0}},
         {{0.5, 0.0, true, 0, 1.0}, {0.5, 0.0, false, 1, 1.0}, {0.9, 0.0, false, 0, 1.0}},
         {{0.2, 0.25, false, 0, 1.0}},
+        {{0.3, 0.0, false, 0, 1.0, -0.9},
+         {0.8, 0.0, false, 0, 1.0, 2.2},
+         {0.4, 0.0, false, 0, 1.0, std::nan("")}},
     };
     return groups;
 }
@@ -51,6 +56,7 @@ double Compare(const std::vector<Setting>& group, bool baseline)
             lfo->phase = 0.3 + 0.2 * n;
             lfo->NextValue(); // a last value for a held shape
             lfo->shape = group[n].shape;
+            lfo->phase += group[n].phaseShift;
         }
     }
     double worst = 0.0;
