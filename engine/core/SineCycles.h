@@ -55,10 +55,12 @@ inline double SinCycles(double t) noexcept
     return SinEighthTurn(kTwoPi * r);
 }
 
-// sin(2 pi t) and cos(2 pi t), SinCycles(t) and SinCycles(t + 0.25) bit for bit, side by side in
-// two lanes without SinCycles' branches (a sine run's start, where the phase's quadrant moves
-// from call to call).
-void SinCosCycles(double t, double& sinValue, double& cosValue) noexcept;
+// sin(2 pi t) and cos(2 pi t).
+inline void SinCosCycles(double t, double& sinValue, double& cosValue) noexcept
+{
+    sinValue = SinCycles(t);
+    cosValue = SinCycles(t + 0.25);
+}
 
 // sin(2 pi t) and cos(2 pi t) for t in [0, 0.25] cycles, both to a few units in the last place
 // relative to their own size: past an eighth of a turn both come from the complement

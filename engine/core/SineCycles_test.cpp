@@ -65,7 +65,7 @@ bool SameBits(double a, double b)
 
 // The lanes fold and pick as the scalar sine does, so every phase gives its bits: the folds'
 // edges, the phases past one a cosine asks for, and the ones left to the scalar form.
-TEST(SineCycles, LanesAndTheSineCosinePairGiveSinCyclesBitForBit)
+TEST(SineCycles, LanesGiveSinCyclesBitForBit)
 {
     std::vector<double> phases = {0.0,     -0.0,      0.125, -0.125,      0.25,     -0.25, 0.375,
                                   0.5,     -0.5,      0.625, 0.75,        0.875,    1.0,   1.125,
@@ -79,9 +79,6 @@ TEST(SineCycles, LanesAndTheSineCosinePairGiveSinCyclesBitForBit)
         const V values = SinCyclesLanes(V{t, u});
         EXPECT_TRUE(SameBits(values[0], SinCycles(t)) && SameBits(values[1], SinCycles(u)))
             << t << " " << u;
-        double s = 0.0, c = 0.0;
-        SinCosCycles(t, s, c);
-        EXPECT_TRUE(SameBits(s, SinCycles(t)) && SameBits(c, SinCycles(t + 0.25))) << t;
     }
 }
 
