@@ -138,7 +138,7 @@ void Run(Modulator* const* lfos, double* const* out, int count, int frames, bool
         return;
     // Pieces of whole runs, so that the unused lanes write into a scratch row of one piece and
     // the exact sines fall where NextValues takes them.
-    constexpr int kPiece = 4 * kSineRun;
+    constexpr int kPiece = 8 * kSineRun;
     double scratch[kPiece];
     for (int j = g.used; j < ModulatorLanes::kLanes; ++j) {
         rows[j] = nullptr;

@@ -710,7 +710,7 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
     // the same order as one frame at a time (where AVX2 runs, some multiply-adds are fused),
     // except the Butterworth filters' coefficients, designed at a control rate where the cutoff
     // moves slowly (OscFilterUnit::ProcessBlock); the pan sums add the oscillators in order.
-    constexpr int kChunk = 64;
+    constexpr int kChunk = 128; // long enough that each pass's set-up costs little per frame
     static_assert(kOscillators <= OscFilterUnit::kMostUnits && kOscillators <= kMostPanSweeps &&
                   kOscillators <= ModulatorLanes::kLanes);
     double r = 1.0; // start-ramp gain

@@ -182,7 +182,7 @@ private:
 
     // A run renders in chunks of at most kChunkFrames, stage by stage: the control values of
     // every frame first, then each oscillator over the chunk, then the sub and the click.
-    static constexpr int kChunkFrames = 64;
+    static constexpr int kChunkFrames = 128;
     // Per frame of a chunk, from the control pass.
     struct ChunkControl {
         double pitch[kChunkFrames];   // pitch product P: envelope, transpose, bend, arpeggio, FM

@@ -183,7 +183,7 @@ void OscFilterUnit::MixBalance(const double* left, int leftStride, const double*
 
 namespace {
 
-constexpr int kUnitsPiece = 64; // frames per pass over several units
+constexpr int kUnitsPiece = 128; // frames per pass over several units: a voice's chunk
 
 // What lanes without a section read: finite, and silent.
 struct LaneFiller {
