@@ -3,6 +3,7 @@
 #include "engine/core/LaneDispatch.h"
 #include "engine/core/Phase.h"
 #include "engine/core/SimdLanes.h"
+#include "engine/core/SineCyclesLanes.h"
 #include "engine/filters/BiquadControlRate.h"
 
 #include <algorithm>
@@ -14,23 +15,6 @@ namespace Vorelan {
 namespace {
 
 constexpr double kNoDesign = std::numeric_limits<double>::quiet_NaN();
-
-// SinEighthTurn and CosEighthTurn in lanes, the same operations in the same order.
-template <typename V>
-inline __attribute__((always_inline)) void SinCosEighthTurnLanes(const V& x, V& s, V& c) noexcept
-{
-    constexpr double s3 = -1.0 / 6.0, s5 = 1.0 / 120.0, s7 = -1.0 / 5040.0, s9 = 1.0 / 362880.0,
-                     s11 = -1.0 / 39916800.0, s13 = 1.0 / 6227020800.0,
-                     s15 = -1.0 / 1307674368000.0;
-    constexpr double c2 = -1.0 / 2.0, c4 = 1.0 / 24.0, c6 = -1.0 / 720.0, c8 = 1.0 / 40320.0,
-                     c10 = -1.0 / 3628800.0, c12 = 1.0 / 479001600.0, c14 = -1.0 / 87178291200.0,
-                     c16 = 1.0 / 20922789888000.0;
-    const V z = x * x;
-    const V ps = s3 + z * (s5 + z * (s7 + z * (s9 + z * (s11 + z * (s13 + z * s15)))));
-    s = x + x * (z * ps);
-    const V pc = c2 + z * (c4 + z * (c6 + z * (c8 + z * (c10 + z * (c12 + z * (c14 + z * c16))))));
-    c = 1.0 + z * pc;
-}
 
 template <typename V> struct LaneCoefficients {
     V a0, a1, b1, b2;
