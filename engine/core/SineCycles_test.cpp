@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace Vorelan {
@@ -67,10 +68,12 @@ bool SameBits(double a, double b)
 // edges, the phases past one a cosine asks for, and the ones left to the scalar form.
 TEST(SineCycles, LanesGiveSinCyclesBitForBit)
 {
-    std::vector<double> phases = {0.0,     -0.0,      0.125, -0.125,      0.25,     -0.25, 0.375,
-                                  0.5,     -0.5,      0.625, 0.75,        0.875,    1.0,   1.125,
-                                  1.25,    1.4999999, 1.5,   -0.50000001, 2.75,     -3.3,  1e-300,
-                                  -1e-300, 1e12,      NAN,   INFINITY,    -INFINITY};
+    constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    std::vector<double> phases = {0.0,     -0.0,      0.125, -0.125,      0.25,      -0.25, 0.375,
+                                  0.5,     -0.5,      0.625, 0.75,        0.875,     1.0,   1.125,
+                                  1.25,    1.4999999, 1.5,   -0.50000001, 2.75,      -3.3,  1e-300,
+                                  -1e-300, 1e12,      kNan,  kInfinity,   -kInfinity};
     for (int i = -30000; i <= 60000; ++i)
         phases.push_back(i / 40009.0); // about -0.75 .. 1.5, no grid aligned to eighths
     using V = SimdLanes<2>::V;

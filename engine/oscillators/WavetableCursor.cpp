@@ -73,8 +73,12 @@ __attribute__((target("avx2,fma"))) void AddRunAvx2(WavetableCursor& cursor,
         int k = 0;
         while (k < last && first >= osc.tables[k].topFrequency)
             ++k;
-        const double bottom = k > 0 ? osc.tables[k - 1].topFrequency : -kInfinity;
-        const double top = k == last ? kInfinity : osc.tables[k].topFrequency;
+        double bottom = -kInfinity;
+        if (k > 0)
+            bottom = osc.tables[k - 1].topFrequency;
+        double top = kInfinity;
+        if (k < last)
+            top = osc.tables[k].topFrequency;
         const int most = std::min(kPiece, frames - i);
         const double* steps = increments + i;
         int n = 0;
