@@ -47,7 +47,13 @@ __attribute__((target("avx2,fma"))) void AddReads(const double* samples, int siz
         next = _mm_and_si128(next, _mm_cmplt_epi32(next, lengthIndex));
         const __m256d a = _mm256_i32gather_pd(samples, j, 8);
         const __m256d b = _mm256_i32gather_pd(samples, next, 8);
-        const __m256d value = a + Product(b - a, p - _mm256_cvtepi32_pd(j));
+        // The product rounded before the sum, as Product does (a call to it from here would
+        // pass a four-double vector to a function without AVX, which Clang refuses).
+        __m256d product = (b - a) * (p - _mm256_cvtepi32_pd(j));
+#if defined(__GNUC__) && !defined(__clang__)
+        asm("" : "+x"(product));
+#endif
+        const __m256d value = a + product;
         _mm256_storeu_pd(out + i, _mm256_loadu_pd(out + i) + value);
     }
     for (; i < n; ++i)
