@@ -142,7 +142,9 @@ template <typename M> inline __attribute__((always_inline)) bool AnyLane(const M
 // a * b, rounded before any sum it feeds: in a kernel compiled for AVX2 with FMA a sum after it
 // would be fused into a multiply-add, which rounds once where the scalar form rounds twice. (GCC
 // fuses across statements, Clang only within one expression.) Four lanes or a single double;
-// two-lane kernels run on SSE2, which has no multiply-add.
+// two-lane kernels run on SSE2, which has no multiply-add. Call it from kernel templates, not
+// from an AVX2 function itself: Clang refuses a four-double vector passed to a function
+// compiled without AVX.
 template <typename V> [[gnu::always_inline]] inline V Product(const V& a, const V& b) noexcept
 {
     V p = a * b;
