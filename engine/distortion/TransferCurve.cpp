@@ -1,10 +1,16 @@
 #include "engine/distortion/TransferCurve.h"
 
+#include "engine/core/GatherLanes.h"
 #include "engine/core/InterpolateCubic.h"
 #include "engine/core/Phase.h"
+#include "engine/core/SimdLevel.h"
 
 #include <algorithm>
 #include <cmath>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace Vorelan {
 
@@ -99,6 +105,87 @@ void ShapeChannel(double* channel, int frames, const double* points, int count,
     }
 }
 
+#if defined(__x86_64__)
+// a * b rounded on its own, before the sum it feeds: GCC would otherwise fuse the two into a
+// multiply-add here, which rounds once where LookupIn rounds twice.
+__attribute__((target("avx2,fma"), always_inline)) inline __m256d Rounded(__m256d product) noexcept
+{
+#if defined(__GNUC__) && !defined(__clang__)
+    asm("" : "+x"(product));
+#endif
+    return product;
+}
+
+// Four lookups from in to out (which may be the same) for the step (0), linear (1) and cubic (3)
+// kinds, with the operations of LookupIn in its order, so each sample gets the bits LookupIn
+// gives it.
+template <int Kind>
+__attribute__((target("avx2,fma"), always_inline)) inline void
+ShapeFour(const double* in, double* out, const double* points, int count, double span) noexcept
+{
+    static_assert(Kind == 0 || Kind == 1 || Kind == 3);
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m128i firstIndex = _mm_setzero_si128();
+    const __m128i lastIndex = _mm_set1_epi32(count - 1);
+    const __m128i oneIndex = _mm_set1_epi32(1);
+
+    __m256d x = _mm256_loadu_pd(in);
+    x = _mm256_and_pd(x, _mm256_cmp_pd(x, x, _CMP_ORD_Q)); // NaN reads as 0
+    x = _mm256_min_pd(_mm256_max_pd(x, _mm256_set1_pd(-1.0)), one);
+    const __m256d p = Rounded(_mm256_mul_pd(
+        _mm256_mul_pd(_mm256_add_pd(x, one), _mm256_set1_pd(0.5)), _mm256_set1_pd(span)));
+    const __m128i i = _mm_min_epi32(_mm_max_epi32(_mm256_cvttpd_epi32(p), firstIndex), lastIndex);
+    const __m256d f = _mm256_sub_pd(p, _mm256_cvtepi32_pd(i));
+    const __m128i next = _mm_min_epi32(_mm_add_epi32(i, oneIndex), lastIndex);
+    const __m256d at = GatherLanes(points, i);
+    __m256d y;
+    if constexpr (Kind == 0) {
+        y = at;
+    } else if constexpr (Kind == 1) {
+        const __m256d after = GatherLanes(points, next);
+        y = _mm256_add_pd(Rounded(_mm256_mul_pd(f, after)),
+                          Rounded(_mm256_mul_pd(_mm256_sub_pd(one, f), at)));
+    } else {
+        const __m128i before = _mm_max_epi32(_mm_sub_epi32(i, oneIndex), firstIndex);
+        const __m128i later = _mm_min_epi32(_mm_add_epi32(i, _mm_set1_epi32(2)), lastIndex);
+        const __m256d y0 = GatherLanes(points, before);
+        const __m256d y2 = GatherLanes(points, next);
+        const __m256d y3 = GatherLanes(points, later);
+        const __m256d a0 = _mm256_add_pd(_mm256_sub_pd(_mm256_sub_pd(y3, y2), y0), at);
+        const __m256d a1 = _mm256_sub_pd(_mm256_sub_pd(y0, at), a0);
+        const __m256d a2 = _mm256_sub_pd(y2, y0);
+        const __m256d cubic = Rounded(_mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(a0, f), f), f));
+        const __m256d square = Rounded(_mm256_mul_pd(_mm256_mul_pd(a1, f), f));
+        const __m256d linear = Rounded(_mm256_mul_pd(a2, f));
+        y = _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(cubic, square), linear), at);
+        // Exact at both ends.
+        y = _mm256_blendv_pd(y, at, _mm256_cmp_pd(f, zero, _CMP_EQ_OQ));
+        y = _mm256_blendv_pd(y, y2, _mm256_cmp_pd(f, one, _CMP_EQ_OQ));
+    }
+    // Non-finite results read as 0 (y - y is 0 exactly for finite y).
+    y = _mm256_and_pd(y, _mm256_cmp_pd(_mm256_sub_pd(y, y), zero, _CMP_EQ_OQ));
+    _mm256_storeu_pd(out, y);
+}
+
+// ShapeChannel on AVX2, four samples a register. A last piece shorter than four goes through
+// the same code in a padded copy: a scalar lookup compiled here could fuse multiply-adds.
+template <int Kind>
+__attribute__((target("avx2,fma"))) void
+ShapeChannelAvx2(double* channel, int frames, const double* points, int count, double span) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= frames; i += 4)
+        ShapeFour<Kind>(channel + i, channel + i, points, count, span);
+    if (i < frames) {
+        double piece[4] = {};
+        std::copy(channel + i, channel + frames, piece);
+        ShapeFour<Kind>(piece, piece, points, count, span);
+        std::copy(piece, piece + (frames - i), channel + i);
+    }
+}
+#endif
+
 } // namespace
 
 double TransferCurve::Lookup(double x, const DoubleArray& array) const noexcept
@@ -128,6 +215,19 @@ void TransferCurve::ProcessBlock(StereoBuffer& block, int frames) noexcept
         return;
     }
     const int kind = InterpolationKind(interpolation);
+#if defined(__x86_64__)
+    if (kind != 2 && ActiveSimdLevel() == SimdLevel::kAvx2Fma) {
+        for (double* channel : {block.left, block.right}) {
+            if (kind == 0)
+                ShapeChannelAvx2<0>(channel, frames, active.data, count, span);
+            else if (kind == 1)
+                ShapeChannelAvx2<1>(channel, frames, active.data, count, span);
+            else
+                ShapeChannelAvx2<3>(channel, frames, active.data, count, span);
+        }
+        return;
+    }
+#endif
     for (double* channel : {block.left, block.right}) {
         switch (kind) {
         case 0:

@@ -1,11 +1,15 @@
 #include "engine/core/InterpolateCubic.h"
 #include "engine/core/NormalizeToPeak.h"
 #include "engine/core/Phase.h"
+#include "engine/core/SimdLevel.h"
 #include "engine/distortion/TransferCurve.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 using Vorelan::TransferCurve;
 
@@ -174,6 +178,64 @@ TEST(TransferCurve, ProcessBlockEqualsLookupPerSampleThroughRuns)
             EXPECT_EQ(block.left[i], curve.Lookup(inputs[i], curve.active)) << interpolation;
             EXPECT_EQ(block.right[i], curve.Lookup(inputs[n - 1 - i], curve.active))
                 << interpolation;
+        }
+    }
+}
+
+// A block gives each sample the bits of its own lookup on both vector paths: every kind, curves
+// of 512, 3, 2 and 1 points, points that overflow between neighbours, inputs on the grid, beyond
+// the range, signed zeros, infinities and NaN, and a length that leaves a short last piece.
+TEST(TransferCurve, ProcessBlockGivesEachSampleItsLookupOnEveryPath)
+{
+    struct Restore {
+        ~Restore() { Vorelan::LimitSimdLevel(Vorelan::SimdLevel::kAvx2Fma); }
+    } restore;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double huge = std::numeric_limits<double>::max();
+    std::vector<double> inputs = {nan,    -inf, inf,  -0.0,       0.0,        -1.0,
+                                  1.0,    -1.5, 1.5,  1e300,      -1e-300,    0.999,
+                                  -0.999, 0.5,  -0.5, 2.0 / 511., -2.0 / 511.};
+    for (int k = 0; k < 24; ++k) // grid points and the quarters between them
+        inputs.push_back(2.0 * (100 + 0.25 * k) / 511.0 - 1.0);
+    for (int k = 0; k < 20; ++k)
+        inputs.push_back(std::sin(1.7 * k) * 1.1);
+    ASSERT_NE(inputs.size() % 4, 0u);
+    const int n = static_cast<int>(inputs.size());
+
+    const auto bits = [](double v) {
+        uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    for (Vorelan::SimdLevel level : {Vorelan::SimdLevel::kBaseline, Vorelan::SimdLevel::kAvx2Fma}) {
+        Vorelan::LimitSimdLevel(level);
+        for (int points : {512, 3, 2, 1}) {
+            for (bool overflowing : {false, true}) {
+                TransferCurve curve;
+                curve.Resize(static_cast<uint16_t>(points));
+                for (int i = 0; i < points; ++i)
+                    curve.base[i] =
+                        overflowing ? (i % 2 == 0 ? huge : -huge) : std::sin(0.05 * i) + 0.01 * i;
+                for (int interpolation = 0; interpolation <= 3; ++interpolation) {
+                    curve.interpolation = interpolation;
+                    Vorelan::StereoBuffer block(n);
+                    for (int i = 0; i < n; ++i) {
+                        block.left[i] = inputs[i];
+                        block.right[i] = -inputs[i];
+                    }
+                    curve.ProcessBlock(block, n);
+                    for (int i = 0; i < n; ++i) {
+                        ASSERT_EQ(bits(block.left[i]), bits(curve.Lookup(inputs[i], curve.active)))
+                            << static_cast<int>(level) << " " << points << " " << overflowing << " "
+                            << interpolation << " " << inputs[i];
+                        ASSERT_EQ(bits(block.right[i]),
+                                  bits(curve.Lookup(-inputs[i], curve.active)))
+                            << static_cast<int>(level) << " " << points << " " << overflowing << " "
+                            << interpolation << " " << -inputs[i];
+                    }
+                }
+            }
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "engine/oscillators/WavetableCursor.h"
 
+#include "engine/core/GatherLanes.h"
 #include "engine/core/SimdLanes.h"
 #include "engine/core/SimdLevel.h"
 
@@ -45,8 +46,8 @@ __attribute__((target("avx2,fma"))) void AddReads(const double* samples, int siz
         const __m128i j = _mm_min_epi32(_mm256_cvttpd_epi32(p), lastIndex);
         __m128i next = _mm_add_epi32(j, one);
         next = _mm_and_si128(next, _mm_cmplt_epi32(next, lengthIndex));
-        const __m256d a = _mm256_i32gather_pd(samples, j, 8);
-        const __m256d b = _mm256_i32gather_pd(samples, next, 8);
+        const __m256d a = GatherLanes(samples, j);
+        const __m256d b = GatherLanes(samples, next);
         // The product rounded before the sum, as Product does (a call to it from here would
         // pass a four-double vector to a function without AVX, which Clang refuses).
         __m256d product = (b - a) * (p - _mm256_cvtepi32_pd(j));
