@@ -137,8 +137,8 @@ void DumpExpand::ProcessBlock(StereoBuffer& io, int frames) noexcept
             }
         }
         double* channels[2] = {work.left + from, work.right + from};
-        lowPass->Process(to - from, channels);
-        highPass->Process(to - from, channels);
+        Dsp::SmoothedFilterDesign* const filters[2] = {lowPass.get(), highPass.get()};
+        Dsp::SmoothedFilterDesign::ProcessSeries(filters, 2, to - from, channels);
         for (int i = from; i < to; ++i) {
             quietFrames = NextQuietCount(quietFrames, dry.left[i], dry.right[i]);
             const double g = QuietGain(quietFrames);

@@ -119,9 +119,8 @@ void Equalizer::ProcessBlock(StereoBuffer& io, int frames) noexcept
     std::memcpy(work.left, io.left, bytes);
     std::memcpy(work.right, io.right, bytes);
     double* channels[2] = {work.left, work.right};
-    low->Process(frames, channels);
-    band->Process(frames, channels);
-    high->Process(frames, channels);
+    Dsp::SmoothedFilterDesign* const shelves[3] = {low.get(), band.get(), high.get()};
+    Dsp::SmoothedFilterDesign::ProcessSeries(shelves, 3, frames, channels);
     if (fadeGain != 1.0)
         MixWithFade(io, work, frames);
     std::memcpy(io.left, work.left, bytes);

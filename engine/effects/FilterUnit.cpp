@@ -228,8 +228,7 @@ void FilterUnit::ProcessBlock(StereoBuffer& io, int frames) noexcept
     std::memcpy(scratchB.right, io.right, bytes);
     double* channelsA[2] = {scratchA.left, scratchA.right};
     double* channelsB[2] = {scratchB.left, scratchB.right};
-    filterA->Process(frames, channelsA);
-    filterB->Process(frames, channelsB);
+    Dsp::SmoothedFilterDesign::ProcessSideBySide(*filterA, channelsA, *filterB, channelsB, frames);
 
     const bool morphHeld = IsSettled(morph, morphTarget);
     for (int i = 0; i < frames; ++i) {

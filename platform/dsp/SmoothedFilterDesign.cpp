@@ -143,73 +143,141 @@ namespace {
 // takes the same operations in the same order as the scalar form, so the output is the same.
 using Stereo = double __attribute__((vector_size(16)));
 
-// Runs `frames` frames of both channels through `Stages` sections, all sections per frame, the
-// history held in locals for the whole block.
-template <int Stages, StateForm Form>
-void RunSections(const Cascade& cascade, double (&state)[2][kMaxStages][4], int frames,
-                 double* left, double* right) noexcept
+// One section of a run: its coefficients and the histories of its two channels.
+struct SectionRef {
+    const Biquad* coefficients;
+    double* history[SmoothedFilterDesign::kChannels];
+};
+
+// One frame of one section in place on x, the history held in h.
+template <StateForm Form>
+[[gnu::always_inline]] inline void RunSection(Stereo& x, Stereo* h, const Stereo& b0,
+                                              const Stereo& b1, const Stereo& b2, const Stereo& a1,
+                                              const Stereo& a2) noexcept
 {
-    Stereo b0[Stages], b1[Stages], b2[Stages], a1[Stages], a2[Stages];
-    Stereo h[Stages][4]; // per section: DF I {x1, x2, y1, y2}, DF II {w1, w2}
-    constexpr int kHistory = Form == StateForm::DirectFormI ? 4 : 2;
-    for (int s = 0; s < Stages; ++s) {
-        const Biquad& q = cascade.stage[s];
+    if constexpr (Form == StateForm::DirectFormI) {
+        const Stereo y = b0 * x + b1 * h[0] + b2 * h[1] - a1 * h[2] - a2 * h[3];
+        h[1] = h[0];
+        h[0] = x;
+        h[3] = h[2];
+        h[2] = y;
+        x = y;
+    } else {
+        const Stereo w = x - a1 * h[0] - a2 * h[1];
+        x = b0 * w + b1 * h[0] + b2 * h[1];
+        h[1] = h[0];
+        h[0] = w;
+    }
+}
+
+// Runs `frames` frames through two paths in one loop: channels `a` through the first StagesA
+// sections in series, channels `b` through the StagesB after them. Each section's recurrence
+// waits on its own last output; with several in one loop the processor works on them at once
+// instead of waiting out each one in turn. The history is held in locals for the whole block.
+template <int StagesA, int StagesB, StateForm Form>
+void RunPaths(const SectionRef* sections, int frames, double* const* a, double* const* b) noexcept
+{
+    constexpr int kStages = StagesA + StagesB;
+    constexpr int kHistory = Form == StateForm::DirectFormI ? 4 : 2; // DF I {x1, x2, y1, y2}
+    Stereo b0[kStages], b1[kStages], b2[kStages], a1[kStages], a2[kStages];
+    Stereo h[kStages][kHistory];
+    for (int s = 0; s < kStages; ++s) {
+        const Biquad& q = *sections[s].coefficients;
         b0[s] = Stereo{q.b0, q.b0};
         b1[s] = Stereo{q.b1, q.b1};
         b2[s] = Stereo{q.b2, q.b2};
         a1[s] = Stereo{q.a1, q.a1};
         a2[s] = Stereo{q.a2, q.a2};
         for (int k = 0; k < kHistory; ++k)
-            h[s][k] = Stereo{state[0][s][k], state[1][s][k]};
+            h[s][k] = Stereo{sections[s].history[0][k], sections[s].history[1][k]};
     }
+    double* const leftA = a[0];
+    double* const rightA = a[1];
+    double* const leftB = StagesB > 0 ? b[0] : nullptr;
+    double* const rightB = StagesB > 0 ? b[1] : nullptr;
     for (int i = 0; i < frames; ++i) {
-        Stereo x = {left[i], right[i]};
-        for (int s = 0; s < Stages; ++s) {
-            if constexpr (Form == StateForm::DirectFormI) {
-                const Stereo y = b0[s] * x + b1[s] * h[s][0] + b2[s] * h[s][1] - a1[s] * h[s][2] -
-                                 a2[s] * h[s][3];
-                h[s][1] = h[s][0];
-                h[s][0] = x;
-                h[s][3] = h[s][2];
-                h[s][2] = y;
-                x = y;
-            } else {
-                const Stereo w = x - a1[s] * h[s][0] - a2[s] * h[s][1];
-                x = b0[s] * w + b1[s] * h[s][0] + b2[s] * h[s][1];
-                h[s][1] = h[s][0];
-                h[s][0] = w;
-            }
+        Stereo x = {leftA[i], rightA[i]};
+        for (int s = 0; s < StagesA; ++s)
+            RunSection<Form>(x, h[s], b0[s], b1[s], b2[s], a1[s], a2[s]);
+        leftA[i] = x[0];
+        rightA[i] = x[1];
+        if constexpr (StagesB > 0) {
+            Stereo y = {leftB[i], rightB[i]};
+            for (int s = StagesA; s < kStages; ++s)
+                RunSection<Form>(y, h[s], b0[s], b1[s], b2[s], a1[s], a2[s]);
+            leftB[i] = y[0];
+            rightB[i] = y[1];
         }
-        left[i] = x[0];
-        right[i] = x[1];
     }
-    for (int s = 0; s < Stages; ++s)
+    for (int s = 0; s < kStages; ++s)
         for (int k = 0; k < kHistory; ++k) {
-            state[0][s][k] = h[s][k][0];
-            state[1][s][k] = h[s][k][1];
+            sections[s].history[0][k] = h[s][k][0];
+            sections[s].history[1][k] = h[s][k][1];
         }
 }
 
-template <StateForm Form>
-void RunCascade(const Cascade& cascade, double (&state)[2][kMaxStages][4], int frames, double* left,
-                double* right) noexcept
+// The sections of one design, appended at `to`; returns how many.
+int FillSections(const Cascade& cascade, double (&state)[2][kMaxStages][4], SectionRef* to) noexcept
 {
-    switch (cascade.numStages) {
-    case 1:
-        RunSections<1, Form>(cascade, state, frames, left, right);
-        break;
-    case 2:
-        RunSections<2, Form>(cascade, state, frames, left, right);
-        break;
-    case 3:
-        RunSections<3, Form>(cascade, state, frames, left, right);
-        break;
-    case 4:
-        RunSections<4, Form>(cascade, state, frames, left, right);
-        break;
-    default:
-        break;
+    for (int s = 0; s < cascade.numStages; ++s)
+        to[s] = SectionRef{&cascade.stage[s], {state[0][s], state[1][s]}};
+    return cascade.numStages;
+}
+
+using PathRunner = void (*)(const SectionRef*, int, double* const*, double* const*) noexcept;
+
+// Paths of up to four sections side by side, or one path of up to two designs' sections.
+constexpr int kMaxSeriesStages = 2 * kMaxStages;
+
+template <StateForm Form, int StagesA> PathRunner PathRunnerBeside(int stagesB) noexcept
+{
+    if constexpr (StagesA <= kMaxStages) {
+        switch (stagesB) {
+        case 1:
+            return RunPaths<StagesA, 1, Form>;
+        case 2:
+            return RunPaths<StagesA, 2, Form>;
+        case 3:
+            return RunPaths<StagesA, 3, Form>;
+        case 4:
+            return RunPaths<StagesA, 4, Form>;
+        default:
+            break;
+        }
     }
+    return stagesB == 0 ? RunPaths<StagesA, 0, Form> : nullptr;
+}
+
+template <StateForm Form> PathRunner FindPathRunner(int stagesA, int stagesB) noexcept
+{
+    static_assert(kMaxSeriesStages == 8);
+    switch (stagesA) {
+    case 1:
+        return PathRunnerBeside<Form, 1>(stagesB);
+    case 2:
+        return PathRunnerBeside<Form, 2>(stagesB);
+    case 3:
+        return PathRunnerBeside<Form, 3>(stagesB);
+    case 4:
+        return PathRunnerBeside<Form, 4>(stagesB);
+    case 5:
+        return PathRunnerBeside<Form, 5>(stagesB);
+    case 6:
+        return PathRunnerBeside<Form, 6>(stagesB);
+    case 7:
+        return PathRunnerBeside<Form, 7>(stagesB);
+    case 8:
+        return PathRunnerBeside<Form, 8>(stagesB);
+    default:
+        return nullptr;
+    }
+}
+
+PathRunner FindPathRunner(StateForm form, int stagesA, int stagesB) noexcept
+{
+    return form == StateForm::DirectFormI
+               ? FindPathRunner<StateForm::DirectFormI>(stagesA, stagesB)
+               : FindPathRunner<StateForm::DirectFormII>(stagesA, stagesB);
 }
 
 } // namespace
@@ -220,10 +288,59 @@ void SmoothedFilterDesign::ProcessSettled(int frames, double* const* channels) n
     // skipped, the block is the same (up to the sign of its zeros).
     if (IsAtRest() && IsSilent(channels[0], frames) && IsSilent(channels[1], frames))
         return;
-    if (form == StateForm::DirectFormI)
-        RunCascade<StateForm::DirectFormI>(cascade, state, frames, channels[0], channels[1]);
-    else
-        RunCascade<StateForm::DirectFormII>(cascade, state, frames, channels[0], channels[1]);
+    const PathRunner run = FindPathRunner(form, cascade.numStages, 0);
+    if (run == nullptr)
+        return;
+    SectionRef sections[kMaxStages];
+    FillSections(cascade, state, sections);
+    run(sections, frames, channels, channels);
+}
+
+void SmoothedFilterDesign::ProcessSeries(SmoothedFilterDesign* const* designs, int count,
+                                         int frames, double* const* channels) noexcept
+{
+    ProcessPaths(designs, count, count, frames, channels, channels);
+}
+
+void SmoothedFilterDesign::ProcessSideBySide(SmoothedFilterDesign& a, double* const* channelsA,
+                                             SmoothedFilterDesign& b, double* const* channelsB,
+                                             int frames) noexcept
+{
+    SmoothedFilterDesign* const designs[2] = {&a, &b};
+    ProcessPaths(designs, 2, 1, frames, channelsA, channelsB);
+}
+
+void SmoothedFilterDesign::ProcessPaths(SmoothedFilterDesign* const* designs, int count,
+                                        int firstOfB, int frames, double* const* a,
+                                        double* const* b) noexcept
+{
+    // One loop needs every design settled, in one form and out of rest (at rest, Process
+    // skips a silent block), and a kernel for the paths' section counts.
+    bool together = frames > 0 && count > 0 && a != nullptr && a[0] != nullptr && a[1] != nullptr &&
+                    b != nullptr && b[0] != nullptr && b[1] != nullptr;
+    int stagesA = 0;
+    int stagesB = 0;
+    for (int k = 0; k < count && together; ++k) {
+        const SmoothedFilterDesign& d = *designs[k];
+        together = d.remainingSamples == 0 && d.form == designs[0]->form && !d.IsAtRest();
+        (k < firstOfB ? stagesA : stagesB) += d.cascade.numStages;
+    }
+    const PathRunner run = together ? FindPathRunner(designs[0]->form, stagesA, stagesB) : nullptr;
+    if (run == nullptr) {
+        for (int k = 0; k < count; ++k)
+            designs[k]->Process(frames, k < firstOfB ? a : b);
+        return;
+    }
+    SectionRef sections[kMaxSeriesStages];
+    int used = 0;
+    for (int k = 0; k < count; ++k) {
+        SmoothedFilterDesign& d = *designs[k];
+        d.started = true;
+        used += FillSections(d.cascade, d.state, sections + used);
+    }
+    run(sections, frames, a, b);
+    for (int k = 0; k < count; ++k)
+        designs[k]->ClearIfNotFinite();
 }
 
 bool SmoothedFilterDesign::IsAtRest() const noexcept
@@ -276,6 +393,11 @@ void SmoothedFilterDesign::Process(int frames, double* const* channels) noexcept
         double* rest[kChannels] = {channels[0] + i, channels[1] + i};
         ProcessSettled(frames - i, rest);
     }
+    ClearIfNotFinite();
+}
+
+void SmoothedFilterDesign::ClearIfNotFinite() noexcept
+{
     bool finite = true;
     for (int c = 0; c < kChannels; ++c)
         for (int s = 0; s < cascade.numStages; ++s)

@@ -63,6 +63,17 @@ public:
     // (from non-finite input) is cleared at the end of the block.
     void Process(int frames, double* const* channels) noexcept;
 
+    // Filters `frames` samples of `channels` in place through designs[0], then designs[1] and
+    // so on: the same as calling Process on each in turn. Settled designs run in one loop, which
+    // costs little more than the slowest of them alone.
+    static void ProcessSeries(SmoothedFilterDesign* const* designs, int count, int frames,
+                              double* const* channels) noexcept;
+    // Filters channelsA through a and channelsB through b, in place: the same as a.Process and
+    // then b.Process. The two sets of channels must not overlap. Settled, they run in one loop.
+    static void ProcessSideBySide(SmoothedFilterDesign& a, double* const* channelsA,
+                                  SmoothedFilterDesign& b, double* const* channelsB,
+                                  int frames) noexcept;
+
     // True when the whole history is exactly 0: silence in gives silence out.
     bool IsAtRest() const noexcept;
     // What Process does over `frames` samples of silence while at rest: the output stays
@@ -78,6 +89,11 @@ private:
     void Redesign() noexcept;
     void ProcessFrame(double* const* channels, int index) noexcept;
     void ProcessSettled(int frames, double* const* channels) noexcept;
+    // designs[0 .. firstOfB) in series on channels a, the rest in series on channels b.
+    static void ProcessPaths(SmoothedFilterDesign* const* designs, int count, int firstOfB,
+                             int frames, double* const* a, double* const* b) noexcept;
+    // Clears the history when any of it is not finite.
+    void ClearIfNotFinite() noexcept;
     double CurrentRate() const noexcept;
 
     DesignKind kind = DesignKind::RbjLowPass; //

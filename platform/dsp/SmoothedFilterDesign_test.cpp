@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <vector>
 
 using namespace Dsp;
@@ -560,4 +564,117 @@ TEST(SmoothedFilterDesign, TheSameSetAgainStartsNoGlide)
     EXPECT_EQ(d.GetRemainingSamples(), 512);
     d.SetParams(p); // mid-glide the same target restarts the glide, as before
     EXPECT_EQ(d.GetRemainingSamples(), 512);
+}
+
+// Designs run together in one loop give each channel what the designs give it run one after
+// another, bit for bit and block after block: in series and side by side, in both state forms,
+// with more sections than one loop takes, with a glide under way, from rest, after a non-finite
+// input and in blocks of one frame.
+TEST(SmoothedFilterDesign, DesignsTogetherGiveWhatEachGivesInTurn)
+{
+    using Values = std::vector<std::pair<int, double>>;
+    struct Entry {
+        DesignKind kind;
+        Values values;
+        StateForm form;
+    };
+    const Values lowShelf = {{idOrder, 2}, {idFrequency, 400.0}, {idGain, 6.0}};
+    const Values bandShelf = {{idOrder, 2}, {idFrequency, 2000.0}, {idGain, -9.0}};
+    const Values highShelf = {{idOrder, 2}, {idFrequency, 4000.0}, {idGain, 3.0}};
+    const Values bandPass4 = {{idOrder, 4}, {idFrequency, 1000.0}};
+    const Values lowPass4 = {{idOrder, 4}, {idFrequency, 700.0}};
+    constexpr StateForm I = StateForm::DirectFormI;
+    constexpr StateForm II = StateForm::DirectFormII;
+    struct Case {
+        const char* name;
+        bool sideBySide; // else in series
+        std::vector<Entry> designs;
+    };
+    const Case cases[] = {
+        {"shelves in series",
+         false,
+         {{DesignKind::ButterworthLowShelf, lowShelf, I},
+          {DesignKind::ButterworthBandShelf, bandShelf, I},
+          {DesignKind::ButterworthHighShelf, highShelf, I}}},
+        {"six sections in series",
+         false,
+         {{DesignKind::ChebyshevILowPass, lowPass4, II},
+          {DesignKind::ButterworthBandPass, bandPass4, II}}},
+        {"more sections than one loop takes",
+         false,
+         {{DesignKind::ButterworthBandPass, bandPass4, I},
+          {DesignKind::ButterworthBandPass, bandPass4, I},
+          {DesignKind::ChebyshevILowPass, lowPass4, I}}},
+        {"two forms in series",
+         false,
+         {{DesignKind::RbjLowPass, {}, I}, {DesignKind::RbjHighPass, {}, II}}},
+        {"side by side",
+         true,
+         {{DesignKind::RbjLowPass, {{idFrequency, 900.0}, {idQ, 4.0}}, II},
+          {DesignKind::ButterworthBandPass, bandPass4, II}}},
+        {"four and four side by side",
+         true,
+         {{DesignKind::ButterworthBandPass, bandPass4, I},
+          {DesignKind::ButterworthBandStop, bandPass4, I}}},
+    };
+    const auto bits = [](double v) {
+        uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    for (const Case& c : cases) {
+        std::vector<SmoothedFilterDesign> together, inTurn;
+        for (const Entry& e : c.designs) {
+            together.push_back(Make(e.kind, e.values, e.form));
+            inTurn.push_back(Make(e.kind, e.values, e.form));
+        }
+        unsigned seed = 7u;
+        int block = 0;
+        for (int frames : {300, 512, 1, 77, 256, 64, 1, 200}) {
+            ++block;
+            if (block == 4) // a glide on the first design for the next blocks
+                for (auto* set : {&together, &inTurn}) {
+                    (*set)[0].SetTransitionSamples(100);
+                    Params p = (*set)[0].GetParams();
+                    p[1] *= 1.5;
+                    (*set)[0].SetParams(p);
+                }
+            // Two signals: the first path's and, side by side, the second's.
+            std::array<std::array<std::vector<double>, 2>, 2> signals;
+            for (auto& signal : signals)
+                for (auto& channel : signal) {
+                    channel.resize(static_cast<size_t>(frames));
+                    for (double& v : channel) {
+                        seed = seed * 1664525u + 1013904223u;
+                        v = (seed >> 8) / 8388608.0 - 1.0;
+                    }
+                }
+            if (block == 6) // a non-finite input clears the history of whatever it reaches
+                signals[0][1][0] = std::numeric_limits<double>::infinity();
+            auto expected = signals;
+            double* a[2] = {signals[0][0].data(), signals[0][1].data()};
+            double* b[2] = {signals[1][0].data(), signals[1][1].data()};
+            double* ea[2] = {expected[0][0].data(), expected[0][1].data()};
+            double* eb[2] = {expected[1][0].data(), expected[1][1].data()};
+            if (c.sideBySide) {
+                SmoothedFilterDesign::ProcessSideBySide(together[0], a, together[1], b, frames);
+                inTurn[0].Process(frames, ea);
+                inTurn[1].Process(frames, eb);
+            } else {
+                std::vector<SmoothedFilterDesign*> designs;
+                for (SmoothedFilterDesign& d : together)
+                    designs.push_back(&d);
+                SmoothedFilterDesign::ProcessSeries(designs.data(),
+                                                    static_cast<int>(designs.size()), frames, a);
+                for (SmoothedFilterDesign& d : inTurn)
+                    d.Process(frames, ea);
+            }
+            for (int path = 0; path < 2; ++path)
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < frames; ++i)
+                        ASSERT_EQ(bits(signals[path][ch][i]), bits(expected[path][ch][i]))
+                            << c.name << " block " << block << " path " << path << " channel " << ch
+                            << " frame " << i;
+        }
+    }
 }
