@@ -1,5 +1,7 @@
 #include "engine/effects/TempoDelay.h"
 
+#include "engine/core/SimdLanes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -137,22 +139,78 @@ void TempoDelay::ProcessBlock(StereoBuffer& io, int frames) noexcept
     const int64_t rightStart = rightPosition;
     int lastLeft = -1; // frame of the last nonzero write
     int lastRight = -1;
+
+    // The dampings run side by side in one register, ProcessSample's operations lane by lane
+    // with the coefficients, which hold through the block, read once. A frame that takes one of
+    // ProcessSample's other cases (an input of 0 or not finite, stages that overflow) or a pair
+    // of filters in different modes runs on the filters themselves.
+    using V = SimdLanes<2>::V;
+    const int mode = leftFilter.mode;
+    const bool sideBySide = rightFilter.mode == mode;
+    const V g = {leftFilter.Coefficient(), rightFilter.Coefficient()};
+    const V loop = {leftFilter.feedback, rightFilter.feedback};
+    const V gains = {feedback, feedback};
+    V s1 = {leftFilter.stage1, rightFilter.stage1};
+    V s2 = {leftFilter.stage2, rightFilter.stage2};
+    V s3 = {leftFilter.stage3, rightFilter.stage3};
+    V s4 = {leftFilter.stage4, rightFilter.stage4};
+    const auto storeStages = [&] {
+        leftFilter.stage1 = s1[0];
+        leftFilter.stage2 = s2[0];
+        leftFilter.stage3 = s3[0];
+        leftFilter.stage4 = s4[0];
+        rightFilter.stage1 = s1[1];
+        rightFilter.stage2 = s2[1];
+        rightFilter.stage3 = s3[1];
+        rightFilter.stage4 = s4[1];
+    };
     for (int i = 0; i < frames; ++i) {
-        const double dl = left[leftPosition];
-        const double dr = right[rightPosition];
-        const double wl = leftFilter.ProcessSample(io.left[i] + feedback * dl);
-        const double wr = rightFilter.ProcessSample(io.right[i] + feedback * dr);
-        left[leftPosition] = wl;
-        right[rightPosition] = wr;
-        lastLeft = wl != 0.0 ? i : lastLeft;
-        lastRight = wr != 0.0 ? i : lastRight;
+        const V d = {left[leftPosition], right[rightPosition]};
+        const V x = V{io.left[i], io.right[i]} + gains * d;
+        const V n1 = s1 + g * ((x - s1) + loop * (s1 - s2));
+        const V n2 = s2 + g * (n1 - s2);
+        const V n3 = s3 + g * (n2 - s3);
+        const V n4 = s4 + g * (n3 - s4);
+        V w;
+        if (sideBySide && AllLanes((x != V{}) & FiniteLanes(x) & FiniteLanes(n1 - n4))) {
+            s1 = n1;
+            s2 = n2;
+            s3 = n3;
+            s4 = n4;
+            switch (mode) {
+            case VlFilterPaulKellett::kLowPass:
+                w = n4;
+                break;
+            case VlFilterPaulKellett::kHighPass:
+                w = x - n4;
+                break;
+            case VlFilterPaulKellett::kBandPass:
+                w = n1 - n4;
+                break;
+            default:
+                w = V{};
+                break;
+            }
+        } else {
+            storeStages();
+            w = V{leftFilter.ProcessSample(x[0]), rightFilter.ProcessSample(x[1])};
+            s1 = V{leftFilter.stage1, rightFilter.stage1};
+            s2 = V{leftFilter.stage2, rightFilter.stage2};
+            s3 = V{leftFilter.stage3, rightFilter.stage3};
+            s4 = V{leftFilter.stage4, rightFilter.stage4};
+        }
+        left[leftPosition] = w[0];
+        right[rightPosition] = w[1];
+        lastLeft = w[0] != 0.0 ? i : lastLeft;
+        lastRight = w[1] != 0.0 ? i : lastRight;
         if (++leftPosition >= leftLength)
             leftPosition = 0;
         if (++rightPosition >= rightLength)
             rightPosition = 0;
-        io.left[i] += amount * dl;
-        io.right[i] += amount * dr;
+        io.left[i] += amount * d[0];
+        io.right[i] += amount * d[1];
     }
+    storeStages();
     NoteWrites(leftQuiet, leftLength, leftStart, frames, lastLeft);
     NoteWrites(rightQuiet, rightLength, rightStart, frames, lastRight);
 }

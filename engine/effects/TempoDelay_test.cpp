@@ -5,6 +5,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 using Vorelan::StereoBuffer;
 using Vorelan::TempoDelay;
@@ -151,4 +152,66 @@ TEST(TempoDelay, FullFeedbackThroughTheOpenDumpNeitherGrowsNorDiesQuickly)
     EXPECT_GT(firstPeak, 0.1);
     EXPECT_GT(lastPeak, 0.05);
     EXPECT_LT(lastPeak, 1.0);
+}
+
+// Both dampings run side by side in one register: the output is what two filters give sample by
+// sample through lines shorter than the block, with exact zeros (which leave a filter as it is),
+// a NaN and an infinity in the input, and levels whose stages overflow (which reset a filter).
+TEST(TempoDelay, BlocksGiveWhatTheDampingsGiveSampleBySample)
+{
+    constexpr double kRate = 44100.0;
+    TempoDelay delay;
+    Prepare(delay, kRate, 60.0 * kRate / 100.0, 1.0); // lines of about 100 frames
+    delay.SetAmount(0.7);
+    delay.SetFeedback(0.9);
+    delay.SetDamping(0.4);
+    const int64_t lengths[2] = {delay.LeftLength(), delay.RightLength()};
+    ASSERT_NE(lengths[0], lengths[1]);
+
+    std::vector<double> lines[2] = {std::vector<double>(static_cast<size_t>(lengths[0])),
+                                    std::vector<double>(static_cast<size_t>(lengths[1]))};
+    int64_t positions[2] = {0, 0};
+    Vorelan::VlFilterPaulKellett filters[2];
+    for (auto& filter : filters) {
+        filter.SetMode(Vorelan::VlFilterPaulKellett::kLowPass);
+        filter.SetCoefficients(0.4, 0.0);
+    }
+
+    crt::CrtRandom noise(5);
+    const double huge = std::numeric_limits<double>::max();
+    int frame = 0;
+    for (int frames : {256, 1, 37, 512, 300}) {
+        StereoBuffer block(frames);
+        for (int i = 0; i < frames; ++i, ++frame) {
+            block.left[i] = noise.Next() % 7 == 0 ? 0.0 : noise.Next() / 32767.0 - 0.5;
+            block.right[i] = frame % 5 == 0 ? 0.0 : noise.Next() / 32767.0 - 0.5;
+            if (frame > 700 && frame < 720) // overflowing stages
+                block.right[i] = (frame % 2 == 0 ? huge : -huge);
+        }
+        if (frames == 512) {
+            block.left[3] = std::numeric_limits<double>::quiet_NaN();
+            block.right[9] = std::numeric_limits<double>::infinity();
+        }
+        std::vector<double> expected[2];
+        for (int c = 0; c < 2; ++c) {
+            const double* in = c == 0 ? block.left : block.right;
+            for (int i = 0; i < frames; ++i) {
+                const double d = lines[c][static_cast<size_t>(positions[c])];
+                lines[c][static_cast<size_t>(positions[c])] =
+                    filters[c].ProcessSample(in[i] + 0.9 * d);
+                positions[c] = (positions[c] + 1) % lengths[c];
+                expected[c].push_back(in[i] + 0.7 * d);
+            }
+        }
+        delay.ProcessBlock(block, frames);
+        for (int i = 0; i < frames; ++i) {
+            const double got[2] = {block.left[i], block.right[i]};
+            for (int c = 0; c < 2; ++c) {
+                if (std::isnan(got[c]) && std::isnan(expected[c][i]))
+                    continue;
+                ASSERT_EQ(got[c], expected[c][i])
+                    << "channel " << c << " frame " << frame - frames + i;
+            }
+        }
+    }
 }
