@@ -164,15 +164,23 @@ void TempoDelay::ProcessBlock(StereoBuffer& io, int frames) noexcept
         rightFilter.stage3 = s3[1];
         rightFilter.stage4 = s4[1];
     };
+    // Locals, so the stores to the block do not send them back to memory every frame.
+    double* const inLeft = io.left;
+    double* const inRight = io.right;
+    const double echo = amount;
+    int64_t leftAt = leftPosition;
+    int64_t rightAt = rightPosition;
     for (int i = 0; i < frames; ++i) {
-        const V d = {left[leftPosition], right[rightPosition]};
-        const V x = V{io.left[i], io.right[i]} + gains * d;
+        const V d = {left[leftAt], right[rightAt]};
+        const V x = V{inLeft[i], inRight[i]} + gains * d;
         const V n1 = s1 + g * ((x - s1) + loop * (s1 - s2));
         const V n2 = s2 + g * (n1 - s2);
         const V n3 = s3 + g * (n2 - s3);
         const V n4 = s4 + g * (n3 - s4);
         V w;
-        if (sideBySide && AllLanes((x != V{}) & FiniteLanes(x) & FiniteLanes(n1 - n4))) {
+        // Both terms are 0 exactly when x and n1 - n4 are finite, else one is NaN.
+        const V spread = n1 - n4;
+        if (sideBySide && AllLanes(x != V{}) && AllLanes((x - x) + (spread - spread) == V{})) {
             s1 = n1;
             s2 = n2;
             s3 = n3;
@@ -185,7 +193,7 @@ void TempoDelay::ProcessBlock(StereoBuffer& io, int frames) noexcept
                 w = x - n4;
                 break;
             case VlFilterPaulKellett::kBandPass:
-                w = n1 - n4;
+                w = spread;
                 break;
             default:
                 w = V{};
@@ -199,17 +207,19 @@ void TempoDelay::ProcessBlock(StereoBuffer& io, int frames) noexcept
             s3 = V{leftFilter.stage3, rightFilter.stage3};
             s4 = V{leftFilter.stage4, rightFilter.stage4};
         }
-        left[leftPosition] = w[0];
-        right[rightPosition] = w[1];
+        left[leftAt] = w[0];
+        right[rightAt] = w[1];
         lastLeft = w[0] != 0.0 ? i : lastLeft;
         lastRight = w[1] != 0.0 ? i : lastRight;
-        if (++leftPosition >= leftLength)
-            leftPosition = 0;
-        if (++rightPosition >= rightLength)
-            rightPosition = 0;
-        io.left[i] += amount * d[0];
-        io.right[i] += amount * d[1];
+        if (++leftAt >= leftLength)
+            leftAt = 0;
+        if (++rightAt >= rightLength)
+            rightAt = 0;
+        inLeft[i] += echo * d[0];
+        inRight[i] += echo * d[1];
     }
+    leftPosition = leftAt;
+    rightPosition = rightAt;
     storeStages();
     NoteWrites(leftQuiet, leftLength, leftStart, frames, lastLeft);
     NoteWrites(rightQuiet, rightLength, rightStart, frames, lastRight);
