@@ -155,6 +155,14 @@ template <typename V> [[gnu::always_inline]] inline V Product(const V& a, const 
     return p;
 }
 
+// std::fabs lane by lane: the sign bit cleared, NaN included.
+template <typename V> inline __attribute__((always_inline)) V AbsLanes(const V& x) noexcept
+{
+    using M = decltype(x < x);
+    const V signBit = -V{}; // -0.0 in every lane
+    return reinterpret_cast<V>(reinterpret_cast<M>(x) & ~reinterpret_cast<M>(signBit));
+}
+
 // Lanes that are neither infinite nor NaN (x - x is 0 exactly for those).
 template <typename V> inline __attribute__((always_inline)) auto FiniteLanes(const V& x) noexcept
 {

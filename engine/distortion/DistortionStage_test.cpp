@@ -3,7 +3,10 @@
 #include "engine/testing/SilentPathStory.h"
 #include "platform/crt/CrtRandom.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 #include <vector>
@@ -208,6 +211,69 @@ TEST(DynShaper, ShapeSampleAddsTheBumpInsideTheWindow)
         EXPECT_NEAR(shaper.ShapeSample(c.x, c.amount), c.expected, 1e-9)
             << "waveform " << c.waveform << " mode " << c.mode << " x " << c.x;
     }
+}
+
+// A block gives each sample what ShapeSample gives it at the frame's amount, bit for bit: every
+// waveform, mode, polarity and inversion, with modulation, the pre-gain's clip and a fade, over
+// inputs on and around the window's edges, signed zeros, infinities and NaN.
+TEST(DynShaper, BlocksGiveWhatShapeSampleGivesEachSample)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> inputs = {0.0, -0.0, inf, -inf, nan, 1.0, -1.0, 0.125, -0.125, 0.5, 2.0};
+    for (int k = 0; k < 60; ++k)
+        inputs.push_back(std::sin(0.37 * k) * 0.9);
+    const int n = static_cast<int>(inputs.size());
+    std::vector<double> modulation(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k)
+        modulation[static_cast<size_t>(k)] = 0.5 + 0.5 * std::cos(0.11 * k);
+    const auto bits = [](double v) {
+        uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    for (int waveform = 0; waveform <= 3; ++waveform)
+        for (int mode = 0; mode <= 3; ++mode)
+            for (int polarity = 0; polarity <= 2; ++polarity)
+                for (bool invert : {false, true})
+                    for (bool modulated : {false, true}) {
+                        DynShaper shaper;
+                        shaper.waveform = waveform;
+                        shaper.mode = mode;
+                        shaper.polarity = polarity;
+                        shaper.invert = invert;
+                        shaper.amount = 0.8;
+                        shaper.smoothed.SnapTo(0.3); // gliding through the block
+                        if (modulated)
+                            shaper.SetBypass(true); // and fading out
+                        DynShaper reference = shaper;
+                        StereoBuffer block(n);
+                        for (int i = 0; i < n; ++i) {
+                            block.left[i] = inputs[static_cast<size_t>(i)];
+                            block.right[i] = -inputs[static_cast<size_t>(n - 1 - i)];
+                        }
+                        std::vector<double> left(block.left, block.left + n);
+                        std::vector<double> right(block.right, block.right + n);
+                        shaper.ProcessBlock(block, modulated ? modulation.data() : nullptr, n);
+                        for (int i = 0; i < n; ++i) {
+                            double c =
+                                reference.smoothed.Next(reference.amount) * reference.GetFadeGain();
+                            if (modulated)
+                                c *= modulation[static_cast<size_t>(i)];
+                            double x[2] = {left[static_cast<size_t>(i)],
+                                           right[static_cast<size_t>(i)]};
+                            if (mode >= 2)
+                                for (double& v : x)
+                                    v = std::clamp(5.0 * c * v, -1.0, 1.0);
+                            const double got[2] = {block.left[i], block.right[i]};
+                            for (int ch = 0; ch < 2; ++ch)
+                                ASSERT_EQ(bits(got[ch]), bits(reference.ShapeSample(x[ch], c)))
+                                    << "waveform " << waveform << " mode " << mode << " polarity "
+                                    << polarity << " invert " << invert << " frame " << i
+                                    << " channel " << ch << " input " << x[ch];
+                            reference.AdvanceFade();
+                        }
+                    }
 }
 
 TEST(DynShaper, SwitchingOffFadesOverFiveHundredFrames)

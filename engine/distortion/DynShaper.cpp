@@ -2,11 +2,62 @@
 
 #include "engine/core/BlockSteps.h"
 #include "engine/core/Phase.h"
+#include "engine/core/SimdLanes.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace Vorelan {
+
+namespace {
+
+using Stereo = SimdLanes<2>::V;
+
+// DynShaper::ShapeSample on both channels of a frame at once, bit for bit: its branches on the
+// sample become selects.
+Stereo ShapeFrame(const DynShaper& shaper, const Stereo& x, double amountB) noexcept
+{
+    const double w = shaper.width;
+    if (w == 0.0 || amountB == 0.0)
+        return x;
+    const Stereo zero{};
+    const double d = w / 2.0;
+    const double centre = d + (1.0 - amountB) * (1.0 - 2.0 * d);
+    const Stereo m = AbsLanes(x);
+    const Stereo sign = SelectLanes(x < zero, zero - 1.0, zero + 1.0);
+    const auto inside = (centre - d < m) & (m < centre + d);
+    const Stereo f = SelectLanes(inside, (m - (centre - d)) / w, zero);
+
+    const double level = 0.777 * amountB;
+    Stereo l;
+    switch (shaper.waveform) {
+    case 0:
+        l = Stereo{std::sin(f[0] * kPi), std::sin(f[1] * kPi)} * level;
+        break;
+    case 1:
+        l = SelectLanes(f < 0.5, 2.0 * f, 1.0 - 2.0 * (f - 0.5)) * level;
+        break;
+    case 2:
+        l = SelectLanes((f > zero) & (f < 0.5), zero + 1.0, zero) * level;
+        break;
+    default:
+        l = zero;
+        break;
+    }
+    if (shaper.invert)
+        l = -l;
+    const Stereo shaped = (shaper.mode == 1 || shaper.mode == 3)
+                              ? (MinLanes(4.0 * amountB * l, zero + 1.0) + m) * sign
+                              : (l + m) * sign;
+    // Samples of the sign the polarity leaves alone pass as they are.
+    if (shaper.polarity == 1)
+        return SelectLanes(x < zero, x, shaped);
+    if (shaper.polarity == 2)
+        return SelectLanes(x >= zero, x, shaped);
+    return shaped;
+}
+
+} // namespace
 
 void DynShaper::ProcessBlock(StereoBuffer& block, const double* modulation, int frames) noexcept
 {
@@ -16,19 +67,21 @@ void DynShaper::ProcessBlock(StereoBuffer& block, const double* modulation, int 
         return;
     const bool preGain = mode == 2 || mode == 3;
     const bool amountHeld = IsSettled(smoothed, amount);
+    const Stereo zero{};
     for (int i = 0; i < frames; ++i) {
         double c = (amountHeld ? smoothed.value : smoothed.Next(amount)) * fadeGain;
         if (modulation != nullptr)
             c *= modulation[i];
-        double left = block.left[i];
-        double right = block.right[i];
+        Stereo x = {block.left[i], block.right[i]};
         if (preGain) {
             // Follows the fade too: a fade-out ends in silence for the rest of its block.
-            left = std::clamp(5.0 * c * left, -1.0, 1.0);
-            right = std::clamp(5.0 * c * right, -1.0, 1.0);
+            // std::clamp's order: below -1 first, then above 1, NaN passing.
+            const Stereo v = 5.0 * c * x;
+            x = SelectLanes(v < zero - 1.0, zero - 1.0, SelectLanes(zero + 1.0 < v, zero + 1.0, v));
         }
-        block.left[i] = ShapeSample(left, c);
-        block.right[i] = ShapeSample(right, c);
+        const Stereo y = ShapeFrame(*this, x, c);
+        block.left[i] = y[0];
+        block.right[i] = y[1];
         AdvanceFade();
     }
 }
