@@ -32,7 +32,10 @@ Stereo ShapeFrame(const DynShaper& shaper, const Stereo& x, double amountB) noex
     Stereo l;
     switch (shaper.waveform) {
     case 0:
-        l = Stereo{std::sin(f[0] * kPi), std::sin(f[1] * kPi)} * level;
+        // Outside the window f is +0, whose sine is +0: no call for it.
+        l = Stereo{f[0] == 0.0 ? 0.0 : std::sin(f[0] * kPi),
+                   f[1] == 0.0 ? 0.0 : std::sin(f[1] * kPi)} *
+            level;
         break;
     case 1:
         l = SelectLanes(f < 0.5, 2.0 * f, 1.0 - 2.0 * (f - 0.5)) * level;
