@@ -147,9 +147,8 @@ void GroxWenlo::RenderChunk(double** outputs, int n) noexcept
     // A silent chain had silent input: the bypass mix below then mixes silence with silence.
     bool outputSilent = subSilent && (subSolo || chainSilent);
     outputSilent = outputSilent && limiter.PassSilence(n);
-    if (!outputSilent && limiter.mode != 0)
-        for (int i = 0; i < n; ++i)
-            limiter.ProcessFrame(outLeft[i], outRight[i]);
+    if (!outputSilent)
+        limiter.ProcessBlock(outLeft, outRight, n);
     const bool mixSilent = outputSilent && (chainSilent || Vorelan::IsSilent(mainBus, n));
 
     const double bypassTarget = Slot(ParamId::kBypassFX);
@@ -170,15 +169,8 @@ void GroxWenlo::RenderChunk(double** outputs, int n) noexcept
         const bool bypassHeld = Vorelan::IsSettled(bypassAll, bypassTarget);
         const bool volumeHeld = Vorelan::IsSettled(volume, volumeTarget);
         const bool balanceHeld = Vorelan::IsSettled(balance, panTarget);
-        for (int i = 0; i < n; ++i) {
-            const double s = bypassHeld ? bypassAll.value : bypassAll.Next(bypassTarget);
-            double left = s * mainBus.left[i] + (1.0 - s) * outLeft[i];
-            double right = s * mainBus.right[i] + (1.0 - s) * outRight[i];
-            const double v = volumeHeld ? volume.value : volume.Next(volumeTarget);
-            const double p = balanceHeld ? balance.value : balance.Next(panTarget);
-            ApplyBalance(p, v, left, right);
-            left = ClipOutput(left);
-            right = ClipOutput(right);
+        const bool allHeld = bypassHeld && volumeHeld && balanceHeld;
+        const auto emit = [&](int i, double left, double right) {
             outLeft[i] = left;
             outRight[i] = right;
             if (std::abs(left) > peakL) {
@@ -188,6 +180,27 @@ void GroxWenlo::RenderChunk(double** outputs, int n) noexcept
             if (std::abs(right) > peakR) {
                 peakR = std::abs(right);
                 peaksChanged = true;
+            }
+        };
+        if (allHeld) {
+            // The balance law's gains are the same for every frame: ApplyBalance on 1 and 1
+            // gives each side's factor, rounded as ApplyBalance rounds it before the sample.
+            double leftGain = 1.0;
+            double rightGain = 1.0;
+            ApplyBalance(balance.value, volume.value, leftGain, rightGain);
+            const double s = bypassAll.value;
+            for (int i = 0; i < n; ++i)
+                emit(i, ClipOutput(leftGain * (s * mainBus.left[i] + (1.0 - s) * outLeft[i])),
+                     ClipOutput(rightGain * (s * mainBus.right[i] + (1.0 - s) * outRight[i])));
+        } else {
+            for (int i = 0; i < n; ++i) {
+                const double s = bypassHeld ? bypassAll.value : bypassAll.Next(bypassTarget);
+                double left = s * mainBus.left[i] + (1.0 - s) * outLeft[i];
+                double right = s * mainBus.right[i] + (1.0 - s) * outRight[i];
+                const double v = volumeHeld ? volume.value : volume.Next(volumeTarget);
+                const double p = balanceHeld ? balance.value : balance.Next(panTarget);
+                ApplyBalance(p, v, left, right);
+                emit(i, ClipOutput(left), ClipOutput(right));
             }
         }
     }

@@ -231,6 +231,15 @@ void FilterUnit::ProcessBlock(StereoBuffer& io, int frames) noexcept
     Dsp::SmoothedFilterDesign::ProcessSideBySide(*filterA, channelsA, *filterB, channelsB, frames);
 
     const bool morphHeld = IsSettled(morph, morphTarget);
+    if (morphHeld && fadeGain == 1.0) {
+        // The loop below with the morph held and no fade running.
+        const double m = morph.value;
+        for (int i = 0; i < frames; ++i) {
+            io.left[i] = (1.0 - m) * scratchA.left[i] + m * scratchB.left[i];
+            io.right[i] = (1.0 - m) * scratchA.right[i] + m * scratchB.right[i];
+        }
+        return;
+    }
     for (int i = 0; i < frames; ++i) {
         const double m = morphHeld ? morph.value : morph.Next(morphTarget);
         const double outL = (1.0 - m) * scratchA.left[i] + m * scratchB.left[i];

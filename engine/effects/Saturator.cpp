@@ -59,6 +59,26 @@ void Saturator::ProcessBlock(StereoBuffer& io, int frames) noexcept
     curve.ProcessBlock(scratch, frames);
     const bool amountHeld = IsSettled(smoothedAmount, amount);
     const bool driveHeld = IsSettled(smoothedDrive, drive);
+    if (amountHeld && driveHeld) {
+        // The loop below with its per-frame values fixed.
+        const double a = smoothedAmount.value;
+        const double g = smoothedDrive.value * a;
+        if (a < blendThreshold) {
+            const double w = a * blendFactor;
+            for (int i = 0; i < frames; ++i) {
+                io.left[i] =
+                    w * std::clamp(g * scratch.left[i], -1.0, 1.0) + (1.0 - w) * io.left[i];
+                io.right[i] =
+                    w * std::clamp(g * scratch.right[i], -1.0, 1.0) + (1.0 - w) * io.right[i];
+            }
+        } else {
+            for (int i = 0; i < frames; ++i) {
+                io.left[i] = std::clamp(g * scratch.left[i], -1.0, 1.0);
+                io.right[i] = std::clamp(g * scratch.right[i], -1.0, 1.0);
+            }
+        }
+        return;
+    }
     for (int i = 0; i < frames; ++i) {
         const double a = amountHeld ? smoothedAmount.value : smoothedAmount.Next(amount);
         const double g = (driveHeld ? smoothedDrive.value : smoothedDrive.Next(drive)) * a;

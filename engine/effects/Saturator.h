@@ -61,6 +61,7 @@ public:
 
     const TransferCurve& GetCurve() const noexcept { return curve; }
     double GetSmoothedAmount() const noexcept { return smoothedAmount.value; }
+    double GetSmoothedDrive() const noexcept { return smoothedDrive.value; }
     double GetBlendThreshold() const noexcept { return blendThreshold; }
     double GetBlendFactor() const noexcept { return blendFactor; }
 

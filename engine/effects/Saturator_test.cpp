@@ -3,6 +3,7 @@
 #include "engine/distortion/DistortionDataProvider.h"
 #include "platform/crt/CrtRandom.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
@@ -125,4 +126,44 @@ TEST(Saturator, BlockLongerThanItsScratchPassesUntilResized)
     saturator.SetBlockSize(2048);
     saturator.ProcessBlock(block, 2048);
     EXPECT_NE(block.left[2047], 0.5);
+}
+
+// Settled (at the smoothers' fixed points), every frame is the curve's value times drive times
+// amount, clipped, and below the blend threshold mixed with the dry input by amount * factor, bit
+// for bit.
+TEST(Saturator, SettledBlocksShapeEachSampleAlike)
+{
+    for (double amount : {0.1, 0.3, 0.5, 0.9}) {
+        Saturator saturator(0);
+        saturator.AssignCurve(Provider());
+        saturator.SetAmount(amount);
+        constexpr int kFrames = 333;
+        StereoBuffer block(kFrames);
+        // The smoothers' fixed points lie within a rounding of their targets: run to them.
+        for (int b = 0; b < 40; ++b) {
+            Fill(block, kFrames, 0.25);
+            saturator.ProcessBlock(block, kFrames);
+        }
+        std::vector<double> dryLeft(kFrames), dryRight(kFrames);
+        for (int i = 0; i < kFrames; ++i) {
+            block.left[i] = dryLeft[static_cast<size_t>(i)] = std::sin(0.07 * i) * 1.2;
+            block.right[i] = dryRight[static_cast<size_t>(i)] = -0.5 * std::cos(0.05 * i);
+        }
+        saturator.ProcessBlock(block, kFrames);
+        const Vorelan::TransferCurve& curve = saturator.GetCurve();
+        const double a = saturator.GetSmoothedAmount();
+        const double g = saturator.GetSmoothedDrive() * a;
+        for (int i = 0; i < kFrames; ++i) {
+            const double dry[2] = {dryLeft[static_cast<size_t>(i)],
+                                   dryRight[static_cast<size_t>(i)]};
+            const double got[2] = {block.left[i], block.right[i]};
+            for (int c = 0; c < 2; ++c) {
+                const double wet = std::clamp(g * curve.Lookup(dry[c], curve.active), -1.0, 1.0);
+                const double w = a * saturator.GetBlendFactor();
+                const double expected =
+                    a < saturator.GetBlendThreshold() ? w * wet + (1.0 - w) * dry[c] : wet;
+                ASSERT_EQ(got[c], expected) << "amount " << amount << " frame " << i;
+            }
+        }
+    }
 }

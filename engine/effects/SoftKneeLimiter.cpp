@@ -36,6 +36,23 @@ void SoftKneeLimiter::ProcessFrame(double& left, double& right) noexcept
     right = ProcessSample(right);
 }
 
+void SoftKneeLimiter::ProcessBlock(double* left, double* right, int frames) noexcept
+{
+    if (mode == 0 || frames <= 0)
+        return;
+    // A settled threshold gives every frame the same knee: the first frame derives it for all.
+    if (mode == 1 && IsSettled(smoothedThreshold, threshold)) {
+        ProcessFrame(left[0], right[0]);
+        for (int i = 1; i < frames; ++i) {
+            left[i] = ProcessSample(left[i]);
+            right[i] = ProcessSample(right[i]);
+        }
+        return;
+    }
+    for (int i = 0; i < frames; ++i)
+        ProcessFrame(left[i], right[i]);
+}
+
 bool SoftKneeLimiter::PassSilence(int frames) noexcept
 {
     if (mode == 0 || frames < 1)

@@ -34,6 +34,8 @@ struct SoftKneeLimiter {
     // One frame in place: one smoothing step of the threshold, the knee re-derived in mode 1,
     // then the curve on each channel. In mode 0 nothing moves, the threshold smoothing included.
     void ProcessFrame(double& left, double& right) noexcept;
+    // ProcessFrame over `frames` frames of both channels, in place.
+    void ProcessBlock(double* left, double* right, int frames) noexcept;
     // For `frames` frames of exact silence: when the curve leaves them silent (mode 0, or mode 1
     // with the threshold and its smoothing not below 0), does to the limiter what as many
     // ProcessFrame calls would (the smoothing steps, the knee follows) and returns true;

@@ -1,8 +1,11 @@
 #include "engine/effects/SoftKneeLimiter.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 using Vorelan::SoftKneeLimiter;
 
@@ -125,4 +128,48 @@ TEST(SoftKneeLimiter, NonFiniteLevelIsIgnored)
     EXPECT_EQ(limiter.threshold, 0.705);
     EXPECT_EQ(limiter.mode, 1);
     EXPECT_NEAR(Limit(limiter, 1.0), 0.705295, 1e-12);
+}
+
+// A block gives what its frames one at a time give, bit for bit: with the threshold settled
+// (the knee derived once for the block), while it glides, and switched off; inputs below, in
+// and above the knee, of both signs, infinite and NaN.
+TEST(SoftKneeLimiter, BlocksGiveWhatFramesGive)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> inputs = {0.0,    -0.0, 0.3,  0.6949, 0.705, 0.715,
+                                  -0.705, 1.0,  10.0, -inf,   nan};
+    for (int k = 0; k < 40; ++k)
+        inputs.push_back(0.72 * std::sin(0.3 * k) + 0.01 * k);
+    const int n = static_cast<int>(inputs.size());
+    const auto bits = [](double v) {
+        uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    for (int state = 0; state < 3; ++state) {
+        SoftKneeLimiter byBlock;
+        Settle(byBlock);
+        if (state == 1)
+            byBlock.SetThreshold(0.4); // the smoothing glides through the block
+        if (state == 2)
+            byBlock.SetMode(0.0);
+        SoftKneeLimiter byFrame = byBlock;
+        std::vector<double> left = inputs, right(inputs.rbegin(), inputs.rend());
+        std::vector<double> frameLeft = left, frameRight = right;
+        byBlock.ProcessBlock(left.data(), right.data(), n);
+        for (int i = 0; i < n; ++i)
+            byFrame.ProcessFrame(frameLeft[static_cast<size_t>(i)],
+                                 frameRight[static_cast<size_t>(i)]);
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            ASSERT_EQ(bits(left[i]), bits(frameLeft[i])) << "state " << state << " frame " << i;
+            ASSERT_EQ(bits(right[i]), bits(frameRight[i])) << "state " << state << " frame " << i;
+        }
+        // The next block starts from the same limiter.
+        double l = 0.7, r = -0.71, fl = 0.7, fr = -0.71;
+        byBlock.ProcessFrame(l, r);
+        byFrame.ProcessFrame(fl, fr);
+        EXPECT_EQ(l, fl) << state;
+        EXPECT_EQ(r, fr) << state;
+    }
 }
