@@ -661,9 +661,9 @@ TEST(SmoothedFilterDesign, DesignsTogetherGiveWhatEachGivesInTurn)
                 inTurn[0].Process(frames, ea);
                 inTurn[1].Process(frames, eb);
             } else {
-                std::vector<SmoothedFilterDesign*> designs;
-                for (SmoothedFilterDesign& d : together)
-                    designs.push_back(&d);
+                std::vector<SmoothedFilterDesign*> designs(together.size());
+                for (size_t k = 0; k < together.size(); ++k)
+                    designs[k] = &together[k];
                 SmoothedFilterDesign::ProcessSeries(designs.data(),
                                                     static_cast<int>(designs.size()), frames, a);
                 for (SmoothedFilterDesign& d : inTurn)
