@@ -20,7 +20,9 @@ inline __attribute__((always_inline)) void ArcTangentLanes(const V& x, V& result
     const auto middle = (a > kMiddleFold) & ~far;
     const V numerator = SelectLanes(far, zero - 1.0, SelectLanes(middle, a - 1.0, a));
     const V denominator = SelectLanes(far, a, SelectLanes(middle, a + 1.0, one));
-    const V r = numerator / denominator;
+    // Below the middle fold the quotient is a / 1, a itself: a vector with no lane above it
+    // needs no division.
+    const V r = AnyLane(a > kMiddleFold) ? numerator / denominator : a;
     const V base = SelectLanes(far, zero + kHalfPi, SelectLanes(middle, zero + kQuarterPi, zero));
     const V tail =
         SelectLanes(far, zero + kHalfPiTail, SelectLanes(middle, zero + 0.5 * kHalfPiTail, zero));

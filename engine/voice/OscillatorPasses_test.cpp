@@ -63,7 +63,8 @@ Signals MakeSignals(int seed)
         -1e-300, kInf, -kInf, kNan, 0.5,  0.4999999};
     for (int i = 0; i < kFrames; ++i) {
         const double t = 0.37 * (i + 1) * (seed + 1);
-        s.samples.push_back(i < 15 ? specials[i] : 4.0 * std::sin(t));
+        // Frames 15 to 39 stay below the arc tangent's middle fold, whole vectors of them.
+        s.samples.push_back(i < 15 ? specials[i] : (i < 40 ? 0.6 : 4.0) * std::sin(t));
         s.sats.push_back(
             (i + seed) % 5 == 0 ? 0.0 : (i % 7 == 0 ? -0.2 : 0.05 + 0.3 * std::abs(std::cos(t))));
         s.lfo.push_back(std::sin(1.3 * t));
