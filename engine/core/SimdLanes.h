@@ -144,7 +144,7 @@ template <typename M> inline __attribute__((always_inline)) bool AnyLane(const M
 // fuses across statements, Clang only within one expression.) Four lanes or a single double;
 // two-lane kernels run on SSE2, which has no multiply-add. Call it from kernel templates, not
 // from an AVX2 function itself: Clang refuses a four-double vector passed to a function
-// compiled without AVX.
+// compiled without AVX. Intrinsic kernels use RoundedProduct (Avx2Lanes.h).
 template <typename V> [[gnu::always_inline]] inline V Product(const V& a, const V& b) noexcept
 {
     V p = a * b;

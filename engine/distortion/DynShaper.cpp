@@ -13,8 +13,8 @@ namespace {
 
 using Stereo = SimdLanes<2>::V;
 
-// DynShaper::ShapeSample on both channels of a frame at once, bit for bit: its branches on the
-// sample become selects.
+// The window and bump on both channels of a frame at once; the branches on the sample are
+// selects. ShapeSample takes the first lane.
 Stereo ShapeFrame(const DynShaper& shaper, const Stereo& x, double amountB) noexcept
 {
     const double w = shaper.width;
@@ -105,38 +105,7 @@ bool DynShaper::PassSilence(int frames) noexcept
 
 double DynShaper::ShapeSample(double x, double amountB) const noexcept
 {
-    const double w = width;
-    if (w == 0.0 || amountB == 0.0)
-        return x;
-    if ((x < 0.0 && polarity == 1) || (x >= 0.0 && polarity == 2))
-        return x;
-
-    const double d = w / 2.0;
-    const double centre = d + (1.0 - amountB) * (1.0 - 2.0 * d);
-    const double m = std::fabs(x);
-    const double sign = x < 0.0 ? -1.0 : 1.0;
-    const double f = (centre - d < m && m < centre + d) ? (m - (centre - d)) / w : 0.0;
-
-    double l;
-    switch (waveform) {
-    case 0:
-        l = std::sin(f * kPi) * (0.777 * amountB);
-        break;
-    case 1:
-        l = (f < 0.5 ? 2.0 * f : 1.0 - 2.0 * (f - 0.5)) * (0.777 * amountB);
-        break;
-    case 2:
-        l = (f > 0.0 && f < 0.5 ? 1.0 : 0.0) * (0.777 * amountB);
-        break;
-    default:
-        l = 0.0;
-        break;
-    }
-    if (invert)
-        l = -l;
-    if (mode == 1 || mode == 3)
-        return (std::min(1.0, 4.0 * amountB * l) + m) * sign;
-    return (l + m) * sign;
+    return ShapeFrame(*this, Stereo{x, x}, amountB)[0];
 }
 
 void DynShaper::RenderPreview(double* curveOut, double* waveOut) const noexcept

@@ -1,16 +1,12 @@
 #include "engine/distortion/TransferCurve.h"
 
-#include "engine/core/GatherLanes.h"
+#include "engine/core/Avx2Lanes.h"
 #include "engine/core/InterpolateCubic.h"
 #include "engine/core/Phase.h"
 #include "engine/core/SimdLevel.h"
 
 #include <algorithm>
 #include <cmath>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 namespace Vorelan {
 
@@ -106,16 +102,6 @@ void ShapeChannel(double* channel, int frames, const double* points, int count,
 }
 
 #if defined(__x86_64__)
-// a * b rounded on its own, before the sum it feeds: GCC would otherwise fuse the two into a
-// multiply-add here, which rounds once where LookupIn rounds twice.
-__attribute__((target("avx2,fma"), always_inline)) inline __m256d Rounded(__m256d product) noexcept
-{
-#if defined(__GNUC__) && !defined(__clang__)
-    asm("" : "+x"(product));
-#endif
-    return product;
-}
-
 // Four lookups from in to out (which may be the same) for the step (0), linear (1) and cubic (3)
 // kinds, with the operations of LookupIn in its order, so each sample gets the bits LookupIn
 // gives it.
@@ -133,7 +119,7 @@ ShapeFour(const double* in, double* out, const double* points, int count, double
     __m256d x = _mm256_loadu_pd(in);
     x = _mm256_and_pd(x, _mm256_cmp_pd(x, x, _CMP_ORD_Q)); // NaN reads as 0
     x = _mm256_min_pd(_mm256_max_pd(x, _mm256_set1_pd(-1.0)), one);
-    const __m256d p = Rounded(_mm256_mul_pd(
+    const __m256d p = RoundedProduct(_mm256_mul_pd(
         _mm256_mul_pd(_mm256_add_pd(x, one), _mm256_set1_pd(0.5)), _mm256_set1_pd(span)));
     const __m128i i = _mm_min_epi32(_mm_max_epi32(_mm256_cvttpd_epi32(p), firstIndex), lastIndex);
     const __m256d f = _mm256_sub_pd(p, _mm256_cvtepi32_pd(i));
@@ -144,8 +130,8 @@ ShapeFour(const double* in, double* out, const double* points, int count, double
         y = at;
     } else if constexpr (Kind == 1) {
         const __m256d after = GatherLanes(points, next);
-        y = _mm256_add_pd(Rounded(_mm256_mul_pd(f, after)),
-                          Rounded(_mm256_mul_pd(_mm256_sub_pd(one, f), at)));
+        y = _mm256_add_pd(RoundedProduct(_mm256_mul_pd(f, after)),
+                          RoundedProduct(_mm256_mul_pd(_mm256_sub_pd(one, f), at)));
     } else {
         const __m128i before = _mm_max_epi32(_mm_sub_epi32(i, oneIndex), firstIndex);
         const __m128i later = _mm_min_epi32(_mm_add_epi32(i, _mm_set1_epi32(2)), lastIndex);
@@ -155,9 +141,10 @@ ShapeFour(const double* in, double* out, const double* points, int count, double
         const __m256d a0 = _mm256_add_pd(_mm256_sub_pd(_mm256_sub_pd(y3, y2), y0), at);
         const __m256d a1 = _mm256_sub_pd(_mm256_sub_pd(y0, at), a0);
         const __m256d a2 = _mm256_sub_pd(y2, y0);
-        const __m256d cubic = Rounded(_mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(a0, f), f), f));
-        const __m256d square = Rounded(_mm256_mul_pd(_mm256_mul_pd(a1, f), f));
-        const __m256d linear = Rounded(_mm256_mul_pd(a2, f));
+        const __m256d cubic =
+            RoundedProduct(_mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(a0, f), f), f));
+        const __m256d square = RoundedProduct(_mm256_mul_pd(_mm256_mul_pd(a1, f), f));
+        const __m256d linear = RoundedProduct(_mm256_mul_pd(a2, f));
         y = _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(cubic, square), linear), at);
         // Exact at both ends.
         y = _mm256_blendv_pd(y, at, _mm256_cmp_pd(f, zero, _CMP_EQ_OQ));

@@ -150,10 +150,14 @@ void TempoDelay::ProcessBlock(StereoBuffer& io, int frames) noexcept
     const V g = {leftFilter.Coefficient(), rightFilter.Coefficient()};
     const V loop = {leftFilter.feedback, rightFilter.feedback};
     const V gains = {feedback, feedback};
-    V s1 = {leftFilter.stage1, rightFilter.stage1};
-    V s2 = {leftFilter.stage2, rightFilter.stage2};
-    V s3 = {leftFilter.stage3, rightFilter.stage3};
-    V s4 = {leftFilter.stage4, rightFilter.stage4};
+    V s1, s2, s3, s4;
+    const auto loadStages = [&] {
+        s1 = V{leftFilter.stage1, rightFilter.stage1};
+        s2 = V{leftFilter.stage2, rightFilter.stage2};
+        s3 = V{leftFilter.stage3, rightFilter.stage3};
+        s4 = V{leftFilter.stage4, rightFilter.stage4};
+    };
+    loadStages();
     const auto storeStages = [&] {
         leftFilter.stage1 = s1[0];
         leftFilter.stage2 = s2[0];
@@ -202,10 +206,7 @@ void TempoDelay::ProcessBlock(StereoBuffer& io, int frames) noexcept
         } else {
             storeStages();
             w = V{leftFilter.ProcessSample(x[0]), rightFilter.ProcessSample(x[1])};
-            s1 = V{leftFilter.stage1, rightFilter.stage1};
-            s2 = V{leftFilter.stage2, rightFilter.stage2};
-            s3 = V{leftFilter.stage3, rightFilter.stage3};
-            s4 = V{leftFilter.stage4, rightFilter.stage4};
+            loadStages();
         }
         left[leftAt] = w[0];
         right[rightAt] = w[1];

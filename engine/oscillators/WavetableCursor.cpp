@@ -1,14 +1,10 @@
 #include "engine/oscillators/WavetableCursor.h"
 
-#include "engine/core/GatherLanes.h"
+#include "engine/core/Avx2Lanes.h"
 #include "engine/core/SimdLanes.h"
 #include "engine/core/SimdLevel.h"
 
 #include <algorithm>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 namespace Vorelan {
 
@@ -48,13 +44,7 @@ __attribute__((target("avx2,fma"))) void AddReads(const double* samples, int siz
         next = _mm_and_si128(next, _mm_cmplt_epi32(next, lengthIndex));
         const __m256d a = GatherLanes(samples, j);
         const __m256d b = GatherLanes(samples, next);
-        // The product rounded before the sum, as Product does (a call to it from here would
-        // pass a four-double vector to a function without AVX, which Clang refuses).
-        __m256d product = (b - a) * (p - _mm256_cvtepi32_pd(j));
-#if defined(__GNUC__) && !defined(__clang__)
-        asm("" : "+x"(product));
-#endif
-        const __m256d value = a + product;
+        const __m256d value = a + RoundedProduct((b - a) * (p - _mm256_cvtepi32_pd(j)));
         _mm256_storeu_pd(out + i, _mm256_loadu_pd(out + i) + value);
     }
     for (; i < n; ++i)
