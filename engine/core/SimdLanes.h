@@ -68,6 +68,18 @@ inline __attribute__((always_inline)) V SelectLanes(const M& mask, const V& a, c
     return reinterpret_cast<V>((reinterpret_cast<M>(a) & mask) | (reinterpret_cast<M>(b) & ~mask));
 }
 
+// mask ? a : +0 lane by lane.
+template <typename V, typename M>
+inline __attribute__((always_inline)) V KeepLanes(const M& mask, const V& a) noexcept
+{
+#if defined(__SSE2__)
+    if constexpr (sizeof(V) == 16)
+        return reinterpret_cast<V>(
+            _mm_and_pd(reinterpret_cast<__m128d>(mask), reinterpret_cast<__m128d>(a)));
+#endif
+    return reinterpret_cast<V>(mask & reinterpret_cast<M>(a));
+}
+
 // a > b ? a : b and a < b ? a : b lane by lane (NaN in a gives b), as maxpd and minpd do.
 template <typename V>
 inline __attribute__((always_inline)) V MaxLanes(const V& a, const V& b) noexcept
@@ -89,6 +101,42 @@ inline __attribute__((always_inline)) V MinLanes(const V& a, const V& b) noexcep
             _mm_min_pd(reinterpret_cast<__m128d>(a), reinterpret_cast<__m128d>(b)));
 #endif
     return SelectLanes(a < b, a, b);
+}
+
+// Lane masks combined: a & b, a | b and a & ~b. On two lanes GCC lowers these operators on
+// comparison results a lane at a time through general registers; the SSE2 operations keep them
+// in vector registers.
+template <typename A, typename B>
+inline __attribute__((always_inline)) A AndLanes(const A& a, const B& b) noexcept
+{
+#if defined(__SSE2__)
+    if constexpr (sizeof(A) == 16)
+        return reinterpret_cast<A>(
+            _mm_and_pd(reinterpret_cast<__m128d>(a), reinterpret_cast<__m128d>(b)));
+#endif
+    return a & reinterpret_cast<A>(b);
+}
+
+template <typename A, typename B>
+inline __attribute__((always_inline)) A OrLanes(const A& a, const B& b) noexcept
+{
+#if defined(__SSE2__)
+    if constexpr (sizeof(A) == 16)
+        return reinterpret_cast<A>(
+            _mm_or_pd(reinterpret_cast<__m128d>(a), reinterpret_cast<__m128d>(b)));
+#endif
+    return a | reinterpret_cast<A>(b);
+}
+
+template <typename A, typename B>
+inline __attribute__((always_inline)) A AndNotLanes(const A& a, const B& b) noexcept
+{
+#if defined(__SSE2__)
+    if constexpr (sizeof(A) == 16)
+        return reinterpret_cast<A>(
+            _mm_andnot_pd(reinterpret_cast<__m128d>(b), reinterpret_cast<__m128d>(a)));
+#endif
+    return a & ~reinterpret_cast<A>(b);
 }
 
 // The two halves of a four-lane mask as two-lane masks: folded into one, a reduction takes one

@@ -40,7 +40,7 @@ template <typename V> inline __attribute__((always_inline)) V SinCyclesLanes(con
     V sine, cosine;
     SinCosEighthTurnLanes(x, sine, cosine);
     V result = SelectLanes(high, cosine, SelectLanes(low, -cosine, sine));
-    const auto folded = (t >= -0.5) & (t < 1.5);
+    const auto folded = AndLanes(t >= -0.5, t < 1.5);
     if (!AllLanes(folded)) {
         constexpr int kLanes = sizeof(V) / sizeof(double);
         double phases[kLanes], values[kLanes], inLanes[kLanes];

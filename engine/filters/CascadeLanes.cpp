@@ -32,7 +32,7 @@ template <int W> struct CascadeStep {
           highPass(LoadLanes<V>(s.highPass + firstLane) == 1.0),
           bandPass(LoadLanes<V>(s.bandPass + firstLane) == 1.0),
           squared(LoadLanes<V>(s.curve + firstLane) == 1.0),
-          cubed(LoadLanes<V>(s.curve + firstLane) == 2.0), mapped(AnyLane(squared | cubed)),
+          cubed(LoadLanes<V>(s.curve + firstLane) == 2.0), mapped(AnyLane(OrLanes(squared, cubed))),
           first(firstLane)
     {
     }
@@ -55,7 +55,7 @@ template <int W> struct CascadeStep {
         f.cv = cv;
         f.fb = res + res / (1.0 - g);
         f.xv = LoadLanes<V>(x + i * kStride + first);
-        f.active = (f.xv != zero) & FiniteLanes(f.xv);
+        f.active = AndLanes(f.xv != zero, FiniteLanes(f.xv));
         f.n1 = s1 + g * ((f.xv - s1) + f.fb * (s1 - s2));
         f.n2 = s2 + g * (f.n1 - s2);
         f.n3 = s3 + g * (f.n2 - s3);
@@ -86,7 +86,7 @@ inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, 
     auto overflow = zero != zero;
     for (int i = 0; i < frames; ++i) {
         step.Frame(c, x, i, s1, s2, s3, s4, f);
-        overflow |= f.active & ~FiniteLanes(f.n1 - f.n4);
+        overflow = OrLanes(overflow, AndNotLanes(f.active, FiniteLanes(f.n1 - f.n4)));
         StoreLanes(y + i * kStride + first, SelectLanes(f.active, f.out, zero));
         s1 = SelectLanes(f.active, f.n1, s1);
         s2 = SelectLanes(f.active, f.n2, s2);

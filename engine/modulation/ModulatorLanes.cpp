@@ -50,8 +50,10 @@ inline __attribute__((always_inline)) void RunLanes(Group& g, int first, int fra
             const V v = sine * amplitude * sign;
             last = SelectLanes(FiniteLanes(v), v, zero);
             if (shaped) {
-                const auto cut = (zeroBelow & (last < zero)) | (zeroAbove & (last > zero));
-                last = SelectLanes(cut, zero, SelectLanes(mirror & (last < zero), -last, last));
+                const auto cut =
+                    OrLanes(AndLanes(zeroBelow, last < zero), AndLanes(zeroAbove, last > zero));
+                last =
+                    SelectLanes(cut, zero, SelectLanes(AndLanes(mirror, last < zero), -last, last));
             }
             double values[W];
             StoreLanes(values, last);
@@ -59,8 +61,8 @@ inline __attribute__((always_inline)) void RunLanes(Group& g, int first, int fra
                 g.out[first + j][i] = values[j];
             // WrapPhase: inside (0, 1) as it is, one step past 1 less 1.
             const V next = at + step;
-            const auto inside = (next > zero) & (next < 1.0);
-            wrapped = wrapped & (inside | ((next >= 1.0) & (next < 2.0)));
+            const auto inside = AndLanes(next > zero, next < 1.0);
+            wrapped = AndLanes(wrapped, OrLanes(inside, AndLanes(next >= 1.0, next < 2.0)));
             at = SelectLanes(inside, next, next - 1.0);
             const V nextSine = sine * stepCos + cosine * stepSin;
             cosine = cosine * stepCos - sine * stepSin;

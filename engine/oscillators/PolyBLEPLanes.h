@@ -6,10 +6,6 @@
 #include "engine/core/SimdLanes.h"
 #include "engine/oscillators/PolyBLEP.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace Vorelan {
 
 #if GW_POLYBLEP_LANES
@@ -23,29 +19,17 @@ namespace Vorelan {
 // Valid for phases in [0, 1) and, for the rectangle, a width in [0, 1]; the caller checks.
 namespace polyblep_lanes {
 
-// a where mask is set, else +0.
-template <typename V, typename M>
-[[gnu::always_inline]] inline V Keep(const M& mask, const V& a) noexcept
-{
-#if defined(__SSE2__)
-    if constexpr (sizeof(V) == 16)
-        return reinterpret_cast<V>(
-            _mm_and_pd(reinterpret_cast<__m128d>(mask), reinterpret_cast<__m128d>(a)));
-#endif
-    return reinterpret_cast<V>(mask & reinterpret_cast<M>(a));
-}
-
 // PolyBLEPFrac for v in [0, 2): v - 1 from 1 on, else v - 0, which is v itself.
 template <typename V> [[gnu::always_inline]] inline V FracBelowTwo(const V& v) noexcept
 {
     const V one = Broadcast<V>(1.0);
-    return v - Keep(v >= one, one);
+    return v - KeepLanes(v >= one, one);
 }
 
 // True when a lane's t lies within dt of a discontinuity at 0 or 1, where a residual is not 0.
 template <typename V> [[gnu::always_inline]] inline bool NearEdge(const V& t, const V& dt) noexcept
 {
-    return AnyLane((t < dt) | (t > Broadcast<V>(1.0) - dt));
+    return AnyLane(OrLanes(t<dt, t> Broadcast<V>(1.0) - dt));
 }
 
 // PolyBLEP::StepResidual lane by lane: -x * x below dt, y * y above 1 - dt, else 0.
@@ -54,11 +38,11 @@ template <typename V> [[gnu::always_inline]] inline V StepResidual(const V& t, c
     const V one = Broadcast<V>(1.0);
     const auto low = t < dt;
     const auto high = t > one - dt;
-    if (!AnyLane(low | high))
+    if (!AnyLane(OrLanes(low, high)))
         return V{};
     const V x = t / dt - one;
     const V y = (t - one) / dt + one;
-    return SelectLanes(low, -x * x, Keep(high, y * y));
+    return SelectLanes(low, -x * x, KeepLanes(high, y * y));
 }
 
 // PolyBLEP::IntegratedResidual lane by lane: -x * x * x / 3 below dt, y * y * y / 3 above
@@ -70,13 +54,13 @@ template <typename V>
     const V three = Broadcast<V>(3.0);
     const auto low = t < dt;
     const auto high = t > one - dt;
-    if (!AnyLane(low | high))
+    if (!AnyLane(OrLanes(low, high)))
         return V{};
     const V x = t / dt - one;
     const V y = (t - one) / dt + one;
     const V lowValue = -x * x * x / three;
     const V highValue = y * y * y / three;
-    return SelectLanes(low, lowValue, Keep(high, highValue));
+    return SelectLanes(low, lowValue, KeepLanes(high, highValue));
 }
 
 // 2 u - 1 - residual(u), u = frac(t + 1/2).

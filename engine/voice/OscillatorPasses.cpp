@@ -33,7 +33,7 @@ FeedLanes(const FilterFeed& feed, const double* lfo, const double* sats, const d
     const V saturated = SelectLanes(drive > zero, held, x);
     // std::clamp(v, 0, 1), then non-finite as 0: below 0 and NaN give 0, infinity 1.
     const V v = feed.cutoff * LoadLanes<V>(envelopeG + i) * (1.0 + l * feed.lfoToFilter);
-    StoreLanes(cutoffs + i, SelectLanes((v < zero) | (v != v), zero, MinLanes(v, one)));
+    StoreLanes(cutoffs + i, SelectLanes(OrLanes(v < zero, v != v), zero, MinLanes(v, one)));
     StoreLanes(samples + i, saturated * (1.0 + l * feed.lfoToVolume));
 }
 
@@ -88,12 +88,14 @@ FeedFrames(const FilterFeed& feed, const double* lfo, const double* sats, const 
            double* samples, double* cutoffs, int frames) noexcept
 {
     // Whole vectors of W frames, then the rest one frame at a time. No lambdas here: their
-    // bodies would be functions of their own, compiled without the caller's AVX2.
+    // bodies would be functions of their own, compiled without the caller's AVX2. The feed in a
+    // local: the stores could alias the caller's, which would reload it every vector.
+    const FilterFeed local = feed;
     int i = 0;
     for (; i + W <= frames; i += W)
-        FeedLanes<W>(feed, lfo, sats, envelopeG, samples, cutoffs, i);
+        FeedLanes<W>(local, lfo, sats, envelopeG, samples, cutoffs, i);
     for (; i < frames; ++i)
-        FeedOne(feed, lfo, sats, envelopeG, samples, cutoffs, i);
+        FeedOne(local, lfo, sats, envelopeG, samples, cutoffs, i);
 }
 
 template <int W>
