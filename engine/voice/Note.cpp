@@ -2,6 +2,7 @@
 
 #include "engine/core/ChoiceIndex.h"
 #include "engine/core/Phase.h"
+#include "engine/core/SimdLevel.h"
 #include "engine/core/SineCycles.h"
 #include "engine/modulation/ModulatorLanes.h"
 #include "engine/modulation/PitchEnvelope.h"
@@ -421,31 +422,8 @@ Note::RunPlan Note::PlanRun() noexcept
     return plan;
 }
 
-void Note::RenderSample() noexcept
-{
-    const double bend = LinkedBend();
-    RenderRun(&bend, 1);
-}
-
-void Note::RenderRun(const double* bendFactors, int count) noexcept
-{
-    if (count <= 0)
-        return;
-    const RunPlan plan = PlanRun();
-    if (!plan.renders)
-        return;
-    while (count > 0) {
-        // A chunk ends where the frame counter wraps, so its buffer frames follow one another
-        // (a counter at or past the end wraps after one frame).
-        const int chunk = std::min({count, kChunkFrames, std::max(1, blockLength - frameIndex)});
-        RenderChunk(plan, bendFactors, chunk);
-        bendFactors += chunk;
-        count -= chunk;
-    }
-}
-
-void Note::ControlPass(const RunPlan& plan, const double* bendFactors, ChunkControl& control,
-                       int count) noexcept
+[[gnu::always_inline]] inline void Note::ControlPass(const RunPlan& plan, const double* bendFactors,
+                                                     ChunkControl& control, int count) noexcept
 {
     for (int i = 0; i < count; ++i) {
         const auto ticks = static_cast<uint32_t>(samplesSinceTrigger + static_cast<uint32_t>(i));
@@ -460,19 +438,34 @@ void Note::ControlPass(const RunPlan& plan, const double* bendFactors, ChunkCont
     fmModulator.NextValues(fm, count);
 
     const double T = plan.transpose;
-    for (int i = 0; i < count; ++i) {
-        const double e = envelope[i];
-        const double bend = bendFactors[i];
-        const double arp = plan.arpeggio ? NextArpeggioFactor() : 1.0;
-        const double P = e * T * bend * arp * (1.0 + fm[i] * kFmDepth);
-        control.pitch[i] = P;
-        // T enters the oscillators through F and again through P, the sub-oscillator once.
-        control.subStep[i] = plan.subToFm ? baseIncrement * P : baseIncrement * e * T * bend;
+    double arp[kChunkFrames]; // arpeggio factor
+    if (plan.arpeggio) {
+        for (int i = 0; i < count; ++i)
+            arp[i] = NextArpeggioFactor();
     }
+    // Without an arpeggio the factor is 1, and a product times 1 is that product: the loop
+    // leaves it out and runs in vector lanes.
+    const auto pitchFrames = [&](const auto& arpeggioAt) __attribute__((always_inline))
+    {
+        for (int i = 0; i < count; ++i) {
+            const double e = envelope[i];
+            const double bend = bendFactors[i];
+            const double P = arpeggioAt(e * T * bend, i) * (1.0 + fm[i] * kFmDepth);
+            control.pitch[i] = P;
+            // T enters the oscillators through F and again through P, the sub-oscillator once.
+            control.subStep[i] = plan.subToFm ? baseIncrement * P : baseIncrement * e * T * bend;
+        }
+    };
+    if (plan.arpeggio)
+        pitchFrames([&](double product, int i)
+                        __attribute__((always_inline)) { return product * arp[i]; });
+    else
+        pitchFrames([](double product, int) __attribute__((always_inline)) { return product; });
 }
 
-void Note::RenderOscillatorChunk(int k, const RunPlan& plan, const double* pitch, double* out,
-                                 int count) noexcept
+[[gnu::always_inline]] inline void Note::RenderOscillatorChunk(int k, const RunPlan& plan,
+                                                               const double* pitch, double* out,
+                                                               int count) noexcept
 {
     const RunPlan::Source source = plan.source[k];
     const double scale = plan.hzScale[k];
@@ -531,7 +524,8 @@ void Note::RenderOscillatorChunk(int k, const RunPlan& plan, const double* pitch
     }
 }
 
-void Note::RenderChunk(const RunPlan& plan, const double* bendFactors, int count) noexcept
+[[gnu::always_inline]] inline void Note::RenderChunk(const RunPlan& plan, const double* bendFactors,
+                                                     int count) noexcept
 {
     ChunkControl control;
     ControlPass(plan, bendFactors, control, count);
@@ -604,6 +598,49 @@ void Note::RenderChunk(const RunPlan& plan, const double* bendFactors, int count
         frameIndex = 0;
 }
 
+[[gnu::always_inline]] inline void Note::RenderChunks(const RunPlan& plan,
+                                                      const double* bendFactors, int count) noexcept
+{
+    while (count > 0) {
+        // A chunk ends where the frame counter wraps, so its buffer frames follow one another
+        // (a counter at or past the end wraps after one frame).
+        const int chunk = std::min({count, kChunkFrames, std::max(1, blockLength - frameIndex)});
+        RenderChunk(plan, bendFactors, chunk);
+        bendFactors += chunk;
+        count -= chunk;
+    }
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void
+Note::RenderChunksAvx2(const RunPlan& plan, const double* bendFactors, int count) noexcept
+{
+    RenderChunks(plan, bendFactors, count);
+}
+#endif
+
+void Note::RenderSample() noexcept
+{
+    const double bend = LinkedBend();
+    RenderRun(&bend, 1);
+}
+
+void Note::RenderRun(const double* bendFactors, int count) noexcept
+{
+    if (count <= 0)
+        return;
+    const RunPlan plan = PlanRun();
+    if (!plan.renders)
+        return;
+#if defined(__x86_64__)
+    if (ActiveSimdLevel() == SimdLevel::kAvx2Fma) {
+        RenderChunksAvx2(plan, bendFactors, count);
+        return;
+    }
+#endif
+    RenderChunks(plan, bendFactors, count);
+}
+
 double Note::NextArpeggioFactor() noexcept
 {
     const int64_t taken = arpCounter++;
@@ -660,8 +697,9 @@ void SmoothToward(OnePoleSmoother& smoother, double target, double* out, int fra
 
 } // namespace
 
-void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
-                          double* filterSignal, double* scope, int frames) noexcept
+[[gnu::always_inline]] inline void Note::MixChunks(StereoBuffer& main, double* sub,
+                                                   double* volumeSignal, double* filterSignal,
+                                                   double* scope, int frames) noexcept
 {
     if (links.program == nullptr)
         return;
@@ -875,6 +913,27 @@ void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
         volumeEnvelope.Reset();
         filterEnvelope.Reset();
     }
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void Note::MixChunksAvx2(StereoBuffer& main, double* sub,
+                                                         double* volumeSignal, double* filterSignal,
+                                                         double* scope, int frames) noexcept
+{
+    MixChunks(main, sub, volumeSignal, filterSignal, scope, frames);
+}
+#endif
+
+void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
+                          double* filterSignal, double* scope, int frames) noexcept
+{
+#if defined(__x86_64__)
+    if (ActiveSimdLevel() == SimdLevel::kAvx2Fma) {
+        MixChunksAvx2(main, sub, volumeSignal, filterSignal, scope, frames);
+        return;
+    }
+#endif
+    MixChunks(main, sub, volumeSignal, filterSignal, scope, frames);
 }
 
 bool Note::HasFallenSilent() const noexcept

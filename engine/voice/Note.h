@@ -205,6 +205,17 @@ private:
     void RenderOscillatorChunk(int k, const RunPlan& plan, const double* pitch, double* out,
                                int count) noexcept;
 
+    // The run's chunks and the block's mix are written once, always inlined, and compiled
+    // twice: into RenderRun and MixOscillators for the x86-64 baseline, and into the Avx2 forms,
+    // picked at run time, for AVX2 without fused multiply-adds. There the compiler's vector loops
+    // take four frames instead of two, and every value stays the same.
+    void RenderChunks(const RunPlan& plan, const double* bendFactors, int count) noexcept;
+    void RenderChunksAvx2(const RunPlan& plan, const double* bendFactors, int count) noexcept;
+    void MixChunks(StereoBuffer& main, double* sub, double* volumeSignal, double* filterSignal,
+                   double* scope, int frames) noexcept;
+    void MixChunksAvx2(StereoBuffer& main, double* sub, double* volumeSignal, double* filterSignal,
+                       double* scope, int frames) noexcept;
+
     double Slot(int slot) const noexcept { return links.program[slot]; }
     double OscSlot(int oscillator, int slot) const noexcept;
     // Reads the run's constants; updates the cached detune factor.
