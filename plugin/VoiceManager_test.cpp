@@ -222,8 +222,9 @@ TEST(VoiceManager, NoteOnForASoundingKeyRestartsIt)
     EXPECT_EQ(VoicesOnKey(rig, 60), 1);
     for (int i = 0; i < VoiceManager::kVoiceCount; ++i) {
         const Vorelan::Note& v = rig.voices->Voice(i);
-        if (v.IsActive() && v.GetNoteNumber() == 60)
+        if (v.IsActive() && v.GetNoteNumber() == 60) {
             EXPECT_EQ(v.volumeEnvelope.GetStage(), Vorelan::AdsrEnvelope::kRelease);
+        }
     }
     EXPECT_EQ(rig.voices->Voice(2).GetNoteNumber(), 62);
     EXPECT_NE(rig.voices->Voice(2).volumeEnvelope.GetStage(), Vorelan::AdsrEnvelope::kRelease);

@@ -261,8 +261,9 @@ TEST_F(EditorBuilderTest, ShowsOnlyTheSynthPageAtStart)
         const bool greyable = c == kept.limiterKnob || c == kept.phaserRateKnob ||
                               c == kept.lfoFrequencyKnobs[0] || c == kept.lfoFrequencyKnobs[1] ||
                               c == kept.lfoFrequencyKnobs[2];
-        if (!greyable)
+        if (!greyable) {
             EXPECT_FALSE(c->IsGrayedOut()) << "control " << i;
+        }
     }
     EXPECT_EQ(visible, 427 + 5);
     const EditorControls& parts = plug.EditorParts();
@@ -527,8 +528,9 @@ TEST(EditorArt, TheLogoIsOpenWhereTheLevelEyesAre)
                 const double fx = static_cast<double>(x - eye.L) / eye.W();
                 const double fy = static_cast<double>(y - eye.T) / eye.H();
                 const bool inside = left ? fy >= fx : fy >= 1.0 - fx;
-                if (inside)
+                if (inside) {
                     ASSERT_EQ(image.GetPixel(x - 240, y - 35) >> 24, 0u) << x << "," << y;
+                }
             }
 }
 
