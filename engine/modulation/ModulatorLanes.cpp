@@ -108,9 +108,12 @@ void Run(Modulator* const* lfos, double* const* out, int count, int frames, bool
     const bool wide = false;
 #endif
     if (!baseline && !wide) {
-        // Two lanes cost more than they save here (a second pass, the stores per lane): each
-        // LFO runs on its own, with the same values.
-        for (int n = 0; n < count; ++n)
+        // On two lanes a pass for a pair costs less than two LFOs alone, and a pass with one
+        // lane used more than one alone: the first two share a pass, the others run on their own.
+        const int paired = count >= 2 ? 2 : 0;
+        if (paired > 0)
+            Run(lfos, out, paired, frames, true);
+        for (int n = paired; n < count; ++n)
             lfos[n]->NextValues(out[n], frames);
         return;
     }

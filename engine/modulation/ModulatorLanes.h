@@ -7,9 +7,10 @@ namespace Vorelan {
 // Modulator::NextValues for several LFOs at once (a voice's oscillator LFOs): the running sines
 // side by side in vector lanes, each rotated by its own increment, with the exact sine at the
 // same samples as NextValues takes it. Per LFO the same phases and values as its own
-// NextValues: within a few units in the last place where AVX2 with FMA fuses the rotation. LFOs
-// that do not run a sine (bypassed, stopped, another shape) take their own NextValues, and so do
-// all of them without AVX2: two lanes cost more than they save.
+// NextValues: within a few units in the last place where AVX2 with FMA fuses the rotation, bit for
+// bit on the baseline. LFOs that do not run a sine (bypassed, stopped, another shape) take their
+// own NextValues; without AVX2 so does every LFO after the first two, which share a pass of two
+// lanes.
 // Thread: audio, under the instance lock.
 class ModulatorLanes {
 public:

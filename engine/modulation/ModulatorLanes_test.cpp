@@ -91,14 +91,25 @@ TEST(ModulatorLanes, BaselineGivesEachLfosOwnRunBitForBit)
         EXPECT_EQ(Compare(group, true), 0.0) << group.size() << " LFOs";
 }
 
-TEST(ModulatorLanes, ActivePathKeepsThePhasesAndTheValuesWithin1e14)
+// The dispatched path on each level the processor offers: on the baseline a pair of LFOs in
+// lanes and the others on their own, bit for bit; with AVX2 all in lanes, within 1e-14.
+TEST(ModulatorLanes, ActivePathKeepsThePhasesAndTheValues)
 {
-    if (Vorelan::ActiveSimdLevel() == Vorelan::SimdLevel::kBaseline)
-        GTEST_SKIP() << "no AVX2 with FMA here: the baseline test covers the only path";
-    for (const auto& group : Groups()) {
-        const double worst = Compare(group, false);
-        EXPECT_GE(worst, 0.0) << "a phase moved";
-        EXPECT_LT(worst, 1e-14);
+    using Vorelan::SimdLevel;
+    for (const SimdLevel level : {SimdLevel::kAvx2Fma, SimdLevel::kBaseline}) {
+        if (Vorelan::DetectedSimdLevel() < level)
+            continue;
+        Vorelan::LimitSimdLevel(level);
+        for (const auto& group : Groups()) {
+            const double worst = Compare(group, false);
+            EXPECT_GE(worst, 0.0) << "a phase moved";
+            if (level == SimdLevel::kBaseline) {
+                EXPECT_EQ(worst, 0.0) << group.size() << " LFOs";
+            } else {
+                EXPECT_LT(worst, 1e-14) << group.size() << " LFOs";
+            }
+        }
+        Vorelan::LimitSimdLevel(SimdLevel::kAvx2Fma);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "engine/core/SimdLevel.h"
 #include "engine/modulation/PitchEnvelope.h"
 #include "engine/oscillators/ClickSamples.h"
 #include "engine/oscillators/WaveformProvider.h"
@@ -693,8 +694,16 @@ const RunCase kRunCases[] = {
 
 } // namespace
 
+// On each level the processor offers: the run and the mix are compiled for each.
 TEST(Note, RunsRenderWhatSingleFramesRender)
 {
-    for (const RunCase& c : kRunCases)
-        ExpectRunsMatchSingleFrames(c, 1e-13);
+    using Vorelan::SimdLevel;
+    for (const SimdLevel level : {SimdLevel::kAvx2Fma, SimdLevel::kBaseline}) {
+        if (Vorelan::DetectedSimdLevel() < level)
+            continue;
+        Vorelan::LimitSimdLevel(level);
+        for (const RunCase& c : kRunCases)
+            ExpectRunsMatchSingleFrames(c, 1e-13);
+        Vorelan::LimitSimdLevel(SimdLevel::kAvx2Fma);
+    }
 }
