@@ -2,6 +2,7 @@
 
 #include "engine/core/SimdLevel.h"
 #include "engine/modulation/Modulator.h"
+#include "engine/testing/ForEachSimdLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -95,22 +96,17 @@ TEST(ModulatorLanes, BaselineGivesEachLfosOwnRunBitForBit)
 // lanes and the others on their own, bit for bit; with AVX2 all in lanes, within 1e-14.
 TEST(ModulatorLanes, ActivePathKeepsThePhasesAndTheValues)
 {
-    using Vorelan::SimdLevel;
-    for (const SimdLevel level : {SimdLevel::kAvx2Fma, SimdLevel::kBaseline}) {
-        if (Vorelan::DetectedSimdLevel() < level)
-            continue;
-        Vorelan::LimitSimdLevel(level);
+    Vorelan::testing::ForEachSimdLevel([](Vorelan::SimdLevel level) {
         for (const auto& group : Groups()) {
             const double worst = Compare(group, false);
             EXPECT_GE(worst, 0.0) << "a phase moved";
-            if (level == SimdLevel::kBaseline) {
+            if (level == Vorelan::SimdLevel::kBaseline) {
                 EXPECT_EQ(worst, 0.0) << group.size() << " LFOs";
             } else {
                 EXPECT_LT(worst, 1e-14) << group.size() << " LFOs";
             }
         }
-        Vorelan::LimitSimdLevel(SimdLevel::kAvx2Fma);
-    }
+    });
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-#include "engine/core/SimdLevel.h"
 #include "engine/modulation/PitchEnvelope.h"
 #include "engine/oscillators/ClickSamples.h"
 #include "engine/oscillators/WaveformProvider.h"
+#include "engine/testing/ForEachSimdLevel.h"
 #include "engine/voice/Note.h"
 #include "engine/voice/VoiceProgramSlots.h"
 
@@ -697,13 +697,8 @@ const RunCase kRunCases[] = {
 // On each level the processor offers: the run and the mix are compiled for each.
 TEST(Note, RunsRenderWhatSingleFramesRender)
 {
-    using Vorelan::SimdLevel;
-    for (const SimdLevel level : {SimdLevel::kAvx2Fma, SimdLevel::kBaseline}) {
-        if (Vorelan::DetectedSimdLevel() < level)
-            continue;
-        Vorelan::LimitSimdLevel(level);
+    Vorelan::testing::ForEachSimdLevel([](Vorelan::SimdLevel) {
         for (const RunCase& c : kRunCases)
             ExpectRunsMatchSingleFrames(c, 1e-13);
-        Vorelan::LimitSimdLevel(SimdLevel::kAvx2Fma);
-    }
+    });
 }
