@@ -25,7 +25,7 @@ Stereo ShapeFrame(const DynShaper& shaper, const Stereo& x, double amountB) noex
     const double centre = d + (1.0 - amountB) * (1.0 - 2.0 * d);
     const Stereo m = AbsLanes(x);
     const Stereo sign = SelectLanes(x < zero, zero - 1.0, zero + 1.0);
-    const auto inside = (centre - d < m) & (m < centre + d);
+    const auto inside = AndLanes(centre - d < m, m < centre + d);
     const Stereo f = SelectLanes(inside, (m - (centre - d)) / w, zero);
 
     const double level = 0.777 * amountB;
@@ -41,7 +41,7 @@ Stereo ShapeFrame(const DynShaper& shaper, const Stereo& x, double amountB) noex
         l = SelectLanes(f < 0.5, 2.0 * f, 1.0 - 2.0 * (f - 0.5)) * level;
         break;
     case 2:
-        l = SelectLanes((f > zero) & (f < 0.5), zero + 1.0, zero) * level;
+        l = SelectLanes(AndLanes(f > zero, f < 0.5), zero + 1.0, zero) * level;
         break;
     default:
         l = zero;
