@@ -25,33 +25,37 @@ constexpr int kBiquadRunLast = kBiquadRun - 1;
 constexpr double kBiquadRunMaxMove = 0.01; // of the design frequency
 constexpr double kBiquadRunMaxBend = 1e-7; // of the design frequency
 
-// Lagrange weights of the values at the first, middle and last samples of a run, for its
-// sample j.
-struct BiquadRunWeights {
-    double first[kBiquadRun], middle[kBiquadRun], last[kBiquadRun];
-    constexpr BiquadRunWeights() : first(), middle(), last()
-    {
-        for (int j = 0; j < kBiquadRun; ++j) {
-            const double t = j, m = kBiquadRunMiddle, e = kBiquadRunLast;
-            first[j] = (t - m) * (t - e) / (m * e);
-            middle[j] = t * (t - e) / (m * (m - e));
-            last[j] = t * (t - m) / (e * (e - m));
-        }
-    }
-};
-inline constexpr BiquadRunWeights kBiquadRunWeights;
-
 // The rule, written once for a filter alone (V double, the answers bool-like) and for sections
 // in vector lanes (V a vector, the answers lane masks); callers gather what it looks at.
 //
-// Sample j of the parabola through a run's first, middle and last values (exactly first at 0,
-// last at kBiquadRunLast): the coefficients between designs, the check of the frequencies.
-template <typename V>
-inline V BiquadRunBlend(int j, const V& first, const V& middle, const V& last) noexcept
-{
-    return kBiquadRunWeights.first[j] * first + kBiquadRunWeights.middle[j] * middle +
-           kBiquadRunWeights.last[j] * last;
-}
+// The parabola through a run's first, middle and last values, stepped sample by sample by its
+// differences (two additions a sample): the coefficients between designs and the check of the
+// design frequencies. Next gives samples 0, 1, ... in turn, exactly first at 0; the others
+// within a few units in the last place of the parabola's values.
+template <typename V> class BiquadRunRamp {
+public:
+    BiquadRunRamp(const V& first, const V& middle, const V& last) noexcept : value(first)
+    {
+        // value(j) = first + slope j + curve j^2 through middle at kBiquadRunMiddle and last at
+        // kBiquadRunLast (8 and 15).
+        static_assert(kBiquadRunMiddle == 8 && kBiquadRunLast == 15);
+        const V toMiddle = middle - first;
+        const V curve = ((last - first) - 1.875 * toMiddle) * (1.0 / 105.0);
+        const V slope = toMiddle * 0.125 - 8.0 * curve;
+        step = slope + curve;
+        bend = curve + curve;
+    }
+    V Next() noexcept
+    {
+        const V v = value;
+        value = value + step;
+        step = step + bend;
+        return v;
+    }
+
+private:
+    V value, step{}, bend{};
+};
 
 // The run's design frequencies, lowest to highest, stay within reach of its first one, w0.
 template <typename V>
@@ -63,7 +67,7 @@ inline auto BiquadRunWithinReach(const V& w0, const V& lowest, const V& highest)
 
 // A run of a section that holds coefficients for its resonance may be interpolated: its design
 // frequencies (the first w0, lowest, highest) move, within reach and inside the limits, and
-// keep to their parabola (BiquadRunBlend of w0, middle and last minus each frequency lies from
+// keep to their parabola (BiquadRunRamp of w0, middle and last minus each frequency lies from
 // offLow to offHigh).
 template <typename V>
 inline auto BiquadRunInterpolates(const V& w0, const V& lowest, const V& highest, const V& offLow,
@@ -95,12 +99,14 @@ void ProcessBiquadAtControlRate(Biquad& filter, const double* input, const doubl
         }
         if (interpolate) {
             double lowest = w[0], highest = w[0], offLow = 0.0, offHigh = 0.0;
+            BiquadRunRamp<double> parabola(w[0], w[kMiddle], w[kLast]);
+            parabola.Next();
             for (int j = 1; j < kBiquadRun; ++j) {
                 if (j != kMiddle && j != kLast)
                     w[j] = filter.DesignFrequency(cutoff[i + j]);
                 lowest = std::min(lowest, w[j]);
                 highest = std::max(highest, w[j]);
-                const double off = BiquadRunBlend(j, w[0], w[kMiddle], w[kLast]) - w[j];
+                const double off = parabola.Next() - w[j];
                 offLow = std::min(offLow, off);
                 offHigh = std::max(offHigh, off);
             }
@@ -123,19 +129,22 @@ void ProcessBiquadAtControlRate(Biquad& filter, const double* input, const doubl
         const Coefficients c0 = designed(w[0]);
         const Coefficients c1 = designed(w[kMiddle]);
         const Coefficients c2 = designed(w[kLast]); // stays: Design knows it
-        const auto blend = [&](int j, double Coefficients::*field) {
-            return BiquadRunBlend(j, c0.*field, c1.*field, c2.*field);
+        const auto ramp = [&](double Coefficients::*field) {
+            return BiquadRunRamp<double>(c0.*field, c1.*field, c2.*field);
         };
+        BiquadRunRamp<double> a0 = ramp(&Coefficients::a0), a1 = ramp(&Coefficients::a1);
+        BiquadRunRamp<double> a2 = ramp(&Coefficients::a2), b1 = ramp(&Coefficients::b1);
+        BiquadRunRamp<double> b2 = ramp(&Coefficients::b2);
         for (int j = 0; j < kBiquadRun; ++j) {
             if (!interpolate) { // reset on a non-finite output: the rest of the run exactly
                 output[i + j] = filter.Process(input[i + j], cutoff[i + j], resonance);
                 continue;
             }
-            filter.a0 = blend(j, &Coefficients::a0);
-            filter.a1 = blend(j, &Coefficients::a1);
-            filter.a2 = blend(j, &Coefficients::a2);
-            filter.b1 = blend(j, &Coefficients::b1);
-            filter.b2 = blend(j, &Coefficients::b2);
+            filter.a0 = a0.Next();
+            filter.a1 = a1.Next();
+            filter.a2 = a2.Next();
+            filter.b1 = b1.Next();
+            filter.b2 = b2.Next();
             output[i + j] = filter.Step(input[i + j]);
             interpolate = filter.DesignedForResonance(res);
         }

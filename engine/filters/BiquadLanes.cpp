@@ -20,6 +20,17 @@ template <typename V> struct LaneCoefficients {
     V a0, a1, b1, b2;
 };
 
+// The coefficients of a run between its three designs.
+template <typename V> struct LaneRamps {
+    BiquadRunRamp<V> a0, a1, b1, b2;
+    LaneRamps(const LaneCoefficients<V>& first, const LaneCoefficients<V>& middle,
+              const LaneCoefficients<V>& last) noexcept
+        : a0(first.a0, middle.a0, last.a0), a1(first.a1, middle.a1, last.a1),
+          b1(first.b1, middle.b1, last.b1), b2(first.b2, middle.b2, last.b2)
+    {
+    }
+};
+
 // The lanes' designs for design frequencies w: each filter's Design, the same operations in the
 // same order.
 template <typename V, typename M>
@@ -138,34 +149,44 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
         StoreLanes(y + i * kStride + offset, yv);
         return bad;
     };
+    // The design frequencies of count frames from at; without curves or other rates in a loop
+    // of their own, with no branches in it.
+    const auto designFrequencies = [&](const double* at, V* w, int count)
+        __attribute__((always_inline))
+    {
+        if (mapped || moved) {
+            for (int j = 0; j < count; ++j)
+                w[j] = designFrequency(at + j * kStride);
+            return;
+        }
+        for (int j = 0; j < count; ++j) {
+            const V cv = MinLanes(MaxLanes(LoadLanes<V>(at + j * kStride + offset), zero), one);
+            w[j] = MaxLanes(cv * 0.5 * scale, minimum);
+        }
+    };
     for (int i = 0; i < frames; i += kBiquadRun) {
         const int n = std::min(kBiquadRun, frames - i);
         V w[kBiquadRun];
+        designFrequencies(c + i * kStride, w, n);
         M blended = none;
         if (n == kBiquadRun) {
-            w[0] = designFrequency(c + i * kStride);
-            w[kMiddle] = designFrequency(c + (i + kMiddle) * kStride);
-            w[kLast] = designFrequency(c + (i + kLast) * kStride);
             V lowest = w[0], highest = w[0], offLow = zero, offHigh = zero;
-#pragma GCC unroll 16
+            BiquadRunRamp<V> parabola(w[0], w[kMiddle], w[kLast]);
+            parabola.Next();
             for (int j = 1; j < kBiquadRun; ++j) {
-                if (j != kMiddle && j != kLast)
-                    w[j] = designFrequency(c + (i + j) * kStride);
                 lowest = MinLanes(lowest, w[j]);
                 highest = MaxLanes(highest, w[j]);
-                const V off = BiquadRunBlend(j, w[0], w[kMiddle], w[kLast]) - w[j];
+                const V off = parabola.Next() - w[j];
                 offLow = MinLanes(offLow, off);
                 offHigh = MaxLanes(offHigh, off);
             }
             // designW NaN: no coefficients for the resonance yet.
-            blended = ((designW == designW) &
-                       BiquadRunInterpolates(w[0], lowest, highest, offLow, offHigh, minimum)) |
-                      spare;
-        } else {
-            for (int j = 0; j < n; ++j)
-                w[j] = designFrequency(c + (i + j) * kStride);
+            blended = OrLanes(
+                AndLanes(designW == designW,
+                         BiquadRunInterpolates(w[0], lowest, highest, offLow, offHigh, minimum)),
+                spare);
         }
-        if (!AnyLane(blended & ~spare)) { // every lane designed exactly where it moved
+        if (!AnyLane(AndNotLanes(blended, spare))) { // every lane designed exactly where it moved
             for (int j = 0; j < n; ++j) {
                 const auto changed = w[j] != designW;
                 if (AnyLane(changed))
@@ -174,9 +195,20 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
             }
             continue;
         }
-        const LaneCoefficients<V> c0 = DesignLanes(w[0], k, lowPass, a1Factor);
-        const LaneCoefficients<V> c1 = DesignLanes(w[kMiddle], k, lowPass, a1Factor);
+        // The blended coefficients of the run, sample by sample.
+        V ra0[kBiquadRun], ra1[kBiquadRun], rb1[kBiquadRun], rb2[kBiquadRun];
         const LaneCoefficients<V> c2 = DesignLanes(w[kLast], k, lowPass, a1Factor);
+        {
+            const LaneCoefficients<V> c0 = DesignLanes(w[0], k, lowPass, a1Factor);
+            const LaneCoefficients<V> c1 = DesignLanes(w[kMiddle], k, lowPass, a1Factor);
+            LaneRamps<V> ramps(c0, c1, c2);
+            for (int j = 0; j < kBiquadRun; ++j) {
+                ra0[j] = ramps.a0.Next();
+                ra1[j] = ramps.a1.Next();
+                rb1[j] = ramps.b1.Next();
+                rb2[j] = ramps.b2.Next();
+            }
+        }
         bool mixed = !AllLanes(blended);
         if (!mixed) {
             // Every lane blended: the outputs' finiteness checked once for the run, which is
@@ -184,13 +216,9 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
             const V keptX1 = x1, keptX2 = x2, keptY1 = y1, keptY2 = y2;
             V nonFinite = zero; // stays 0 while every output is finite
             for (int j = 0; j < kBiquadRun; ++j) {
-                a0 = BiquadRunBlend(j, c0.a0, c1.a0, c2.a0);
-                a1 = BiquadRunBlend(j, c0.a1, c1.a1, c2.a1);
-                b1 = BiquadRunBlend(j, c0.b1, c1.b1, c2.b1);
-                b2 = BiquadRunBlend(j, c0.b2, c1.b2, c2.b2);
                 V xv = LoadLanes<V>(x + (i + j) * kStride + offset);
                 xv = SelectLanes(FiniteLanes(xv), xv, zero);
-                const V yv = a0 * xv + a1 * x1 + a0 * x2 - b1 * y1 - b2 * y2;
+                const V yv = ra0[j] * xv + ra1[j] * x1 + ra0[j] * x2 - rb1[j] * y1 - rb2[j] * y2;
                 nonFinite += yv - yv;
                 x2 = x1;
                 x1 = xv;
@@ -212,27 +240,23 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
             y2 = keptY2;
         }
         for (int j = 0; j < kBiquadRun; ++j) {
-            const V ba0 = BiquadRunBlend(j, c0.a0, c1.a0, c2.a0);
-            const V ba1 = BiquadRunBlend(j, c0.a1, c1.a1, c2.a1);
-            const V bb1 = BiquadRunBlend(j, c0.b1, c1.b1, c2.b1);
-            const V bb2 = BiquadRunBlend(j, c0.b2, c1.b2, c2.b2);
             if (mixed) {
-                const auto changed = ~blended & (w[j] != designW);
+                const auto changed = AndNotLanes(w[j] != designW, blended);
                 if (AnyLane(changed))
                     designWhere(changed, w[j]);
-                a0 = SelectLanes(blended, ba0, a0);
-                a1 = SelectLanes(blended, ba1, a1);
-                b1 = SelectLanes(blended, bb1, b1);
-                b2 = SelectLanes(blended, bb2, b2);
+                a0 = SelectLanes(blended, ra0[j], a0);
+                a1 = SelectLanes(blended, ra1[j], a1);
+                b1 = SelectLanes(blended, rb1[j], b1);
+                b2 = SelectLanes(blended, rb2[j], b2);
             } else {
-                a0 = ba0;
-                a1 = ba1;
-                b1 = bb1;
-                b2 = bb2;
+                a0 = ra0[j];
+                a1 = ra1[j];
+                b1 = rb1[j];
+                b2 = rb2[j];
             }
             const auto bad = step(i + j);
             if (AnyLane(bad)) { // reset lanes go on exactly
-                blended = blended & ~bad;
+                blended = AndNotLanes(blended, bad);
                 mixed = true;
             }
         }
