@@ -83,6 +83,39 @@ double WorstRelativeToPeak(const std::vector<double>& exact, const std::vector<d
     return worst / peak;
 }
 
+// The ramp walks the parabola through a run's first, middle and last values: exactly the first
+// at 0, and each sample within a few units in the last place of the parabola's exact value,
+// across coefficients near 1 and 2 with small moves, a large bend and a flat run.
+TEST(BiquadControlRate, RampStepsAlongTheParabolaOfTheThreeDesigns)
+{
+    using Vorelan::kBiquadRunLast;
+    using Vorelan::kBiquadRunMiddle;
+    struct Case {
+        double first, middle, last;
+    } const cases[] = {
+        {1.0, 1.0, 1.0},     {-1.9, -1.9004, -1.9011}, {0.98, 0.9801, 0.98025},
+        {1e-4, 3e-4, -2e-4}, {-0.5, 2.0, 0.25},
+    };
+    for (const Case& c : cases) {
+        Vorelan::BiquadRunRamp<double> ramp(c.first, c.middle, c.last);
+        for (int j = 0; j <= kBiquadRunLast; ++j) {
+            // The Lagrange form in long double as the reference.
+            const long double t = j, m = kBiquadRunMiddle, e = kBiquadRunLast;
+            const long double exact = c.first * (t - m) * (t - e) / (m * e) +
+                                      c.middle * t * (t - e) / (m * (m - e)) +
+                                      c.last * t * (t - m) / (e * (e - m));
+            const double got = ramp.Next();
+            if (j == 0)
+                EXPECT_EQ(got, c.first);
+            const double scale =
+                std::max({std::abs(c.first), std::abs(c.middle), std::abs(c.last)});
+            EXPECT_NEAR(got, static_cast<double>(exact),
+                        16 * std::numeric_limits<double>::epsilon() * scale)
+                << "sample " << j << " of " << c.first << ", " << c.middle << ", " << c.last;
+        }
+    }
+}
+
 // Slow and fast LFOs, low and high cutoffs, high resonance, every cutoff curve, a resonance
 // change: the control-rate run stays within -120 dB of peak of the exact design.
 TEST(BiquadControlRate, StaysWithin120DbOfTheExactDesign)
