@@ -92,17 +92,17 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
     const V one = zero + 1.0;
     const M none{};
     // DesignFrequency: the cutoff held to [0, 1] (NaN 0), mapped, scaled, at least the minimum,
-    // then moved to the rate and held below 0.49.
-    const auto designFrequency = [&](const double* at) __attribute__((always_inline))
+    // then moved to the rate and held below 0.49. Curves and other rates only where rare is set.
+    const auto designFrequency = [&](const double* at, bool rare) __attribute__((always_inline))
     {
         V cv = LoadLanes<V>(at + offset);
         cv = MinLanes(MaxLanes(cv, zero), one);
-        if (mapped) {
+        if (rare && mapped) {
             const V cc2 = cv * cv;
             cv = SelectLanes(squared, cc2, SelectLanes(cubed, cc2 * cv, cv));
         }
         V wv = MaxLanes(cv * 0.5 * scale, minimum);
-        if (moved)
+        if (rare && moved)
             wv = SelectLanes(rescaled, MinLanes(wv * rateScale, zero + 0.49), wv);
         return wv;
     };
@@ -150,19 +150,17 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
         return bad;
     };
     // The design frequencies of count frames from at; without curves or other rates in a loop
-    // of their own, with no branches in it.
+    // with no branches in it.
     const auto designFrequencies = [&](const double* at, V* w, int count)
         __attribute__((always_inline))
     {
         if (mapped || moved) {
             for (int j = 0; j < count; ++j)
-                w[j] = designFrequency(at + j * kStride);
+                w[j] = designFrequency(at + j * kStride, true);
             return;
         }
-        for (int j = 0; j < count; ++j) {
-            const V cv = MinLanes(MaxLanes(LoadLanes<V>(at + j * kStride + offset), zero), one);
-            w[j] = MaxLanes(cv * 0.5 * scale, minimum);
-        }
+        for (int j = 0; j < count; ++j)
+            w[j] = designFrequency(at + j * kStride, false);
     };
     for (int i = 0; i < frames; i += kBiquadRun) {
         const int n = std::min(kBiquadRun, frames - i);
