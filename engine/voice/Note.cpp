@@ -685,14 +685,16 @@ namespace {
 // smoother.Next(target) for each of frames into out. A smoother at its fixed point (a step gives
 // back the value it started from) stays there while the target holds, so the chunk is its value
 // throughout, exactly as the steps would give it.
-void SmoothToward(OnePoleSmoother& smoother, double target, double* out, int frames) noexcept
+// Returns true where the chunk is that one value.
+bool SmoothToward(OnePoleSmoother& smoother, double target, double* out, int frames) noexcept
 {
     if (smoother.keep * smoother.value + smoother.take * target == smoother.value) {
         std::fill(out, out + frames, smoother.value);
-        return;
+        return true;
     }
     for (int i = 0; i < frames; ++i)
         out[i] = smoother.Next(target);
+    return false;
 }
 
 } // namespace
@@ -841,9 +843,11 @@ void SmoothToward(OnePoleSmoother& smoother, double target, double* out, int fra
             double sats[kChunk]; // smoothed saturation
             const double* lfoChunk = lfoValues[k];
             SmoothToward(volumeSmoother[k], o.volume, volumes[n], count);
-            SmoothToward(satSmoother[k], o.sat, sats, count);
-            FeedOscillatorFilter(FilterFeed{o.cutoff, o.lfoToFilter, o.lfoToVolume}, lfoChunk, sats,
-                                 envelopeG, samples, cutoffs[n], count);
+            const bool satHeld = SmoothToward(satSmoother[k], o.sat, sats, count);
+            // A saturation held at 0 (or below) clips no frame.
+            const bool saturates = !satHeld || sats[0] > 0.0;
+            FeedOscillatorFilter(FilterFeed{o.cutoff, o.lfoToFilter, o.lfoToVolume, saturates},
+                                 lfoChunk, sats, envelopeG, samples, cutoffs[n], count);
             units[n] = &oscFilter[k];
             filterInputs[n] = samples;
             filterCutoffs[n] = cutoffs[n];

@@ -9,8 +9,8 @@ namespace Vorelan {
 
 namespace {
 
-// Frames [i, i + W) of FeedOscillatorFilter.
-template <int W>
+// Frames [i, i + W) of FeedOscillatorFilter; kSaturates false where no drive is above 0.
+template <int W, bool kSaturates>
 inline __attribute__((always_inline)) void
 FeedLanes(const FilterFeed& feed, const double* lfo, const double* sats, const double* envelopeG,
           double* samples, double* cutoffs, int i) noexcept
@@ -24,13 +24,16 @@ FeedLanes(const FilterFeed& feed, const double* lfo, const double* sats, const d
     const V drive = LoadLanes<V>(sats + i);
     const V l = LoadLanes<V>(lfo + i);
     // OscillatorSoftClip where the drive is above 0.
-    V arc;
-    ArcTangentLanes(x, arc);
-    const V d = MaxLanes(drive, zero + kMinimumDrive);
-    const V y = arc * kInverseQuarterPi * d * 7.77;
-    // Held to [-1, 1], NaN as 0.
-    const V held = SelectLanes(y == y, MaxLanes(MinLanes(y, one), zero - 1.0), zero);
-    const V saturated = SelectLanes(drive > zero, held, x);
+    V saturated = x;
+    if constexpr (kSaturates) {
+        V arc;
+        ArcTangentLanes(x, arc);
+        const V d = MaxLanes(drive, zero + kMinimumDrive);
+        const V y = arc * kInverseQuarterPi * d * 7.77;
+        // Held to [-1, 1], NaN as 0.
+        const V held = SelectLanes(y == y, MaxLanes(MinLanes(y, one), zero - 1.0), zero);
+        saturated = SelectLanes(drive > zero, held, x);
+    }
     // std::clamp(v, 0, 1), then non-finite as 0: below 0 and NaN give 0, infinity 1.
     const V v = feed.cutoff * LoadLanes<V>(envelopeG + i) * (1.0 + l * feed.lfoToFilter);
     StoreLanes(cutoffs + i, SelectLanes(OrLanes(v < zero, v != v), zero, MinLanes(v, one)));
@@ -57,13 +60,14 @@ VolumePanLanes(const double* volumes, const double* pans, const double* ramps, d
 }
 
 // The narrowest form for a frame left over: two lanes over a padded copy.
+template <bool kSaturates>
 inline __attribute__((always_inline)) void FeedOne(const FilterFeed& feed, const double* lfo,
                                                    const double* sats, const double* envelopeG,
                                                    double* samples, double* cutoffs, int i) noexcept
 {
     double l[2] = {lfo[i], 0.0}, d[2] = {sats[i], 0.0}, g[2] = {envelopeG[i], 0.0};
     double x[2] = {samples[i], 0.0}, c[2] = {};
-    FeedLanes<2>(feed, l, d, g, x, c, 0);
+    FeedLanes<2, kSaturates>(feed, l, d, g, x, c, 0);
     samples[i] = x[0];
     cutoffs[i] = c[0];
 }
@@ -82,20 +86,32 @@ inline __attribute__((always_inline)) void VolumePanOne(const double* volumes, c
     leftSums[i] = left[0];
 }
 
+template <int W, bool kSaturates>
+inline __attribute__((always_inline)) void
+FeedRun(const FilterFeed& feed, const double* lfo, const double* sats, const double* envelopeG,
+        double* samples, double* cutoffs, int frames) noexcept
+{
+    // Whole vectors of W frames, then the rest one frame at a time. No lambdas here: their
+    // bodies would be functions of their own, compiled without the caller's AVX2.
+    int i = 0;
+    for (; i + W <= frames; i += W)
+        FeedLanes<W, kSaturates>(feed, lfo, sats, envelopeG, samples, cutoffs, i);
+    for (; i < frames; ++i)
+        FeedOne<kSaturates>(feed, lfo, sats, envelopeG, samples, cutoffs, i);
+}
+
 template <int W>
 inline __attribute__((always_inline)) void
 FeedFrames(const FilterFeed& feed, const double* lfo, const double* sats, const double* envelopeG,
            double* samples, double* cutoffs, int frames) noexcept
 {
-    // Whole vectors of W frames, then the rest one frame at a time. No lambdas here: their
-    // bodies would be functions of their own, compiled without the caller's AVX2. The feed in a
-    // local: the stores could alias the caller's, which would reload it every vector.
+    // The feed in a local: the stores could alias the caller's, which would reload it every
+    // vector.
     const FilterFeed local = feed;
-    int i = 0;
-    for (; i + W <= frames; i += W)
-        FeedLanes<W>(local, lfo, sats, envelopeG, samples, cutoffs, i);
-    for (; i < frames; ++i)
-        FeedOne(local, lfo, sats, envelopeG, samples, cutoffs, i);
+    if (local.saturates)
+        FeedRun<W, true>(local, lfo, sats, envelopeG, samples, cutoffs, frames);
+    else
+        FeedRun<W, false>(local, lfo, sats, envelopeG, samples, cutoffs, frames);
 }
 
 template <int W>

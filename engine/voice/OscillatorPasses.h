@@ -15,6 +15,9 @@ struct FilterFeed {
     double cutoff = 0.0;      // filter cutoff, 0..1
     double lfoToFilter = 0.0; // LFO depth on the cutoff
     double lfoToVolume = 0.0; // LFO depth on the level
+    // false: the caller knows no sats[i] is above 0 (a saturation held at 0, as most programs
+    // have it), so no frame is soft-clipped and the arc tangents are left out.
+    bool saturates = true;
 };
 
 // Per frame i: x = samples[i], saturated by OscillatorSoftClip(x, sats[i]) where sats[i] > 0;

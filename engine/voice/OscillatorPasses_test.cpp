@@ -92,9 +92,15 @@ Outcome Compare(bool baseline)
             out.worst = std::max(out.worst, std::abs(a - b) / std::max(1.0, std::abs(a)));
     };
     for (int seed = 0; seed < 4; ++seed) {
-        const FilterFeed feeds[] = {{0.6, 0.3, 0.2}, {1.5, -2.0, 0.0}, {0.0, 0.0, -1.0}};
+        // The last feed says no drive is above 0: its frames get drives of 0, below 0 and NaN.
+        const FilterFeed feeds[] = {
+            {0.6, 0.3, 0.2}, {1.5, -2.0, 0.0}, {0.0, 0.0, -1.0}, {0.6, 0.3, 0.2, false}};
         for (const FilterFeed& feed : feeds) {
             Signals a = MakeSignals(seed), b = MakeSignals(seed);
+            if (!feed.saturates) {
+                for (int i = 0; i < kFrames; ++i)
+                    a.sats[i] = b.sats[i] = i % 3 == 0 ? 0.0 : (i % 3 == 1 ? -0.2 : kNan);
+            }
             std::vector<double> ca(kFrames), cb(kFrames);
             FeedOneByOne(feed, a.lfo.data(), a.sats.data(), a.g.data(), a.samples.data(), ca.data(),
                          kFrames);
