@@ -40,7 +40,7 @@ def main():
     pair = [str(cores[-1]), str(cores[-2])]
     listed = subprocess.run([new, "--benchmark_filter=" + bench_filter, "--benchmark_list_tests"],
                             capture_output=True, text=True, check=True).stdout.split()
-    ratios = {}
+    ratios, old_times, new_times = {}, {}, {}
     for r in range(rounds):
         a, b = (pair[0], pair[1]) if r % 2 == 0 else (pair[1], pair[0])
         for name in listed:  # one case at a time, so that both run it at once
@@ -49,9 +49,13 @@ def main():
             t_old, t_new = times(p_old), times(p_new)
             if name in t_old and name in t_new:
                 ratios.setdefault(name, []).append(t_new[name] / t_old[name])
+                old_times.setdefault(name, []).append(t_old[name])
+                new_times.setdefault(name, []).append(t_new[name])
     for name, values in sorted(ratios.items()):
         print(f"{name:55s} new/old median {statistics.median(values):.3f}"
-              f"  range {min(values):.3f}-{max(values):.3f}  ({len(values)} rounds)")
+              f"  range {min(values):.3f}-{max(values):.3f}  ({len(values)} rounds;"
+              f" medians {statistics.median(old_times[name]):.1f} and"
+              f" {statistics.median(new_times[name]):.1f} us a block)")
 
 
 if __name__ == "__main__":
