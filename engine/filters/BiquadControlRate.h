@@ -119,12 +119,13 @@ void ProcessBiquadAtControlRate(Biquad& filter, const double* input, const doubl
             continue;
         }
 
+        // The sections' Design makes a2 equal to a0, so a2 follows a0.
         struct Coefficients {
-            double a0, a1, a2, b1, b2;
+            double a0, a1, b1, b2;
         };
         const auto designed = [&](double at) {
             filter.Design(at, res);
-            return Coefficients{filter.a0, filter.a1, filter.a2, filter.b1, filter.b2};
+            return Coefficients{filter.a0, filter.a1, filter.b1, filter.b2};
         };
         const Coefficients c0 = designed(w[0]);
         const Coefficients c1 = designed(w[kMiddle]);
@@ -133,25 +134,22 @@ void ProcessBiquadAtControlRate(Biquad& filter, const double* input, const doubl
             return BiquadRunRamp<double>(c0.*field, c1.*field, c2.*field);
         };
         BiquadRunRamp<double> a0 = ramp(&Coefficients::a0), a1 = ramp(&Coefficients::a1);
-        BiquadRunRamp<double> a2 = ramp(&Coefficients::a2), b1 = ramp(&Coefficients::b1);
-        BiquadRunRamp<double> b2 = ramp(&Coefficients::b2);
+        BiquadRunRamp<double> b1 = ramp(&Coefficients::b1), b2 = ramp(&Coefficients::b2);
         for (int j = 0; j < kBiquadRun; ++j) {
             if (!interpolate) { // reset on a non-finite output: the rest of the run exactly
                 output[i + j] = filter.Process(input[i + j], cutoff[i + j], resonance);
                 continue;
             }
-            filter.a0 = a0.Next();
+            filter.a0 = filter.a2 = a0.Next();
             filter.a1 = a1.Next();
-            filter.a2 = a2.Next();
             filter.b1 = b1.Next();
             filter.b2 = b2.Next();
             output[i + j] = filter.Step(input[i + j]);
             interpolate = filter.DesignedForResonance(res);
         }
-        if (interpolate) { // the last sample's blend is c2 itself; its design stands
-            filter.a0 = c2.a0;
+        if (interpolate) { // the run ends on its last design itself, which stands
+            filter.a0 = filter.a2 = c2.a0;
             filter.a1 = c2.a1;
-            filter.a2 = c2.a2;
             filter.b1 = c2.b1;
             filter.b2 = c2.b2;
         }

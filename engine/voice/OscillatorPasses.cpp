@@ -21,11 +21,11 @@ FeedLanes(const FilterFeed& feed, const double* lfo, const double* sats, const d
     const V zero{};
     const V one = zero + 1.0;
     const V x = LoadLanes<V>(samples + i);
-    const V drive = LoadLanes<V>(sats + i);
     const V l = LoadLanes<V>(lfo + i);
     // OscillatorSoftClip where the drive is above 0.
     V saturated = x;
     if constexpr (kSaturates) {
+        const V drive = LoadLanes<V>(sats + i);
         V arc;
         ArcTangentLanes(x, arc);
         const V d = MaxLanes(drive, zero + kMinimumDrive);
