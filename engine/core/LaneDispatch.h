@@ -1,19 +1,25 @@
 #pragma once
 
+#include "engine/core/PairedLanes.h"
+#include "engine/core/SimdLanes.h"
 #include "engine/core/SimdLevel.h"
 
 namespace Vorelan {
 
 // Runs a four-lane kernel over its lanes on the path the processor offers. Kernel is a class
-// with `template <int W> static void Run(Lanes& lanes, int firstLane, Args... args)` that runs
-// lanes [firstLane, firstLane + W); it is instantiated inside an AVX2 function for four lanes at
-// once, and twice for two lanes on the SSE2 baseline (the second pair only where it is used).
+// with `template <typename V> static void Run(Lanes& lanes, int firstLane, Args... args)` that
+// runs lanes [firstLane, firstLane + lanes in V) with V one of the lane types: four doubles in
+// one register inside an AVX2 function; on the SSE2 baseline two in one register where no more
+// than two lanes are used, and four in two registers (PairedLanes) where more are, so that the
+// two pairs' recurrences overlap. Each lane's values are the same on the baseline whichever form
+// runs it.
 template <typename Kernel, typename Lanes, typename... Args>
 void RunLanesOnBaseline(Lanes& lanes, Args... args) noexcept
 {
-    Kernel::template Run<2>(lanes, 0, args...);
     if (lanes.Used() > 2)
-        Kernel::template Run<2>(lanes, 2, args...);
+        Kernel::template Run<PairedLanes>(lanes, 0, args...);
+    else
+        Kernel::template Run<SimdLanes<2>::V>(lanes, 0, args...);
 }
 
 #if defined(__x86_64__)
@@ -21,7 +27,7 @@ template <typename Kernel, typename Lanes, typename... Args>
 __attribute__((target("avx2,fma"))) void RunLanesOnAvx2(Lanes& lanes, Args... args) noexcept
 {
     // Four lanes even where two are used: the same work, and GCC's own selects (blends) here.
-    Kernel::template Run<4>(lanes, 0, args...);
+    Kernel::template Run<SimdLanes<4>::V>(lanes, 0, args...);
 }
 #endif
 

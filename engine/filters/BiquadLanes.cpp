@@ -58,14 +58,13 @@ DesignLanes(const V& w, const V& k, const M& lowPass, const V& a1Factor) noexcep
     return c;
 }
 
-// The lanes [offset, offset + W) of the block over frames, in runs of kBiquadRun frames: a run
+// The lanes of V from offset over frames, in runs of kBiquadRun frames: a run
 // whose lanes may all be interpolated (BiquadRunInterpolates) blends three designs, one where
 // none may designs every lane that moved every sample, one with both does both and picks.
-template <int W>
+template <typename V>
 inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, const double* c,
                                                     const double* x, double* y, int frames) noexcept
 {
-    using V = typename SimdLanes<W>::V;
     using M = decltype(V{} == V{}); // a comparison's lane mask
     constexpr int kStride = BiquadLanes::kLanes;
     constexpr int kMiddle = kBiquadRunMiddle, kLast = kBiquadRunLast;
@@ -278,12 +277,12 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
 
 // The kernel for the lane dispatch (LaneDispatch.h).
 struct BiquadLanesKernel {
-    template <int W>
+    template <typename V>
     static inline __attribute__((always_inline)) void Run(BiquadLanes& s, int firstLane,
                                                           const double* c, const double* x,
                                                           double* y, int frames) noexcept
     {
-        RunLanes<W>(s, firstLane, c, x, y, frames);
+        RunLanes<V>(s, firstLane, c, x, y, frames);
     }
 };
 

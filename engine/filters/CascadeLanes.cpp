@@ -7,18 +7,16 @@ namespace Vorelan {
 
 namespace {
 
-// One frame of lanes [first, first + W): the mapped cutoff, feedback, input and the four new
+// One frame of the lanes of V from first: the mapped cutoff, feedback, input and the four new
 // stages, and the output a filter that did not overflow gives.
-template <int W> struct CascadeFrame {
-    using V = typename SimdLanes<W>::V;
+template <typename V> struct CascadeFrame {
     using M = decltype(V{} < V{});
     V cv, fb, xv, n1, n2, n3, n4, out;
     M active; // a zero or non-finite input gives 0 and leaves the stages
 };
 
-// Lanes [first, first + W) of a group: settings read once, the frame step.
-template <int W> struct CascadeStep {
-    using V = typename SimdLanes<W>::V;
+// The lanes of V from first: settings read once, the frame step.
+template <typename V> struct CascadeStep {
     using M = decltype(V{} < V{});
     static constexpr int kStride = CascadeLanes::kLanes;
     V offset, res;
@@ -39,7 +37,7 @@ template <int W> struct CascadeStep {
 
     inline __attribute__((always_inline)) void Frame(const double* c, const double* x, int i,
                                                      const V& s1, const V& s2, const V& s3,
-                                                     const V& s4, CascadeFrame<W>& f) const noexcept
+                                                     const V& s4, CascadeFrame<V>& f) const noexcept
     {
         const V zero{};
         // The cutoff as Process maps it: non-finite as 0, through the curve, non-finite as 0.
@@ -66,22 +64,21 @@ template <int W> struct CascadeStep {
     }
 };
 
-// The lanes [first, first + W) of the group over frames. The stages' recurrence is the time a
+// The lanes of V from first over frames. The stages' recurrence is the time a
 // frame takes, so the overflow check stays off it: a first pass keeps every stage that ran and
 // only notes an overflow; where a lane overflowed, the frames are run again from the start with
 // the filter's reset at the frame it happens.
-template <int W>
+template <typename V>
 inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, const double* c,
                                                     const double* x, double* y, int frames) noexcept
 {
-    using V = typename SimdLanes<W>::V;
     constexpr int kStride = CascadeLanes::kLanes;
-    const CascadeStep<W> step(s, first);
+    const CascadeStep<V> step(s, first);
     const V zero{};
     const V start1 = LoadLanes<V>(s.stage1 + first), start2 = LoadLanes<V>(s.stage2 + first);
     const V start3 = LoadLanes<V>(s.stage3 + first), start4 = LoadLanes<V>(s.stage4 + first);
     V s1 = start1, s2 = start2, s3 = start3, s4 = start4;
-    CascadeFrame<W> f{};
+    CascadeFrame<V> f{};
     f.cv = f.fb = zero;
     auto overflow = zero != zero;
     for (int i = 0; i < frames; ++i) {
@@ -118,12 +115,12 @@ inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, 
 
 // The kernel for the lane dispatch (LaneDispatch.h).
 struct CascadeLanesKernel {
-    template <int W>
+    template <typename V>
     static inline __attribute__((always_inline)) void Run(CascadeLanes& s, int firstLane,
                                                           const double* c, const double* x,
                                                           double* y, int frames) noexcept
     {
-        RunLanes<W>(s, firstLane, c, x, y, frames);
+        RunLanes<V>(s, firstLane, c, x, y, frames);
     }
 };
 
