@@ -1,9 +1,9 @@
 #include "engine/voice/OscillatorPasses.h"
 
-#include "engine/core/ArcTangentLanes.h"
 #include "engine/core/OnePoleSmoother.h"
 #include "engine/core/SimdLanes.h"
 #include "engine/core/SimdLevel.h"
+#include "engine/voice/OscillatorSoftClip.h"
 
 namespace Vorelan {
 
@@ -16,8 +16,6 @@ FeedLanes(const FilterFeed& feed, const double* lfo, const double* sats, const d
           double* samples, double* cutoffs, int i) noexcept
 {
     using V = typename SimdLanes<W>::V;
-    constexpr double kMinimumDrive = 0.1287001287001287;     // 1 / 7.77
-    constexpr double kInverseQuarterPi = 1.2732395447351628; // 1 / atan(1) = 4 / pi
     const V zero{};
     const V one = zero + 1.0;
     const V x = LoadLanes<V>(samples + i);
@@ -26,13 +24,11 @@ FeedLanes(const FilterFeed& feed, const double* lfo, const double* sats, const d
     V saturated = x;
     if constexpr (kSaturates) {
         const V drive = LoadLanes<V>(sats + i);
-        V arc;
-        ArcTangentLanes(x, arc);
-        const V d = MaxLanes(drive, zero + kMinimumDrive);
-        const V y = arc * kInverseQuarterPi * d * 7.77;
+        const V held = MinLanes(one, MaxLanes(zero - 1.0, x)); // NaN stays NaN
+        const V y = OscillatorSoftClipCurve(held) * MaxLanes(drive, zero + kOscillatorMinimumDrive);
         // Held to [-1, 1], NaN as 0.
-        const V held = SelectLanes(y == y, MaxLanes(MinLanes(y, one), zero - 1.0), zero);
-        saturated = SelectLanes(drive > zero, held, x);
+        const V clipped = SelectLanes(y == y, MaxLanes(MinLanes(y, one), zero - 1.0), zero);
+        saturated = SelectLanes(drive > zero, clipped, x);
     }
     // std::clamp(v, 0, 1), then non-finite as 0: below 0 and NaN give 0, infinity 1.
     const V v = feed.cutoff * LoadLanes<V>(envelopeG + i) * (1.0 + l * feed.lfoToFilter);

@@ -1,10 +1,29 @@
 #include "engine/voice/OscillatorSoftClip.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 
 using Vorelan::OscillatorSoftClip;
+using Vorelan::OscillatorSoftClipCurve;
+
+// The polynomial against the library's arc tangent over [-1, 1], finely enough to see a wrong
+// coefficient; odd, 7.77 at the ends, where the saturation meets its bound, and the arc
+// tangent's slope at 0.
+TEST(OscillatorSoftClip, CurveFollowsTheArcTangentWithinOne)
+{
+    const double scale = 7.77 / std::atan(1.0);
+    double worst = 0.0;
+    for (int i = -100000; i <= 100000; ++i) {
+        const double x = i / 100000.0;
+        worst = std::max(worst, std::abs(OscillatorSoftClipCurve(x) - std::atan(x) * scale));
+        EXPECT_EQ(OscillatorSoftClipCurve(-x), -OscillatorSoftClipCurve(x));
+    }
+    EXPECT_LT(worst, 1e-12);
+    EXPECT_NEAR(OscillatorSoftClipCurve(1.0), 7.77, 2e-15);
+    EXPECT_DOUBLE_EQ(OscillatorSoftClipCurve(1e-8) / 1e-8, scale); // the slope at 0
+}
 
 TEST(OscillatorSoftClip, DriveZeroIsTheIdentity)
 {
