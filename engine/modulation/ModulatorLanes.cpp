@@ -1,5 +1,6 @@
 #include "engine/modulation/ModulatorLanes.h"
 
+#include "engine/core/PairedLanes.h"
 #include "engine/core/Phase.h"
 #include "engine/core/SimdLanes.h"
 #include "engine/core/SimdLevel.h"
@@ -26,11 +27,11 @@ struct Group {
     double last[ModulatorLanes::kLanes] = {}, at[ModulatorLanes::kLanes] = {};
 };
 
-// Lanes [first, first + W) over frames.
-template <int W>
+// The lanes of V from first over frames.
+template <typename V>
 inline __attribute__((always_inline)) void RunLanes(Group& g, int first, int frames) noexcept
 {
-    using V = typename SimdLanes<W>::V;
+    constexpr int W = sizeof(V) / sizeof(double);
     const V zero{};
     const V amplitude = LoadLanes<V>(g.amplitude + first), sign = LoadLanes<V>(g.sign + first);
     const V step = LoadLanes<V>(g.step + first);
@@ -41,32 +42,49 @@ inline __attribute__((always_inline)) void RunLanes(Group& g, int first, int fra
     V last = LoadLanes<V>(g.last + first);
     V at = LoadLanes<V>(g.at + first);
     const bool shaped = AnyLane(zeroBelow | zeroAbove | mirror); // polarities are rare
+    // Frame i's value from the running sine, which then turns by one step.
+    V sine, cosine;
+    const auto emit = [&](int i) __attribute__((always_inline))
+    {
+        const V v = sine * amplitude * sign;
+        last = SelectLanes(FiniteLanes(v), v, zero);
+        if (shaped) {
+            const auto cut =
+                OrLanes(AndLanes(zeroBelow, last < zero), AndLanes(zeroAbove, last > zero));
+            last = SelectLanes(cut, zero, SelectLanes(AndLanes(mirror, last < zero), -last, last));
+        }
+        double values[W];
+        StoreLanes(values, last);
+        for (int j = 0; j < W; ++j)
+            g.out[first + j][i] = values[j];
+        const V nextSine = sine * stepCos + cosine * stepSin;
+        cosine = cosine * stepCos - sine * stepSin;
+        sine = nextSine;
+    };
     for (int start = 0; start < frames; start += kSineRun) {
         const int end = start + kSineRun < frames ? start + kSineRun : frames;
-        V sine = SinCyclesLanes(at), cosine = SinCyclesLanes(at + 0.25);
+        sine = SinCyclesLanes(at);
+        cosine = SinCyclesLanes(at + 0.25);
+        // A run whose phases cannot reach 1 (an LFO wraps once a cycle, so nearly every run):
+        // each sum stays in [0, 1), which WrapPhase gives back as it is, so the phase steps by
+        // additions alone and the frames wait on nothing but the rotation.
+        const auto ahead = at + step * (kSineRun + 0.5);
+        if (AllLanes(AndLanes(AndLanes(at >= zero, step >= zero), ahead < 0.9999))) {
+            for (int i = start; i < end; ++i) {
+                emit(i);
+                at = at + step;
+            }
+            continue;
+        }
         const V runStart = at;
         auto wrapped = zero == zero; // every step so far inside (0, 1) or one past 1
         for (int i = start; i < end; ++i) {
-            const V v = sine * amplitude * sign;
-            last = SelectLanes(FiniteLanes(v), v, zero);
-            if (shaped) {
-                const auto cut =
-                    OrLanes(AndLanes(zeroBelow, last < zero), AndLanes(zeroAbove, last > zero));
-                last =
-                    SelectLanes(cut, zero, SelectLanes(AndLanes(mirror, last < zero), -last, last));
-            }
-            double values[W];
-            StoreLanes(values, last);
-            for (int j = 0; j < W; ++j)
-                g.out[first + j][i] = values[j];
+            emit(i);
             // WrapPhase: inside (0, 1) as it is, one step past 1 less 1.
             const V next = at + step;
             const auto inside = AndLanes(next > zero, next < 1.0);
             wrapped = AndLanes(wrapped, OrLanes(inside, AndLanes(next >= 1.0, next < 2.0)));
             at = SelectLanes(inside, next, next - 1.0);
-            const V nextSine = sine * stepCos + cosine * stepSin;
-            cosine = cosine * stepCos - sine * stepSin;
-            sine = nextSine;
         }
         if (!AllLanes(wrapped)) {
             // Some step took another case (only the next run's sine reads the phase): the
@@ -84,17 +102,19 @@ inline __attribute__((always_inline)) void RunLanes(Group& g, int first, int fra
     StoreLanes(g.at + first, at);
 }
 
+// Two lanes in one register, or four in two, whose rotations overlap.
 void RunBaseline(Group& g, int frames) noexcept
 {
-    RunLanes<2>(g, 0, frames);
     if (g.used > 2)
-        RunLanes<2>(g, 2, frames);
+        RunLanes<PairedLanes>(g, 0, frames);
+    else
+        RunLanes<SimdLanes<2>::V>(g, 0, frames);
 }
 
 #if defined(__x86_64__)
 __attribute__((target("avx2,fma"))) void RunAvx2(Group& g, int frames) noexcept
 {
-    RunLanes<4>(g, 0, frames);
+    RunLanes<SimdLanes<4>::V>(g, 0, frames);
 }
 #endif
 
@@ -103,18 +123,14 @@ void Run(Modulator* const* lfos, double* const* out, int count, int frames, bool
     if (frames <= 0)
         return;
 #if defined(__x86_64__)
-    const bool wide = ActiveSimdLevel() == SimdLevel::kAvx2Fma;
+    const bool wide = !baseline && ActiveSimdLevel() == SimdLevel::kAvx2Fma;
 #else
     const bool wide = false;
 #endif
-    if (!baseline && !wide) {
-        // On two lanes a pass for a pair costs less than two LFOs alone, and a pass with one
-        // lane used more than one alone: the first two share a pass, the others run on their own.
-        const int paired = count >= 2 ? 2 : 0;
-        if (paired > 0)
-            Run(lfos, out, paired, frames, true);
-        for (int n = paired; n < count; ++n)
-            lfos[n]->NextValues(out[n], frames);
+    if (!baseline && !wide && count < 2) {
+        // A pass of two lanes with one used costs more than the LFO alone.
+        if (count == 1)
+            lfos[0]->NextValues(out[0], frames);
         return;
     }
     Group g;
@@ -155,7 +171,7 @@ void Run(Modulator* const* lfos, double* const* out, int count, int frames, bool
         for (int j = 0; j < ModulatorLanes::kLanes; ++j)
             g.out[j] = rows[j] != nullptr ? rows[j] + start : scratch;
 #if defined(__x86_64__)
-        if (!baseline) {
+        if (wide) {
             RunAvx2(g, n);
             continue;
         }

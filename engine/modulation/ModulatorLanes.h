@@ -9,8 +9,7 @@ namespace Vorelan {
 // same samples as NextValues takes it. Per LFO the same phases and values as its own
 // NextValues: within a few units in the last place where AVX2 with FMA fuses the rotation, bit for
 // bit on the baseline. LFOs that do not run a sine (bypassed, stopped, another shape) take their
-// own NextValues; without AVX2 so does every LFO after the first two, which share a pass of two
-// lanes.
+// own NextValues; so does a lone LFO without AVX2.
 // Thread: audio, under the instance lock.
 class ModulatorLanes {
 public:

@@ -92,8 +92,8 @@ TEST(ModulatorLanes, BaselineGivesEachLfosOwnRunBitForBit)
         EXPECT_EQ(Compare(group, true), 0.0) << group.size() << " LFOs";
 }
 
-// The dispatched path on each level the processor offers: on the baseline a pair of LFOs in
-// lanes and the others on their own, bit for bit; with AVX2 all in lanes, within 1e-14.
+// The dispatched path on each level the processor offers: on the baseline bit for bit (a lone
+// LFO on its own, more in lanes); with AVX2 all in lanes, within 1e-14.
 TEST(ModulatorLanes, ActivePathKeepsThePhasesAndTheValues)
 {
     Vorelan::testing::ForEachSimdLevel([](Vorelan::SimdLevel level) {
