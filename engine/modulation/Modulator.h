@@ -3,6 +3,7 @@
 #include "engine/core/AudioProcessingUnit.h"
 #include "engine/core/Phase.h"
 #include "engine/core/SineCycles.h"
+#include "engine/core/SineTurns.h"
 
 #include <cmath>
 
@@ -45,8 +46,9 @@ public:
     }
 
     // NextValue for each of frames into out, the same sequence of phases. The sine is exact at
-    // every kSineRun-th sample and rotated by the increment in between (four multiplications
-    // instead of a polynomial); the rotation drifts by a few units in the last place at most.
+    // every kSineRun-th sample and turned by the increment in between (SineTurns: two
+    // multiplications instead of a polynomial); it drifts by a few units in the last place at
+    // most.
     void NextValues(double* out, int frames) noexcept
     {
         if (bypass || ratio == 0.0 || depth == 0.0 || shape != 0) {
@@ -54,8 +56,7 @@ public:
                 out[i] = NextValue();
             return;
         }
-        double stepSin = 0.0, stepCos = 1.0; // rotation by one increment
-        SinCosCycles(increment, stepSin, stepCos);
+        turns.Prepare(increment);
         // The members in locals for the loop: out may alias them as far as the compiler knows,
         // which would store and reload them every sample.
         const double amplitude = depth, sign = scale, step = increment;
@@ -66,7 +67,8 @@ public:
             double sine = 0.0, cosine = 1.0;
             SinCosCycles(at, sine, cosine);
             for (int i = start; i < end; ++i) {
-                const double v = sine * amplitude * sign;
+                const int k = i - start;
+                const double v = (sine * turns.cosine[k] + cosine * turns.sine[k]) * amplitude * sign;
                 last = std::isfinite(v) ? v : 0.0;
                 if ((shapeOfSign == kPositivePart && last < 0.0) ||
                     (shapeOfSign == kNegativePart && last > 0.0))
@@ -75,13 +77,17 @@ public:
                     last = -last;
                 out[i] = last;
                 at = WrapPhase(at + step);
-                const double nextSine = sine * stepCos + cosine * stepSin;
-                cosine = cosine * stepCos - sine * stepSin;
-                sine = nextSine;
             }
         }
         value = last;
         phase = at;
+    }
+
+    // The turns NextValues takes for the current increment (ModulatorLanes reads them).
+    const SineTurns& Turns() noexcept
+    {
+        turns.Prepare(increment);
+        return turns;
     }
 
     // Keeps the frequency, recomputes the increment. Rates that are not positive and finite
@@ -116,8 +122,10 @@ public:
     int shape = 0;                    // 0 sine; any other shape holds the last value
     int polarity = kWhole;            // Polarity
 
+    static constexpr int kSineRun = SineTurns::kTurns;
+
 private:
-    static constexpr int kSineRun = 16;
+    SineTurns turns; // for NextValues
 
     void UpdateIncrement() noexcept;
 };

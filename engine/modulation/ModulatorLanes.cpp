@@ -11,7 +11,7 @@ namespace Vorelan {
 
 namespace {
 
-constexpr int kSineRun = 16; // as Modulator::NextValues: an exact sine every 16 samples
+constexpr int kSineRun = Modulator::kSineRun; // an exact sine every 16 samples, as NextValues
 
 // The sine LFOs of a call, one per lane; unused lanes run a silent sine.
 struct Group {
@@ -20,7 +20,9 @@ struct Group {
     double* out[ModulatorLanes::kLanes] = {}; // rows of the current piece
     double amplitude[ModulatorLanes::kLanes] = {}, sign[ModulatorLanes::kLanes] = {};
     double step[ModulatorLanes::kLanes] = {};
-    double stepSin[ModulatorLanes::kLanes] = {}, stepCos[ModulatorLanes::kLanes] = {};
+    // Each LFO's turns (SineTurns), turn k of lane j at [k][j].
+    double turnCos[kSineRun][ModulatorLanes::kLanes] = {};
+    double turnSin[kSineRun][ModulatorLanes::kLanes] = {};
     double zeroBelow[ModulatorLanes::kLanes] = {}; // 1: positive part only
     double zeroAbove[ModulatorLanes::kLanes] = {}; // 1: negative part only
     double mirror[ModulatorLanes::kLanes] = {};    // 1: absolute value
@@ -35,18 +37,19 @@ inline __attribute__((always_inline)) void RunLanes(Group& g, int first, int fra
     const V zero{};
     const V amplitude = LoadLanes<V>(g.amplitude + first), sign = LoadLanes<V>(g.sign + first);
     const V step = LoadLanes<V>(g.step + first);
-    const V stepSin = LoadLanes<V>(g.stepSin + first), stepCos = LoadLanes<V>(g.stepCos + first);
     const auto zeroBelow = LoadLanes<V>(g.zeroBelow + first) == 1.0;
     const auto zeroAbove = LoadLanes<V>(g.zeroAbove + first) == 1.0;
     const auto mirror = LoadLanes<V>(g.mirror + first) == 1.0;
     V last = LoadLanes<V>(g.last + first);
     V at = LoadLanes<V>(g.at + first);
     const bool shaped = AnyLane(zeroBelow | zeroAbove | mirror); // polarities are rare
-    // Frame i's value from the running sine, which then turns by one step.
+    // Frame i's value, k steps into a run from its exact sine and cosine.
     V sine, cosine;
-    const auto emit = [&](int i) __attribute__((always_inline))
+    const auto emit = [&](int i, int k) __attribute__((always_inline))
     {
-        const V v = sine * amplitude * sign;
+        const V turned = sine * LoadLanes<V>(g.turnCos[k] + first) +
+                         cosine * LoadLanes<V>(g.turnSin[k] + first);
+        const V v = turned * amplitude * sign;
         last = SelectLanes(FiniteLanes(v), v, zero);
         if (shaped) {
             const auto cut =
@@ -57,9 +60,6 @@ inline __attribute__((always_inline)) void RunLanes(Group& g, int first, int fra
         StoreLanes(values, last);
         for (int j = 0; j < W; ++j)
             g.out[first + j][i] = values[j];
-        const V nextSine = sine * stepCos + cosine * stepSin;
-        cosine = cosine * stepCos - sine * stepSin;
-        sine = nextSine;
     };
     for (int start = 0; start < frames; start += kSineRun) {
         const int end = start + kSineRun < frames ? start + kSineRun : frames;
@@ -67,11 +67,11 @@ inline __attribute__((always_inline)) void RunLanes(Group& g, int first, int fra
         cosine = SinCyclesLanes(at + 0.25);
         // A run whose phases cannot reach 1 (an LFO wraps once a cycle, so nearly every run):
         // each sum stays in [0, 1), which WrapPhase gives back as it is, so the phase steps by
-        // additions alone and the frames wait on nothing but the rotation.
+        // additions alone.
         const auto ahead = at + step * (kSineRun + 0.5);
         if (AllLanes(AndLanes(AndLanes(at >= zero, step >= zero), ahead < 0.9999))) {
             for (int i = start; i < end; ++i) {
-                emit(i);
+                emit(i, i - start);
                 at = at + step;
             }
             continue;
@@ -79,7 +79,7 @@ inline __attribute__((always_inline)) void RunLanes(Group& g, int first, int fra
         const V runStart = at;
         auto wrapped = zero == zero; // every step so far inside (0, 1) or one past 1
         for (int i = start; i < end; ++i) {
-            emit(i);
+            emit(i, i - start);
             // WrapPhase: inside (0, 1) as it is, one step past 1 less 1.
             const V next = at + step;
             const auto inside = AndLanes(next > zero, next < 1.0);
@@ -147,8 +147,11 @@ void Run(Modulator* const* lfos, double* const* out, int count, int frames, bool
         g.amplitude[j] = m.depth;
         g.sign[j] = m.scale;
         g.step[j] = m.increment;
-        g.stepSin[j] = SinCycles(m.increment);
-        g.stepCos[j] = SinCycles(m.increment + 0.25);
+        const SineTurns& turns = m.Turns();
+        for (int k = 0; k < kSineRun; ++k) {
+            g.turnCos[k][j] = turns.cosine[k];
+            g.turnSin[k][j] = turns.sine[k];
+        }
         g.zeroBelow[j] = m.polarity == Modulator::kPositivePart ? 1.0 : 0.0;
         g.zeroAbove[j] = m.polarity == Modulator::kNegativePart ? 1.0 : 0.0;
         g.mirror[j] = m.polarity == Modulator::kAbsolute ? 1.0 : 0.0;
@@ -164,7 +167,8 @@ void Run(Modulator* const* lfos, double* const* out, int count, int frames, bool
     for (int j = g.used; j < ModulatorLanes::kLanes; ++j) {
         rows[j] = nullptr;
         g.at[j] = 0.5; // a still sine: no step, amplitude 0
-        g.stepCos[j] = 1.0;
+        for (int k = 0; k < kSineRun; ++k)
+            g.turnCos[k][j] = 1.0;
     }
     for (int start = 0; start < frames; start += kPiece) {
         const int n = frames - start < kPiece ? frames - start : kPiece;

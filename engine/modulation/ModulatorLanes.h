@@ -5,7 +5,7 @@
 namespace Vorelan {
 
 // Modulator::NextValues for several LFOs at once (a voice's oscillator LFOs): the running sines
-// side by side in vector lanes, each rotated by its own increment, with the exact sine at the
+// side by side in vector lanes, each turned by its own increment, with the exact sine at the
 // same samples as NextValues takes it. Per LFO the same phases and values as its own
 // NextValues: within a few units in the last place where AVX2 with FMA fuses the rotation, bit for
 // bit on the baseline. LFOs that do not run a sine (bypassed, stopped, another shape) take their

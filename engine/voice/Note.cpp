@@ -560,21 +560,15 @@ Note::RunPlan Note::PlanRun() noexcept
         for (int i = r0 + 1; i < end && steady; ++i)
             steady = control.subStep[i] == step;
         if (steady) {
-            // A steady pitch: an exact sine at the run's first frame, rotated by the step after.
-            if (step != subRotationStep) {
-                subRotationStep = step;
-                SinCosCycles(step, subRotationSin, subRotationCos);
-            }
+            // A steady pitch: an exact sine at the run's first frame, turned by the step after.
+            subTurns.Prepare(step);
             double sine = 0.0, cosine = 0.0;
             SinCosCycles(phase, sine, cosine);
-            for (int i = r0; i < end; ++i) {
-                if (i < landing)
-                    sub[i] = sine;
+            const int stored = std::min(end, landing);
+            for (int i = r0; i < stored; ++i)
+                sub[i] = sine * subTurns.cosine[i - r0] + cosine * subTurns.sine[i - r0];
+            for (int i = r0; i < end; ++i)
                 phase = WrapPhase(phase + step);
-                const double nextSine = sine * subRotationCos + cosine * subRotationSin;
-                cosine = cosine * subRotationCos - sine * subRotationSin;
-                sine = nextSine;
-            }
             continue;
         }
         for (int i = r0; i < end; ++i) {

@@ -3,6 +3,7 @@
 #include "engine/core/AudioProcessingUnit.h"
 #include "engine/core/DoubleArray.h"
 #include "engine/core/OnePoleSmoother.h"
+#include "engine/core/SineTurns.h"
 #include "engine/core/StereoBuffer.h"
 #include "engine/modulation/AdsrEnvelope.h"
 #include "engine/modulation/FmModulator.h"
@@ -194,12 +195,10 @@ private:
     void RenderChunk(const RunPlan& plan, const double* bendFactors, int count) noexcept;
     void ControlPass(const RunPlan& plan, const double* bendFactors, ChunkControl& control,
                      int count) noexcept;
-    // The sub-oscillator's sine is exact at every kSineRun-th frame and rotated between while
-    // its step holds; the rotation by the last step is kept.
-    static constexpr int kSineRun = 16;
-    double subRotationStep = 0.0; // cycles
-    double subRotationSin = 0.0;  // sin(2 pi step)
-    double subRotationCos = 1.0;  // cos(2 pi step)
+    // The sub-oscillator's sine is exact at every kSineRun-th frame and turned between while
+    // its step holds; the turns of the last step are kept.
+    static constexpr int kSineRun = SineTurns::kTurns;
+    SineTurns subTurns;
     // Oscillator k's samples of the chunk into out, its phases, cursors or noise stepped; each
     // frame after the first with the increments from the pitch product of the frame before.
     void RenderOscillatorChunk(int k, const RunPlan& plan, const double* pitch, double* out,
