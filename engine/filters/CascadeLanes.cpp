@@ -81,14 +81,35 @@ inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, 
     CascadeFrame<V> f{};
     f.cv = f.fb = zero;
     auto overflow = zero != zero;
+    // Inputs of 0 or not finite are rare: where no lane has one in these frames (lanes not in
+    // use count as having none), every stage steps every frame and the selects drop out.
+    const auto spare = LoadLanes<V>(s.inUse + first) == zero;
+    auto allActive = zero == zero;
     for (int i = 0; i < frames; ++i) {
-        step.Frame(c, x, i, s1, s2, s3, s4, f);
-        overflow = OrLanes(overflow, AndNotLanes(f.active, FiniteLanes(f.n1 - f.n4)));
-        StoreLanes(y + i * kStride + first, SelectLanes(f.active, f.out, zero));
-        s1 = SelectLanes(f.active, f.n1, s1);
-        s2 = SelectLanes(f.active, f.n2, s2);
-        s3 = SelectLanes(f.active, f.n3, s3);
-        s4 = SelectLanes(f.active, f.n4, s4);
+        const V xv = LoadLanes<V>(x + i * kStride + first);
+        allActive = AndLanes(allActive, OrLanes(AndLanes(xv != zero, FiniteLanes(xv)), spare));
+    }
+    if (AllLanes(allActive)) {
+        for (int i = 0; i < frames; ++i) {
+            step.Frame(c, x, i, s1, s2, s3, s4, f);
+            overflow = OrLanes(overflow, ~FiniteLanes(f.n1 - f.n4));
+            StoreLanes(y + i * kStride + first, f.out);
+            s1 = f.n1;
+            s2 = f.n2;
+            s3 = f.n3;
+            s4 = f.n4;
+        }
+        overflow = AndNotLanes(overflow, spare);
+    } else {
+        for (int i = 0; i < frames; ++i) {
+            step.Frame(c, x, i, s1, s2, s3, s4, f);
+            overflow = OrLanes(overflow, AndNotLanes(f.active, FiniteLanes(f.n1 - f.n4)));
+            StoreLanes(y + i * kStride + first, SelectLanes(f.active, f.out, zero));
+            s1 = SelectLanes(f.active, f.n1, s1);
+            s2 = SelectLanes(f.active, f.n2, s2);
+            s3 = SelectLanes(f.active, f.n3, s3);
+            s4 = SelectLanes(f.active, f.n4, s4);
+        }
     }
     if (AnyLane(overflow)) {
         s1 = start1, s2 = start2, s3 = start3, s4 = start4;
@@ -130,6 +151,7 @@ int CascadeLanes::Add(VlFilterPaulKellett& filter, double newResonance) noexcept
 {
     const int lane = used++;
     filters[lane] = &filter;
+    inUse[lane] = 1.0;
     stage1[lane] = filter.stage1;
     stage2[lane] = filter.stage2;
     stage3[lane] = filter.stage3;
@@ -149,6 +171,7 @@ void CascadeLanes::Run(const double* c, const double* x, double* y, int frames) 
         return;
     // Lanes past the used ones run silent.
     for (int lane = used; lane < kLanes; ++lane) {
+        inUse[lane] = 0.0;
         stage1[lane] = stage2[lane] = stage3[lane] = stage4[lane] = 0.0;
         offset[lane] = resonance[lane] = 0.0;
         lowPass[lane] = highPass[lane] = bandPass[lane] = curve[lane] = 0.0;
@@ -179,6 +202,8 @@ void CascadeLanes::Finish() noexcept
             filter.feedback = lastFeedback[lane];
         }
     }
+    for (double& lane : inUse)
+        lane = 0.0;
     used = 0;
     ran = false;
 }

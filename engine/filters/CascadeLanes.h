@@ -42,6 +42,7 @@ public:
     double highPass[kLanes] = {};
     double bandPass[kLanes] = {};
     double curve[kLanes] = {};        // the filter's cutoff mapping: 0, 1 or 2
+    double inUse[kLanes] = {};        // 1 for a lane a filter was added to
     double lastCutoff[kLanes] = {};   // the mapped cutoff of the last sample
     double lastFeedback[kLanes] = {}; // its feedback
 
