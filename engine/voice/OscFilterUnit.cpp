@@ -12,6 +12,8 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace Vorelan {
@@ -206,7 +208,23 @@ void InterleaveBaseline(const double* const* rows, double* __restrict out, int n
     const double* __restrict r1 = rows[1];
     const double* __restrict r2 = rows[2];
     const double* __restrict r3 = rows[3];
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Two frames at a time as two 2 x 2 transposes in registers: half the loads and stores of
+    // the element-wise copy.
+    for (; i + 2 <= n; i += 2) {
+        const __m128d a = _mm_loadu_pd(r0 + i); // a0 a1
+        const __m128d b = _mm_loadu_pd(r1 + i);
+        const __m128d c = _mm_loadu_pd(r2 + i);
+        const __m128d d = _mm_loadu_pd(r3 + i);
+        double* o = out + 4 * i;
+        _mm_storeu_pd(o, _mm_unpacklo_pd(a, b)); // a0 b0
+        _mm_storeu_pd(o + 2, _mm_unpacklo_pd(c, d));
+        _mm_storeu_pd(o + 4, _mm_unpackhi_pd(a, b)); // a1 b1
+        _mm_storeu_pd(o + 6, _mm_unpackhi_pd(c, d));
+    }
+#endif
+    for (; i < n; ++i) {
         out[4 * i] = r0[i];
         out[4 * i + 1] = r1[i];
         out[4 * i + 2] = r2[i];

@@ -197,6 +197,7 @@ TEST(OscFilterUnit, ProcessUnitsMatchesEachUnitsOwnRun)
                     }
                 }
                 constexpr int kFrames = 300;
+                constexpr int kPiece = 61; // odd: the interleaving's frame left over
                 std::vector<double> in[3], cut[3], got[3];
                 for (int u = 0; u < 3; ++u) {
                     for (int i = 0; i < kFrames; ++i) {
@@ -207,8 +208,8 @@ TEST(OscFilterUnit, ProcessUnitsMatchesEachUnitsOwnRun)
                 }
                 OscFilterUnit* units[] = {&laned[0], &laned[1], &laned[2]};
                 const double resonances[] = {0.3, 0.9, 0.0};
-                for (int start = 0; start < kFrames; start += 64) {
-                    const int n = std::min(64, kFrames - start);
+                for (int start = 0; start < kFrames; start += kPiece) {
+                    const int n = std::min(kPiece, kFrames - start);
                     const double* ins[] = {in[0].data() + start, in[1].data() + start,
                                            in[2].data() + start};
                     const double* cuts[] = {cut[0].data() + start, cut[1].data() + start,
@@ -219,8 +220,8 @@ TEST(OscFilterUnit, ProcessUnitsMatchesEachUnitsOwnRun)
                 }
                 for (int u = 0; u < 3; ++u) {
                     std::vector<double> want(kFrames);
-                    for (int start = 0; start < kFrames; start += 64) {
-                        const int n = std::min(64, kFrames - start);
+                    for (int start = 0; start < kFrames; start += kPiece) {
+                        const int n = std::min(kPiece, kFrames - start);
                         if (slow) {
                             own[u].ProcessBlock(in[u].data() + start, cut[u].data() + start,
                                                 resonances[u], want.data() + start, n);
