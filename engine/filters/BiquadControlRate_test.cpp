@@ -105,8 +105,9 @@ TEST(BiquadControlRate, RampStepsAlongTheParabolaOfTheThreeDesigns)
                                       c.middle * t * (t - e) / (m * (m - e)) +
                                       c.last * t * (t - m) / (e * (e - m));
             const double got = ramp.Next();
-            if (j == 0)
+            if (j == 0) {
                 EXPECT_EQ(got, c.first);
+            }
             const double scale =
                 std::max({std::abs(c.first), std::abs(c.middle), std::abs(c.last)});
             EXPECT_NEAR(got, static_cast<double>(exact),
