@@ -174,9 +174,19 @@ void VoiceManager::RenderRun(int frames) noexcept
 void VoiceManager::MixActiveVoices(Vorelan::StereoBuffer& main, double* sub, double* volumeSignal,
                                    double* filterSignal, double* scope, int frames) noexcept
 {
-    for (Note& voice : voices)
-        if (voice.IsActive())
-            voice.MixOscillators(main, sub, volumeSignal, filterSignal, scope, frames);
+    // Each frame's scope record is the last voice's that mixes the frame: a voice before one that
+    // mixes the whole block leaves the scope alone rather than write records that are then
+    // written over.
+    bool scopeTaken[kVoiceCount];
+    bool taken = false;
+    for (int i = kVoiceCount - 1; i >= 0; --i) {
+        scopeTaken[i] = taken;
+        taken = taken || (voices[i].IsActive() && voices[i].MixesFromBlockStart());
+    }
+    for (int i = 0; i < kVoiceCount; ++i)
+        if (voices[i].IsActive())
+            voices[i].MixOscillators(main, sub, volumeSignal, filterSignal,
+                                     scopeTaken[i] ? nullptr : scope, frames);
     activeListStale = true; // envelopes that ended went idle in the mix
 }
 

@@ -459,3 +459,49 @@ TEST(VoiceManager, RunsBetweenEventsMatchThePerSampleRender)
     }
     EXPECT_EQ(std::memcmp(perSample.main.left, inRuns.main.left, Rig::kBlock * sizeof(double)), 0);
 }
+
+// The scope keeps each frame's record from the last voice (in index order) that mixes it, as if
+// every voice wrote its records in turn: voices before one that mixes the whole block skip
+// theirs, while a voice that starts within the block leaves the frames before it to the others.
+TEST(VoiceManager, ScopeRecordsComeFromTheLastVoiceThatMixesEachFrame)
+{
+    Rig laned, everyVoice;
+    const int kRecords = Rig::kBlock * Vorelan::Note::kScopeStride;
+    std::vector<double> scopeA(kRecords), scopeB(kRecords);
+    for (Rig* r : {&laned, &everyVoice}) {
+        r->program[VoiceSlot::kNoteMode] = 0.0;
+        for (int k = 0; k < 3; ++k)
+            r->program[VoiceSlot::kOscOnOff + k * VoiceSlot::kOscStride] = k == 1 ? 0.0 : 1.0;
+    }
+    // Block by block: a note at 0, one that starts at 40, nothing new, one more at 100.
+    const int starts[] = {0, 40, -1, 100};
+    for (int block = 0; block < 4; ++block) {
+        for (Rig* r : {&laned, &everyVoice}) {
+            if (starts[block] >= 0)
+                r->Send(starts[block], 0x90, static_cast<uint8_t>(50 + 7 * block), 100);
+            r->main.Clear(Rig::kBlock);
+            for (int i = 0; i < Rig::kBlock; ++i) {
+                r->receiver.AdvanceOneSample();
+                r->voices->Tick();
+            }
+        }
+        std::fill(scopeA.begin(), scopeA.end(), -9.0);
+        std::fill(scopeB.begin(), scopeB.end(), -9.0);
+        laned.voices->MixActiveVoices(laned.main, laned.sub.data(), nullptr, nullptr,
+                                      scopeA.data(), Rig::kBlock);
+        for (int v = 0; v < VoiceManager::kVoiceCount; ++v) {
+            Vorelan::Note& voice = everyVoice.voices->Voice(v);
+            if (voice.IsActive())
+                voice.MixOscillators(everyVoice.main, everyVoice.sub.data(), nullptr, nullptr,
+                                     scopeB.data(), Rig::kBlock);
+        }
+        for (Rig* r : {&laned, &everyVoice})
+            r->receiver.Flush(Rig::kBlock);
+        ASSERT_EQ(laned.voices->ActiveVoiceCount(), block < 2 ? block + 1 : block);
+        for (int i = 0; i < kRecords; ++i)
+            ASSERT_EQ(scopeA[i], scopeB[i]) << "block " << block << " double " << i;
+        EXPECT_EQ(std::memcmp(laned.main.left, everyVoice.main.left, Rig::kBlock * sizeof(double)),
+                  0);
+    }
+    EXPECT_NE(scopeA[0], -9.0);
+}

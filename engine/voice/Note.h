@@ -126,6 +126,12 @@ public:
     double GetNoteFrequency() const noexcept { return noteFrequency; }
     double GetVelocity() const noexcept { return velocity; }
     int32_t GetStartOffset() const noexcept { return startOffset; }
+    // The next MixOscillators mixes every frame of the block, from its first (the scope's
+    // records of all of them among what it writes).
+    bool MixesFromBlockStart() const noexcept
+    {
+        return links.program != nullptr && startOffset <= 0;
+    }
     int64_t GetArpeggioStepLength() const noexcept { return arpStepLength; }
     int GetArpeggioStepIndex() const noexcept { return arpStepIndex; }
     double GetArpeggioTarget() const noexcept { return arpTarget; }
