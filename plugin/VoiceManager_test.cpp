@@ -487,8 +487,8 @@ TEST(VoiceManager, ScopeRecordsComeFromTheLastVoiceThatMixesEachFrame)
         }
         std::fill(scopeA.begin(), scopeA.end(), -9.0);
         std::fill(scopeB.begin(), scopeB.end(), -9.0);
-        laned.voices->MixActiveVoices(laned.main, laned.sub.data(), nullptr, nullptr,
-                                      scopeA.data(), Rig::kBlock);
+        laned.voices->MixActiveVoices(laned.main, laned.sub.data(), nullptr, nullptr, scopeA.data(),
+                                      Rig::kBlock);
         for (int v = 0; v < VoiceManager::kVoiceCount; ++v) {
             Vorelan::Note& voice = everyVoice.voices->Voice(v);
             if (voice.IsActive())

@@ -32,48 +32,39 @@ inline __attribute__((always_inline)) void StoreLanes(double* p, const PairedLan
     StoreLanes(p + 2, v.hi);
 }
 
-// Lane-wise operators on both halves; a double on either side stands in every lane.
-#define VORELAN_PAIRED_ARITHMETIC(op)                                                              \
-    inline __attribute__((always_inline)) PairedLanes operator op(const PairedLanes& a,           \
-                                                                  const PairedLanes& b) noexcept  \
+// Lane-wise operators on both halves, giving lanes or a mask; a double on either side stands in
+// every lane. (Result is a type, which takes no parentheses.)
+// NOLINTBEGIN(bugprone-macro-parentheses)
+#define VORELAN_PAIRED_OPERATOR(Result, op)                                                        \
+    inline __attribute__((always_inline)) Result operator op(const PairedLanes& a,                 \
+                                                             const PairedLanes& b) noexcept        \
     {                                                                                              \
         return {a.lo op b.lo, a.hi op b.hi};                                                       \
     }                                                                                              \
-    inline __attribute__((always_inline)) PairedLanes operator op(const PairedLanes& a,           \
-                                                                  double b) noexcept              \
-    {                                                                                              \
-        return {a.lo op b, a.hi op b};                                                             \
-    }                                                                                              \
-    inline __attribute__((always_inline)) PairedLanes operator op(double a,                       \
-                                                                  const PairedLanes& b) noexcept  \
-    {                                                                                              \
-        return {a op b.lo, a op b.hi};                                                             \
-    }
-VORELAN_PAIRED_ARITHMETIC(+)
-VORELAN_PAIRED_ARITHMETIC(-)
-VORELAN_PAIRED_ARITHMETIC(*)
-VORELAN_PAIRED_ARITHMETIC(/)
-#undef VORELAN_PAIRED_ARITHMETIC
-
-#define VORELAN_PAIRED_COMPARISON(op)                                                              \
-    inline __attribute__((always_inline)) PairedMask operator op(const PairedLanes& a,            \
-                                                                 const PairedLanes& b) noexcept   \
-    {                                                                                              \
-        return {a.lo op b.lo, a.hi op b.hi};                                                       \
-    }                                                                                              \
-    inline __attribute__((always_inline)) PairedMask operator op(const PairedLanes& a,            \
-                                                                 double b) noexcept               \
+    inline __attribute__((always_inline)) Result operator op(const PairedLanes& a,                 \
+                                                             double b) noexcept                    \
     {                                                                                              \
         const PairedLanes::V v = PairedLanes::V{} + b;                                             \
         return {a.lo op v, a.hi op v};                                                             \
+    }                                                                                              \
+    inline __attribute__((always_inline)) Result operator op(double a,                             \
+                                                             const PairedLanes& b) noexcept        \
+    {                                                                                              \
+        const PairedLanes::V v = PairedLanes::V{} + a;                                             \
+        return {v op b.lo, v op b.hi};                                                             \
     }
-VORELAN_PAIRED_COMPARISON(==)
-VORELAN_PAIRED_COMPARISON(!=)
-VORELAN_PAIRED_COMPARISON(<)
-VORELAN_PAIRED_COMPARISON(>)
-VORELAN_PAIRED_COMPARISON(<=)
-VORELAN_PAIRED_COMPARISON(>=)
-#undef VORELAN_PAIRED_COMPARISON
+// NOLINTEND(bugprone-macro-parentheses)
+VORELAN_PAIRED_OPERATOR(PairedLanes, +)
+VORELAN_PAIRED_OPERATOR(PairedLanes, -)
+VORELAN_PAIRED_OPERATOR(PairedLanes, *)
+VORELAN_PAIRED_OPERATOR(PairedLanes, /)
+VORELAN_PAIRED_OPERATOR(PairedMask, ==)
+VORELAN_PAIRED_OPERATOR(PairedMask, !=)
+VORELAN_PAIRED_OPERATOR(PairedMask, <)
+VORELAN_PAIRED_OPERATOR(PairedMask, >)
+VORELAN_PAIRED_OPERATOR(PairedMask, <=)
+VORELAN_PAIRED_OPERATOR(PairedMask, >=)
+#undef VORELAN_PAIRED_OPERATOR
 
 inline __attribute__((always_inline)) PairedLanes operator-(const PairedLanes& a) noexcept
 {
@@ -107,9 +98,8 @@ inline __attribute__((always_inline)) PairedMask operator~(const PairedMask& a) 
 }
 
 // The SimdLanes.h helpers, half by half.
-inline __attribute__((always_inline)) PairedLanes SelectLanes(const PairedMask& mask,
-                                                              const PairedLanes& a,
-                                                              const PairedLanes& b) noexcept
+inline __attribute__((always_inline)) PairedLanes
+SelectLanes(const PairedMask& mask, const PairedLanes& a, const PairedLanes& b) noexcept
 {
     return {SelectLanes(mask.lo, a.lo, b.lo), SelectLanes(mask.hi, a.hi, b.hi)};
 }

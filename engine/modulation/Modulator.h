@@ -68,7 +68,8 @@ public:
             SinCosCycles(at, sine, cosine);
             for (int i = start; i < end; ++i) {
                 const int k = i - start;
-                const double v = (sine * turns.cosine[k] + cosine * turns.sine[k]) * amplitude * sign;
+                const double v =
+                    (sine * turns.cosine[k] + cosine * turns.sine[k]) * amplitude * sign;
                 last = std::isfinite(v) ? v : 0.0;
                 if ((shapeOfSign == kPositivePart && last < 0.0) ||
                     (shapeOfSign == kNegativePart && last > 0.0))

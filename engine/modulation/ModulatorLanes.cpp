@@ -47,8 +47,8 @@ inline __attribute__((always_inline)) void RunLanes(Group& g, int first, int fra
     V sine, cosine;
     const auto emit = [&](int i, int k) __attribute__((always_inline))
     {
-        const V turned = sine * LoadLanes<V>(g.turnCos[k] + first) +
-                         cosine * LoadLanes<V>(g.turnSin[k] + first);
+        const V turned =
+            sine * LoadLanes<V>(g.turnCos[k] + first) + cosine * LoadLanes<V>(g.turnSin[k] + first);
         const V v = turned * amplitude * sign;
         last = SelectLanes(FiniteLanes(v), v, zero);
         if (shaped) {

@@ -18,10 +18,10 @@ template <typename V>
 inline __attribute__((always_inline)) V OscillatorSoftClipCurve(const V& x) noexcept
 {
     constexpr double c[16] = {
-        9.8930712625922137,   -3.2976904208069659,  1.9786142438807823,  -1.4132955012145025,
-        1.0992216456026338,   -0.89926447267690768, 0.76016295016878221, -0.65493057802325716,
-        0.5638698409652767,   -0.46812514500376623, 0.3547845650604739,  -0.22932833199802033,
-        0.11720125865669712,  -0.0432976389596142,  0.010118666631459088, -0.0011123448752853615,
+        9.8930712625922137,  -3.2976904208069659,  1.9786142438807823,   -1.4132955012145025,
+        1.0992216456026338,  -0.89926447267690768, 0.76016295016878221,  -0.65493057802325716,
+        0.5638698409652767,  -0.46812514500376623, 0.3547845650604739,   -0.22932833199802033,
+        0.11720125865669712, -0.0432976389596142,  0.010118666631459088, -0.0011123448752853615,
     };
     const V z = x * x;
     const V z2 = z * z;
@@ -37,8 +37,8 @@ inline __attribute__((always_inline)) V OscillatorSoftClipCurve(const V& x) noex
 
 // Per-oscillator saturation: atan(x) / atan(1) * max(1/7.77, drive) * 7.77, held to [-1, 1].
 // Drive exactly 0 passes x through; any other drive has a gain of at least 1, so from x = 1 on
-// the result is 1 (at x = 1 itself within rounding of the product). A NaN x gives 0. Inline: every voice
-// saturates three oscillators a sample.
+// the result is 1 (at x = 1 itself within rounding of the product). A NaN x gives 0. Inline: every
+// voice saturates three oscillators a sample.
 inline double OscillatorSoftClip(double x, double drive) noexcept
 {
     if (drive == 0.0)
