@@ -104,12 +104,6 @@ SelectLanes(const PairedMask& mask, const PairedLanes& a, const PairedLanes& b) 
     return {SelectLanes(mask.lo, a.lo, b.lo), SelectLanes(mask.hi, a.hi, b.hi)};
 }
 
-inline __attribute__((always_inline)) PairedLanes KeepLanes(const PairedMask& mask,
-                                                            const PairedLanes& a) noexcept
-{
-    return {KeepLanes(mask.lo, a.lo), KeepLanes(mask.hi, a.hi)};
-}
-
 inline __attribute__((always_inline)) PairedLanes MaxLanes(const PairedLanes& a,
                                                            const PairedLanes& b) noexcept
 {
@@ -148,17 +142,6 @@ inline __attribute__((always_inline)) bool AllLanes(const PairedMask& mask) noex
 inline __attribute__((always_inline)) bool AnyLane(const PairedMask& mask) noexcept
 {
     return AnyLane(OrLanes(mask.lo, mask.hi));
-}
-
-inline __attribute__((always_inline)) PairedLanes Product(const PairedLanes& a,
-                                                          const PairedLanes& b) noexcept
-{
-    return a * b;
-}
-
-inline __attribute__((always_inline)) PairedLanes AbsLanes(const PairedLanes& x) noexcept
-{
-    return {AbsLanes(x.lo), AbsLanes(x.hi)};
 }
 
 inline __attribute__((always_inline)) PairedMask FiniteLanes(const PairedLanes& x) noexcept

@@ -171,7 +171,6 @@ void CascadeLanes::Run(const double* c, const double* x, double* y, int frames) 
         return;
     // Lanes past the used ones run silent.
     for (int lane = used; lane < kLanes; ++lane) {
-        inUse[lane] = 0.0;
         stage1[lane] = stage2[lane] = stage3[lane] = stage4[lane] = 0.0;
         offset[lane] = resonance[lane] = 0.0;
         lowPass[lane] = highPass[lane] = bandPass[lane] = curve[lane] = 0.0;

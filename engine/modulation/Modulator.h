@@ -56,7 +56,7 @@ public:
                 out[i] = NextValue();
             return;
         }
-        turns.Prepare(increment);
+        const SineTurns& turned = Turns();
         // The members in locals for the loop: out may alias them as far as the compiler knows,
         // which would store and reload them every sample.
         const double amplitude = depth, sign = scale, step = increment;
@@ -69,7 +69,7 @@ public:
             for (int i = start; i < end; ++i) {
                 const int k = i - start;
                 const double v =
-                    (sine * turns.cosine[k] + cosine * turns.sine[k]) * amplitude * sign;
+                    (sine * turned.cosine[k] + cosine * turned.sine[k]) * amplitude * sign;
                 last = std::isfinite(v) ? v : 0.0;
                 if ((shapeOfSign == kPositivePart && last < 0.0) ||
                     (shapeOfSign == kNegativePart && last > 0.0))

@@ -102,7 +102,7 @@ inline __attribute__((always_inline)) void RunLanes(Group& g, int first, int fra
     StoreLanes(g.at + first, at);
 }
 
-// Two lanes in one register, or four in two, whose rotations overlap.
+// Two lanes in one register, or three or four in two registers: one pass either way.
 void RunBaseline(Group& g, int frames) noexcept
 {
     if (g.used > 2)
