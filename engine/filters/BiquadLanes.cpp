@@ -20,13 +20,16 @@ template <typename V> struct LaneCoefficients {
     V a0, a1, b1, b2;
 };
 
-// The coefficients of a run between its three designs.
+// The coefficients of a run between its three designs. Every design's a1 is a0 times the lane's
+// a1 factor (2 or -2), and a ramp through values scaled by a power of two is the ramp through
+// them scaled, bit for bit (each step's rounding scales with it): a1 is taken as a0's ramp times
+// the factor, so it needs no ramp of its own.
 template <typename V> struct LaneRamps {
-    BiquadRunRamp<V> a0, a1, b1, b2;
+    BiquadRunRamp<V> a0, b1, b2;
     LaneRamps(const LaneCoefficients<V>& first, const LaneCoefficients<V>& middle,
               const LaneCoefficients<V>& last) noexcept
-        : a0(first.a0, middle.a0, last.a0), a1(first.a1, middle.a1, last.a1),
-          b1(first.b1, middle.b1, last.b1), b2(first.b2, middle.b2, last.b2)
+        : a0(first.a0, middle.a0, last.a0), b1(first.b1, middle.b1, last.b1),
+          b2(first.b2, middle.b2, last.b2)
     {
     }
 };
@@ -193,7 +196,7 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
             continue;
         }
         // The blended coefficients of the run, sample by sample.
-        V ra0[kBiquadRun], ra1[kBiquadRun], rb1[kBiquadRun], rb2[kBiquadRun];
+        V ra0[kBiquadRun], rb1[kBiquadRun], rb2[kBiquadRun];
         const LaneCoefficients<V> c2 = DesignLanes(w[kLast], k, lowPass, a1Factor);
         {
             const LaneCoefficients<V> c0 = DesignLanes(w[0], k, lowPass, a1Factor);
@@ -201,7 +204,6 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
             LaneRamps<V> ramps(c0, c1, c2);
             for (int j = 0; j < kBiquadRun; ++j) {
                 ra0[j] = ramps.a0.Next();
-                ra1[j] = ramps.a1.Next();
                 rb1[j] = ramps.b1.Next();
                 rb2[j] = ramps.b2.Next();
             }
@@ -215,7 +217,8 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
             for (int j = 0; j < kBiquadRun; ++j) {
                 V xv = LoadLanes<V>(x + (i + j) * kStride + offset);
                 xv = SelectLanes(FiniteLanes(xv), xv, zero);
-                const V yv = ra0[j] * xv + ra1[j] * x1 + ra0[j] * x2 - rb1[j] * y1 - rb2[j] * y2;
+                const V yv = ra0[j] * xv + (a1Factor * ra0[j]) * x1 + ra0[j] * x2 - rb1[j] * y1 -
+                             rb2[j] * y2;
                 nonFinite += yv - yv;
                 x2 = x1;
                 x1 = xv;
@@ -242,12 +245,12 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
                 if (AnyLane(changed))
                     designWhere(changed, w[j]);
                 a0 = SelectLanes(blended, ra0[j], a0);
-                a1 = SelectLanes(blended, ra1[j], a1);
+                a1 = SelectLanes(blended, a1Factor * ra0[j], a1);
                 b1 = SelectLanes(blended, rb1[j], b1);
                 b2 = SelectLanes(blended, rb2[j], b2);
             } else {
                 a0 = ra0[j];
-                a1 = ra1[j];
+                a1 = a1Factor * ra0[j];
                 b1 = rb1[j];
                 b2 = rb2[j];
             }
