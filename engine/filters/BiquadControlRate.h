@@ -6,9 +6,10 @@
 namespace Vorelan {
 
 // Runs a tweaked Butterworth section (low- or high-pass) over frames with its coefficients made
-// at a control rate: in runs of kBiquadRun samples, exactly at the run's first, middle and last
-// samples, quadratically interpolated between. That replaces 16 designs (a sine, a cosine and a
-// division each) by 3.
+// at a control rate: in runs of kBiquadRun samples, quadratically interpolated between the design
+// the run starts from (the one standing, made for the frame before it) and exact designs at the
+// run's middle and last samples. That replaces 16 designs (a sine, a cosine and a division each)
+// by 2: each run's last design is the next one's start.
 //
 // Where interpolation would be heard, every sample is designed exactly, as Process does: a filter
 // without coefficients (fresh or reset), a resonance other than the coefficients', a cutoff
@@ -20,7 +21,7 @@ namespace Vorelan {
 // BiquadLanes runs the same rule on up to four sections side by side in vector lanes.
 // Thread: audio, under the instance lock.
 constexpr int kBiquadRun = 16;
-constexpr int kBiquadRunMiddle = kBiquadRun / 2;
+constexpr int kBiquadRunMiddle = kBiquadRun / 2 - 1;
 constexpr int kBiquadRunLast = kBiquadRun - 1;
 constexpr double kBiquadRunMaxMove = 0.01; // of the design frequency
 constexpr double kBiquadRunMaxBend = 1e-7; // of the design frequency
@@ -28,36 +29,36 @@ constexpr double kBiquadRunMaxBend = 1e-7; // of the design frequency
 // The rule, written once for a filter alone (V double, the answers bool-like) and for sections
 // in vector lanes (V a vector, the answers lane masks); callers gather what it looks at.
 //
-// The parabola through a run's first, middle and last values, stepped sample by sample by its
-// differences (two additions a sample): the coefficients between designs and the check of the
-// design frequencies. Next gives samples 0, 1, ... in turn, exactly first at 0; the others
-// within a few units in the last place of the parabola's values.
+// The parabola through the value standing before a run (at 0), the run's middle (at 8) and its
+// last (at 16), stepped sample by sample by its differences (two additions a sample): the
+// coefficients between designs and the check of the design frequencies. Next gives the values at
+// 1, 2, ..., 16 in turn (the run's samples), each within a few units in the last place of the
+// parabola's.
 template <typename V> class BiquadRunRamp {
 public:
-    BiquadRunRamp(const V& first, const V& middle, const V& last) noexcept : value(first)
+    BiquadRunRamp(const V& before, const V& middle, const V& last) noexcept : value(before)
     {
-        // value(j) = first + slope j + curve j^2 through middle at kBiquadRunMiddle and last at
-        // kBiquadRunLast (8 and 15).
-        static_assert(kBiquadRunMiddle == 8 && kBiquadRunLast == 15);
-        const V toMiddle = middle - first;
-        const V curve = ((last - first) - 1.875 * toMiddle) * (1.0 / 105.0);
+        // value(p) = before + slope p + curve p^2 through middle at 8 and last at 16.
+        static_assert(kBiquadRunMiddle == 7 && kBiquadRunLast == 15);
+        const V toMiddle = middle - before;
+        const V curve = ((last - middle) - toMiddle) * (1.0 / 128.0);
         const V slope = toMiddle * 0.125 - 8.0 * curve;
         step = slope + curve;
         bend = curve + curve;
     }
     V Next() noexcept
     {
-        const V v = value;
         value = value + step;
         step = step + bend;
-        return v;
+        return value;
     }
 
 private:
     V value, step{}, bend{};
 };
 
-// The run's design frequencies, lowest to highest, stay within reach of its first one, w0.
+// The run's design frequencies, lowest to highest (the one standing before it among them), stay
+// within reach of the one standing, w0.
 template <typename V>
 inline auto BiquadRunWithinReach(const V& w0, const V& lowest, const V& highest) noexcept
 {
@@ -65,10 +66,10 @@ inline auto BiquadRunWithinReach(const V& w0, const V& lowest, const V& highest)
     return (highest - w0 <= reach) & (w0 - lowest <= reach);
 }
 
-// A run of a section that holds coefficients for its resonance may be interpolated: its design
-// frequencies (the first w0, lowest, highest) move, within reach and inside the limits, and
-// keep to their parabola (BiquadRunRamp of w0, middle and last minus each frequency lies from
-// offLow to offHigh).
+// A run of a section that holds coefficients for its resonance, designed for w0 (the frame
+// before the run), may be interpolated: its design frequencies (lowest to highest, w0 among them)
+// move, within reach and inside the limits, and keep to their parabola (BiquadRunRamp of w0,
+// middle and last minus each frequency lies from offLow to offHigh).
 template <typename V>
 inline auto BiquadRunInterpolates(const V& w0, const V& lowest, const V& highest, const V& offLow,
                                   const V& offHigh, const V& minimum) noexcept
@@ -87,21 +88,20 @@ void ProcessBiquadAtControlRate(Biquad& filter, const double* input, const doubl
     for (int i = 0; i < frames; i += kBiquadRun) {
         const int n = std::min(kBiquadRun, frames - i);
         bool interpolate = n == kBiquadRun && filter.DesignedForResonance(res);
+        const double w0 = filter.designW;
         double w[kBiquadRun];
         if (interpolate) {
-            // The three designs' frequencies first: most runs that cannot be interpolated show
-            // it there.
-            w[0] = filter.DesignFrequency(cutoff[i]);
+            // The two designs' frequencies first: most runs that cannot be interpolated show it
+            // there.
             w[kMiddle] = filter.DesignFrequency(cutoff[i + kMiddle]);
             w[kLast] = filter.DesignFrequency(cutoff[i + kLast]);
-            interpolate = BiquadRunWithinReach(w[0], std::min(w[kMiddle], w[kLast]),
+            interpolate = BiquadRunWithinReach(w0, std::min(w[kMiddle], w[kLast]),
                                                std::max(w[kMiddle], w[kLast]));
         }
         if (interpolate) {
-            double lowest = w[0], highest = w[0], offLow = 0.0, offHigh = 0.0;
-            BiquadRunRamp<double> parabola(w[0], w[kMiddle], w[kLast]);
-            parabola.Next();
-            for (int j = 1; j < kBiquadRun; ++j) {
+            double lowest = w0, highest = w0, offLow = 0.0, offHigh = 0.0;
+            BiquadRunRamp<double> parabola(w0, w[kMiddle], w[kLast]);
+            for (int j = 0; j < kBiquadRun; ++j) {
                 if (j != kMiddle && j != kLast)
                     w[j] = filter.DesignFrequency(cutoff[i + j]);
                 lowest = std::min(lowest, w[j]);
@@ -110,8 +110,7 @@ void ProcessBiquadAtControlRate(Biquad& filter, const double* input, const doubl
                 offLow = std::min(offLow, off);
                 offHigh = std::max(offHigh, off);
             }
-            interpolate =
-                BiquadRunInterpolates(w[0], lowest, highest, offLow, offHigh, filter.minimum);
+            interpolate = BiquadRunInterpolates(w0, lowest, highest, offLow, offHigh, filter.minimum);
         }
         if (!interpolate) {
             for (int j = 0; j < n; ++j)
@@ -119,7 +118,8 @@ void ProcessBiquadAtControlRate(Biquad& filter, const double* input, const doubl
             continue;
         }
 
-        // The sections' Design makes a2 equal to a0, so a2 follows a0.
+        // The sections' Design makes a2 equal to a0, so a2 follows a0. The run starts from the
+        // coefficients standing.
         struct Coefficients {
             double a0, a1, b1, b2;
         };
@@ -127,7 +127,7 @@ void ProcessBiquadAtControlRate(Biquad& filter, const double* input, const doubl
             filter.Design(at, res);
             return Coefficients{filter.a0, filter.a1, filter.b1, filter.b2};
         };
-        const Coefficients c0 = designed(w[0]);
+        const Coefficients c0{filter.a0, filter.a1, filter.b1, filter.b2};
         const Coefficients c1 = designed(w[kMiddle]);
         const Coefficients c2 = designed(w[kLast]); // stays: Design knows it
         const auto ramp = [&](double Coefficients::*field) {

@@ -83,36 +83,33 @@ double WorstRelativeToPeak(const std::vector<double>& exact, const std::vector<d
     return worst / peak;
 }
 
-// The ramp walks the parabola through a run's first, middle and last values: exactly the first
-// at 0, and each sample within a few units in the last place of the parabola's exact value,
-// across coefficients near 1 and 2 with small moves, a large bend and a flat run.
-TEST(BiquadControlRate, RampStepsAlongTheParabolaOfTheThreeDesigns)
+// The ramp walks the parabola through the value standing before a run (at 0), the run's middle
+// (at 8) and its last (at 16): sample j of the run is the parabola at j + 1, within a few units in
+// the last place, across coefficients near 1 and 2 with small moves, a large bend and a flat run.
+TEST(BiquadControlRate, RampStepsAlongTheParabolaFromTheStandingDesign)
 {
     using Vorelan::kBiquadRunLast;
     using Vorelan::kBiquadRunMiddle;
     struct Case {
-        double first, middle, last;
+        double before, middle, last;
     } const cases[] = {
         {1.0, 1.0, 1.0},     {-1.9, -1.9004, -1.9011}, {0.98, 0.9801, 0.98025},
         {1e-4, 3e-4, -2e-4}, {-0.5, 2.0, 0.25},
     };
     for (const Case& c : cases) {
-        Vorelan::BiquadRunRamp<double> ramp(c.first, c.middle, c.last);
+        Vorelan::BiquadRunRamp<double> ramp(c.before, c.middle, c.last);
         for (int j = 0; j <= kBiquadRunLast; ++j) {
-            // The Lagrange form in long double as the reference.
-            const long double t = j, m = kBiquadRunMiddle, e = kBiquadRunLast;
-            const long double exact = c.first * (t - m) * (t - e) / (m * e) +
+            // The Lagrange form in long double as the reference, nodes at 0, 8 and 16.
+            const long double t = j + 1, m = kBiquadRunMiddle + 1, e = kBiquadRunLast + 1;
+            const long double exact = c.before * (t - m) * (t - e) / (m * e) +
                                       c.middle * t * (t - e) / (m * (m - e)) +
                                       c.last * t * (t - m) / (e * (e - m));
             const double got = ramp.Next();
-            if (j == 0) {
-                EXPECT_EQ(got, c.first);
-            }
             const double scale =
-                std::max({std::abs(c.first), std::abs(c.middle), std::abs(c.last)});
+                std::max({std::abs(c.before), std::abs(c.middle), std::abs(c.last)});
             EXPECT_NEAR(got, static_cast<double>(exact),
                         16 * std::numeric_limits<double>::epsilon() * scale)
-                << "sample " << j << " of " << c.first << ", " << c.middle << ", " << c.last;
+                << "sample " << j << " of " << c.before << ", " << c.middle << ", " << c.last;
         }
     }
 }

@@ -20,7 +20,7 @@ template <typename V> struct LaneCoefficients {
     V a0, a1, b1, b2;
 };
 
-// The coefficients of a run between its three designs. Every design's a1 is a0 times the lane's
+// The coefficients of a run between the ones it starts from and its two designs. Every design's a1 is a0 times the lane's
 // a1 factor (2 or -2), and a ramp through values scaled by a power of two is the ramp through
 // them scaled, bit for bit (each step's rounding scales with it): a1 is taken as a0's ramp times
 // the factor, so it needs no ramp of its own.
@@ -62,7 +62,7 @@ DesignLanes(const V& w, const V& k, const M& lowPass, const V& a1Factor) noexcep
 }
 
 // The lanes of V from offset over frames, in runs of kBiquadRun frames: a run
-// whose lanes may all be interpolated (BiquadRunInterpolates) blends three designs, one where
+// whose lanes may all be interpolated (BiquadRunInterpolates) blends the standing design and two new ones, one where
 // none may designs every lane that moved every sample, one with both does both and picks.
 template <typename V>
 inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, const double* c,
@@ -81,7 +81,9 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
     const auto lowPass = LoadLanes<V>(s.lowPass + offset) == 1.0;
     const auto squared = LoadLanes<V>(s.curve + offset) == 1.0;
     const auto cubed = LoadLanes<V>(s.curve + offset) == 2.0;
-    const V scale = LoadLanes<V>(s.scale + offset), minimum = LoadLanes<V>(s.minimum + offset);
+    // cv * 0.5 * scale as one product: halving is exact, so both round the same.
+    const V halfScale = LoadLanes<V>(s.scale + offset) * 0.5;
+    const V minimum = LoadLanes<V>(s.minimum + offset);
     const V rateScale = LoadLanes<V>(s.rateScale + offset);
     const auto rescaled = rateScale != 1.0;
     // Lanes past the used ones (no a1 factor) run silent: whatever their coefficients, they count
@@ -103,7 +105,7 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
             const V cc2 = cv * cv;
             cv = SelectLanes(squared, cc2, SelectLanes(cubed, cc2 * cv, cv));
         }
-        V wv = MaxLanes(cv * 0.5 * scale, minimum);
+        V wv = MaxLanes(cv * halfScale, minimum);
         if (rare && moved)
             wv = SelectLanes(rescaled, MinLanes(wv * rateScale, zero + 0.49), wv);
         return wv;
@@ -170,10 +172,9 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
         designFrequencies(c + i * kStride, w, n);
         M blended = none;
         if (n == kBiquadRun) {
-            V lowest = w[0], highest = w[0], offLow = zero, offHigh = zero;
-            BiquadRunRamp<V> parabola(w[0], w[kMiddle], w[kLast]);
-            parabola.Next();
-            for (int j = 1; j < kBiquadRun; ++j) {
+            V lowest = designW, highest = designW, offLow = zero, offHigh = zero;
+            BiquadRunRamp<V> parabola(designW, w[kMiddle], w[kLast]);
+            for (int j = 0; j < kBiquadRun; ++j) {
                 lowest = MinLanes(lowest, w[j]);
                 highest = MaxLanes(highest, w[j]);
                 const V off = parabola.Next() - w[j];
@@ -183,7 +184,7 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
             // designW NaN: no coefficients for the resonance yet.
             blended = OrLanes(
                 AndLanes(designW == designW,
-                         BiquadRunInterpolates(w[0], lowest, highest, offLow, offHigh, minimum)),
+                         BiquadRunInterpolates(designW, lowest, highest, offLow, offHigh, minimum)),
                 spare);
         }
         if (!AnyLane(AndNotLanes(blended, spare))) { // every lane designed exactly where it moved
@@ -195,11 +196,11 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
             }
             continue;
         }
-        // The blended coefficients of the run, sample by sample.
+        // The blended coefficients of the run, sample by sample, from the ones standing.
         V ra0[kBiquadRun], rb1[kBiquadRun], rb2[kBiquadRun];
         const LaneCoefficients<V> c2 = DesignLanes(w[kLast], k, lowPass, a1Factor);
         {
-            const LaneCoefficients<V> c0 = DesignLanes(w[0], k, lowPass, a1Factor);
+            const LaneCoefficients<V> c0{a0, a1, b1, b2};
             const LaneCoefficients<V> c1 = DesignLanes(w[kMiddle], k, lowPass, a1Factor);
             LaneRamps<V> ramps(c0, c1, c2);
             for (int j = 0; j < kBiquadRun; ++j) {
@@ -343,7 +344,11 @@ void BiquadLanes::Run(const double* cutoff, const double* x, double* y, int fram
     // Lanes past the used ones step too: silent sections that hold their design.
     for (int lane = used; lane < kLanes; ++lane) {
         x1[lane] = x2[lane] = y1[lane] = y2[lane] = 0.0;
-        a0[lane] = a1[lane] = b1[lane] = b2[lane] = 0.0;
+        // The design of a quarter of the rate without damping, as the lanes make it within
+        // rounding: blended runs start from it and stay by it.
+        a0[lane] = 0.5;
+        a1[lane] = b1[lane] = 0.0;
+        b2[lane] = 1.0;
         designW[lane] = 0.25;
         damping[lane] = a1Factor[lane] = lowPass[lane] = curve[lane] = 0.0;
         scale[lane] = 0.5;

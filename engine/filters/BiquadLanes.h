@@ -8,7 +8,8 @@ namespace Vorelan {
 // Up to four tweaked Butterworth sections, low- and high-pass in any mix, run side by side in
 // vector lanes, their coefficients made as ProcessBiquadAtControlRate makes them (the same rule,
 // BiquadControlRate.h): in runs of kBiquadRun frames a lane whose cutoff moves slowly blends
-// three designs (a sine, a cosine and a division in lanes each), one that must be exact is
+// from the design standing through two new ones (a sine, a cosine and a division in lanes
+// each), one that must be exact is
 // designed every sample its design frequency moves. Each lane gives what its filter's
 // control-rate run would give for the same cutoffs and input, chunk by chunk: bit for bit on
 // the baseline path (two lanes at a time), within a few units in the last place where AVX2 with
