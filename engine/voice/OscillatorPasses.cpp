@@ -152,10 +152,61 @@ inline __attribute__((always_inline)) void PanLanes(const PanSweep* sweeps, int 
         sweeps[j].smoother->value = value[j];
 }
 
-// Pairs of sweeps in two lanes; a last one alone.
+// Three or four sweeps (M) in the lanes of two SSE2 registers, a frame per step: each register
+// runs PanLanes<2, ...>'s operations, and the two smoothers' chains overlap in one loop where one
+// pass after the other would wait out each in turn. Lanes past M run on zeros, never stored.
+template <int M>
+inline __attribute__((always_inline)) void PanQuad(const PanSweep* sweeps, int frames) noexcept
+{
+    static_assert(M == 3 || M == 4);
+    using V = typename SimdLanes<2>::V;
+    V keep[2]{}, take[2]{}, depth[2]{}, pan[2]{}, value[2]{};
+    for (int j = 0; j < M; ++j) {
+        keep[j / 2][j % 2] = sweeps[j].smoother->keep;
+        take[j / 2][j % 2] = sweeps[j].smoother->take;
+        value[j / 2][j % 2] = sweeps[j].smoother->value;
+        depth[j / 2][j % 2] = sweeps[j].lfoToPan;
+        pan[j / 2][j % 2] = sweeps[j].pan;
+    }
+    V v0 = value[0], v1 = value[1];
+    const V k0 = keep[0], k1 = keep[1], t0 = take[0], t1 = take[1];
+    const V d0 = depth[0], d1 = depth[1], p0 = pan[0], p1 = pan[1];
+    const double* l0 = sweeps[0].lfo;
+    const double* l1 = sweeps[1].lfo;
+    const double* l2 = sweeps[2].lfo;
+    const double* l3 = M == 4 ? sweeps[3].lfo : nullptr;
+    double* o0 = sweeps[0].pans;
+    double* o1 = sweeps[1].pans;
+    double* o2 = sweeps[2].pans;
+    double* o3 = M == 4 ? sweeps[3].pans : nullptr;
+    for (int i = 0; i < frames; ++i) {
+        const V a{l0[i], l1[i]};
+        const V b{l2[i], M == 4 ? l3[i] : 0.0};
+        v0 = k0 * v0 + t0 * (a * d0 * 0.5 + p0);
+        v1 = k1 * v1 + t1 * (b * d1 * 0.5 + p1);
+        o0[i] = v0[0];
+        o1[i] = v0[1];
+        o2[i] = v1[0];
+        if constexpr (M == 4)
+            o3[i] = v1[1];
+    }
+    for (int j = 0; j < M; ++j)
+        sweeps[j].smoother->value = j < 2 ? v0[j] : v1[j - 2];
+}
+
+// Three or four sweeps in one pass over two registers; otherwise pairs of sweeps in two lanes,
+// a last one alone.
 inline __attribute__((always_inline)) void PanPairs(const PanSweep* sweeps, int count,
                                                     int frames) noexcept
 {
+    if (count == 3) {
+        PanQuad<3>(sweeps, frames);
+        return;
+    }
+    if (count == 4) {
+        PanQuad<4>(sweeps, frames);
+        return;
+    }
     int n = 0;
     for (; n + 2 <= count; n += 2)
         PanLanes<2, 2>(sweeps + n, frames);
