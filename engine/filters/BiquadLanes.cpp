@@ -20,10 +20,10 @@ template <typename V> struct LaneCoefficients {
     V a0, a1, b1, b2;
 };
 
-// The coefficients of a run between the ones it starts from and its two designs. Every design's a1 is a0 times the lane's
-// a1 factor (2 or -2), and a ramp through values scaled by a power of two is the ramp through
-// them scaled, bit for bit (each step's rounding scales with it): a1 is taken as a0's ramp times
-// the factor, so it needs no ramp of its own.
+// The coefficients of a run between the ones it starts from and its two designs. Every design's a1
+// is a0 times the lane's a1 factor (2 or -2), and a ramp through values scaled by a power of two is
+// the ramp through them scaled, bit for bit (each step's rounding scales with it): a1 is taken as
+// a0's ramp times the factor, so it needs no ramp of its own.
 template <typename V> struct LaneRamps {
     BiquadRunRamp<V> a0, b1, b2;
     LaneRamps(const LaneCoefficients<V>& first, const LaneCoefficients<V>& middle,
@@ -62,8 +62,9 @@ DesignLanes(const V& w, const V& k, const M& lowPass, const V& a1Factor) noexcep
 }
 
 // The lanes of V from offset over frames, in runs of kBiquadRun frames: a run
-// whose lanes may all be interpolated (BiquadRunInterpolates) blends the standing design and two new ones, one where
-// none may designs every lane that moved every sample, one with both does both and picks.
+// whose lanes may all be interpolated (BiquadRunInterpolates) blends the standing design and two
+// new ones, one where none may designs every lane that moved every sample, one with both does both
+// and picks.
 template <typename V>
 inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, const double* c,
                                                     const double* x, double* y, int frames) noexcept
@@ -212,12 +213,13 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
         bool mixed = !AllLanes(blended);
         if (!mixed) {
             // Every lane blended: the outputs' finiteness checked once for the run, which is
-            // run again sample by sample from its start in the rare case one was not.
+            // run again sample by sample from its start in the rare case one was not. The
+            // inputs are taken as they are: one not finite (which the careful pass takes as 0)
+            // makes its output not finite whatever the coefficients, so it sends the run there.
             const V keptX1 = x1, keptX2 = x2, keptY1 = y1, keptY2 = y2;
             V nonFinite = zero; // stays 0 while every output is finite
             for (int j = 0; j < kBiquadRun; ++j) {
-                V xv = LoadLanes<V>(x + (i + j) * kStride + offset);
-                xv = SelectLanes(FiniteLanes(xv), xv, zero);
+                const V xv = LoadLanes<V>(x + (i + j) * kStride + offset);
                 const V yv = ra0[j] * xv + (a1Factor * ra0[j]) * x1 + ra0[j] * x2 - rb1[j] * y1 -
                              rb2[j] * y2;
                 nonFinite += yv - yv;
