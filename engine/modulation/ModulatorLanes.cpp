@@ -7,6 +7,8 @@
 #include "engine/core/SineCycles.h"
 #include "engine/core/SineCyclesLanes.h"
 
+#include <type_traits>
+
 namespace Vorelan {
 
 namespace {
@@ -43,14 +45,18 @@ inline __attribute__((always_inline)) void RunLanes(Group& g, int first, int fra
     V last = LoadLanes<V>(g.last + first);
     V at = LoadLanes<V>(g.at + first);
     const bool shaped = AnyLane(zeroBelow | zeroAbove | mirror); // polarities are rare
-    // Frame i's value, k steps into a run from its exact sine and cosine.
+    // Frame i's value, k steps into a run from its exact sine and cosine; Checked false where
+    // the value is known to be finite (FiniteRun).
     V sine, cosine;
-    const auto emit = [&](int i, int k) __attribute__((always_inline))
+    const auto emit = [&](int i, int k, auto checked) __attribute__((always_inline))
     {
         const V turned =
             sine * LoadLanes<V>(g.turnCos[k] + first) + cosine * LoadLanes<V>(g.turnSin[k] + first);
         const V v = turned * amplitude * sign;
-        last = SelectLanes(FiniteLanes(v), v, zero);
+        if constexpr (decltype(checked)::value)
+            last = SelectLanes(FiniteLanes(v), v, zero);
+        else
+            last = v;
         if (shaped) {
             const auto cut =
                 OrLanes(AndLanes(zeroBelow, last < zero), AndLanes(zeroAbove, last > zero));
@@ -61,17 +67,34 @@ inline __attribute__((always_inline)) void RunLanes(Group& g, int first, int fra
         for (int j = 0; j < W; ++j)
             g.out[first + j][i] = values[j];
     };
+    // A turned value is at most about 1 in size where the run's sine and cosine and the turns
+    // (made from a finite step) are finite; times an amplitude and a sign of at most 1e150 each
+    // it is finite too. That holds for every frame of a run (FiniteRun) but for settings no
+    // program has.
+    const std::true_type checked;
+    const std::false_type unchecked;
+    const bool bounded = AllLanes(AndLanes(
+        AndLanes(amplitude * amplitude <= 1e300, sign * sign <= 1e300), FiniteLanes(step)));
     for (int start = 0; start < frames; start += kSineRun) {
         const int end = start + kSineRun < frames ? start + kSineRun : frames;
         sine = SinCyclesLanes(at);
         cosine = SinCyclesLanes(at + 0.25);
+        const bool finiteRun =
+            bounded && AllLanes(AndLanes(FiniteLanes(sine), FiniteLanes(cosine)));
         // A run whose phases cannot reach 1 (an LFO wraps once a cycle, so nearly every run):
         // each sum stays in [0, 1), which WrapPhase gives back as it is, so the phase steps by
         // additions alone.
         const auto ahead = at + step * (kSineRun + 0.5);
         if (AllLanes(AndLanes(AndLanes(at >= zero, step >= zero), ahead < 0.9999))) {
+            if (finiteRun) {
+                for (int i = start; i < end; ++i) {
+                    emit(i, i - start, unchecked);
+                    at = at + step;
+                }
+                continue;
+            }
             for (int i = start; i < end; ++i) {
-                emit(i, i - start);
+                emit(i, i - start, checked);
                 at = at + step;
             }
             continue;
@@ -79,7 +102,7 @@ inline __attribute__((always_inline)) void RunLanes(Group& g, int first, int fra
         const V runStart = at;
         auto wrapped = zero == zero; // every step so far inside (0, 1) or one past 1
         for (int i = start; i < end; ++i) {
-            emit(i, i - start);
+            emit(i, i - start, checked);
             // WrapPhase: inside (0, 1) as it is, one step past 1 less 1.
             const V next = at + step;
             const auto inside = AndLanes(next > zero, next < 1.0);

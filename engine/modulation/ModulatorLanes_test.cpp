@@ -21,11 +21,13 @@ struct Setting {
     int shape;
     double scale;
     double phaseShift = 0.0; // moves the start phase, out of [0, 1) where it is not 0
+    double depth = 0.8;
 };
 
 // Groups of LFOs as a voice runs them: sines of every signal type, inverted, at the fastest
 // rate, next to LFOs that take their own path (stopped, bypassed, holding a shape), and start
-// phases written from outside [0, 1), NaN among them.
+// phases written from outside [0, 1), NaN among them, and a depth and scale whose product
+// overflows (every value infinite, so 0).
 const std::vector<std::vector<Setting>>& Groups()
 {
     static const std::vector<std::vector<Setting>> groups = {
@@ -36,6 +38,7 @@ const std::vector<std::vector<Setting>>& Groups()
         {{0.3, 0.0, false, 0, 1.0, -0.9},
          {0.8, 0.0, false, 0, 1.0, 2.2},
          {0.4, 0.0, false, 0, 1.0, std::nan("")}},
+        {{0.3, 0.0, false, 0, 1e200, 0.0, 1e200}, {0.7, 0.0, false, 0, 1.0}},
     };
     return groups;
 }
@@ -52,7 +55,7 @@ double Compare(const std::vector<Setting>& group, bool baseline)
             lfo->SetRate(group[n].rate);
             lfo->SetSignalType(group[n].signalType);
             lfo->SetBypass(group[n].bypass);
-            lfo->depth = 0.8;
+            lfo->depth = group[n].depth;
             lfo->scale = group[n].scale;
             lfo->phase = 0.3 + 0.2 * n;
             lfo->NextValue(); // a last value for a held shape
