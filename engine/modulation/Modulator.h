@@ -62,10 +62,28 @@ public:
         const double amplitude = depth, sign = scale, step = increment;
         const int shapeOfSign = polarity;
         double last = value, at = phase;
+        // As in ModulatorLanes: a turned value is at most about 1 in size, so with finite turns
+        // and an amplitude and a sign of at most 1e150 each a run's values are finite.
+        const bool bounded =
+            amplitude * amplitude <= 1e300 && sign * sign <= 1e300 && std::isfinite(step);
+        const bool plain = shapeOfSign != kPositivePart && shapeOfSign != kNegativePart &&
+                           shapeOfSign != kAbsolute;
         for (int start = 0; start < frames; start += kSineRun) {
             const int end = start + kSineRun < frames ? start + kSineRun : frames;
             double sine = 0.0, cosine = 1.0;
             SinCosCycles(at, sine, cosine);
+            // A plain run (no sign shaping, values finite) whose phases cannot reach 1: each sum
+            // stays in [0, 1), which WrapPhase gives back as it is.
+            if (plain && bounded && std::isfinite(sine) && std::isfinite(cosine) && at >= 0.0 &&
+                step >= 0.0 && at + step * (kSineRun + 0.5) < 0.9999) {
+                for (int i = start; i < end; ++i) {
+                    const int k = i - start;
+                    last = (sine * turned.cosine[k] + cosine * turned.sine[k]) * amplitude * sign;
+                    out[i] = last;
+                    at = at + step;
+                }
+                continue;
+            }
             for (int i = start; i < end; ++i) {
                 const int k = i - start;
                 const double v =

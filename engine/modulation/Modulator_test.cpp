@@ -113,17 +113,20 @@ TEST(Modulator, StoppedOrBypassedReturnsZeroAndKeepsItsState)
 }
 
 // A run of values at once: the same phases and, through every signal type and at the fastest
-// rate, the same values within a few units in the last place; stopped or held, the same exactly.
+// rate, the same values within a few units in the last place; stopped or held, the same exactly;
+// with a depth and scale whose product overflows, 0 throughout.
 TEST(Modulator, NextValuesFollowsNextValue)
 {
     struct Case {
         double rate, signalType;
         bool bypass;
         int shape;
+        double depth = 0.8, scale = 0.0; // scale 0: the signal type's
     };
     const Case cases[] = {
-        {1.0, 0.0, false, 0}, {0.37, 0.25, false, 0}, {0.05, 0.5, false, 0}, {1.0, 0.75, false, 0},
-        {0.6, 1.0, false, 0}, {0.0, 0.0, false, 0},   {0.5, 0.0, true, 0},   {0.5, 0.0, false, 1},
+        {1.0, 0.0, false, 0},  {0.37, 0.25, false, 0}, {0.05, 0.5, false, 0},
+        {1.0, 0.75, false, 0}, {0.6, 1.0, false, 0},   {0.0, 0.0, false, 0},
+        {0.5, 0.0, true, 0},   {0.5, 0.0, false, 1},   {0.37, 0.0, false, 0, 1e200, 1e200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "rate " << c.rate << " type " << c.signalType);
@@ -133,7 +136,9 @@ TEST(Modulator, NextValuesFollowsNextValue)
             lfo->SetRate(c.rate);
             lfo->SetSignalType(c.signalType);
             lfo->SetBypass(c.bypass);
-            lfo->depth = 0.8;
+            lfo->depth = c.depth;
+            if (c.scale != 0.0)
+                lfo->scale = c.scale;
             lfo->phase = 0.3;
         }
         one.shape = run.shape = 0;
