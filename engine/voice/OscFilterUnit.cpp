@@ -260,6 +260,28 @@ __attribute__((target("avx2,fma"))) void InterleaveAvx2(const double* const* row
 }
 #endif
 
+// out[i * 4 + j] = rows[j][i] for the first two rows only, two frames at a time: what the
+// baseline reads of a group with no more than two lanes in use (LaneDispatch.h). The other two
+// lanes of out are left as they are.
+void InterleaveFirstTwo(const double* const* rows, double* __restrict out, int n) noexcept
+{
+    const double* __restrict r0 = rows[0];
+    const double* __restrict r1 = rows[1];
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 2 <= n; i += 2) {
+        const __m128d a = _mm_loadu_pd(r0 + i);
+        const __m128d b = _mm_loadu_pd(r1 + i);
+        _mm_storeu_pd(out + 4 * i, _mm_unpacklo_pd(a, b));
+        _mm_storeu_pd(out + 4 * i + 4, _mm_unpackhi_pd(a, b));
+    }
+#endif
+    for (; i < n; ++i) {
+        out[4 * i] = r0[i];
+        out[4 * i + 1] = r1[i];
+    }
+}
+
 void Interleave4(const double* const* rows, double* out, int n) noexcept
 {
 #if defined(__x86_64__)
@@ -302,16 +324,23 @@ template <typename Lanes> struct LaneSet {
         return g * Lanes::kLanes + lane;
     }
 
-    // Runs every group; lanes without a section run silent.
+    // Runs every group; lanes without a section run silent. The baseline runs a group with no
+    // more than two lanes in use in one register, which reads the first two lanes alone.
     void Run(int n) noexcept
     {
+        const bool wide = ActiveSimdLevel() == SimdLevel::kAvx2Fma;
         for (int g = 0; g < groupCount; ++g) {
-            for (int lane = groups[g].Used(); lane < Lanes::kLanes; ++lane) {
-                cutoffRows[g][lane] = kLaneFiller.cutoff;
-                inputRows[g][lane] = kLaneFiller.input;
+            if (!wide && groups[g].Used() <= 2) {
+                InterleaveFirstTwo(cutoffRows[g], cutoffs[g], n);
+                InterleaveFirstTwo(inputRows[g], input[g], n);
+            } else {
+                for (int lane = groups[g].Used(); lane < Lanes::kLanes; ++lane) {
+                    cutoffRows[g][lane] = kLaneFiller.cutoff;
+                    inputRows[g][lane] = kLaneFiller.input;
+                }
+                Interleave4(cutoffRows[g], cutoffs[g], n);
+                Interleave4(inputRows[g], input[g], n);
             }
-            Interleave4(cutoffRows[g], cutoffs[g], n);
-            Interleave4(inputRows[g], input[g], n);
             groups[g].Run(cutoffs[g], input[g], output[g], n);
             groups[g].Finish();
         }
