@@ -746,7 +746,7 @@ bool SmoothToward(OnePoleSmoother& smoother, double target, double* out, int fra
     // moves slowly (OscFilterUnit::ProcessBlock); the pan sums add the oscillators in order.
     constexpr int kChunk = 128; // long enough that each pass's set-up costs little per frame
     static_assert(kOscillators <= OscFilterUnit::kMostUnits && kOscillators <= kMostPanSweeps &&
-                  kOscillators <= ModulatorLanes::kLanes);
+                  kOscillators <= ModulatorLanes::kLanes && kOscillators <= kMostVolumePanSources);
     double r = 1.0; // start-ramp gain
     for (int c0 = first; c0 < frames; c0 += kChunk) {
         const int count = std::min(kChunk, frames - c0);
@@ -792,8 +792,8 @@ bool SmoothToward(OnePoleSmoother& smoother, double target, double* out, int fra
             }
         }
 
-        double rightSums[kChunk] = {};
-        double leftSums[kChunk] = {};
+        double rightSums[kChunk]; // the oscillators' pan sums, per frame
+        double leftSums[kChunk];
         double lfoValues[kOscillators][kChunk]; // the LFOs' values, for the scope
         double volumes[kOscillators][kChunk];   // smoothed oscillator volume
         double pans[kOscillators][kChunk];      // smoothed pan
@@ -852,12 +852,13 @@ bool SmoothToward(OnePoleSmoother& smoother, double target, double* out, int fra
         OscFilterUnit::ProcessUnits(units, playingCount, filterInputs, filterCutoffs, resonances,
                                     filterOutputs, count);
         // Volume, start ramp and pan; the pan sums add the oscillators in order.
+        VolumePanSource sources[kOscillators];
         for (int n = 0; n < playingCount; ++n) {
             const OscillatorSlots& o = playing[n];
-            double* samples = oscBuffer[o.k].data + c0;
-            AddVolumeAndPan(volumes[n], pans[n], o.fullGainFromStart ? nullptr : ramps, samples,
-                            rightSums, leftSums, count);
+            sources[n] = VolumePanSource{oscBuffer[o.k].data + c0, volumes[n], pans[n],
+                                         o.fullGainFromStart ? nullptr : ramps};
         }
+        SumVolumesAndPans(sources, playingCount, rightSums, leftSums, count);
 
         // The voice sum into the buses, then each optional output in a pass of its own (each
         // frame's values are the same whichever pass makes them). Velocity enters twice: the

@@ -36,23 +36,26 @@ FeedLanes(const FilterFeed& feed, const double* lfo, const double* sats, const d
     StoreLanes(samples + i, saturated * (1.0 + l * feed.lfoToVolume));
 }
 
-// Frames [i, i + W) of AddVolumeAndPan.
+// Frames [i, i + W) of SumVolumesAndPans.
 template <int W>
-inline __attribute__((always_inline)) void
-VolumePanLanes(const double* volumes, const double* pans, const double* ramps, double* samples,
-               double* rightSums, double* leftSums, int i) noexcept
+inline __attribute__((always_inline)) void VolumePanLanes(const VolumePanSource* sources, int count,
+                                                          double* rightSums, double* leftSums,
+                                                          int i) noexcept
 {
     using V = typename SimdLanes<W>::V;
-    const V y = LoadLanes<V>(samples + i);
-    const V ramp = ramps != nullptr ? LoadLanes<V>(ramps + i) : V{} + 1.0;
-    const V s = y * LoadLanes<V>(volumes + i) * ramp;
-    StoreLanes(samples + i, s);
-    const V pan = LoadLanes<V>(pans + i);
-    const auto low = pan < 0.5;
-    const V right = SelectLanes(low, 2.0 * pan * s, s);
-    const V left = SelectLanes(low, s, (1.0 - 2.0 * (pan - 0.5)) * s);
-    StoreLanes(rightSums + i, LoadLanes<V>(rightSums + i) + right);
-    StoreLanes(leftSums + i, LoadLanes<V>(leftSums + i) + left);
+    V rightSum{}, leftSum{};
+    for (int n = 0; n < count; ++n) {
+        const VolumePanSource& source = sources[n];
+        const V y = LoadLanes<V>(source.samples + i);
+        const V ramp = source.ramps != nullptr ? LoadLanes<V>(source.ramps + i) : V{} + 1.0;
+        const V s = y * LoadLanes<V>(source.volumes + i) * ramp;
+        const V pan = LoadLanes<V>(source.pans + i);
+        const auto low = pan < 0.5;
+        rightSum = rightSum + SelectLanes(low, 2.0 * pan * s, s);
+        leftSum = leftSum + SelectLanes(low, s, (1.0 - 2.0 * (pan - 0.5)) * s);
+    }
+    StoreLanes(rightSums + i, rightSum);
+    StoreLanes(leftSums + i, leftSum);
 }
 
 // The narrowest form for a frame left over: two lanes over a padded copy.
@@ -68,16 +71,25 @@ inline __attribute__((always_inline)) void FeedOne(const FilterFeed& feed, const
     cutoffs[i] = c[0];
 }
 
-inline __attribute__((always_inline)) void VolumePanOne(const double* volumes, const double* pans,
-                                                        const double* ramps, double* samples,
+inline __attribute__((always_inline)) void VolumePanOne(const VolumePanSource* sources, int count,
                                                         double* rightSums, double* leftSums,
                                                         int i) noexcept
 {
-    double v[2] = {volumes[i], 0.0}, p[2] = {pans[i], 0.0};
-    double r[2] = {ramps != nullptr ? ramps[i] : 1.0, 0.0};
-    double x[2] = {samples[i], 0.0}, right[2] = {rightSums[i], 0.0}, left[2] = {leftSums[i], 0.0};
-    VolumePanLanes<2>(v, p, r, x, right, left, 0);
-    samples[i] = x[0];
+    // Each source's frame i in the first lane of a padded copy.
+    double copies[kMostVolumePanSources][4][2] = {};
+    VolumePanSource padded[kMostVolumePanSources];
+    count = count < kMostVolumePanSources ? count : kMostVolumePanSources;
+    for (int n = 0; n < count; ++n) {
+        const VolumePanSource& source = sources[n];
+        double(&c)[4][2] = copies[n];
+        c[0][0] = source.samples[i];
+        c[1][0] = source.volumes[i];
+        c[2][0] = source.pans[i];
+        c[3][0] = source.ramps != nullptr ? source.ramps[i] : 1.0;
+        padded[n] = VolumePanSource{c[0], c[1], c[2], c[3]};
+    }
+    double right[2] = {}, left[2] = {};
+    VolumePanLanes<2>(padded, count, right, left, 0);
     rightSums[i] = right[0];
     leftSums[i] = left[0];
 }
@@ -111,15 +123,20 @@ FeedFrames(const FilterFeed& feed, const double* lfo, const double* sats, const 
 }
 
 template <int W>
-inline __attribute__((always_inline)) void
-VolumePanFrames(const double* volumes, const double* pans, const double* ramps, double* samples,
-                double* rightSums, double* leftSums, int frames) noexcept
+inline __attribute__((always_inline)) void VolumePanFrames(const VolumePanSource* sources,
+                                                           int count, double* rightSums,
+                                                           double* leftSums, int frames) noexcept
 {
+    // The sources in a local: the stores could alias them, which would reload them every vector.
+    VolumePanSource local[kMostVolumePanSources];
+    count = count < kMostVolumePanSources ? count : kMostVolumePanSources;
+    for (int n = 0; n < count; ++n)
+        local[n] = sources[n];
     int i = 0;
     for (; i + W <= frames; i += W)
-        VolumePanLanes<W>(volumes, pans, ramps, samples, rightSums, leftSums, i);
+        VolumePanLanes<W>(local, count, rightSums, leftSums, i);
     for (; i < frames; ++i)
-        VolumePanOne(volumes, pans, ramps, samples, rightSums, leftSums, i);
+        VolumePanOne(local, count, rightSums, leftSums, i);
 }
 
 // M sweeps (M <= W) in the lanes of one vector, a frame per step; the lanes past M run on
@@ -242,12 +259,11 @@ __attribute__((target("avx2,fma"))) void FeedAvx2(const FilterFeed& feed, const 
     FeedFrames<4>(feed, lfo, sats, envelopeG, samples, cutoffs, frames);
 }
 
-__attribute__((target("avx2,fma"))) void VolumePanAvx2(const double* volumes, const double* pans,
-                                                       const double* ramps, double* samples,
+__attribute__((target("avx2,fma"))) void VolumePanAvx2(const VolumePanSource* sources, int count,
                                                        double* rightSums, double* leftSums,
                                                        int frames) noexcept
 {
-    VolumePanFrames<4>(volumes, pans, ramps, samples, rightSums, leftSums, frames);
+    VolumePanFrames<4>(sources, count, rightSums, leftSums, frames);
 }
 #endif
 
@@ -266,16 +282,16 @@ void FeedOscillatorFilter(const FilterFeed& feed, const double* lfo, const doubl
     FeedFrames<2>(feed, lfo, sats, envelopeG, samples, cutoffs, frames);
 }
 
-void AddVolumeAndPan(const double* volumes, const double* pans, const double* ramps,
-                     double* samples, double* rightSums, double* leftSums, int frames) noexcept
+void SumVolumesAndPans(const VolumePanSource* sources, int count, double* rightSums,
+                       double* leftSums, int frames) noexcept
 {
 #if defined(__x86_64__)
     if (ActiveSimdLevel() == SimdLevel::kAvx2Fma) {
-        VolumePanAvx2(volumes, pans, ramps, samples, rightSums, leftSums, frames);
+        VolumePanAvx2(sources, count, rightSums, leftSums, frames);
         return;
     }
 #endif
-    VolumePanFrames<2>(volumes, pans, ramps, samples, rightSums, leftSums, frames);
+    VolumePanFrames<2>(sources, count, rightSums, leftSums, frames);
 }
 
 void SmoothPans(const PanSweep* sweeps, int count, int frames) noexcept
@@ -303,11 +319,10 @@ void FeedOscillatorFilterBaseline(const FilterFeed& feed, const double* lfo, con
     FeedFrames<2>(feed, lfo, sats, envelopeG, samples, cutoffs, frames);
 }
 
-void AddVolumeAndPanBaseline(const double* volumes, const double* pans, const double* ramps,
-                             double* samples, double* rightSums, double* leftSums,
-                             int frames) noexcept
+void SumVolumesAndPansBaseline(const VolumePanSource* sources, int count, double* rightSums,
+                               double* leftSums, int frames) noexcept
 {
-    VolumePanFrames<2>(volumes, pans, ramps, samples, rightSums, leftSums, frames);
+    VolumePanFrames<2>(sources, count, rightSums, leftSums, frames);
 }
 
 } // namespace Vorelan

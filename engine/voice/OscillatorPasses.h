@@ -27,11 +27,23 @@ void FeedOscillatorFilter(const FilterFeed& feed, const double* lfo, const doubl
                           const double* envelopeG, double* samples, double* cutoffs,
                           int frames) noexcept;
 
-// Per frame i: s = samples[i] * volumes[i] * ramp (ramps[i], or 1 when ramps is null) into
-// samples[i]; below the middle pan p the right side takes 2 p s and the left s, from it the right
-// s and the left (1 - 2 (p - 0.5)) s, added into rightSums[i] and leftSums[i].
-void AddVolumeAndPan(const double* volumes, const double* pans, const double* ramps,
-                     double* samples, double* rightSums, double* leftSums, int frames) noexcept;
+// One oscillator's filtered samples with its smoothed volume and pan and its start-ramp gain
+// (null: 1) per frame, for SumVolumesAndPans.
+struct VolumePanSource {
+    const double* samples = nullptr;
+    const double* volumes = nullptr;
+    const double* pans = nullptr;
+    const double* ramps = nullptr;
+};
+
+// Per frame i, for each source in turn: s = samples[i] * volumes[i] * ramp; below the middle pan
+// p the right side takes 2 p s and the left s, from it the right s and the left
+// (1 - 2 (p - 0.5)) s. rightSums[i] and leftSums[i] become 0 plus the sources' shares, added in
+// order; the sums stay in registers across the sources. At most kMostVolumePanSources sources
+// are taken.
+constexpr int kMostVolumePanSources = 4;
+void SumVolumesAndPans(const VolumePanSource* sources, int count, double* rightSums,
+                       double* leftSums, int frames) noexcept;
 
 // One oscillator's pan smoother under its LFO, for SmoothPans.
 struct PanSweep {
@@ -51,9 +63,8 @@ void SmoothPans(const PanSweep* sweeps, int count, int frames) noexcept;
 void FeedOscillatorFilterBaseline(const FilterFeed& feed, const double* lfo, const double* sats,
                                   const double* envelopeG, double* samples, double* cutoffs,
                                   int frames) noexcept;
-void AddVolumeAndPanBaseline(const double* volumes, const double* pans, const double* ramps,
-                             double* samples, double* rightSums, double* leftSums,
-                             int frames) noexcept;
+void SumVolumesAndPansBaseline(const VolumePanSource* sources, int count, double* rightSums,
+                               double* leftSums, int frames) noexcept;
 void SmoothPansBaseline(const PanSweep* sweeps, int count, int frames) noexcept;
 
 } // namespace Vorelan

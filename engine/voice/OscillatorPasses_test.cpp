@@ -34,11 +34,10 @@ void FeedOneByOne(const FilterFeed& f, const double* lfo, const double* sats, co
 }
 
 void VolumePanOneByOne(const double* volumes, const double* pans, const double* ramps,
-                       double* samples, double* right, double* left, int frames)
+                       const double* samples, double* right, double* left, int frames)
 {
     for (int i = 0; i < frames; ++i) {
         const double s = samples[i] * volumes[i] * (ramps != nullptr ? ramps[i] : 1.0);
-        samples[i] = s;
         if (pans[i] < 0.5) {
             right[i] += 2.0 * pans[i] * s;
             left[i] += s;
@@ -112,16 +111,25 @@ Outcome Compare(bool baseline)
                 differ(ca[i], cb[i]);
             }
         }
-        for (bool ramped : {true, false}) {
-            Signals a = MakeSignals(seed), b = MakeSignals(seed);
-            std::vector<double> ra(kFrames, 0.25), la(kFrames, -0.5), rb = ra, lb = la;
-            VolumePanOneByOne(a.volumes.data(), a.pans.data(), ramped ? a.ramps.data() : nullptr,
-                              a.samples.data(), ra.data(), la.data(), kFrames);
-            (baseline ? Vorelan::AddVolumeAndPanBaseline : Vorelan::AddVolumeAndPan)(
-                b.volumes.data(), b.pans.data(), ramped ? b.ramps.data() : nullptr,
-                b.samples.data(), rb.data(), lb.data(), kFrames);
+        // None to four oscillators, every other one without a start ramp: sums from 0, each
+        // oscillator's shares added in turn.
+        for (int count = 0; count <= Vorelan::kMostVolumePanSources; ++count) {
+            std::vector<Signals> signals;
+            for (int n = 0; n < count; ++n)
+                signals.push_back(MakeSignals(seed + 3 * n));
+            std::vector<double> ra(kFrames, 0.0), la(kFrames, 0.0);
+            std::vector<double> rb(kFrames, kNan), lb(kFrames, kNan);
+            Vorelan::VolumePanSource sources[Vorelan::kMostVolumePanSources];
+            for (int n = 0; n < count; ++n) {
+                const Signals& sig = signals[n];
+                const double* ramps = n % 2 == 0 ? sig.ramps.data() : nullptr;
+                VolumePanOneByOne(sig.volumes.data(), sig.pans.data(), ramps, sig.samples.data(),
+                                  ra.data(), la.data(), kFrames);
+                sources[n] = {sig.samples.data(), sig.volumes.data(), sig.pans.data(), ramps};
+            }
+            (baseline ? Vorelan::SumVolumesAndPansBaseline
+                      : Vorelan::SumVolumesAndPans)(sources, count, rb.data(), lb.data(), kFrames);
             for (int i = 0; i < kFrames; ++i) {
-                differ(a.samples[i], b.samples[i]);
                 differ(ra[i], rb[i]);
                 differ(la[i], lb[i]);
             }
