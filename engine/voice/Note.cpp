@@ -774,10 +774,14 @@ bool SmoothToward(OnePoleSmoother& smoother, double target, double* out, int fra
             envelopeV[i] = volumeScale * (envAmount * envelopeV[i]);
             envelopeG[i] = filterScale * (filterEnvAmount * envelopeG[i]);
         }
-        for (int i = 0; i < count; ++i) {
-            if (rampStep < kRampSteps)
-                r = kStartRamp[rampStep++];
-            ramps[i] = r;
+        // Past its last step the start ramp's gain is 1, which the volume pass leaves out.
+        const bool ramping = rampStep < kRampSteps;
+        if (ramping) {
+            for (int i = 0; i < count; ++i) {
+                if (rampStep < kRampSteps)
+                    r = kStartRamp[rampStep++];
+                ramps[i] = r;
+            }
         }
         // Without a choke the gain is 1 throughout: the terms stay as they are.
         if (chokeFrame >= 0 || chokeGain < 1.0) {
@@ -856,7 +860,7 @@ bool SmoothToward(OnePoleSmoother& smoother, double target, double* out, int fra
         for (int n = 0; n < playingCount; ++n) {
             const OscillatorSlots& o = playing[n];
             sources[n] = VolumePanSource{oscBuffer[o.k].data + c0, volumes[n], pans[n],
-                                         o.fullGainFromStart ? nullptr : ramps};
+                                         o.fullGainFromStart || !ramping ? nullptr : ramps};
         }
         SumVolumesAndPans(sources, playingCount, rightSums, leftSums, count);
 
