@@ -330,14 +330,15 @@ template <typename Lanes> struct LaneSet {
     {
         const bool wide = ActiveSimdLevel() == SimdLevel::kAvx2Fma;
         for (int g = 0; g < groupCount; ++g) {
-            if (!wide && groups[g].Used() <= 2) {
+            const bool narrow = !wide && groups[g].Used() <= 2;
+            for (int lane = groups[g].Used(); lane < (narrow ? 2 : Lanes::kLanes); ++lane) {
+                cutoffRows[g][lane] = kLaneFiller.cutoff;
+                inputRows[g][lane] = kLaneFiller.input;
+            }
+            if (narrow) {
                 InterleaveFirstTwo(cutoffRows[g], cutoffs[g], n);
                 InterleaveFirstTwo(inputRows[g], input[g], n);
             } else {
-                for (int lane = groups[g].Used(); lane < Lanes::kLanes; ++lane) {
-                    cutoffRows[g][lane] = kLaneFiller.cutoff;
-                    inputRows[g][lane] = kLaneFiller.input;
-                }
                 Interleave4(cutoffRows[g], cutoffs[g], n);
                 Interleave4(inputRows[g], input[g], n);
             }

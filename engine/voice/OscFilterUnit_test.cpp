@@ -173,7 +173,8 @@ TEST(OscFilterUnit, ProcessBlockMatchesProcessSample)
 
 // Several units at once on the baseline kernels: each unit's own run bit for bit, through every
 // pairing of the five types (cascades and Butterworth sections sharing lanes, more sections than
-// one group holds), a moving balance, and at 48 kHz (cascades run apart).
+// one group holds, a unit alone whose groups have a lane or two in use), a moving balance, and at
+// 48 kHz (cascades run apart).
 TEST(OscFilterUnit, ProcessUnitsMatchesEachUnitsOwnRun)
 {
     struct Restore {
@@ -185,7 +186,8 @@ TEST(OscFilterUnit, ProcessUnitsMatchesEachUnitsOwnRun)
     // rate, as each unit's ProcessBlock over the same pieces does.
     for (bool slow : {false, true})
         for (double rate : {44100.0, 48000.0}) {
-            for (int first = 0; first < 5; ++first) {
+            for (int first = 0; first < 10; ++first) {
+                const int count = first < 5 ? 3 : 1;
                 OscFilterUnit laned[OscFilterUnit::kMostUnits], own[OscFilterUnit::kMostUnits];
                 for (int u = 0; u < OscFilterUnit::kMostUnits; ++u) {
                     for (OscFilterUnit* unit : {&laned[u], &own[u]}) {
@@ -216,9 +218,9 @@ TEST(OscFilterUnit, ProcessUnitsMatchesEachUnitsOwnRun)
                                             cut[2].data() + start};
                     double* outs[] = {got[0].data() + start, got[1].data() + start,
                                       got[2].data() + start};
-                    OscFilterUnit::ProcessUnits(units, 3, ins, cuts, resonances, outs, n);
+                    OscFilterUnit::ProcessUnits(units, count, ins, cuts, resonances, outs, n);
                 }
-                for (int u = 0; u < 3; ++u) {
+                for (int u = 0; u < count; ++u) {
                     std::vector<double> want(kFrames);
                     for (int start = 0; start < kFrames; start += kPiece) {
                         const int n = std::min(kPiece, kFrames - start);
