@@ -796,8 +796,6 @@ bool SmoothToward(OnePoleSmoother& smoother, double target, double* out, int fra
             }
         }
 
-        double rightSums[kChunk]; // the oscillators' pan sums, per frame
-        double leftSums[kChunk];
         double lfoValues[kOscillators][kChunk]; // the LFOs' values, for the scope
         double volumes[kOscillators][kChunk];   // smoothed oscillator volume
         double pans[kOscillators][kChunk];      // smoothed pan
@@ -862,20 +860,13 @@ bool SmoothToward(OnePoleSmoother& smoother, double target, double* out, int fra
             sources[n] = VolumePanSource{oscBuffer[o.k].data + c0, volumes[n], pans[n],
                                          o.fullGainFromStart || !ramping ? nullptr : ramps};
         }
-        SumVolumesAndPans(sources, playingCount, rightSums, leftSums, count);
-
-        // The voice sum into the buses, then each optional output in a pass of its own (each
-        // frame's values are the same whichever pass makes them). Velocity enters twice: the
-        // voice gain is velocity squared times the envelope.
-        double* left = main.left + c0;
-        double* right = main.right + c0;
-        const double* click = clickBuffer.data + c0;
-        for (int i = 0; i < count; ++i) {
-            const double gain = velocity * envelopeV[i];
-            const double scaledClick = gain * click[i];
-            left[i] += leftSums[i] * gain + scaledClick;
-            right[i] += rightSums[i] * gain + scaledClick;
-        }
+        // The voice sum into the buses in the same pass, then each optional output in a pass of
+        // its own (each frame's values are the same whichever pass makes them). Velocity enters
+        // twice: the voice gain is velocity squared times the envelope.
+        MixVolumesAndPans(
+            sources, playingCount,
+            VoiceBus{velocity, envelopeV, clickBuffer.data + c0, main.left + c0, main.right + c0},
+            count);
         if (sub != nullptr) {
             for (int i = 0; i < count; ++i)
                 sub[c0 + i] += velocity * envelopeV[i] * subBuffer.data[c0 + i];

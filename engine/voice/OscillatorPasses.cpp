@@ -36,11 +36,10 @@ FeedLanes(const FilterFeed& feed, const double* lfo, const double* sats, const d
     StoreLanes(samples + i, saturated * (1.0 + l * feed.lfoToVolume));
 }
 
-// Frames [i, i + W) of SumVolumesAndPans.
+// Frames [i, i + W) of MixVolumesAndPans.
 template <int W>
 inline __attribute__((always_inline)) void VolumePanLanes(const VolumePanSource* sources, int count,
-                                                          double* rightSums, double* leftSums,
-                                                          int i) noexcept
+                                                          const VoiceBus& bus, int i) noexcept
 {
     using V = typename SimdLanes<W>::V;
     V rightSum{}, leftSum{};
@@ -54,8 +53,10 @@ inline __attribute__((always_inline)) void VolumePanLanes(const VolumePanSource*
         rightSum = rightSum + SelectLanes(low, 2.0 * pan * s, s);
         leftSum = leftSum + SelectLanes(low, s, (1.0 - 2.0 * (pan - 0.5)) * s);
     }
-    StoreLanes(rightSums + i, rightSum);
-    StoreLanes(leftSums + i, leftSum);
+    const V gain = bus.velocity * LoadLanes<V>(bus.envelope + i);
+    const V scaledClick = gain * LoadLanes<V>(bus.click + i);
+    StoreLanes(bus.left + i, LoadLanes<V>(bus.left + i) + (leftSum * gain + scaledClick));
+    StoreLanes(bus.right + i, LoadLanes<V>(bus.right + i) + (rightSum * gain + scaledClick));
 }
 
 // The narrowest form for a frame left over: two lanes over a padded copy.
@@ -72,10 +73,9 @@ inline __attribute__((always_inline)) void FeedOne(const FilterFeed& feed, const
 }
 
 inline __attribute__((always_inline)) void VolumePanOne(const VolumePanSource* sources, int count,
-                                                        double* rightSums, double* leftSums,
-                                                        int i) noexcept
+                                                        const VoiceBus& bus, int i) noexcept
 {
-    // Each source's frame i in the first lane of a padded copy.
+    // Each source's and the bus's frame i in the first lane of a padded copy.
     double copies[kMostVolumePanSources][4][2] = {};
     VolumePanSource padded[kMostVolumePanSources];
     count = count < kMostVolumePanSources ? count : kMostVolumePanSources;
@@ -88,10 +88,11 @@ inline __attribute__((always_inline)) void VolumePanOne(const VolumePanSource* s
         c[3][0] = source.ramps != nullptr ? source.ramps[i] : 1.0;
         padded[n] = VolumePanSource{c[0], c[1], c[2], c[3]};
     }
-    double right[2] = {}, left[2] = {};
-    VolumePanLanes<2>(padded, count, right, left, 0);
-    rightSums[i] = right[0];
-    leftSums[i] = left[0];
+    double envelope[2] = {bus.envelope[i], 0.0}, click[2] = {bus.click[i], 0.0};
+    double left[2] = {bus.left[i], 0.0}, right[2] = {bus.right[i], 0.0};
+    VolumePanLanes<2>(padded, count, VoiceBus{bus.velocity, envelope, click, left, right}, 0);
+    bus.left[i] = left[0];
+    bus.right[i] = right[0];
 }
 
 template <int W, bool kSaturates>
@@ -123,20 +124,21 @@ FeedFrames(const FilterFeed& feed, const double* lfo, const double* sats, const 
 }
 
 template <int W>
-inline __attribute__((always_inline)) void VolumePanFrames(const VolumePanSource* sources,
-                                                           int count, double* rightSums,
-                                                           double* leftSums, int frames) noexcept
+inline __attribute__((always_inline)) void
+VolumePanFrames(const VolumePanSource* sources, int count, const VoiceBus& bus, int frames) noexcept
 {
-    // The sources in a local: the stores could alias them, which would reload them every vector.
+    // The sources and the bus in locals: the stores could alias them, which would reload them
+    // every vector.
     VolumePanSource local[kMostVolumePanSources];
     count = count < kMostVolumePanSources ? count : kMostVolumePanSources;
     for (int n = 0; n < count; ++n)
         local[n] = sources[n];
+    const VoiceBus localBus = bus;
     int i = 0;
     for (; i + W <= frames; i += W)
-        VolumePanLanes<W>(local, count, rightSums, leftSums, i);
+        VolumePanLanes<W>(local, count, localBus, i);
     for (; i < frames; ++i)
-        VolumePanOne(local, count, rightSums, leftSums, i);
+        VolumePanOne(local, count, localBus, i);
 }
 
 // M sweeps (M <= W) in the lanes of one vector, a frame per step; the lanes past M run on
@@ -260,10 +262,9 @@ __attribute__((target("avx2,fma"))) void FeedAvx2(const FilterFeed& feed, const 
 }
 
 __attribute__((target("avx2,fma"))) void VolumePanAvx2(const VolumePanSource* sources, int count,
-                                                       double* rightSums, double* leftSums,
-                                                       int frames) noexcept
+                                                       const VoiceBus& bus, int frames) noexcept
 {
-    VolumePanFrames<4>(sources, count, rightSums, leftSums, frames);
+    VolumePanFrames<4>(sources, count, bus, frames);
 }
 #endif
 
@@ -282,16 +283,16 @@ void FeedOscillatorFilter(const FilterFeed& feed, const double* lfo, const doubl
     FeedFrames<2>(feed, lfo, sats, envelopeG, samples, cutoffs, frames);
 }
 
-void SumVolumesAndPans(const VolumePanSource* sources, int count, double* rightSums,
-                       double* leftSums, int frames) noexcept
+void MixVolumesAndPans(const VolumePanSource* sources, int count, const VoiceBus& bus,
+                       int frames) noexcept
 {
 #if defined(__x86_64__)
     if (ActiveSimdLevel() == SimdLevel::kAvx2Fma) {
-        VolumePanAvx2(sources, count, rightSums, leftSums, frames);
+        VolumePanAvx2(sources, count, bus, frames);
         return;
     }
 #endif
-    VolumePanFrames<2>(sources, count, rightSums, leftSums, frames);
+    VolumePanFrames<2>(sources, count, bus, frames);
 }
 
 void SmoothPans(const PanSweep* sweeps, int count, int frames) noexcept
@@ -319,10 +320,10 @@ void FeedOscillatorFilterBaseline(const FilterFeed& feed, const double* lfo, con
     FeedFrames<2>(feed, lfo, sats, envelopeG, samples, cutoffs, frames);
 }
 
-void SumVolumesAndPansBaseline(const VolumePanSource* sources, int count, double* rightSums,
-                               double* leftSums, int frames) noexcept
+void MixVolumesAndPansBaseline(const VolumePanSource* sources, int count, const VoiceBus& bus,
+                               int frames) noexcept
 {
-    VolumePanFrames<2>(sources, count, rightSums, leftSums, frames);
+    VolumePanFrames<2>(sources, count, bus, frames);
 }
 
 } // namespace Vorelan

@@ -28,7 +28,7 @@ void FeedOscillatorFilter(const FilterFeed& feed, const double* lfo, const doubl
                           int frames) noexcept;
 
 // One oscillator's filtered samples with its smoothed volume and pan and its start-ramp gain
-// (null: 1) per frame, for SumVolumesAndPans.
+// (null: 1) per frame, for MixVolumesAndPans.
 struct VolumePanSource {
     const double* samples = nullptr;
     const double* volumes = nullptr;
@@ -36,14 +36,24 @@ struct VolumePanSource {
     const double* ramps = nullptr;
 };
 
+// Where MixVolumesAndPans adds a voice: its velocity, its volume envelope's term and click per
+// frame, and the buses.
+struct VoiceBus {
+    double velocity = 0.0;
+    const double* envelope = nullptr;
+    const double* click = nullptr;
+    double* left = nullptr;
+    double* right = nullptr;
+};
+
 // Per frame i, for each source in turn: s = samples[i] * volumes[i] * ramp; below the middle pan
 // p the right side takes 2 p s and the left s, from it the right s and the left
-// (1 - 2 (p - 0.5)) s. rightSums[i] and leftSums[i] become 0 plus the sources' shares, added in
-// order; the sums stay in registers across the sources. At most kMostVolumePanSources sources
-// are taken.
+// (1 - 2 (p - 0.5)) s; the sides' sums are 0 plus the sources' shares, added in order. Then with
+// gain = velocity * envelope[i]: left[i] += leftSum * gain + gain * click[i], and the right
+// alike. The sums stay in registers. At most kMostVolumePanSources sources are taken.
 constexpr int kMostVolumePanSources = 4;
-void SumVolumesAndPans(const VolumePanSource* sources, int count, double* rightSums,
-                       double* leftSums, int frames) noexcept;
+void MixVolumesAndPans(const VolumePanSource* sources, int count, const VoiceBus& bus,
+                       int frames) noexcept;
 
 // One oscillator's pan smoother under its LFO, for SmoothPans.
 struct PanSweep {
@@ -63,8 +73,8 @@ void SmoothPans(const PanSweep* sweeps, int count, int frames) noexcept;
 void FeedOscillatorFilterBaseline(const FilterFeed& feed, const double* lfo, const double* sats,
                                   const double* envelopeG, double* samples, double* cutoffs,
                                   int frames) noexcept;
-void SumVolumesAndPansBaseline(const VolumePanSource* sources, int count, double* rightSums,
-                               double* leftSums, int frames) noexcept;
+void MixVolumesAndPansBaseline(const VolumePanSource* sources, int count, const VoiceBus& bus,
+                               int frames) noexcept;
 void SmoothPansBaseline(const PanSweep* sweeps, int count, int frames) noexcept;
 
 } // namespace Vorelan

@@ -112,26 +112,36 @@ Outcome Compare(bool baseline)
             }
         }
         // None to four oscillators, every other one without a start ramp: sums from 0, each
-        // oscillator's shares added in turn.
+        // oscillator's shares added in turn, then into buses already holding a signal.
         for (int count = 0; count <= Vorelan::kMostVolumePanSources; ++count) {
             std::vector<Signals> signals;
             for (int n = 0; n < count; ++n)
                 signals.push_back(MakeSignals(seed + 3 * n));
-            std::vector<double> ra(kFrames, 0.0), la(kFrames, 0.0);
-            std::vector<double> rb(kFrames, kNan), lb(kFrames, kNan);
+            std::vector<double> rightSums(kFrames, 0.0), leftSums(kFrames, 0.0);
             Vorelan::VolumePanSource sources[Vorelan::kMostVolumePanSources];
             for (int n = 0; n < count; ++n) {
                 const Signals& sig = signals[n];
                 const double* ramps = n % 2 == 0 ? sig.ramps.data() : nullptr;
                 VolumePanOneByOne(sig.volumes.data(), sig.pans.data(), ramps, sig.samples.data(),
-                                  ra.data(), la.data(), kFrames);
+                                  rightSums.data(), leftSums.data(), kFrames);
                 sources[n] = {sig.samples.data(), sig.volumes.data(), sig.pans.data(), ramps};
             }
-            (baseline ? Vorelan::SumVolumesAndPansBaseline
-                      : Vorelan::SumVolumesAndPans)(sources, count, rb.data(), lb.data(), kFrames);
+            const Signals bus = MakeSignals(seed + 1);
+            const double velocity = 0.7;
+            std::vector<double> la = bus.lfo, ra = bus.volumes, lb = la, rb = ra;
             for (int i = 0; i < kFrames; ++i) {
-                differ(ra[i], rb[i]);
+                const double gain = velocity * bus.g[i];
+                const double scaledClick = gain * bus.ramps[i];
+                la[i] += leftSums[i] * gain + scaledClick;
+                ra[i] += rightSums[i] * gain + scaledClick;
+            }
+            (baseline ? Vorelan::MixVolumesAndPansBaseline : Vorelan::MixVolumesAndPans)(
+                sources, count,
+                Vorelan::VoiceBus{velocity, bus.g.data(), bus.ramps.data(), lb.data(), rb.data()},
+                kFrames);
+            for (int i = 0; i < kFrames; ++i) {
                 differ(la[i], lb[i]);
+                differ(ra[i], rb[i]);
             }
         }
         // One to four pan smoothers side by side, each its own shares, start and settings;
