@@ -114,9 +114,9 @@ Outcome Compare(bool baseline)
         // None to four oscillators, every other one without a start ramp: sums from 0, each
         // oscillator's shares added in turn, then into buses already holding a signal.
         for (int count = 0; count <= Vorelan::kMostVolumePanSources; ++count) {
-            std::vector<Signals> signals;
+            Signals signals[Vorelan::kMostVolumePanSources];
             for (int n = 0; n < count; ++n)
-                signals.push_back(MakeSignals(seed + 3 * n));
+                signals[n] = MakeSignals(seed + 3 * n);
             std::vector<double> rightSums(kFrames, 0.0), leftSums(kFrames, 0.0);
             Vorelan::VolumePanSource sources[Vorelan::kMostVolumePanSources];
             for (int n = 0; n < count; ++n) {
