@@ -110,7 +110,8 @@ void ProcessBiquadAtControlRate(Biquad& filter, const double* input, const doubl
                 offLow = std::min(offLow, off);
                 offHigh = std::max(offHigh, off);
             }
-            interpolate = BiquadRunInterpolates(w0, lowest, highest, offLow, offHigh, filter.minimum);
+            interpolate =
+                BiquadRunInterpolates(w0, lowest, highest, offLow, offHigh, filter.minimum);
         }
         if (!interpolate) {
             for (int j = 0; j < n; ++j)
