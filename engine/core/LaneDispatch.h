@@ -13,10 +13,17 @@ namespace Vorelan {
 // than two lanes are used, and four in two registers (PairedLanes) where more are, so that the
 // two pairs' recurrences overlap. Each lane's values are the same on the baseline whichever form
 // runs it.
+// Whether the baseline runs a group with used lanes in use in two registers (four lanes read);
+// otherwise in one, which reads the first two lanes alone.
+inline bool BaselineRunsFourLanes(int used) noexcept
+{
+    return used > 2;
+}
+
 template <typename Kernel, typename Lanes, typename... Args>
 void RunLanesOnBaseline(Lanes& lanes, Args... args) noexcept
 {
-    if (lanes.Used() > 2)
+    if (BaselineRunsFourLanes(lanes.Used()))
         Kernel::template Run<PairedLanes>(lanes, 0, args...);
     else
         Kernel::template Run<SimdLanes<2>::V>(lanes, 0, args...);

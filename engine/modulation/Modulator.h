@@ -9,6 +9,15 @@
 
 namespace Vorelan {
 
+// Whether a run's turned values stay finite through an amplitude and a sign: a turned value is at
+// most about 1 in size where the run's sine and cosine are finite and the turns come from a
+// finite step, so with an amplitude and a sign of at most 1e150 each it stays finite. For
+// Modulator::NextValues and ModulatorLanes alike.
+inline bool TurnedValuesStayFinite(double amplitude, double sign, double step) noexcept
+{
+    return amplitude * amplitude <= 1e300 && sign * sign <= 1e300 && std::isfinite(step);
+}
+
 // Sine low-frequency oscillator. frequency = baseFrequency * ratio (Hz); a voice LFO has base
 // 20 Hz, so its normalised rate r runs it at 20 * r Hz. Five signal types shape the sine:
 // polarity 0 whole wave, 1 positive part only, 2 negative part only, 3 absolute value, 4 whole
@@ -62,10 +71,7 @@ public:
         const double amplitude = depth, sign = scale, step = increment;
         const int shapeOfSign = polarity;
         double last = value, at = phase;
-        // As in ModulatorLanes: a turned value is at most about 1 in size, so with finite turns
-        // and an amplitude and a sign of at most 1e150 each a run's values are finite.
-        const bool bounded =
-            amplitude * amplitude <= 1e300 && sign * sign <= 1e300 && std::isfinite(step);
+        const bool bounded = TurnedValuesStayFinite(amplitude, sign, step);
         const bool plain = shapeOfSign != kPositivePart && shapeOfSign != kNegativePart &&
                            shapeOfSign != kAbsolute;
         for (int start = 0; start < frames; start += kSineRun) {

@@ -67,14 +67,12 @@ inline __attribute__((always_inline)) void RunLanes(Group& g, int first, int fra
         for (int j = 0; j < W; ++j)
             g.out[first + j][i] = values[j];
     };
-    // A turned value is at most about 1 in size where the run's sine and cosine and the turns
-    // (made from a finite step) are finite; times an amplitude and a sign of at most 1e150 each
-    // it is finite too. That holds for every frame of a run (FiniteRun) but for settings no
-    // program has.
+    // Every run's values are finite (FiniteRun) but with settings no program has.
     const std::true_type checked;
     const std::false_type unchecked;
-    const bool bounded = AllLanes(AndLanes(
-        AndLanes(amplitude * amplitude <= 1e300, sign * sign <= 1e300), FiniteLanes(step)));
+    bool bounded = true;
+    for (int j = first; j < first + W; ++j)
+        bounded = bounded && TurnedValuesStayFinite(g.amplitude[j], g.sign[j], g.step[j]);
     for (int start = 0; start < frames; start += kSineRun) {
         const int end = start + kSineRun < frames ? start + kSineRun : frames;
         sine = SinCyclesLanes(at);
@@ -86,17 +84,17 @@ inline __attribute__((always_inline)) void RunLanes(Group& g, int first, int fra
         // additions alone.
         const auto ahead = at + step * (kSineRun + 0.5);
         if (AllLanes(AndLanes(AndLanes(at >= zero, step >= zero), ahead < 0.9999))) {
-            if (finiteRun) {
+            const auto stepRun = [&](auto check) __attribute__((always_inline))
+            {
                 for (int i = start; i < end; ++i) {
-                    emit(i, i - start, unchecked);
+                    emit(i, i - start, check);
                     at = at + step;
                 }
-                continue;
-            }
-            for (int i = start; i < end; ++i) {
-                emit(i, i - start, checked);
-                at = at + step;
-            }
+            };
+            if (finiteRun)
+                stepRun(unchecked);
+            else
+                stepRun(checked);
             continue;
         }
         const V runStart = at;

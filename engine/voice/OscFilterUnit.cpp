@@ -1,6 +1,7 @@
 #include "engine/voice/OscFilterUnit.h"
 
 #include "engine/core/ChoiceIndex.h"
+#include "engine/core/LaneDispatch.h"
 #include "engine/core/SimdLevel.h"
 #include "engine/filters/BiquadControlRate.h"
 #include "engine/filters/BiquadLanes.h"
@@ -261,8 +262,8 @@ __attribute__((target("avx2,fma"))) void InterleaveAvx2(const double* const* row
 #endif
 
 // out[i * 4 + j] = rows[j][i] for the first two rows only, two frames at a time: what the
-// baseline reads of a group with no more than two lanes in use (LaneDispatch.h). The other two
-// lanes of out are left as they are.
+// baseline reads of a narrow group (BaselineRunsFourLanes). The other two lanes of out are left
+// as they are.
 void InterleaveFirstTwo(const double* const* rows, double* __restrict out, int n) noexcept
 {
     const double* __restrict r0 = rows[0];
@@ -324,13 +325,13 @@ template <typename Lanes> struct LaneSet {
         return g * Lanes::kLanes + lane;
     }
 
-    // Runs every group; lanes without a section run silent. The baseline runs a group with no
-    // more than two lanes in use in one register, which reads the first two lanes alone.
+    // Runs every group; lanes without a section run silent. Where the baseline reads only a
+    // group's first two lanes (BaselineRunsFourLanes), only those are filled.
     void Run(int n) noexcept
     {
         const bool wide = ActiveSimdLevel() == SimdLevel::kAvx2Fma;
         for (int g = 0; g < groupCount; ++g) {
-            const bool narrow = !wide && groups[g].Used() <= 2;
+            const bool narrow = !wide && !BaselineRunsFourLanes(groups[g].Used());
             for (int lane = groups[g].Used(); lane < (narrow ? 2 : Lanes::kLanes); ++lane) {
                 cutoffRows[g][lane] = kLaneFiller.cutoff;
                 inputRows[g][lane] = kLaneFiller.input;
