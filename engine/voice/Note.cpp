@@ -842,8 +842,10 @@ bool SmoothToward(OnePoleSmoother& smoother, double target, double* out, int fra
             const bool satHeld = SmoothToward(satSmoother[k], o.sat, sats, count);
             // A saturation held at 0 (or below) clips no frame.
             const bool saturates = !satHeld || sats[0] > 0.0;
-            FeedOscillatorFilter(FilterFeed{o.cutoff, o.lfoToFilter, o.lfoToVolume, saturates},
-                                 lfoChunk, sats, envelopeG, samples, cutoffs[n], count);
+            const double heldDrive = satHeld && sats[0] > 0.0 ? sats[0] : 0.0;
+            FeedOscillatorFilter(
+                FilterFeed{o.cutoff, o.lfoToFilter, o.lfoToVolume, saturates, heldDrive}, lfoChunk,
+                sats, envelopeG, samples, cutoffs[n], count);
             units[n] = &oscFilter[k];
             filterInputs[n] = samples;
             filterCutoffs[n] = cutoffs[n];

@@ -9,8 +9,9 @@ namespace Vorelan {
 
 namespace {
 
-// Frames [i, i + W) of FeedOscillatorFilter; kSaturates false where no drive is above 0.
-template <int W, bool kSaturates>
+// Frames [i, i + W) of FeedOscillatorFilter; kSaturates false where no drive is above 0, kHeld
+// where every drive is feed.heldDrive, above 0.
+template <int W, bool kSaturates, bool kHeld = false>
 inline __attribute__((always_inline)) void
 FeedLanes(const FilterFeed& feed, const double* lfo, const double* sats, const double* envelopeG,
           double* samples, double* cutoffs, int i) noexcept
@@ -22,7 +23,13 @@ FeedLanes(const FilterFeed& feed, const double* lfo, const double* sats, const d
     const V l = LoadLanes<V>(lfo + i);
     // OscillatorSoftClip where the drive is above 0.
     V saturated = x;
-    if constexpr (kSaturates) {
+    if constexpr (kHeld) {
+        const V held = MinLanes(one, MaxLanes(zero - 1.0, x)); // NaN stays NaN
+        const double drive =
+            feed.heldDrive > kOscillatorMinimumDrive ? feed.heldDrive : kOscillatorMinimumDrive;
+        const V y = OscillatorSoftClipCurve(held) * (zero + drive);
+        saturated = SelectLanes(y == y, MaxLanes(MinLanes(y, one), zero - 1.0), zero);
+    } else if constexpr (kSaturates) {
         const V drive = LoadLanes<V>(sats + i);
         const V held = MinLanes(one, MaxLanes(zero - 1.0, x)); // NaN stays NaN
         const V y = OscillatorSoftClipCurve(held) * MaxLanes(drive, zero + kOscillatorMinimumDrive);
@@ -60,14 +67,14 @@ inline __attribute__((always_inline)) void VolumePanLanes(const VolumePanSource*
 }
 
 // The narrowest form for a frame left over: two lanes over a padded copy.
-template <bool kSaturates>
+template <bool kSaturates, bool kHeld>
 inline __attribute__((always_inline)) void FeedOne(const FilterFeed& feed, const double* lfo,
                                                    const double* sats, const double* envelopeG,
                                                    double* samples, double* cutoffs, int i) noexcept
 {
     double l[2] = {lfo[i], 0.0}, d[2] = {sats[i], 0.0}, g[2] = {envelopeG[i], 0.0};
     double x[2] = {samples[i], 0.0}, c[2] = {};
-    FeedLanes<2, kSaturates>(feed, l, d, g, x, c, 0);
+    FeedLanes<2, kSaturates, kHeld>(feed, l, d, g, x, c, 0);
     samples[i] = x[0];
     cutoffs[i] = c[0];
 }
@@ -95,7 +102,7 @@ inline __attribute__((always_inline)) void VolumePanOne(const VolumePanSource* s
     bus.right[i] = right[0];
 }
 
-template <int W, bool kSaturates>
+template <int W, bool kSaturates, bool kHeld>
 inline __attribute__((always_inline)) void
 FeedRun(const FilterFeed& feed, const double* lfo, const double* sats, const double* envelopeG,
         double* samples, double* cutoffs, int frames) noexcept
@@ -104,9 +111,9 @@ FeedRun(const FilterFeed& feed, const double* lfo, const double* sats, const dou
     // bodies would be functions of their own, compiled without the caller's AVX2.
     int i = 0;
     for (; i + W <= frames; i += W)
-        FeedLanes<W, kSaturates>(feed, lfo, sats, envelopeG, samples, cutoffs, i);
+        FeedLanes<W, kSaturates, kHeld>(feed, lfo, sats, envelopeG, samples, cutoffs, i);
     for (; i < frames; ++i)
-        FeedOne<kSaturates>(feed, lfo, sats, envelopeG, samples, cutoffs, i);
+        FeedOne<kSaturates, kHeld>(feed, lfo, sats, envelopeG, samples, cutoffs, i);
 }
 
 template <int W>
@@ -117,10 +124,12 @@ FeedFrames(const FilterFeed& feed, const double* lfo, const double* sats, const 
     // The feed in a local: the stores could alias the caller's, which would reload it every
     // vector.
     const FilterFeed local = feed;
-    if (local.saturates)
-        FeedRun<W, true>(local, lfo, sats, envelopeG, samples, cutoffs, frames);
+    if (local.saturates && local.heldDrive > 0.0)
+        FeedRun<W, true, true>(local, lfo, sats, envelopeG, samples, cutoffs, frames);
+    else if (local.saturates)
+        FeedRun<W, true, false>(local, lfo, sats, envelopeG, samples, cutoffs, frames);
     else
-        FeedRun<W, false>(local, lfo, sats, envelopeG, samples, cutoffs, frames);
+        FeedRun<W, false, false>(local, lfo, sats, envelopeG, samples, cutoffs, frames);
 }
 
 template <int W>

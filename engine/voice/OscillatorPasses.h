@@ -18,6 +18,9 @@ struct FilterFeed {
     // false: the caller knows no sats[i] is above 0 (a saturation held at 0, as most programs
     // have it), so no frame is soft-clipped and the arc tangents are left out.
     bool saturates = true;
+    // Above 0: the caller knows every sats[i] is this drive (a saturation held), so the drive is
+    // taken once.
+    double heldDrive = 0.0;
 };
 
 // Per frame i: x = samples[i], saturated by OscillatorSoftClip(x, sats[i]) where sats[i] > 0;

@@ -91,14 +91,23 @@ Outcome Compare(bool baseline)
             out.worst = std::max(out.worst, std::abs(a - b) / std::max(1.0, std::abs(a)));
     };
     for (int seed = 0; seed < 4; ++seed) {
-        // The last feed says no drive is above 0: its frames get drives of 0, below 0 and NaN.
-        const FilterFeed feeds[] = {
-            {0.6, 0.3, 0.2}, {1.5, -2.0, 0.0}, {0.0, 0.0, -1.0}, {0.6, 0.3, 0.2, false}};
+        // One feed says no drive is above 0: its frames get drives of 0, below 0 and NaN. The
+        // last two hold their drive (one below the least the saturation takes).
+        const FilterFeed feeds[] = {{0.6, 0.3, 0.2},
+                                    {1.5, -2.0, 0.0},
+                                    {0.0, 0.0, -1.0},
+                                    {0.6, 0.3, 0.2, false},
+                                    {0.6, 0.3, 0.2, true, 0.05},
+                                    {1.5, -2.0, 0.0, true, 0.7}};
         for (const FilterFeed& feed : feeds) {
             Signals a = MakeSignals(seed), b = MakeSignals(seed);
             if (!feed.saturates) {
                 for (int i = 0; i < kFrames; ++i)
                     a.sats[i] = b.sats[i] = i % 3 == 0 ? 0.0 : (i % 3 == 1 ? -0.2 : kNan);
+            }
+            if (feed.heldDrive > 0.0) {
+                std::fill(a.sats.begin(), a.sats.end(), feed.heldDrive);
+                b.sats = a.sats;
             }
             std::vector<double> ca(kFrames), cb(kFrames);
             FeedOneByOne(feed, a.lfo.data(), a.sats.data(), a.g.data(), a.samples.data(), ca.data(),
