@@ -55,11 +55,39 @@ inline double SinCycles(double t) noexcept
     return SinEighthTurn(kTwoPi * r);
 }
 
-// sin(2 pi t) and cos(2 pi t).
+// sin(2 pi t) and cos(2 pi t) from one fold: the sine is SinCycles(t) bit for bit, the cosine
+// comes from the same eighth-turn series (so no rounding of t + 1/4 enters it).
 inline void SinCosCycles(double t, double& sinValue, double& cosValue) noexcept
 {
-    sinValue = SinCycles(t);
-    cosValue = SinCycles(t + 0.25);
+    double r;
+    if (t >= 0.0 && t < 1.0)
+        r = t < 0.5 ? t : t - 1.0;
+    else
+        r = t - std::floor(t + 0.5);
+    // Folded past a quarter turn, the sine keeps its value and the cosine changes sign.
+    bool negated = false;
+    if (r > 0.25) {
+        r = 0.5 - r;
+        negated = true;
+    } else if (r < -0.25) {
+        r = -0.5 - r;
+        negated = true;
+    }
+    double cosine;
+    if (r > 0.125) {
+        const double x = kTwoPi * (0.25 - r);
+        sinValue = CosEighthTurn(x);
+        cosine = SinEighthTurn(x);
+    } else if (r < -0.125) {
+        const double x = kTwoPi * (0.25 + r);
+        sinValue = -CosEighthTurn(x);
+        cosine = SinEighthTurn(x);
+    } else {
+        const double x = kTwoPi * r;
+        sinValue = SinEighthTurn(x);
+        cosine = CosEighthTurn(x);
+    }
+    cosValue = negated ? -cosine : cosine;
 }
 
 // sin(2 pi t) and cos(2 pi t) for t in [0, 0.25] cycles, both to a few units in the last place

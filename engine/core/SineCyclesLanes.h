@@ -55,4 +55,36 @@ template <typename V> inline __attribute__((always_inline)) V SinCyclesLanes(con
     return result;
 }
 
+// SinCosCycles in vector lanes, the same operations in the same order, without branches;
+// phases outside [-0.5, 1.5) (non-finite ones included) go through SinCosCycles itself.
+template <typename V>
+inline __attribute__((always_inline)) void SinCosCyclesLanes(const V& t, V& sine,
+                                                             V& cosine) noexcept
+{
+    V r = SelectLanes(t < 0.5, t, t - 1.0);
+    const auto over = r > 0.25, under = r < -0.25;
+    r = SelectLanes(over, 0.5 - r, SelectLanes(under, -0.5 - r, r));
+    const auto high = r > 0.125, low = r < -0.125;
+    const V x = kTwoPi * SelectLanes(high, 0.25 - r, SelectLanes(low, 0.25 + r, r));
+    V s, c;
+    SinCosEighthTurnLanes(x, s, c);
+    sine = SelectLanes(high, c, SelectLanes(low, -c, s));
+    const V unfolded = SelectLanes(OrLanes(high, low), s, c);
+    cosine = SelectLanes(OrLanes(over, under), -unfolded, unfolded);
+    const auto folded = AndLanes(t >= -0.5, t < 1.5);
+    if (!AllLanes(folded)) {
+        constexpr int kLanes = sizeof(V) / sizeof(double);
+        double phases[kLanes], sines[kLanes], cosines[kLanes], inLanes[kLanes];
+        StoreLanes(phases, t);
+        StoreLanes(sines, sine);
+        StoreLanes(cosines, cosine);
+        StoreLanes(inLanes, SelectLanes(folded, V{} + 1.0, V{}));
+        for (int j = 0; j < kLanes; ++j)
+            if (inLanes[j] == 0.0)
+                SinCosCycles(phases[j], sines[j], cosines[j]);
+        sine = LoadLanes<V>(sines);
+        cosine = LoadLanes<V>(cosines);
+    }
+}
+
 } // namespace Vorelan

@@ -11,12 +11,13 @@
 namespace Vorelan {
 namespace {
 
+constexpr long double kTwoPiLong = 6.283185307179586476925286766559L;
+
 // Reference in long double: 2 pi t reduced in extended precision.
 double ReferenceSinCycles(double t)
 {
-    const long double twoPi = 6.283185307179586476925286766559L;
     const long double r = static_cast<long double>(t) - std::floor(static_cast<long double>(t));
-    return static_cast<double>(std::sin(twoPi * r));
+    return static_cast<double>(std::sin(kTwoPiLong * r));
 }
 
 TEST(SineCycles, MatchesTheSineOverManyCycles)
@@ -27,6 +28,29 @@ TEST(SineCycles, MatchesTheSineOverManyCycles)
         worst = std::max(worst, std::abs(SinCycles(t) - ReferenceSinCycles(t)));
     }
     EXPECT_LT(worst, 1e-15);
+}
+
+// One fold for both: the sine is SinCycles' own, the cosine as close as the sine is.
+TEST(SineCycles, SinCosGivesTheSineAndTheCosineOverManyCycles)
+{
+    double worst = 0.0;
+    for (int i = -400000; i <= 400000; ++i) {
+        const double t = i / 100003.0;
+        double s = 0.0, c = 0.0;
+        SinCosCycles(t, s, c);
+        EXPECT_EQ(s, SinCycles(t)) << t;
+        const long double r = static_cast<long double>(t) - std::floor(static_cast<long double>(t));
+        worst = std::max(worst, std::abs(c - static_cast<double>(std::cos(kTwoPiLong * r))));
+    }
+    EXPECT_LT(worst, 1e-15);
+    for (double t : {0.0, 0.25, 0.5, 0.75, -0.25, 2.0}) {
+        double s = 0.0, c = 0.0;
+        SinCosCycles(t, s, c);
+        EXPECT_EQ(std::abs(s) + std::abs(c), 1.0) << t; // exact at the quarter points
+    }
+    double s = 0.0, c = 0.0;
+    SinCosCycles(NAN, s, c);
+    EXPECT_TRUE(std::isnan(s) && std::isnan(c));
 }
 
 TEST(SineCycles, ExactAtTheQuarterPointsAndOddInPhase)
@@ -64,7 +88,7 @@ bool SameBits(double a, double b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// The lanes fold and pick as the scalar sine does, so every phase gives its bits: the folds'
+// The lanes fold and pick as the scalar forms do, so every phase gives their bits: the folds'
 // edges, the phases past one a cosine asks for, and the ones left to the scalar form.
 TEST(SineCycles, LanesGiveSinCyclesBitForBit)
 {
@@ -81,6 +105,14 @@ TEST(SineCycles, LanesGiveSinCyclesBitForBit)
         const double t = phases[i], u = phases[(i * 7 + 3) % phases.size()];
         const V values = SinCyclesLanes(V{t, u});
         EXPECT_TRUE(SameBits(values[0], SinCycles(t)) && SameBits(values[1], SinCycles(u)))
+            << t << " " << u;
+        V sines, cosines;
+        SinCosCyclesLanes(V{t, u}, sines, cosines);
+        double st = 0.0, ct = 0.0, su = 0.0, cu = 0.0;
+        SinCosCycles(t, st, ct);
+        SinCosCycles(u, su, cu);
+        EXPECT_TRUE(SameBits(sines[0], st) && SameBits(sines[1], su) && SameBits(cosines[0], ct) &&
+                    SameBits(cosines[1], cu))
             << t << " " << u;
     }
 }

@@ -75,8 +75,7 @@ inline __attribute__((always_inline)) void RunLanes(Group& g, int first, int fra
         bounded = bounded && TurnedValuesStayFinite(g.amplitude[j], g.sign[j], g.step[j]);
     for (int start = 0; start < frames; start += kSineRun) {
         const int end = start + kSineRun < frames ? start + kSineRun : frames;
-        sine = SinCyclesLanes(at);
-        cosine = SinCyclesLanes(at + 0.25);
+        SinCosCyclesLanes(at, sine, cosine);
         const bool finiteRun =
             bounded && AllLanes(AndLanes(FiniteLanes(sine), FiniteLanes(cosine)));
         // A run whose phases cannot reach 1 (an LFO wraps once a cycle, so nearly every run):
