@@ -174,7 +174,22 @@ void OscFilterUnit::MixBalance(const double* left, int leftStride, const double*
     // the mix is the same.
     if (balance.keep * balance.value + balance.take * balanceTarget == balance.value) {
         const double b = balance.value;
-        for (int i = 0; i < n; ++i)
+        int i = 0;
+#if defined(__SSE2__)
+        // Two frames a register, each side's two gathered from its stride: the same operations.
+        const __m128d leftGain = _mm_set1_pd(1.0 - b), rightGain = _mm_set1_pd(b);
+        const double* l = left;
+        const double* r = right;
+        for (; i + 2 <= n; i += 2) {
+            const __m128d ls = _mm_loadh_pd(_mm_load_sd(l), l + leftStride);
+            const __m128d rs = _mm_loadh_pd(_mm_load_sd(r), r + rightStride);
+            _mm_storeu_pd(output + i,
+                          _mm_add_pd(_mm_mul_pd(leftGain, ls), _mm_mul_pd(rightGain, rs)));
+            l += 2 * leftStride;
+            r += 2 * rightStride;
+        }
+#endif
+        for (; i < n; ++i)
             output[i] = (1.0 - b) * left[i * leftStride] + b * right[i * rightStride];
         return;
     }

@@ -195,7 +195,8 @@ TEST(OscFilterUnit, ProcessUnitsMatchesEachUnitsOwnRun)
                         unit->SelectLeftType(types[(first + u) % 5][0]);
                         unit->SelectRightType(types[(first + 2 * u) % 5][1]);
                         unit->SnapBalance(0.2 * u);
-                        unit->SetBalanceTarget(1.0 - 0.3 * u);
+                        // The last unit's balance holds still: its settled mix.
+                        unit->SetBalanceTarget(u == 2 ? 0.4 : 1.0 - 0.3 * u);
                     }
                 }
                 constexpr int kFrames = 300;
