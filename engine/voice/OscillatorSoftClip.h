@@ -7,11 +7,12 @@ inline constexpr double kOscillatorMinimumDrive = 0.1287001287001287;
 
 // The saturation's curve, atan(x) / atan(1) * 7.77 for x in [-1, 1], as x times a polynomial of
 // degree 9 in x^2 (through the curve at Chebyshev-Lobatto nodes, 1 among them: within 3e-8 of the
-// curve, some 150 dB below its peak, and 7.77 at 1 within rounding). Beyond +-1 the saturation is
-// held at +-1 whatever the drive, so the curve is never needed there, and a polynomial takes
-// neither the arc tangent's folds nor its divisions. Its terms are summed in pairs (Estrin's
-// scheme): a short chain of products and sums from x to the value, where one term after another
-// (Horner) would leave the processor waiting on each.
+// curve and 7.77 at 1 within rounding; the saturated output, held to +-1, moves by at most 5e-9,
+// some 165 dB below full scale, whatever the drive). Beyond +-1 the saturation is held at +-1
+// whatever the drive, so the curve is never needed there, and a polynomial takes neither the arc
+// tangent's folds nor its divisions. Its terms are summed in pairs (Estrin's scheme): a short
+// chain of products and sums from x to the value, where one term after another (Horner) would
+// leave the processor waiting on each.
 // V is double or a vector of doubles (SimdLanes.h): the same operations in the same order, so
 // the lanes give the scalar's values bit for bit where no multiply-add is fused.
 template <typename V>
