@@ -22,45 +22,18 @@ inline __attribute__((always_inline)) void SinCosEighthTurnLanes(const V& x, V& 
     c = 1.0 + z * pc;
 }
 
-// SinCycles in vector lanes (SimdLanes.h types), without its branches: a phase's quadrant moves
-// from call to call, so branches on it are mispredicted about as often as taken. Each lane folds
-// exactly as SinCycles does, evaluates both eighth-turn series on its folded argument and keeps
-// the one SinCycles would take: its value bit for bit where no multiply-add is fused. Phases in
-// [-0.5, 1.5) fold in lanes (the sine of a phase in [0, 1) and its cosine as the sine a quarter
-// on); any other lane, non-finite ones included, goes through SinCycles itself.
-template <typename V> inline __attribute__((always_inline)) V SinCyclesLanes(const V& t) noexcept
-{
-    const V zero{};
-    // SinCycles' r: t in [0, 0.5) as it is, t in [0.5, 1) less 1; t - floor(t + 0.5) is t on
-    // [-0.5, 0) and t - 1 on [1, 1.5), both exact.
-    V r = SelectLanes(t < 0.5, t, t - 1.0);
-    r = SelectLanes(r > 0.25, 0.5 - r, SelectLanes(r < -0.25, -0.5 - r, r));
-    const auto high = r > 0.125, low = r < -0.125;
-    const V x = kTwoPi * SelectLanes(high, 0.25 - r, SelectLanes(low, 0.25 + r, r));
-    V sine, cosine;
-    SinCosEighthTurnLanes(x, sine, cosine);
-    V result = SelectLanes(high, cosine, SelectLanes(low, -cosine, sine));
-    const auto folded = AndLanes(t >= -0.5, t < 1.5);
-    if (!AllLanes(folded)) {
-        constexpr int kLanes = sizeof(V) / sizeof(double);
-        double phases[kLanes], values[kLanes], inLanes[kLanes];
-        StoreLanes(phases, t);
-        StoreLanes(values, result);
-        StoreLanes(inLanes, SelectLanes(folded, zero + 1.0, zero));
-        for (int j = 0; j < kLanes; ++j)
-            if (inLanes[j] == 0.0)
-                values[j] = SinCycles(phases[j]);
-        result = LoadLanes<V>(values);
-    }
-    return result;
-}
-
-// SinCosCycles in vector lanes, the same operations in the same order, without branches;
-// phases outside [-0.5, 1.5) (non-finite ones included) go through SinCosCycles itself.
+// SinCosCycles in vector lanes (SimdLanes.h types), without its branches: a phase's quadrant
+// moves from call to call, so branches on it are mispredicted about as often as taken. Each lane
+// folds exactly as SinCosCycles does, evaluates both eighth-turn series on its folded argument and
+// picks as it picks: its values bit for bit where no multiply-add is fused (so the sine is
+// SinCycles'). Phases in [-0.5, 1.5) fold in lanes; any other lane, non-finite ones included,
+// goes through SinCosCycles itself.
 template <typename V>
 inline __attribute__((always_inline)) void SinCosCyclesLanes(const V& t, V& sine,
                                                              V& cosine) noexcept
 {
+    // SinCosCycles' r: t in [0, 0.5) as it is, t in [0.5, 1) less 1; t - floor(t + 0.5) is t on
+    // [-0.5, 0) and t - 1 on [1, 1.5), both exact.
     V r = SelectLanes(t < 0.5, t, t - 1.0);
     const auto over = r > 0.25, under = r < -0.25;
     r = SelectLanes(over, 0.5 - r, SelectLanes(under, -0.5 - r, r));

@@ -90,7 +90,7 @@ bool SameBits(double a, double b)
 
 // The lanes fold and pick as the scalar forms do, so every phase gives their bits: the folds'
 // edges, the phases past one a cosine asks for, and the ones left to the scalar form.
-TEST(SineCycles, LanesGiveSinCyclesBitForBit)
+TEST(SineCycles, LanesGiveSinCosCyclesBitForBit)
 {
     constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -103,15 +103,13 @@ TEST(SineCycles, LanesGiveSinCyclesBitForBit)
     using V = SimdLanes<2>::V;
     for (size_t i = 0; i < phases.size(); ++i) {
         const double t = phases[i], u = phases[(i * 7 + 3) % phases.size()];
-        const V values = SinCyclesLanes(V{t, u});
-        EXPECT_TRUE(SameBits(values[0], SinCycles(t)) && SameBits(values[1], SinCycles(u)))
-            << t << " " << u;
         V sines, cosines;
         SinCosCyclesLanes(V{t, u}, sines, cosines);
         double st = 0.0, ct = 0.0, su = 0.0, cu = 0.0;
         SinCosCycles(t, st, ct);
         SinCosCycles(u, su, cu);
-        EXPECT_TRUE(SameBits(sines[0], st) && SameBits(sines[1], su) && SameBits(cosines[0], ct) &&
+        EXPECT_TRUE(SameBits(sines[0], SinCycles(t)) && SameBits(sines[1], SinCycles(u)) &&
+                    SameBits(sines[0], st) && SameBits(sines[1], su) && SameBits(cosines[0], ct) &&
                     SameBits(cosines[1], cu))
             << t << " " << u;
     }
