@@ -36,18 +36,32 @@ inline double CosEighthTurn(double x) noexcept
     return 1.0 + z * p;
 }
 
-// sin(2 pi t), t in cycles, any finite t (NaN for a non-finite one).
-inline double SinCycles(double t) noexcept
+// t in cycles folded into [-1/4, 1/4] by subtractions that lose no bits: sin(2 pi t) is
+// sin(2 pi r) for the r returned; mirrored is set where the fold passed a quarter turn, which
+// changes the cosine's sign. NaN for a non-finite t.
+inline double QuarterTurnFold(double t, bool& mirrored) noexcept
 {
     double r;
     if (t >= 0.0 && t < 1.0)
         r = t < 0.5 ? t : t - 1.0; // the usual phase; t - 1 is exact here
     else
         r = t - std::floor(t + 0.5); // [-0.5, 0.5]; exact for |t| < 2^52
-    if (r > 0.25)
+    mirrored = false;
+    if (r > 0.25) {
         r = 0.5 - r; // sin(pi - x) = sin(x); exact
-    else if (r < -0.25)
+        mirrored = true;
+    } else if (r < -0.25) {
         r = -0.5 - r;
+        mirrored = true;
+    }
+    return r;
+}
+
+// sin(2 pi t), t in cycles, any finite t (NaN for a non-finite one).
+inline double SinCycles(double t) noexcept
+{
+    bool mirrored = false;
+    const double r = QuarterTurnFold(t, mirrored);
     if (r > 0.125)
         return CosEighthTurn(kTwoPi * (0.25 - r)); // 0.25 - r exact
     if (r < -0.125)
@@ -59,20 +73,8 @@ inline double SinCycles(double t) noexcept
 // comes from the same eighth-turn series (so no rounding of t + 1/4 enters it).
 inline void SinCosCycles(double t, double& sinValue, double& cosValue) noexcept
 {
-    double r;
-    if (t >= 0.0 && t < 1.0)
-        r = t < 0.5 ? t : t - 1.0;
-    else
-        r = t - std::floor(t + 0.5);
-    // Folded past a quarter turn, the sine keeps its value and the cosine changes sign.
     bool negated = false;
-    if (r > 0.25) {
-        r = 0.5 - r;
-        negated = true;
-    } else if (r < -0.25) {
-        r = -0.5 - r;
-        negated = true;
-    }
+    const double r = QuarterTurnFold(t, negated);
     double cosine;
     if (r > 0.125) {
         const double x = kTwoPi * (0.25 - r);

@@ -11,7 +11,7 @@ namespace {
 
 // Frames [i, i + W) of FeedOscillatorFilter; kSaturates false where no drive is above 0, kHeld
 // where every drive is feed.heldDrive, above 0.
-template <int W, bool kSaturates, bool kHeld = false>
+template <int W, bool kSaturates, bool kHeld>
 inline __attribute__((always_inline)) void
 FeedLanes(const FilterFeed& feed, const double* lfo, const double* sats, const double* envelopeG,
           double* samples, double* cutoffs, int i) noexcept
@@ -23,19 +23,14 @@ FeedLanes(const FilterFeed& feed, const double* lfo, const double* sats, const d
     const V l = LoadLanes<V>(lfo + i);
     // OscillatorSoftClip where the drive is above 0.
     V saturated = x;
-    if constexpr (kHeld) {
-        const V held = MinLanes(one, MaxLanes(zero - 1.0, x)); // NaN stays NaN
-        const double drive =
-            feed.heldDrive > kOscillatorMinimumDrive ? feed.heldDrive : kOscillatorMinimumDrive;
-        const V y = OscillatorSoftClipCurve(held) * (zero + drive);
-        saturated = SelectLanes(y == y, MaxLanes(MinLanes(y, one), zero - 1.0), zero);
-    } else if constexpr (kSaturates) {
-        const V drive = LoadLanes<V>(sats + i);
+    if constexpr (kSaturates) {
+        // A held drive is one constant for every frame, which is above 0.
+        const V drive = kHeld ? zero + feed.heldDrive : LoadLanes<V>(sats + i);
         const V held = MinLanes(one, MaxLanes(zero - 1.0, x)); // NaN stays NaN
         const V y = OscillatorSoftClipCurve(held) * MaxLanes(drive, zero + kOscillatorMinimumDrive);
         // Held to [-1, 1], NaN as 0.
         const V clipped = SelectLanes(y == y, MaxLanes(MinLanes(y, one), zero - 1.0), zero);
-        saturated = SelectLanes(drive > zero, clipped, x);
+        saturated = kHeld ? clipped : SelectLanes(drive > zero, clipped, x);
     }
     // std::clamp(v, 0, 1), then non-finite as 0: below 0 and NaN give 0, infinity 1.
     const V v = feed.cutoff * LoadLanes<V>(envelopeG + i) * (1.0 + l * feed.lfoToFilter);
