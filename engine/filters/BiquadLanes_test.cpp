@@ -235,7 +235,7 @@ TEST(BiquadLanes, BlendOnlyWhereTheCutoffMovesSlowly)
         std::vector<std::pair<int, int>> exact; // frames [first, end) as Process gives them
         double bound; // worst difference from Process elsewhere, share of peak; 0: none blended
     };
-    const Expectation table[] = {
+    const std::vector<Expectation> table = {
         {{"slow LFOs, low cutoff and high resonance",
           {{true, 0.05, 0.3, 0.5, 0.9, 0.9, 0, 44100.0, -1},
            {false, 0.3, 0.3, 0.5, 0.9, 0.9, 0, 44100.0, -1}}},

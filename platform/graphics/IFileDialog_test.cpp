@@ -214,7 +214,7 @@ TEST_F(FileDialog, StartsAtTheNearestExistingFolder)
 TEST_F(FileDialog, LongFoldersScrollWithTheWheel)
 {
     for (int i = 0; i < 30; ++i) {
-        Touch(root / ("p" + std::to_string(100 + i) + ".vl"));
+        Touch(root / std::string("p").append(std::to_string(100 + i)).append(".vl"));
     }
     Ask(0, [&] {
         const IRECT last = Dialog().EntryRect(static_cast<int>(Dialog().Entries().size()) - 1);

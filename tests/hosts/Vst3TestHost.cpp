@@ -532,10 +532,12 @@ TEST_F(Vst3Module, ControllerHoldsTheHostsValueAtOnce)
     // Saved before the next process call: a plain value and the bypass come back.
     auto b = Make();
     ASSERT_EQ(b->SetState(a->GetState()), V3_OK);
-    for (const auto& [id, value] : set)
-        if (id == 2 || id == 0x62706173) // a start phase (or the sine's first value), the bypass
+    for (const auto& [id, value] : set) {
+        if (id == 2 || id == 0x62706173) { // a start phase (or the sine's first value), the bypass
             EXPECT_NEAR(b->Ctrl().ctrl.get_parameter_normalised(b->controller, id), value, 1e-12)
                 << id;
+        }
+    }
 }
 
 // Conversions from normalised to plain clamp whatever the host passes, and switches and

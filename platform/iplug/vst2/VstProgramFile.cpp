@@ -69,7 +69,9 @@ crt::FileResult VstProgramFile::Load(IPlugBase& plug, const std::string& path)
         crt::FileResult read = crt::RegularFileReader::ReadAll(path, kMaxFileBytes, file);
         if (!read)
             return read;
-        const std::string quoted = "\"" + crt::FileNameOf(path) + "\"";
+        std::string quoted = "\"";
+        quoted += crt::FileNameOf(path);
+        quoted += '"';
         auto damaged = [&](const char* what) {
             return crt::FileResult::Failure(quoted + " " + what + ".");
         };
