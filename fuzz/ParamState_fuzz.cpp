@@ -9,7 +9,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/iplug/IPlugBase.h"
 #include "plugin/ParameterTable.h"
-#include "programs/ProgramValues.h"
+#include "engine/core/ProgramValues.h"
 
 #include <cmath>
 #include <cstring>

@@ -27,7 +27,7 @@
 #include "plugin/editor/EditorControls.h"
 #include "plugin/editor/EditorDisplayPoints.h"
 #include "plugin/editor/EditorTextStyles.h"
-#include "programs/ProgramValues.h"
+#include "engine/core/ProgramValues.h"
 
 #include <algorithm>
 #include <atomic>

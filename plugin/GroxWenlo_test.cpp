@@ -5,7 +5,7 @@
 #include "platform/crt/testing/AllocationCounter.h"
 #include "plugin/testing/InstrumentRig.h"
 #include "programs/FactoryBank.h"
-#include "programs/ProgramValues.h"
+#include "engine/core/ProgramValues.h"
 
 #include <gtest/gtest.h>
 

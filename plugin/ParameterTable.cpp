@@ -7,7 +7,7 @@
 #include "engine/voice/OscFilterUnit.h"
 #include "engine/voice/VoiceModeLists.h"
 #include "platform/iplug/IPlugBase.h"
-#include "programs/ProgramValues.h"
+#include "engine/core/ProgramValues.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "programs/ParamId.h"
+#include "engine/core/ParamId.h"
 
 #include <span>
 #include <string>

@@ -3,7 +3,7 @@
 #include "engine/modulation/PitchEnvelope.h"
 #include "engine/voice/VoiceLinks.h"
 #include "plugin/MidiReceiver.h"
-#include "programs/ProgramValues.h"
+#include "engine/core/ProgramValues.h"
 
 #include <cmath>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include "engine/voice/VoiceProgramSlots.h"
 #include "platform/crt/testing/AllocationCounter.h"
 #include "plugin/MidiReceiver.h"
-#include "programs/ProgramValues.h"
+#include "engine/core/ProgramValues.h"
 
 #include <atomic>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "engine/oscillators/WaveformNumber.h"
 
-#include "programs/ParamId.h"
-#include "programs/ProgramValues.h"
+#include "engine/core/ParamId.h"
+#include "engine/core/ProgramValues.h"
 
 #include <algorithm>
 #include <array>

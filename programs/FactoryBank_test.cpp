@@ -2,8 +2,8 @@
 
 #include "engine/distortion/Distortion.h"
 #include "engine/distortion/DistortionDataProvider.h"
-#include "programs/ParamId.h"
-#include "programs/ProgramValues.h"
+#include "engine/core/ParamId.h"
+#include "engine/core/ProgramValues.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "engine/oscillators/WaveformProvider.h"
 #include "platform/crt/NumberText.h"
 #include "platform/crt/RegularFileReader.h"
-#include "programs/ParamId.h"
+#include "engine/core/ParamId.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "platform/crt/NumberText.h"
 #include "platform/crt/testing/CommaLocale.h"
 #include "platform/crt/testing/TempFolder.h"
-#include "programs/ParamId.h"
+#include "engine/core/ParamId.h"
 #include "programs/SynthProgram.h"
 
 #include <clocale>

@@ -1,4 +1,4 @@
-#include "programs/ProgramValues.h"
+#include "engine/core/ProgramValues.h"
 #include "programs/SynthProgram.h"
 
 #include <cmath>

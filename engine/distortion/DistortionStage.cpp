@@ -1,6 +1,7 @@
 #include "engine/distortion/DistortionStage.h"
 
 #include "engine/core/ChoiceIndex.h"
+#include "engine/core/ParamId.h"
 
 #include <cmath>
 
@@ -54,7 +55,7 @@ bool DistortionStage::SetParameter(int id, double v) noexcept
     if (!std::isfinite(v))
         v = 0.0;
     switch (id) {
-    case 100: { // the gate is not switched
+    case ParamId::kDistortionOnOff: { // the gate is not switched
         const bool off = v == 0.0;
         bitCrash.bypass = off;
         distortion.bypass = off;
@@ -62,40 +63,40 @@ bool DistortionStage::SetParameter(int id, double v) noexcept
         smpRateConverter.SetBypass(off);
         return true;
     }
-    case 101:
+    case ParamId::kDistortion:
         distortion.amount = v;
         return true;
-    case 102:
+    case ParamId::kDistortionType:
         distortion.SelectType(v);
         return true;
-    case 103:
+    case ParamId::kDistortionLoudness:
         distortion.mode = ChoiceIndex(v, 2);
         return true;
-    case 104:
+    case ParamId::kDistortionInterpMode:
         distortion.SetInterpolation(v);
         return true;
-    case 105:
+    case ParamId::kDynShaper:
         dynShaper.amount = v * v;
         return true;
-    case 106:
+    case ParamId::kDynShaperInvert:
         dynShaper.invert = v != 0.0;
         return true;
-    case 107:
+    case ParamId::kDynShaperType:
         dynShaper.waveform = ChoiceIndex(v, 2);
         return true;
-    case 108:
+    case ParamId::kDynShaperMode:
         dynShaper.mode = ChoiceIndex(v, 3);
         return true;
-    case 109:
+    case ParamId::kDynShaperPosNegBoth:
         dynShaper.polarity = ChoiceIndex(v, 2);
         return true;
-    case 110:
+    case ParamId::kQuantization:
         bitCrash.SetQuantization(v);
         return true;
-    case 111:
+    case ParamId::kSampleRate:
         smpRateConverter.factor = v * v * v;
         return true;
-    case 112:
+    case ParamId::kGate:
         gateCrack.SetLevel(v);
         return true;
     default:

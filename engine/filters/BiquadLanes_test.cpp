@@ -227,6 +227,12 @@ TEST(BiquadLanes, ActiveLanesStayFarBelowMinus120DbOfTheScalarFilters)
 // within a tight bound; a fresh filter's first run and a sweep too fast to blend are designed
 // exactly (bit for bit on the baseline path). A resonance change falls back as the control-rate
 // run does (the bit-for-bit test above, whose first case changes it).
+// GCC 12 takes the vectors inside the table's aggregates for uninitialised when it inlines their
+// destruction (a false report); the table is built in full before any use.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 TEST(BiquadLanes, BlendOnlyWhereTheCutoffMovesSlowly)
 {
     constexpr double kBlendBound = 1e-7; // -140 dB, well inside the renders' -120 dB
@@ -235,7 +241,7 @@ TEST(BiquadLanes, BlendOnlyWhereTheCutoffMovesSlowly)
         std::vector<std::pair<int, int>> exact; // frames [first, end) as Process gives them
         double bound; // worst difference from Process elsewhere, share of peak; 0: none blended
     };
-    const std::vector<Expectation> table = {
+    const Expectation table[] = {
         {{"slow LFOs, low cutoff and high resonance",
           {{true, 0.05, 0.3, 0.5, 0.9, 0.9, 0, 44100.0, -1},
            {false, 0.3, 0.3, 0.5, 0.9, 0.9, 0, 44100.0, -1}}},
@@ -273,5 +279,8 @@ TEST(BiquadLanes, BlendOnlyWhereTheCutoffMovesSlowly)
         }
     }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 } // namespace

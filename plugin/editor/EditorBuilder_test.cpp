@@ -19,7 +19,7 @@
 #include "platform/lice/PngCodec.h"
 #include "plugin/GroxWenlo.h"
 #include "plugin/editor/EditorArtRegistry.h"
-#include "programs/ParamId.h"
+#include "engine/core/ParamId.h"
 
 #include <cxxabi.h>
 #include <filesystem>

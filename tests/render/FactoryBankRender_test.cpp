@@ -6,8 +6,8 @@
 // to see it.
 
 #include "plugin/GroxWenlo.h"
-#include "programs/ParamId.h"
-#include "programs/ProgramValues.h"
+#include "engine/core/ParamId.h"
+#include "engine/core/ProgramValues.h"
 #include "tools/render/OfflineRender.h"
 
 #include <gtest/gtest.h>

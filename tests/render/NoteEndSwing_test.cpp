@@ -2,7 +2,7 @@
 // what the output holds below 20 Hz stays under -60 dBFS, for every factory program.
 
 #include "plugin/GroxWenlo.h"
-#include "programs/ParamId.h"
+#include "engine/core/ParamId.h"
 #include "tests/render/RenderMeasure.h"
 
 #include <gtest/gtest.h>
