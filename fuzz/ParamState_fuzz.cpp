@@ -6,10 +6,10 @@
 // range, equal to the stored double clamped (or the default for a non-finite one), serialises
 // back to exactly those bytes and compares equal to what it serialised.
 
+#include "engine/core/ProgramValues.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/iplug/IPlugBase.h"
 #include "plugin/ParameterTable.h"
-#include "engine/core/ProgramValues.h"
 
 #include <cmath>
 #include <cstring>

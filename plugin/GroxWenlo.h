@@ -3,6 +3,7 @@
 #include "controls/IVlInstrument.h"
 #include "engine/core/DoubleArray.h"
 #include "engine/core/OnePoleSmoother.h"
+#include "engine/core/ProgramValues.h"
 #include "engine/core/StereoBuffer.h"
 #include "engine/distortion/DistortionDataProvider.h"
 #include "engine/distortion/DistortionStage.h"
@@ -27,7 +28,6 @@
 #include "plugin/editor/EditorControls.h"
 #include "plugin/editor/EditorDisplayPoints.h"
 #include "plugin/editor/EditorTextStyles.h"
-#include "engine/core/ProgramValues.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,11 +1,11 @@
 #include "plugin/GroxWenlo.h"
 #include "plugin/ParameterTable.h"
 
+#include "engine/core/ProgramValues.h"
 #include "engine/distortion/TransferCurve.h"
 #include "platform/crt/testing/AllocationCounter.h"
 #include "plugin/testing/InstrumentRig.h"
 #include "programs/FactoryBank.h"
-#include "engine/core/ProgramValues.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "plugin/ParameterTable.h"
 
 #include "engine/core/ChoiceIndex.h"
+#include "engine/core/ProgramValues.h"
 #include "engine/distortion/DistortionType.h"
 #include "engine/effects/FilterUnit.h"
 #include "engine/oscillators/WaveformProvider.h"
 #include "engine/voice/OscFilterUnit.h"
 #include "engine/voice/VoiceModeLists.h"
 #include "platform/iplug/IPlugBase.h"
-#include "engine/core/ProgramValues.h"
 
 #include <cmath>
 #include <cstdio>

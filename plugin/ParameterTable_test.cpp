@@ -1,7 +1,7 @@
 #include "plugin/ParameterTable.h"
 
-#include "platform/iplug/IPlugBase.h"
 #include "engine/core/ProgramValues.h"
+#include "platform/iplug/IPlugBase.h"
 
 #include <gtest/gtest.h>
 

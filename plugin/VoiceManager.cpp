@@ -1,9 +1,9 @@
 #include "plugin/VoiceManager.h"
 
+#include "engine/core/ProgramValues.h"
 #include "engine/modulation/PitchEnvelope.h"
 #include "engine/voice/VoiceLinks.h"
 #include "plugin/MidiReceiver.h"
-#include "engine/core/ProgramValues.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,11 +1,11 @@
 #include "plugin/VoiceManager.h"
 
+#include "engine/core/ProgramValues.h"
 #include "engine/modulation/PitchEnvelope.h"
 #include "engine/oscillators/WaveformProvider.h"
 #include "engine/voice/VoiceProgramSlots.h"
 #include "platform/crt/testing/AllocationCounter.h"
 #include "plugin/MidiReceiver.h"
-#include "engine/core/ProgramValues.h"
 
 #include <atomic>
 #include <cmath>

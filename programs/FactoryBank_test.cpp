@@ -1,9 +1,9 @@
 #include "programs/FactoryBank.h"
 
-#include "engine/distortion/Distortion.h"
-#include "engine/distortion/DistortionDataProvider.h"
 #include "engine/core/ParamId.h"
 #include "engine/core/ProgramValues.h"
+#include "engine/distortion/Distortion.h"
+#include "engine/distortion/DistortionDataProvider.h"
 
 #include <gtest/gtest.h>
 

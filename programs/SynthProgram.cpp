@@ -1,6 +1,7 @@
 #include "programs/SynthProgram.h"
 
 #include "engine/core/ChoiceIndex.h"
+#include "engine/core/ParamId.h"
 #include "engine/distortion/CurveTextParser.h"
 #include "engine/distortion/Distortion.h"
 #include "engine/distortion/DistortionType.h"
@@ -8,7 +9,6 @@
 #include "engine/oscillators/WaveformProvider.h"
 #include "platform/crt/NumberText.h"
 #include "platform/crt/RegularFileReader.h"
-#include "engine/core/ParamId.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/crt/FileResult.h"
 #include "engine/core/ProgramValues.h"
+#include "platform/crt/FileResult.h"
 
 #include <cstddef>
 #include <string>

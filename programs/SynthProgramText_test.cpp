@@ -1,9 +1,9 @@
+#include "engine/core/ParamId.h"
 #include "engine/distortion/DistortionType.h"
 #include "engine/oscillators/WaveformProvider.h"
 #include "platform/crt/NumberText.h"
 #include "platform/crt/testing/CommaLocale.h"
 #include "platform/crt/testing/TempFolder.h"
-#include "engine/core/ParamId.h"
 #include "programs/SynthProgram.h"
 
 #include <clocale>

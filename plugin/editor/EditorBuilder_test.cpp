@@ -10,6 +10,7 @@
 #include "controls/IVlTabButton.h"
 #include "controls/IVlVuEyeDrawer.h"
 #include "controls/IVlWaveDrawer.h"
+#include "engine/core/ParamId.h"
 #include "platform/graphics/IBitmapCache.h"
 #include "platform/graphics/IKnobMultiControl.h"
 #include "platform/graphics/ITextControl.h"
@@ -19,7 +20,6 @@
 #include "platform/lice/PngCodec.h"
 #include "plugin/GroxWenlo.h"
 #include "plugin/editor/EditorArtRegistry.h"
-#include "engine/core/ParamId.h"
 
 #include <cxxabi.h>
 #include <filesystem>

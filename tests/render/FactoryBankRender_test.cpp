@@ -5,9 +5,9 @@
 // The test prints a table of each program's peak, RMS and sound length; run the binary directly
 // to see it.
 
-#include "plugin/GroxWenlo.h"
 #include "engine/core/ParamId.h"
 #include "engine/core/ProgramValues.h"
+#include "plugin/GroxWenlo.h"
 #include "tools/render/OfflineRender.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The end of a note leaves no step and no slow swing: from 50 ms after the last voice has ended,
 // what the output holds below 20 Hz stays under -60 dBFS, for every factory program.
 
-#include "plugin/GroxWenlo.h"
 #include "engine/core/ParamId.h"
+#include "plugin/GroxWenlo.h"
 #include "tests/render/RenderMeasure.h"
 
 #include <gtest/gtest.h>
