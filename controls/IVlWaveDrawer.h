@@ -1,8 +1,8 @@
 #pragma once
 
+#include "controls/ScopeRing.h"
 #include "platform/graphics/IControl.h"
 #include "platform/lice/LiceBitmap.h"
-#include "plugin/ScopeRing.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,11 +3,11 @@
 // --no-window, until SIGINT or SIGTERM).
 
 #include "platform/graphics/xcb/IGraphicsXcb.h"
-#include "platform/iplug/standalone/IPlugStandalone.h"
-#include "platform/iplug/standalone/SettingsFolder.h"
-#include "platform/iplug/standalone/SingleInstance.h"
-#include "platform/iplug/standalone/StandaloneEventLoop.h"
-#include "platform/iplug/standalone/StandaloneWindow.h"
+#include "platform/standalone/IPlugStandalone.h"
+#include "platform/standalone/SettingsFolder.h"
+#include "platform/standalone/SingleInstance.h"
+#include "platform/standalone/StandaloneEventLoop.h"
+#include "platform/standalone/StandaloneWindow.h"
 #include "plugin/GroxWenlo.h"
 
 #include <csignal>

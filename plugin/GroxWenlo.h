@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/IVlInstrument.h"
+#include "controls/ScopeRing.h"
 #include "engine/core/DoubleArray.h"
 #include "engine/core/OnePoleSmoother.h"
 #include "engine/core/ProgramValues.h"
@@ -22,7 +23,6 @@
 #include "platform/crt/FileResult.h"
 #include "platform/iplug/IPlugBase.h"
 #include "plugin/MidiReceiver.h"
-#include "plugin/ScopeRing.h"
 #include "plugin/VersionInfo.h"
 #include "plugin/VoiceManager.h"
 #include "plugin/editor/EditorControls.h"

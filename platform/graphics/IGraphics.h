@@ -22,7 +22,7 @@ class IPlugBase;
 
 // The editor window: owns the controls, paints the dirty ones into a 32-bit draw bitmap on each
 // redraw tick, routes mouse, wheel and keys to them, and runs menus, text entry, file dialogs
-// and web links. This base has no window; back ends (headless/, and later a window system)
+// and web links. This base has no window; back ends (headless/ and the X11 window of xcb/)
 // derive from it, show the draw bitmap and supply the modal parts.
 //
 // Threads: everything runs on the GUI thread except SetControlsFromParam (any thread under the

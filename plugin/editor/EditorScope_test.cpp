@@ -1,10 +1,10 @@
 // The oscilloscope page: its traces and draw modes, the buttons, freeze, zoom and the page switch.
 #include "controls/IVlWaveDrawer.h"
+#include "controls/ScopeRing.h"
 #include "platform/graphics/ITextControl.h"
 #include "platform/graphics/headless/IGraphicsHeadless.h"
 #include "platform/iplug/IMidiEvent.h"
 #include "plugin/GroxWenlo.h"
-#include "plugin/ScopeRing.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

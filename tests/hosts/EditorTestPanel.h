@@ -9,8 +9,8 @@
 #include "platform/graphics/ICaptionControl.h"
 #include "platform/graphics/IGraphics.h"
 #include "platform/graphics/IKnobMultiControl.h"
+#include "platform/iplug/testing/SineTestPlug.h"
 #include "platform/lice/PngCodec.h"
-#include "tests/hosts/SineTestPlug.h"
 
 #include <memory>
 #include <mutex>

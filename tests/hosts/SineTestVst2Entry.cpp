@@ -1,7 +1,7 @@
 // Entry points of the test module that carries SineTestPlug through the VST 2.4 wrapper.
 
+#include "platform/iplug/testing/SineTestPlug.h"
 #include "platform/iplug/vst2/VstPluginEntry.h"
-#include "tests/hosts/SineTestPlug.h"
 
 #include <memory>
 

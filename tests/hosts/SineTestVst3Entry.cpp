@@ -1,9 +1,9 @@
 // Entry points of the test module that carries SineTestPlug through the VST3 wrapper.
 
+#include "platform/iplug/testing/SineTestPlug.h"
 #include "platform/iplug/vst3/IPlugVST3.h"
 #include "platform/iplug/vst3/Vst3Factory.h"
 #include "platform/iplug/vst3/Vst3Text.h"
-#include "tests/hosts/SineTestPlug.h"
 
 #include <cstring>
 #include <memory>

@@ -5,7 +5,7 @@
 // in a popup menu's loop.
 
 #include "platform/graphics/xcb/testing/XvfbSession.h"
-#include "platform/iplug/standalone/StandaloneMenuBar.h"
+#include "platform/standalone/StandaloneMenuBar.h"
 #include "plugin/GroxWenlo.h"
 #include "tests/standalone/ChildProcess.h"
 #include "tests/standalone/JackRig.h"

@@ -2,9 +2,9 @@
 // and a start without a display (the window itself: StandaloneWindow_test.cpp). Devices are
 // whatever the machine has (often none): the program runs on without them.
 
-#include "platform/iplug/standalone/DeviceSettings.h"
-#include "platform/iplug/standalone/IniFile.h"
-#include "platform/iplug/standalone/SettingsStore.h"
+#include "platform/standalone/DeviceSettings.h"
+#include "platform/standalone/IniFile.h"
+#include "platform/standalone/SettingsStore.h"
 #include "tests/standalone/ChildProcess.h"
 
 #include <csignal>

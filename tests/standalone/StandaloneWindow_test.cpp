@@ -3,10 +3,10 @@
 // program with 0, and a second start brings the first one's window to the front.
 
 #include "platform/graphics/xcb/testing/XvfbSession.h"
-#include "platform/iplug/standalone/IniFile.h"
-#include "platform/iplug/standalone/PreferencesPanel.h"
-#include "platform/iplug/standalone/StandaloneMenuBar.h"
 #include "platform/lice/PngCodec.h"
+#include "platform/standalone/IniFile.h"
+#include "platform/standalone/PreferencesPanel.h"
+#include "platform/standalone/StandaloneMenuBar.h"
 #include "tests/standalone/ChildProcess.h"
 #include "tests/standalone/ProgramWindow.h"
 

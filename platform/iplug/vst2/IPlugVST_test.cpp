@@ -1,8 +1,8 @@
+#include "platform/iplug/testing/SineTestPlug.h"
 #include "platform/iplug/vst2/IPlugVST.h"
 #include "platform/iplug/vst2/VstBankChunk.h"
 #include "platform/iplug/vst2/VstHostIdentity.h"
 #include "platform/iplug/vst2/VstPluginEntry.h"
-#include "tests/hosts/SineTestPlug.h"
 
 #include <gtest/gtest.h>
 

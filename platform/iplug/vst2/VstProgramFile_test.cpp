@@ -1,7 +1,7 @@
 #include "platform/iplug/vst2/VstProgramFile.h"
 
 #include "platform/crt/testing/TempFolder.h"
-#include "tests/hosts/SineTestPlug.h"
+#include "platform/iplug/testing/SineTestPlug.h"
 
 #include <gtest/gtest.h>
 
