@@ -27,7 +27,6 @@ public:
 
     int Mode() const noexcept { return mode; }
     double Scale() const noexcept { return scale; }
-    double Offset() const noexcept { return offset; }
     const std::string& Unit() const noexcept { return unit; }
 
     static constexpr int kMaxTextLength = 31;

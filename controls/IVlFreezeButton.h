@@ -11,7 +11,6 @@ public:
                     const IBitmapRef& bitmap);
 
     void HandleMouseDown(int x, int y, const IMouseMod& mod) override;
-    bool IsFrozen() const noexcept { return frozen; }
 
 private:
     IVlInstrument* instrument; // not owned

@@ -24,7 +24,6 @@ public:
     // Indices of the programs whose names contain '#', ascending.
     std::vector<int> FindSectionEntries() const;
     void RunProgramMenu();
-    const IMenuModel& ProgramMenu() const noexcept { return programMenu; }
 
     // "01: name": the program number from 1, at least two digits.
     static std::string EntryLabel(int index, const std::string& name);

@@ -11,7 +11,6 @@ public:
                                 IVlWaveDrawer* drawer, int kind);
 
     void HandleMouseDown(int x, int y, const IMouseMod& mod) override;
-    bool IsOn() const noexcept { return on; }
     int Kind() const noexcept { return kind; }
 
 private:

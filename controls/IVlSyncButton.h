@@ -12,7 +12,6 @@ public:
                   const IBitmapRef& bitmap, int kind);
 
     void HandleMouseDown(int x, int y, const IMouseMod& mod) override;
-    double Multiplier() const noexcept { return multiplier; }
 
 private:
     IVlInstrument* instrument; // not owned

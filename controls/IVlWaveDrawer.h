@@ -42,8 +42,6 @@ public:
     static constexpr uint32_t kGuideColour = 0x7FFFFFFFu;  // white, alpha 127
 
     double Scale() const noexcept { return scale; }
-    double UpperCentre() const noexcept { return upperCentre; }
-    double LowerCentre() const noexcept { return lowerCentre; }
 
 private:
     void DrawTrace(LiceBitmap& bitmap, const IRECT& clip, int kind, int columns,

@@ -121,7 +121,6 @@ public:
     bool HasFallenSilent() const noexcept;
 
     int32_t GetNoteNumber() const noexcept { return noteNumber; }
-    int32_t GetNoteMode() const noexcept { return noteMode; }
     double GetBaseFrequency() const noexcept { return baseFrequency; }
     double GetNoteFrequency() const noexcept { return noteFrequency; }
     double GetVelocity() const noexcept { return velocity; }
@@ -136,8 +135,6 @@ public:
     int GetArpeggioStepIndex() const noexcept { return arpStepIndex; }
     double GetArpeggioTarget() const noexcept { return arpTarget; }
     double GetArpeggioFactor() const noexcept { return arpSmoothed; }
-    double GetSubPhase() const noexcept { return subPhase; }
-    int32_t GetBlockLength() const noexcept { return blockLength; }
     const MultiSampler& GetClickLayer() const noexcept { return clickLayer; }
     const PolyBLEP& GetShape(int oscillator, int unison) const noexcept
     {

@@ -805,7 +805,6 @@ std::string IGraphics::CloseFileDialog()
 bool IGraphics::OpenWindow(void* parent)
 {
     (void)parent;
-    windowOpen = true;
     SetAllControlsDirty();
     return true;
 }
@@ -815,7 +814,6 @@ void IGraphics::CloseWindow()
     CommitTextEntry();
     capturedIdx = -1;
     OnMouseOut();
-    windowOpen = false;
 }
 
 // ---- Back-end defaults ----------------------------------------------------------------------

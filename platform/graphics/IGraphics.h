@@ -199,7 +199,6 @@ public:
     virtual bool OpenWindow(void* parent);
     // Commits an open text entry and closes the view. The controls stay.
     virtual void CloseWindow();
-    bool WindowIsOpen() const noexcept { return windowOpen; }
 
     // Parses a typed number for the value prompt: C locale, leading and trailing blanks
     // allowed; false for anything else or a non-finite number.
@@ -234,8 +233,6 @@ protected:
     // Removes the dialog and repaints what it covered; returns the chosen path, empty when
     // cancelled (or when still open: closing cancels).
     std::string CloseFileDialog();
-
-    bool windowOpen = false;
 
 private:
     int HitTest(int x, int y) const;

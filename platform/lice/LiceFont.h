@@ -25,7 +25,6 @@ public:
 
     int CellHeight() const noexcept { return cellHeight; }
     int Ascent() const noexcept { return ascent; } // baseline below the cell's top, pixels
-    bool Antialiased() const noexcept { return antialiased; }
 
     // Advance width of one line of text, pixels ("\n" ends the measure).
     int MeasureWidth(std::string_view line) const noexcept;

@@ -22,7 +22,6 @@
 #include "controls/IVlRestorePresetButton.h"
 #include "controls/IVlScopeHollowFilledSelectionButton.h"
 #include "controls/IVlScopeWaveSelectionButton.h"
-#include "controls/IVlStandIn.h"
 #include "controls/IVlSyncButton.h"
 #include "controls/IVlTabButton.h"
 #include "controls/IVlUrlButton.h"
@@ -158,21 +157,6 @@ IControl* EditorBuilder::FilterMenu(const IRECT& r, int kind, const std::string&
 IVlCurve* EditorBuilder::Curve(const IRECT& r, const double* points, int count)
 {
     return Add(std::make_unique<IVlCurve>(s.plug, r, points, count));
-}
-
-IControl* EditorBuilder::StandIn(const char* standsFor, const IRECT& r, const std::string& tooltip,
-                                 int bitmap, double value)
-{
-    IRECT rect = r;
-    IBitmapRef strip;
-    if (bitmap != 0) {
-        strip = Bitmap(bitmap);
-        rect = IRECT(r.L, r.T, r.L + strip.FrameWidth(), r.T + strip.FrameHeight());
-    }
-    auto control = std::make_unique<IVlStandIn>(s.plug, rect, standsFor, strip);
-    control->SetValue(value);
-    control->SetTooltip(tooltip);
-    return Add(std::move(control));
 }
 
 int EditorBuilder::LogoBitmapFor(PlugFormat format) noexcept

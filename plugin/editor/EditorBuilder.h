@@ -87,9 +87,6 @@ private:
     IControl* Fader(int id, int x, int y, int length);
     IControl* FilterMenu(const IRECT& r, int kind, const std::string& tooltip);
     IVlCurve* Curve(const IRECT& r, const double* points, int count);
-    // A widget built elsewhere; its rectangle, tooltip and (for button widgets) bitmap frame.
-    IControl* StandIn(const char* standsFor, const IRECT& r, const std::string& tooltip = {},
-                      int bitmap = 0, double value = 0.0);
 
     Setup s;
     int page = -1; // page list receiving added controls

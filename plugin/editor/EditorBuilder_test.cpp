@@ -6,7 +6,6 @@
 #include "controls/IVlHostInfoText.h"
 #include "controls/IVlMaxLevelText.h"
 #include "controls/IVlModeSwitch.h"
-#include "controls/IVlStandIn.h"
 #include "controls/IVlTabButton.h"
 #include "controls/IVlVuEyeDrawer.h"
 #include "controls/IVlWaveDrawer.h"
@@ -49,8 +48,6 @@ IGraphicsHeadless& Window(GroxWenlo& plug)
 
 std::string ClassName(const IControl& c)
 {
-    if (const auto* standIn = dynamic_cast<const IVlStandIn*>(&c))
-        return standIn->StandsFor();
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> name(
         abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status), std::free);
@@ -61,8 +58,6 @@ std::string FirstText(const IControl& c)
 {
     if (const auto* text = dynamic_cast<const ITextControl*>(&c))
         return text->GetText();
-    if (const auto* standIn = dynamic_cast<const IVlStandIn*>(&c))
-        return standIn->Text();
     return {};
 }
 
