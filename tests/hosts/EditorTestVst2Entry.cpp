@@ -2,7 +2,7 @@
 // through the VST 2.4 wrapper.
 
 #include "platform/graphics/xcb/IGraphicsXcb.h"
-#include "platform/iplug/vst2/VstPluginEntry.h"
+#include "platform/iplug/vst2/Vst2ModuleExports.h"
 #include "tests/hosts/EditorTestPanel.h"
 
 #include <memory>
@@ -16,16 +16,4 @@ std::unique_ptr<IPlugBase> MakeEditorTest()
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) VstAbi::Effect*
-VSTPluginMain(VstAbi::HostCallback hostCallback)
-{
-    return VstPluginEntry(hostCallback, &MakeEditorTest);
-}
-
-extern "C" __attribute__((visibility("default"))) VstAbi::Effect*
-VstLegacyMain(VstAbi::HostCallback hostCallback) __asm__("main");
-
-VstAbi::Effect* VstLegacyMain(VstAbi::HostCallback hostCallback)
-{
-    return VstPluginEntry(hostCallback, &MakeEditorTest);
-}
+GW_VST2_MODULE_EXPORTS(MakeEditorTest)

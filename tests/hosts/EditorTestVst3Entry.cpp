@@ -2,70 +2,35 @@
 // through the VST3 wrapper.
 
 #include "platform/graphics/xcb/IGraphicsXcb.h"
-#include "platform/iplug/vst3/IPlugVST3.h"
-#include "platform/iplug/vst3/Vst3Factory.h"
-#include "platform/iplug/vst3/Vst3Text.h"
+#include "platform/iplug/vst3/Vst3ModuleExports.h"
 #include "tests/hosts/EditorTestPanel.h"
-
-#include <cstring>
-#include <memory>
-#include <mutex>
 
 namespace {
 
 constexpr v3_tuid kClassId = V3_ID(0xED17E575, 0x7A11B00C, 0x54734D6B, 0x536E5473);
 
-v3_funknown** MakeInstance(void* /*context*/)
+std::unique_ptr<IPlugBase> MakeEditorTest()
 {
-    static std::mutex creationLock;
-    std::unique_ptr<IPlugVST3> instance;
-    {
-        std::lock_guard guard(creationLock);
-        instance = std::make_unique<IPlugVST3>(
-            std::make_unique<editor_test::EditorTestPlug<IGraphicsXcb>>(PlugFormat::kVst3));
-    }
-    return instance.release()->AsProcessor();
+    return std::make_unique<editor_test::EditorTestPlug<IGraphicsXcb>>(PlugFormat::kVst3);
 }
 
-void RegisterClasses(Vst3Factory& factory)
+v3_funknown** MakeInstance(void* /*context*/)
 {
-    v3_class_info_2 info;
-    std::memset(&info, 0, sizeof(info));
-    std::memcpy(info.class_id, kClassId, sizeof(v3_tuid));
-    info.cardinality = 0x7FFFFFFF;
-    Vst3Text::ToBytes("Audio Module Class", info.category, sizeof(info.category));
-    Vst3Text::ToBytes("Editor Test", info.name, sizeof(info.name));
-    info.class_flags = V3_SIMPLE_MODE;
-    Vst3Text::ToBytes("Instrument|Synth", info.sub_categories, sizeof(info.sub_categories));
-    Vst3Text::ToBytes("1.0.2", info.version, sizeof(info.version));
-    Vst3Text::ToBytes("VST 3.6.9", info.sdk_version, sizeof(info.sdk_version));
-    factory.RegisterClass(info, &MakeInstance);
+    return Vst3Module::CreateInstance(&MakeEditorTest);
 }
 
 v3_factory_info MakeFactoryInfo()
 {
-    v3_factory_info info;
-    std::memset(&info, 0, sizeof(info));
-    Vst3Text::ToBytes("Test Maker", info.vendor, sizeof(info.vendor));
-    info.flags = 0x10;
-    return info;
+    return Vst3Module::FactoryInfo("Test Maker");
+}
+
+void RegisterClasses(Vst3Factory& factory)
+{
+    factory.RegisterClass(
+        Vst3Module::InstrumentClassInfo(kClassId, "Editor Test", "Instrument|Synth", "1.0.2"),
+        &MakeInstance);
 }
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) v3_funknown** GetPluginFactory()
-{
-    static Vst3Factory::ModuleSlot slot;
-    static const v3_factory_info info = MakeFactoryInfo();
-    return Vst3Factory::Acquire(slot, info, &RegisterClasses);
-}
-
-extern "C" __attribute__((visibility("default"))) bool ModuleEntry(void* /*libraryHandle*/)
-{
-    return true;
-}
-
-extern "C" __attribute__((visibility("default"))) bool ModuleExit()
-{
-    return true;
-}
+GW_VST3_MODULE_EXPORTS(MakeFactoryInfo, RegisterClasses)

@@ -1,7 +1,7 @@
 // Entry points of the test module that carries SineTestPlug through the VST 2.4 wrapper.
 
 #include "platform/iplug/testing/SineTestPlug.h"
-#include "platform/iplug/vst2/VstPluginEntry.h"
+#include "platform/iplug/vst2/Vst2ModuleExports.h"
 
 #include <memory>
 
@@ -14,16 +14,4 @@ std::unique_ptr<IPlugBase> MakeSine()
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) VstAbi::Effect*
-VSTPluginMain(VstAbi::HostCallback hostCallback)
-{
-    return VstPluginEntry(hostCallback, &MakeSine);
-}
-
-extern "C" __attribute__((visibility("default"))) VstAbi::Effect*
-VstLegacyMain(VstAbi::HostCallback hostCallback) __asm__("main");
-
-VstAbi::Effect* VstLegacyMain(VstAbi::HostCallback hostCallback)
-{
-    return VstPluginEntry(hostCallback, &MakeSine);
-}
+GW_VST2_MODULE_EXPORTS(MakeSine)
