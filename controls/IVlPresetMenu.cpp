@@ -11,10 +11,11 @@ IVlPresetMenu::IVlPresetMenu(IPlugBase* plug, IVlInstrument* instrument, const I
 
 std::string IVlPresetMenu::EntryLabel(int index, const std::string& name)
 {
-    std::string number = std::to_string(index + 1);
-    if (number.size() < 2)
-        number.insert(0, "0");
-    return number + ": " + name;
+    std::string label = index + 1 < 10 ? "0" : ""; // two digits at least
+    label += std::to_string(index + 1);
+    label += ": ";
+    label += name;
+    return label;
 }
 
 std::string IVlPresetMenu::CurrentName() const

@@ -266,8 +266,17 @@ private:
         for (int i = 0; i < VoiceManager::kVoiceCount; ++i)
             action(voiceManager.Voice(i));
     }
-    double Slot(int id) const noexcept { return program[Vorelan::ProgramValues::SlotOfId(id)]; }
-    void StoreSlot(int id, double x) noexcept { program[Vorelan::ProgramValues::SlotOfId(id)] = x; }
+    // The program block's value of parameter id 0..139 (0 for an id without a slot).
+    double Slot(int id) const noexcept
+    {
+        const int slot = Vorelan::ProgramValues::SlotOfId(id);
+        return slot >= 0 ? program[slot] : 0.0;
+    }
+    void StoreSlot(int id, double x) noexcept
+    {
+        if (const int slot = Vorelan::ProgramValues::SlotOfId(id); slot >= 0)
+            program[slot] = x;
+    }
 
     PlugFormat format;
     GraphicsMaker graphicsMaker = nullptr;           // editor back end, null: headless
