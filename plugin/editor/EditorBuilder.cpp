@@ -420,7 +420,7 @@ void EditorBuilder::BuildVolumeEnvelopePanel()
     Text(262, 569, "Amount");
     // The panel's right edge is 30 pixels from these titles' middles.
     Narrow(Text(326, 490, "ADSR Copy"), 52);
-    Narrow(Text(325, 569, "ADSR Shape"), 54);
+    Narrow(Text(325, 569, "ADSR Shape"), 56);
     Caption(79, 325, 612);
     Knob(63, 3001, 85, 582);
     Knob(64, 3001, 133, 582);

@@ -251,10 +251,17 @@ TEST(EditorTexts, TextsNeverTouch)
         }
         plug.SetParamFromHost(id, before);
     }
+    int longestName = 0;
     for (int p = 0; p < plug.NPresets(); ++p) {
         ASSERT_TRUE(plug.RecallPreset(p));
         checker.Check("program " + std::to_string(p) + " " + plug.GetPresetName(p));
+        if (std::string(plug.GetPresetName(p)).size() >
+            std::string(plug.GetPresetName(longestName)).size())
+            longestName = p;
     }
+    ASSERT_TRUE(plug.RecallPreset(longestName));
+    WriteSnapshot(window, checker.Check("the longest program name", true),
+                  "texts_synth_longest_name");
     ASSERT_TRUE(plug.RecallPreset(0));
     plug.EditorParts().hostInfo->UpdateText(192000.0, 999.999, 8192);
     WriteSnapshot(window, checker.Check("the first program", true), "texts_synth");
