@@ -244,10 +244,11 @@ TEST(EditorTexts, TextsNeverTouch)
     ASSERT_TRUE(plug.RecallPreset(0));
     for (int id = 0; id < plug.NParams(); ++id) {
         const double before = plug.GetParam(id)->GetNormalized();
-        for (const double normalized : {0.0, 1.0}) {
+        // The ends, and values between whose texts run longer (a level near zero, in dB).
+        for (const double normalized :
+             {0.0, 1e-6, 1e-4, 0.01, 0.05, 0.1, 0.25, 0.5, 0.75, 0.9, 0.99, 1.0}) {
             plug.SetParamFromHost(id, normalized);
-            checker.Check("parameter " + std::to_string(id) + " at " +
-                          (normalized > 0.0 ? "its maximum" : "its minimum"));
+            checker.Check("parameter " + std::to_string(id) + " at " + std::to_string(normalized));
         }
         plug.SetParamFromHost(id, before);
     }
@@ -255,8 +256,7 @@ TEST(EditorTexts, TextsNeverTouch)
     for (int p = 0; p < plug.NPresets(); ++p) {
         ASSERT_TRUE(plug.RecallPreset(p));
         checker.Check("program " + std::to_string(p) + " " + plug.GetPresetName(p));
-        if (std::string(plug.GetPresetName(p)).size() >
-            std::string(plug.GetPresetName(longestName)).size())
+        if (plug.GetPresetName(p).size() > plug.GetPresetName(longestName).size())
             longestName = p;
     }
     ASSERT_TRUE(plug.RecallPreset(longestName));
