@@ -136,6 +136,21 @@ void OutlineInk(LiceBitmap& bitmap, const std::vector<IGraphics::DrawnText>& tex
     }
 }
 
+// The page as drawn, and with ink outlined when asked, for a person to look at.
+void WriteSnapshot(IGraphicsHeadless& window, const std::vector<IGraphics::DrawnText>& texts,
+                   const std::string& name, bool outlined = false)
+{
+    std::filesystem::create_directories(GW_SNAPSHOT_FOLDER);
+    const std::string folder = GW_SNAPSHOT_FOLDER;
+    EXPECT_TRUE(window.WritePng(folder + "/" + name + ".png"));
+    if (outlined) {
+        LiceBitmap copy = window.GetDrawBitmap();
+        OutlineInk(copy, texts);
+        std::string error;
+        EXPECT_TRUE(WritePngFile(folder + "/" + name + "_ink.png", copy, error)) << error;
+    }
+}
+
 // Measures the texts of the page on show after each change. A tick repaints what changed, and
 // the texts each control drew last stand for the rest; a fault seen that way is confirmed by a
 // full repaint before it counts, so a text that went away cannot fail the check.
@@ -174,6 +189,10 @@ public:
         }
         for (const std::string& fault : found)
             faults.emplace(fault, state);
+        if (!found.empty() && !faultShown) {
+            WriteSnapshot(window, Texts(), "texts_first_fault", true);
+            faultShown = true;
+        }
         return Texts();
     }
 
@@ -205,21 +224,10 @@ private:
     IGraphicsHeadless& window;
     int lastPage = -1;
     int tick = 0;
+    bool faultShown = false; // the first faulty page was written
     std::map<const IControl*, std::vector<IGraphics::DrawnText>> byControl;
     std::map<const IControl*, int> stamp; // the tick each control's texts were drawn in
 };
-
-void WriteSnapshot(IGraphicsHeadless& window, const std::vector<IGraphics::DrawnText>& texts,
-                   const std::string& name)
-{
-    std::filesystem::create_directories(GW_SNAPSHOT_FOLDER);
-    const std::string folder = GW_SNAPSHOT_FOLDER;
-    std::string error;
-    EXPECT_TRUE(window.WritePng(folder + "/" + name + ".png"));
-    LiceBitmap outlined = window.GetDrawBitmap();
-    OutlineInk(outlined, texts);
-    EXPECT_TRUE(WritePngFile(folder + "/" + name + "_ink.png", outlined, error)) << error;
-}
 
 // Every parameter at its minimum, then at its maximum, the factory programs, and the host line
 // at its longest, on each page.
@@ -264,7 +272,7 @@ TEST(EditorTexts, TextsNeverTouch)
                   "texts_synth_longest_name");
     ASSERT_TRUE(plug.RecallPreset(0));
     plug.EditorParts().hostInfo->UpdateText(192000.0, 999.999, 8192);
-    WriteSnapshot(window, checker.Check("the first program", true), "texts_synth");
+    WriteSnapshot(window, checker.Check("the first program", true), "texts_synth", true);
 
     plug.ShowScopePage();
     WriteSnapshot(window, checker.Check("the scope page"), "texts_scope");
