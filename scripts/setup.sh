@@ -10,6 +10,8 @@ packages=(
     librtaudio-dev librtmidi-dev jackd2 libjack-jackd2-dev
     # bitmaps, text, window
     libpng-dev zlib1g-dev libfreetype-dev fonts-liberation2
+    # Liberation Sans Narrow (crowded captions): only the older fonts-liberation carries it
+    fonts-liberation
     libxcb1-dev libxcb-keysyms1-dev libxcb-cursor-dev libxcb-shm0-dev
     # synthetic input for the window tests under Xvfb; xdg-open for web links
     libxcb-xtest0-dev xdg-utils

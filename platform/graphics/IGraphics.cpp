@@ -327,10 +327,81 @@ bool IGraphics::FillRectangle(const IArgbColour& colour, const IRECT& rect, cons
 
 namespace {
 
+std::shared_ptr<const LiceFont> FontFor(const ITextStyle& style, int size, bool narrow)
+{
+    return LiceFont::Get(size, style.weight == ITextStyle::kWeightBold,
+                         style.quality != ITextStyle::kQualityNonAntiAliased, narrow);
+}
+
 std::shared_ptr<const LiceFont> FontFor(const ITextStyle& style)
 {
-    return LiceFont::Get(style.size, style.weight == ITextStyle::kWeightBold,
-                         style.quality != ITextStyle::kQualityNonAntiAliased);
+    return FontFor(style, style.size, style.font == ITextStyle::kNarrowFont);
+}
+
+int WidestLine(const LiceFont& font, std::string_view text)
+{
+    int widest = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        widest = std::max(widest, font.MeasureWidth(text.substr(start, end - start)));
+        start = end + 1;
+    }
+    return widest;
+}
+
+// Each line of text cut at a character boundary, with "…" after it, so that it is at most
+// width pixels wide; lines that fit stay whole.
+std::string CutWithEllipsis(const LiceFont& font, std::string_view text, int width)
+{
+    static constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
+    std::string out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        std::string_view line = text.substr(start, end - start);
+        if (font.MeasureWidth(line) > width) {
+            std::string cut;
+            do {
+                // Drop the last character (a lead byte and its continuation bytes).
+                size_t n = line.size();
+                while (n > 0 && (static_cast<unsigned char>(line[n - 1]) & 0xC0) == 0x80) {
+                    --n;
+                }
+                line = line.substr(0, n > 0 ? n - 1 : 0);
+                while (!line.empty() && line.back() == ' ') {
+                    line.remove_suffix(1);
+                }
+                cut.assign(line);
+                cut += kEllipsis;
+            } while (!line.empty() && font.MeasureWidth(cut) > width);
+            out += cut;
+        } else {
+            out += line;
+        }
+        if (end < text.size()) {
+            out += '\n';
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+LiceTextAlign AlignOf(const ITextStyle& style)
+{
+    if (style.align == ITextStyle::kAlignNear) {
+        return LiceTextAlign::kLeft;
+    }
+    if (style.align == ITextStyle::kAlignFar) {
+        return LiceTextAlign::kRight;
+    }
+    return LiceTextAlign::kCentre;
 }
 
 // Where text drawn in rect may put ink: each line placed by the alignment, a cell high, with a
@@ -364,6 +435,42 @@ IRECT TextExtent(const LiceFont& font, LiceTextAlign align, std::string_view tex
 
 } // namespace
 
+// The font and text that draw text in style within its fit width.
+struct IGraphics::FittedText {
+    std::shared_ptr<const LiceFont> font;
+    std::string_view text; // the caller's text, or cut
+    std::string cut;       // the text cut with an ellipsis, when it had to be
+    int drop = 0;          // pixels below the style's top, keeping the baseline of a smaller cell
+};
+
+void IGraphics::Fit(const ITextStyle& style, std::string_view text, FittedText& out)
+{
+    out.font = FontFor(style);
+    out.text = text;
+    out.cut.clear();
+    out.drop = 0;
+    if (!out.font || style.fitWidth <= 0 || WidestLine(*out.font, text) <= style.fitWidth) {
+        return;
+    }
+    const int ascent = out.font->Ascent();
+    const int smallest = style.fit == ITextStyle::kFitShrink
+                             ? std::min(style.size, ITextStyle::kMinFitSize)
+                             : style.size;
+    for (int size = style.size; size >= smallest; --size) {
+        auto narrow = FontFor(style, size, true);
+        if (!narrow) {
+            break;
+        }
+        out.font = std::move(narrow);
+        out.drop = ascent - out.font->Ascent();
+        if (WidestLine(*out.font, text) <= style.fitWidth) {
+            return;
+        }
+    }
+    out.cut = CutWithEllipsis(*out.font, text, style.fitWidth);
+    out.text = out.cut;
+}
+
 void IGraphics::NoteDrawn(const IRECT& drawn)
 {
     if (painting != nullptr) {
@@ -371,29 +478,16 @@ void IGraphics::NoteDrawn(const IRECT& drawn)
     }
 }
 
-namespace {
-
-LiceTextAlign AlignOf(const ITextStyle& style)
-{
-    if (style.align == ITextStyle::kAlignNear) {
-        return LiceTextAlign::kLeft;
-    }
-    if (style.align == ITextStyle::kAlignFar) {
-        return LiceTextAlign::kRight;
-    }
-    return LiceTextAlign::kCentre;
-}
-
-} // namespace
-
 IRECT IGraphics::MeasureTextRect(const ITextStyle& style, std::string_view text,
                                  const IRECT& rect) const
 {
-    const auto font = FontFor(style);
-    if (text.empty() || !font) {
+    FittedText fitted;
+    Fit(style, text, fitted);
+    if (text.empty() || !fitted.font) {
         return {};
     }
-    return TextExtent(*font, AlignOf(style), text, rect);
+    const IRECT placed(rect.L, rect.T + fitted.drop, rect.R, rect.B);
+    return TextExtent(*fitted.font, AlignOf(style), fitted.text, placed);
 }
 
 bool IGraphics::DrawTextInRect(const ITextStyle& style, std::string_view text, const IRECT& rect)
@@ -401,37 +495,33 @@ bool IGraphics::DrawTextInRect(const ITextStyle& style, std::string_view text, c
     if (text.empty() || drawBitmap.Empty()) {
         return false;
     }
-    const auto font = FontFor(style);
-    if (!font) {
+    FittedText fitted;
+    Fit(style, text, fitted);
+    if (!fitted.font) {
         return false;
     }
+    const LiceFont& font = *fitted.font;
     const LiceTextAlign align = AlignOf(style);
+    const IRECT placed(rect.L, rect.T + fitted.drop, rect.R, rect.B);
     if (painting != nullptr) {
-        NoteDrawn(TextExtent(*font, align, text, rect));
+        NoteDrawn(TextExtent(font, align, fitted.text, placed));
+    }
+    if (textRecorder) {
+        const LiceClip ink = TextInkInRect(font, fitted.text, placed.L, placed.T, placed.R, align);
+        textRecorder(DrawnText{painting, std::string(fitted.text), rect,
+                               IRECT(ink.left, ink.top, ink.right, ink.bottom)});
     }
     const LiceClip area{clip.L, clip.T, clip.R, clip.B};
-    DrawTextInRectOnBitmap(drawBitmap, *font, text, rect.L, rect.T, rect.R, rect.B, align,
-                           style.colour.Packed(), 1.0f, &area);
+    DrawTextInRectOnBitmap(drawBitmap, font, fitted.text, placed.L, placed.T, placed.R, placed.B,
+                           align, style.colour.Packed(), 1.0f, &area);
     return true;
 }
 
 int IGraphics::MeasureText(const ITextStyle& style, std::string_view text) const
 {
-    const auto font = FontFor(style);
-    if (!font) {
-        return 0;
-    }
-    int widest = 0;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        widest = std::max(widest, font->MeasureWidth(text.substr(start, end - start)));
-        start = end + 1;
-    }
-    return widest;
+    FittedText fitted;
+    Fit(style, text, fitted);
+    return fitted.font ? WidestLine(*fitted.font, fitted.text) : 0;
 }
 
 // ---- Mouse, wheel, keys ---------------------------------------------------------------------

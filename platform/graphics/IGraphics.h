@@ -13,6 +13,7 @@
 #include "platform/iplug/IPlugEditor.h"
 #include "platform/lice/LiceBitmap.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -108,13 +109,29 @@ public:
     // Honours the colour's alpha: a fully transparent colour changes nothing.
     bool FillRectangle(const IArgbColour& colour, const IRECT& rect, const IBlend* blend = nullptr);
     // Draws text from the rectangle's top, aligned by the style, "\n" starting a new line one
-    // cell height lower, not clipped to the rectangle. Nothing for an empty text.
+    // cell height lower, not clipped to the rectangle; a line wider than the style's fit width
+    // is fitted first (see ITextStyle). Nothing for an empty text.
     bool DrawTextInRect(const ITextStyle& style, std::string_view text, const IRECT& rect);
-    // Width of text's longest line in the style, pixels.
+    // Width of text's longest line in the style once fitted, pixels.
     int MeasureText(const ITextStyle& style, std::string_view text) const;
     // Where DrawTextInRect would put ink for text in rect (with a small margin); empty for an
     // empty text.
     IRECT MeasureTextRect(const ITextStyle& style, std::string_view text, const IRECT& rect) const;
+
+    // What DrawTextInRect drew, for checks on the layout: the control in Paint (null outside
+    // one), the text as drawn (fitted), the rectangle given and the pixels its glyphs cover.
+    struct DrawnText {
+        const IControl* control = nullptr;
+        std::string text;
+        IRECT rect;
+        IRECT ink;
+    };
+    // Called for every text drawn from now on (an empty function stops it). For tests and tools:
+    // the call copies the text.
+    void SetTextRecorder(std::function<void(const DrawnText&)> recorder)
+    {
+        textRecorder = std::move(recorder);
+    }
 
     // ---- Mouse, wheel, keys (from the back end) --------------------------------------------
 
@@ -235,6 +252,8 @@ protected:
     std::string CloseFileDialog();
 
 private:
+    struct FittedText;
+    static void Fit(const ITextStyle& style, std::string_view text, FittedText& out);
     int HitTest(int x, int y) const;
     void UpdateTooltip(int x, int y);
     void FinishTextEntry(bool commit);
@@ -264,4 +283,5 @@ private:
     std::vector<char> dirtyScratch;          // per control: dirty at this tick's start
     IControl* painting = nullptr;            // the control in Paint, whose drawn extent grows
     std::vector<int> openers;                // process ids of started browsers, not yet reaped
+    std::function<void(const DrawnText&)> textRecorder; // set by layout checks
 };

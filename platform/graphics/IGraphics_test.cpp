@@ -5,6 +5,7 @@
 #include "platform/graphics/ITextControl.h"
 #include "platform/graphics/headless/IGraphicsHeadless.h"
 #include "platform/graphics/testing/GraphicsTestKit.h"
+#include "platform/lice/LiceFont.h"
 
 #include <gtest/gtest.h>
 
@@ -458,6 +459,79 @@ TEST(IGraphicsText, SpillBelowTheBoxIsRepaintedWithTheText)
     }
     EXPECT_GT(thirdLine, 10);
     EXPECT_TRUE(graphics.Tick().Empty()) << "and then rests";
+}
+
+} // namespace
+
+namespace {
+
+// Text wider than its style's fit width is narrowed, made smaller or cut, and the recorder
+// reports what was drawn where.
+TEST(IGraphicsText, FittedTextKeepsToItsWidthAndBaseline)
+{
+    TestPlug plug;
+    IGraphicsHeadless graphics(&plug, 200, 40);
+    std::vector<int> order;
+    graphics.AddControl(new ProbeControl({0, 0, 200, 40}, &order, 0, 0xff000000u)); // background
+    const ITextStyle plain(13, {255, 255, 255, 255}, "Arial", ITextStyle::kWeightNormal,
+                           ITextStyle::kAlignCenter, 0, ITextStyle::kQualityNonAntiAliased);
+    auto* text = new ITextControl(&plug, {40, 10, 160, 26}, plain, "");
+    graphics.AddControl(text);
+    std::vector<IGraphics::DrawnText> drawn;
+    graphics.SetTextRecorder([&drawn](const IGraphics::DrawnText& t) { drawn.push_back(t); });
+
+    const int baseline = text->GetRECT().T + LiceFont::Get(13, false, false)->Ascent();
+    struct Case {
+        const char* text;
+        int fitWidth;
+        ITextStyle::Fit fit;
+        const char* shown;
+        bool narrowed; // drawn narrower than the regular face
+    };
+    const Case cases[] = {
+        {"-12.000", 60, ITextStyle::kFitShrink, "-12.000", false}, // fits: untouched
+        {"-12.000", 36, ITextStyle::kFitShrink, "-12.000", true},  // the narrow face
+        {"Threshold", 40, ITextStyle::kFitShrink, "Threshold", true},
+        {"Low-Q Noise 2 and more", 60, ITextStyle::kFitEllipsis, "Low-Q Nois\u2026", true},
+        {"20.000Hz 20.000Hz 20.000Hz", 30, ITextStyle::kFitShrink, nullptr, true}, // cut too
+    };
+    for (const Case& c : cases) {
+        text->SetTextStyle(plain.FittedTo(c.fitWidth, c.fit));
+        text->SetTextFromPlug(c.text);
+        drawn.clear();
+        graphics.SetAllControlsDirty();
+        graphics.Tick();
+        ASSERT_EQ(drawn.size(), 1u) << c.text;
+        const IGraphics::DrawnText& t = drawn[0];
+        EXPECT_EQ(t.control, text);
+        EXPECT_EQ(t.rect, text->GetRECT());
+        if (c.shown != nullptr) {
+            EXPECT_EQ(t.text, c.shown);
+        } else {
+            EXPECT_EQ(t.text.substr(t.text.size() - 3), "\u2026") << t.text;
+        }
+        EXPECT_LE(t.ink.W(), c.fitWidth) << c.text;
+        EXPECT_LE(graphics.MeasureText(text->GetTextStyle(), c.text), c.fitWidth) << c.text;
+        EXPECT_EQ(graphics.MeasureText(text->GetTextStyle(), c.text) <
+                      graphics.MeasureText(plain, t.text),
+                  c.narrowed)
+            << c.text;
+        // The ink is where the pixels are, and the baseline stays put.
+        int left = 200, right = -1;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (graphics.GetDrawBitmap().GetPixel(x, y) != 0xff000000u) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    EXPECT_TRUE(t.ink.Contains(x, y)) << c.text << " at " << x << ", " << y;
+                }
+        EXPECT_EQ(t.ink.L, left) << c.text;
+        EXPECT_EQ(t.ink.R, right + 1) << c.text;
+        if (std::string(c.text) == "-12.000") {
+            EXPECT_EQ(t.ink.B, baseline) << "digits sit on the regular face's baseline";
+        }
+    }
+    graphics.SetTextRecorder({});
 }
 
 } // namespace

@@ -73,11 +73,39 @@ struct FontKey {
     int cell;
     bool bold;
     bool antialiased;
+    bool narrow;
     bool operator<(const FontKey& o) const
     {
-        return std::tie(cell, bold, antialiased) < std::tie(o.cell, o.bold, o.antialiased);
+        return std::tie(cell, bold, antialiased, narrow) <
+               std::tie(o.cell, o.bold, o.antialiased, o.narrow);
     }
 };
+
+// Calls place(line, x, lineTop) for each line of text as DrawTextInRectOnBitmap places it.
+template <typename Place>
+void ForEachPlacedLine(const LiceFont& font, std::string_view text, int left, int top, int right,
+                       LiceTextAlign align, Place&& place) noexcept
+{
+    int lineTop = top;
+    size_t start = 0;
+    while (start <= text.size() && !text.empty()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        const std::string_view line = text.substr(start, end - start);
+        const int width = font.MeasureWidth(line);
+        int x = left;
+        if (align == LiceTextAlign::kCentre) {
+            x = left + (right - left - width) / 2;
+        } else if (align == LiceTextAlign::kRight) {
+            x = right - width;
+        }
+        place(line, x, lineTop);
+        lineTop += font.CellHeight();
+        start = end + 1;
+    }
+}
 
 std::mutex& CacheLock()
 {
@@ -87,16 +115,18 @@ std::mutex& CacheLock()
 
 } // namespace
 
-std::shared_ptr<const LiceFont> LiceFont::Get(int cellHeight, bool bold, bool antialiased)
+std::shared_ptr<const LiceFont> LiceFont::Get(int cellHeight, bool bold, bool antialiased,
+                                              bool narrow)
 {
     static std::map<FontKey, std::shared_ptr<const LiceFont>> cache;
-    const FontKey key{std::clamp(cellHeight, kMinCell, kMaxCell), bold, antialiased};
+    const FontKey key{std::clamp(cellHeight, kMinCell, kMaxCell), bold && !narrow, antialiased,
+                      narrow};
     std::lock_guard guard(CacheLock());
     auto found = cache.find(key);
     if (found != cache.end()) {
         return found->second;
     }
-    auto font = std::make_shared<const LiceFont>(key.cell, bold, antialiased);
+    auto font = std::make_shared<const LiceFont>(key.cell, key.bold, antialiased, narrow);
     if (!font->Valid()) {
         static bool reported = false;
         if (!reported) {
@@ -109,30 +139,44 @@ std::shared_ptr<const LiceFont> LiceFont::Get(int cellHeight, bool bold, bool an
     return font;
 }
 
-LiceFont::LiceFont(int cell, bool bold, bool aa)
+LiceFont::LiceFont(int cell, bool bold, bool aa, bool narrow)
     : cellHeight(std::clamp(cell, kMinCell, kMaxCell)), antialiased(aa)
 {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) {
         return;
     }
-    const std::string_view file = bold ? EmbeddedFontBold() : EmbeddedFontRegular();
+    const std::string_view file =
+        narrow ? EmbeddedFontNarrow() : (bold ? EmbeddedFontBold() : EmbeddedFontRegular());
     FT_Face face = nullptr;
     if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(file.data()),
                            static_cast<FT_Long>(file.size()), 0, &face) != 0) {
         FT_Done_FreeType(library);
         return;
     }
-    // A Windows font height is the cell (win ascent + win descent), not the em square.
-    double cellUnits = static_cast<double>(face->ascender - face->descender);
-    double ascentUnits = face->ascender;
-    if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    // A Windows font height is the cell (win ascent + win descent), not the em square. The narrow
+    // face takes the regular face's cell, so both draw letters of one height on one baseline
+    // (its own cell is taller, which would make its letters smaller).
+    FT_Face metricsFace = face;
+    if (narrow) {
+        const std::string_view regular = EmbeddedFontRegular();
+        if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(regular.data()),
+                               static_cast<FT_Long>(regular.size()), 0, &metricsFace) != 0) {
+            metricsFace = face;
+        }
+    }
+    double cellUnits = static_cast<double>(metricsFace->ascender - metricsFace->descender);
+    double ascentUnits = metricsFace->ascender;
+    if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(metricsFace, FT_SFNT_OS2));
         os2 != nullptr && os2->usWinAscent + os2->usWinDescent > 0) {
         cellUnits = static_cast<double>(os2->usWinAscent) + os2->usWinDescent;
         ascentUnits = os2->usWinAscent;
     }
-    const double emPixels = cellHeight * face->units_per_EM / cellUnits;
+    const double emPixels = cellHeight * metricsFace->units_per_EM / cellUnits;
     ascent = static_cast<int>(std::lround(cellHeight * ascentUnits / cellUnits));
+    if (metricsFace != face) {
+        FT_Done_Face(metricsFace);
+    }
     FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(emPixels * 64.0)), 72, 72);
 
     const FT_Int32 loadFlags =
@@ -204,6 +248,51 @@ int LiceFont::MeasureWidth(std::string_view line) const noexcept
     return width;
 }
 
+LiceClip LiceFont::InkExtent(int x, int top, std::string_view line) const noexcept
+{
+    LiceClip ink;
+    bool any = false;
+    const int baseline = top + ascent;
+    int pen = x;
+    for (size_t i = 0; i < line.size();) {
+        const uint32_t cp = NextCodepoint(line, i);
+        if (cp == '\n') {
+            break;
+        }
+        if (cp == '\r') {
+            continue;
+        }
+        const Glyph& glyph = GlyphFor(cp);
+        // The coverage box, narrowed to its rows and columns that hold ink.
+        int first = glyph.width;
+        int last = -1;
+        int upper = glyph.height;
+        int lower = -1;
+        for (int row = 0; row < glyph.height; ++row) {
+            const uint8_t* cov = glyph.coverage.data() + static_cast<size_t>(row) * glyph.width;
+            for (int col = 0; col < glyph.width; ++col) {
+                if (cov[col] != 0) {
+                    first = std::min(first, col);
+                    last = std::max(last, col);
+                    upper = std::min(upper, row);
+                    lower = std::max(lower, row);
+                }
+            }
+        }
+        if (last >= 0) {
+            const int gx = pen + glyph.left;
+            const int gy = baseline - glyph.top;
+            const LiceClip box{gx + first, gy + upper, gx + last + 1, gy + lower + 1};
+            ink = any ? LiceClip{std::min(ink.left, box.left), std::min(ink.top, box.top),
+                                 std::max(ink.right, box.right), std::max(ink.bottom, box.bottom)}
+                      : box;
+            any = true;
+        }
+        pen += glyph.advance;
+    }
+    return ink;
+}
+
 void LiceFont::DrawLine(LiceBitmap& dest, int x, int top, std::string_view line, uint32_t argb,
                         float alpha, const LiceClip* clip) const noexcept
 {
@@ -255,23 +344,28 @@ void DrawTextInRectOnBitmap(LiceBitmap& dest, const LiceFont& font, std::string_
                             float alpha, const LiceClip* clip) noexcept
 {
     (void)bottom;
-    int lineTop = top;
-    size_t start = 0;
-    while (start <= text.size() && !text.empty()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        const std::string_view line = text.substr(start, end - start);
-        const int width = font.MeasureWidth(line);
-        int x = left;
-        if (align == LiceTextAlign::kCentre) {
-            x = left + (right - left - width) / 2;
-        } else if (align == LiceTextAlign::kRight) {
-            x = right - width;
-        }
-        font.DrawLine(dest, x, lineTop, line, argb, alpha, clip);
-        lineTop += font.CellHeight();
-        start = end + 1;
-    }
+    ForEachPlacedLine(font, text, left, top, right, align,
+                      [&](std::string_view line, int x, int lineTop) {
+                          font.DrawLine(dest, x, lineTop, line, argb, alpha, clip);
+                      });
+}
+
+LiceClip TextInkInRect(const LiceFont& font, std::string_view text, int left, int top, int right,
+                       LiceTextAlign align) noexcept
+{
+    LiceClip ink;
+    ForEachPlacedLine(font, text, left, top, right, align,
+                      [&](std::string_view line, int x, int lineTop) {
+                          const LiceClip box = font.InkExtent(x, lineTop, line);
+                          if (box.right <= box.left) {
+                              return;
+                          }
+                          if (ink.right <= ink.left) {
+                              ink = box;
+                              return;
+                          }
+                          ink = {std::min(ink.left, box.left), std::min(ink.top, box.top),
+                                 std::max(ink.right, box.right), std::max(ink.bottom, box.bottom)};
+                      });
+    return ink;
 }

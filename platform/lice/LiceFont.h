@@ -12,7 +12,9 @@
 enum class LiceTextAlign { kLeft, kCentre, kRight };
 
 // Liberation Sans (metric-compatible with Arial), embedded in the binary, rendered at one cell
-// height: ascent + descent = cellHeight pixels, the way a Windows font height is given. Glyphs
+// height: ascent + descent = cellHeight pixels, the way a Windows font height is given. The
+// narrow face is Liberation Sans Narrow (Arial Narrow's widths, about 82 % of the regular's);
+// it has one weight, so a bold narrow font is the narrow regular. Glyphs
 // are rendered once when the font is made (Latin-1, Latin Extended-A and common punctuation);
 // other characters draw as '?'. Text is UTF-8; bytes that are not valid UTF-8 are taken as
 // Latin-1.
@@ -21,13 +23,17 @@ class LiceFont {
 public:
     // The cached font of that cell height (clamped to 1..200 pixels) and style. Null only when
     // FreeType fails, which is reported on stderr once.
-    static std::shared_ptr<const LiceFont> Get(int cellHeight, bool bold, bool antialiased);
+    static std::shared_ptr<const LiceFont> Get(int cellHeight, bool bold, bool antialiased,
+                                               bool narrow = false);
 
     int CellHeight() const noexcept { return cellHeight; }
     int Ascent() const noexcept { return ascent; } // baseline below the cell's top, pixels
 
     // Advance width of one line of text, pixels ("\n" ends the measure).
     int MeasureWidth(std::string_view line) const noexcept;
+    // The pixels one line would cover when drawn with the pen at x and the cell's top at top:
+    // the union of its glyphs' coverage boxes (all zero for a line without ink).
+    LiceClip InkExtent(int x, int top, std::string_view line) const noexcept;
 
     // Draws one line with its cell's top at y; x is the pen's start. Glyph coverage is weighted
     // by the colour's alpha and by alpha (0..1). Clipped to the bitmap and, when given, to clip.
@@ -45,7 +51,8 @@ public:
     };
     const Glyph& GlyphFor(uint32_t codepoint) const noexcept;
 
-    LiceFont(int cellHeight, bool bold, bool antialiased); // use Get; public for make_shared
+    // Use Get; public for make_shared.
+    LiceFont(int cellHeight, bool bold, bool antialiased, bool narrow = false);
     bool Valid() const noexcept { return valid; }
 
 private:
@@ -64,7 +71,12 @@ private:
 void DrawTextInRectOnBitmap(LiceBitmap& dest, const LiceFont& font, std::string_view text, int left,
                             int top, int right, int bottom, LiceTextAlign align, uint32_t argb,
                             float alpha, const LiceClip* clip = nullptr) noexcept;
+// The pixels DrawTextInRectOnBitmap would cover with the same text and placement, before any
+// clipping (all zero when nothing would be drawn).
+LiceClip TextInkInRect(const LiceFont& font, std::string_view text, int left, int top, int right,
+                       LiceTextAlign align) noexcept;
 
 // The embedded TrueType files (generated at build time).
 std::string_view EmbeddedFontRegular() noexcept;
 std::string_view EmbeddedFontBold() noexcept;
+std::string_view EmbeddedFontNarrow() noexcept;

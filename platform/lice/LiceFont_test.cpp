@@ -157,3 +157,39 @@ TEST(LiceFont, SnapshotOfTheEditorsTextSizes)
 }
 
 } // namespace
+
+namespace {
+
+// The ink box reported for a text is exactly where its glyphs land, in either face, and the
+// narrow face draws letters of the regular face's height on its baseline.
+TEST(LiceFont, InkExtentIsWhereTheGlyphsLand)
+{
+    const auto regular = LiceFont::Get(13, false, false);
+    const auto narrow = LiceFont::Get(13, false, false, true);
+    ASSERT_TRUE(regular && narrow);
+    EXPECT_LT(narrow->MeasureWidth("Threshold"), regular->MeasureWidth("Threshold") * 85 / 100);
+    EXPECT_EQ(narrow->Ascent(), regular->Ascent());
+    LiceClip inks[2];
+    int face = 0;
+    for (const LiceFont* font : {regular.get(), narrow.get()}) {
+        for (const LiceTextAlign align :
+             {LiceTextAlign::kLeft, LiceTextAlign::kCentre, LiceTextAlign::kRight}) {
+            LiceBitmap bitmap(120, 50, kBlack);
+            const std::string_view text = "Tempo\nDelay, Hz";
+            DrawTextInRectOnBitmap(bitmap, *font, text, 10, 5, 110, 21, align, kWhite, 1.0f);
+            const Ink ink = FindInk(bitmap, kBlack);
+            const LiceClip box = TextInkInRect(*font, text, 10, 5, 110, align);
+            EXPECT_EQ(box.left, ink.left);
+            EXPECT_EQ(box.top, ink.top);
+            EXPECT_EQ(box.right, ink.right + 1);
+            EXPECT_EQ(box.bottom, ink.bottom + 1);
+        }
+        inks[face++] = TextInkInRect(*font, "Hz", 0, 0, 100, LiceTextAlign::kLeft);
+    }
+    EXPECT_EQ(inks[1].top, inks[0].top) << "capitals of one height";
+    EXPECT_EQ(inks[1].bottom, inks[0].bottom) << "one baseline";
+    const LiceClip none = TextInkInRect(*regular, "   ", 0, 0, 100, LiceTextAlign::kLeft);
+    EXPECT_EQ(none.right, none.left);
+}
+
+} // namespace

@@ -52,6 +52,12 @@ constexpr const char* kWebsiteFallback = "";
 constexpr const char* kManualPrimary = "";
 constexpr const char* kManualFallback = "";
 
+// Widest texts in the crowded rows, pixels: neighbours' centres 40, 44 or 50 pixels apart keep
+// a space's width (3 pixels) between them, and a text beside a panel edge keeps inside it.
+constexpr int kRow40 = 37;
+constexpr int kRow44 = 41;
+constexpr int kRow50 = 47;
+
 // A knob with a title above it and a readout below it; readout mode -1 is a stock caption, -2
 // no readout.
 struct KnobRow {
@@ -121,6 +127,26 @@ IControl* EditorBuilder::Caption(int id, int x, int y)
 {
     return Add(std::make_unique<ICaptionControl>(s.plug, IRECT(x, y, x + 60, y + 16), id,
                                                  s.styles->label));
+}
+
+template <typename T> T* EditorBuilder::Fit(T* control, int width)
+{
+    control->SetTextStyle(control->GetTextStyle().FittedTo(width));
+    return control;
+}
+
+template <typename T> T* EditorBuilder::Narrow(T* control, int width)
+{
+    ITextStyle style = control->GetTextStyle().FittedTo(width);
+    style.font = ITextStyle::kNarrowFont;
+    control->SetTextStyle(style);
+    return control;
+}
+
+template <typename T> T* EditorBuilder::FitName(T* control, int width)
+{
+    control->SetTextStyle(control->GetTextStyle().FittedTo(width, ITextStyle::kFitEllipsis));
+    return control;
 }
 
 IControl* EditorBuilder::Readout(int id, int x, int y, int mode, double scale,
@@ -265,8 +291,11 @@ void EditorBuilder::BuildOscillatorPanel(int index)
         Text(IRECT(92, y(78), 105, y(94)), numbers[index], s.styles->oscNumber[index]);
     s.kept->curves[1 + index] = Curve(IRECT(90, y(80), 195, y(120)), s.points->waveform[index],
                                       EditorDisplayPoints::kWaveformPoints);
-    Add(std::make_unique<IVlWaveformPresetMenu>(
-            s.plug, s.instrument, IRECT(90, y(127), 195, y(143)), s.styles->waveName[index], index))
+    // A name stays clear of the arrow buttons at x 86-106 and 179-199.
+    FitName(Add(std::make_unique<IVlWaveformPresetMenu>(s.plug, s.instrument,
+                                                        IRECT(90, y(127), 195, y(143)),
+                                                        s.styles->waveName[index], index)),
+            66)
         ->SetTooltip("Waveform Selection");
 
     // Title, then readout (mode >= 0) or stock caption (-1).
@@ -281,10 +310,12 @@ void EditorBuilder::BuildOscillatorPanel(int index)
     for (const KnobRow& r : rows) {
         // Oscillator 3's LFO frequency title has no full stop.
         Text(r.titleX, y(r.titleY), (r.id == 13 && index == 2) ? "Freq" : r.title);
-        if (r.mode >= 0)
-            Readout(o + r.id, r.readoutX, y(r.readoutY), r.mode, r.scale, r.unit);
-        else
+        if (r.mode < 0)
             Caption(o + r.id, r.readoutX, y(r.readoutY));
+        else if (r.id == 13) // the LFO rate's "20.000Hz" takes what the depth beside it leaves
+            Narrow(Readout(o + r.id, r.readoutX, y(r.readoutY), r.mode, r.scale, r.unit), 44);
+        else
+            Narrow(Readout(o + r.id, r.readoutX, y(r.readoutY), r.mode, r.scale, r.unit), kRow40);
     }
     Frame(4001, 318, y(146));
     Fader(o + 8, 318, y(146), 82);
@@ -303,10 +334,12 @@ void EditorBuilder::BuildOscillatorPanel(int index)
     };
     for (const KnobRow& r : depthRows) {
         Text(r.titleX, y(r.titleY), r.title);
+        // The amplitude depth sits beside the LFO rate and leaves it room: at most "-1.000".
+        const int width = r.id == 17 ? 30 : kRow40;
         if (r.mode >= 0)
-            Readout(o + r.id, r.readoutX, y(r.readoutY), r.mode, r.scale, r.unit);
+            Narrow(Readout(o + r.id, r.readoutX, y(r.readoutY), r.mode, r.scale, r.unit), width);
         else
-            Caption(o + r.id, r.readoutX, y(r.readoutY));
+            Narrow(Caption(o + r.id, r.readoutX, y(r.readoutY)), width);
     }
 
     OnOff(o + 0, 78, y(56));
@@ -324,7 +357,7 @@ void EditorBuilder::BuildOscillatorPanel(int index)
     Switch(o + 14, 1017, 83, y(166));
     Text(461, y(132), "Sync.");
     Knob(o + 15, 3036, 476, y(146));
-    Readout(o + 15, 461, y(176), 7);
+    Narrow(Readout(o + 15, 461, y(176), 7), kRow40);
 
     struct Placed {
         int id, bitmap, x, y;
@@ -369,8 +402,9 @@ void EditorBuilder::BuildVolumeEnvelopePanel()
     Text(214, 505, "Duration");
     Text(262, 505, "Velocity");
     Text(262, 569, "Amount");
-    Text(326, 490, "ADSR Copy");
-    Text(325, 569, "ADSR Shape");
+    // The panel's right edge is 30 pixels from these titles' middles.
+    Narrow(Text(326, 490, "ADSR Copy"), 52);
+    Narrow(Text(325, 569, "ADSR Shape"), 56);
     Caption(79, 325, 612);
     Knob(63, 3001, 85, 582);
     Knob(64, 3001, 133, 582);
@@ -541,17 +575,19 @@ void EditorBuilder::BuildDistortionPanel()
     Text(837, 525, "Distortion Curve", 128, 16);
     Text(653, 432, "Curve Preview", 129, 16);
     s.kept->interpolationText = Text(653, 447, "interpolation", 129, 16);
-    Add(std::make_unique<IVlDistoPresetMenu>(s.plug, s.instrument, IRECT(837, 369, 966, 385),
-                                             s.styles->label))
+    // Between the arrow buttons at x 817-837 and 966-986.
+    FitName(Add(std::make_unique<IVlDistoPresetMenu>(s.plug, s.instrument,
+                                                     IRECT(837, 369, 966, 385), s.styles->label)),
+            122)
         ->SetTooltip("Distortion Curve Selection");
     Text(776, 470, "Amount");
     Caption(101, 776, 525);
-    Text(639, 481, "BitCrash");
-    s.kept->bitCrushText = Text(639, 525, "64 bit");
-    Text(683, 481, "SmpRate");
-    s.kept->sampleRateText = Text(683, 525, "44100 Hz");
-    Text(727, 481, "Gate");
-    s.kept->gateText = Text(727, 525, "-oo dB");
+    Fit(Text(639, 481, "BitCrash"), kRow44);
+    s.kept->bitCrushText = Narrow(Text(639, 525, "64 bit"), kRow44);
+    Fit(Text(683, 481, "SmpRate"), kRow44);
+    s.kept->sampleRateText = Narrow(Text(683, 525, "44100 Hz"), kRow44);
+    Fit(Text(727, 481, "Gate"), kRow44);
+    s.kept->gateText = Narrow(Text(727, 525, "-oo dB"), kRow44);
     OnOff(100, 652, 347);
     Knob(101, 3005, 786, 485);
     Step(102, 42, 5009, 817, 366, false, StepDirection::kDown);
@@ -607,7 +643,8 @@ void EditorBuilder::BuildTempoDelayPanel()
         Text(x, 670, line1[k]);
         Text(x, 684, line2[k]);
         Knob(128 + k, 3048, 649 + 50 * k, 698);
-        Readout(128 + k, x, 733, modes[k]);
+        // The first one's middle is 20 pixels from the panel's left edge.
+        Narrow(Readout(128 + k, x, 733, modes[k]), 38);
     }
 }
 
@@ -625,8 +662,8 @@ void EditorBuilder::BuildOutputPanel()
         Readout(r.id, r.readoutX, r.readoutY, r.mode);
     }
     s.kept->limiterKnob = Knob(138, 3026, 1034, 698);
-    Text(1021, 668, "Limiter");
-    Text(1021, 684, "Threshold");
+    Narrow(Text(1021, 668, "Limiter"), kRow50);
+    Narrow(Text(1021, 684, "Threshold"), kRow50);
     Readout(138, 1021, 733, 0);
     Switch(133, 1018, 1028, 748);
     Knob(137, 3052, 1084, 683);
@@ -647,8 +684,10 @@ void EditorBuilder::BuildPresetBrowser()
     s.kept->programSave = Add(std::make_unique<IVlFileSelector>(
         s.plug, s.instrument, 964, 551, Bitmap(1030), IFileSelectorControl::EFileAction::kSave));
     s.kept->programSave->SetTooltip("Program Save Button");
-    Add(std::make_unique<IVlPresetMenu>(s.plug, s.instrument, IRECT(664, 555, 846, 571),
-                                        s.styles->label))
+    // Between the arrow buttons at x 647-667 and 846-866.
+    FitName(Add(std::make_unique<IVlPresetMenu>(s.plug, s.instrument, IRECT(664, 555, 846, 571),
+                                                s.styles->label)),
+            170)
         ->SetTooltip("Factory Preset Selection");
     s.kept->playButton =
         Add(std::make_unique<IVlPlayButton>(s.plug, s.instrument, 1012, 551, Bitmap(1023)));

@@ -80,6 +80,12 @@ private:
     IControl* Switch(int id, int bitmap, int x, int y);
     IControl* OnOff(int id, int x, int y);
     IControl* Caption(int id, int x, int y);
+    // Text fitting for crowded rows (see ITextStyle): Fit narrows a line only when it is wider
+    // than width pixels; Narrow draws the control's texts in the narrow face always, so a
+    // readout keeps one face at every value; FitName cuts a long name with an ellipsis.
+    template <typename T> T* Fit(T* control, int width);
+    template <typename T> T* Narrow(T* control, int width);
+    template <typename T> T* FitName(T* control, int width);
     IControl* Readout(int id, int x, int y, int mode, double scale = 1.0,
                       const std::string& unit = {});
     IControl* Step(int id, int steps, int bitmap, int x, int y, bool wrap, StepDirection direction,

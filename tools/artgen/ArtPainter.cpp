@@ -1,5 +1,7 @@
 #include "tools/artgen/ArtPainter.h"
 
+#include "plugin/editor/EditorPanelBoxes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -378,37 +380,14 @@ void ArtPainter::Background(ArtCanvas& c) const
 
 void ArtPainter::Panels(ArtCanvas& c) const
 {
-    // Section boxes in window pixels; the artwork itself sits at (40, 18).
-    struct Box {
-        float x0, y0, x1, y1;
-        const char* title;
-        float titleX;
-        uint32_t accent;
-    };
-    static const Box boxes[] = {
-        {66, 50, 639, 193, "OSCILLATOR 1", 102, 0x58D8FF},
-        {66, 195, 639, 338, "OSCILLATOR 2", 102, 0xE46CFF},
-        {66, 340, 639, 483, "OSCILLATOR 3", 102, 0xB8F060},
-        {647, 50, 889, 193, "PITCH ENVELOPE", 678, 0xFF7AC0},
-        {647, 195, 893, 338, "FILTER FX", 678, 0xFF9A3C},
-        {897, 195, 1160, 338, "RING MOD", 932, 0xB58CFF},
-        {641, 340, 1160, 544, "DISTORTION", 678, 0xFF5A4E},
-        {66, 486, 385, 630, "VOLUME ENVELOPE", 74, 0x6CE07A},
-        {387, 486, 643, 630, "FILTER ENVELOPE", 395, 0xFF9A3C},
-        {646, 577, 850, 664, nullptr, 0, 0x4FD6C8},
-        {898, 577, 1150, 662, nullptr, 0, 0x5AA8FF},
-        {497, 631, 641, 752, nullptr, 0, 0x58D8FF},
-        {72, 674, 480, 752, nullptr, 0, 0xB58CFF},
-        {644, 666, 850, 752, nullptr, 0, 0x5AA8FF},
-        {858, 664, 1160, 778, nullptr, 0, 0xE8ECF2},
-    };
+    // The section boxes are in window pixels; the artwork itself sits at (40, 18).
     const float ox = 40.0f;
     const float oy = 18.0f;
-    for (const Box& b : boxes) {
-        const float x0 = b.x0 - ox;
-        const float y0 = b.y0 - oy;
-        const float x1 = b.x1 - ox;
-        const float y1 = b.y1 - oy;
+    for (const EditorPanelBox& b : kEditorPanelBoxes) {
+        const float x0 = static_cast<float>(b.x0) - ox;
+        const float y0 = static_cast<float>(b.y0) - oy;
+        const float x1 = static_cast<float>(b.x1) - ox;
+        const float y1 = static_cast<float>(b.y1) - oy;
         c.Fill(x0 - 4, y0 - 2, x1 + 4, y1 + 6,
                ArtShape::RoundRect(x0 + 1, y0 + 3, x1 + 1, y1 + 3, 7.0f),
                ArtColour::Hex(0x000000, 0.45f), 4.0f);
@@ -420,7 +399,8 @@ void ArtPainter::Panels(ArtCanvas& c) const
         c.Fill(x0, y0, x1, y0 + 3, ArtShape::Segment(x0 + 8, y0 + 1.0f, x1 - 8, y0 + 1.0f, 1.0f),
                accent.WithAlpha(0.55f));
         if (b.title != nullptr)
-            text.Draw(c, b.title, b.titleX - ox, y0 + 3.0f, 11, accent, A::kLeft, true);
+            text.Draw(c, b.title, static_cast<float>(b.titleX) - ox, y0 + 3.0f, 11, accent,
+                      A::kLeft, true);
     }
     // Sub-headings inside the boxes.
     const auto heading = [&](const char* t, float x, float y, uint32_t colour, A align) {
