@@ -383,36 +383,14 @@ void EditorBuilder::BuildOscillatorPanel(int index)
 
 void EditorBuilder::BuildVolumeEnvelopePanel()
 {
-    Frame(2014, 74, 504);
-    s.kept->curves[4] = Curve(IRECT(86, 516, 202, 557), s.points->volumeEnvelope,
-                              Vorelan::AdsrEnvelope::kDisplayPoints);
-    s.kept->curves[4]->SetScaleAndCentre(41.0, 41.0);
-    ITextControl** texts = s.kept->volumeEnvelopeTexts;
-    texts[0] = Text(70, 612, "0.0 s");
-    texts[1] = Text(118, 612, "0.0 s");
-    texts[2] = Text(214, 612, "0.0 s");
-    texts[3] = Text(262, 548, "0.0");
-    texts[4] = Text(262, 612, "0.0");
-    Readout(65, 166, 612, 1);
-    Readout(67, 214, 548, 5, 5.0, "s");
-    Text(70, 569, "Attack");
-    Text(118, 569, "Decay");
-    Text(166, 569, "Sustain");
-    Text(214, 569, "Release");
-    Text(214, 505, "Duration");
-    Text(262, 505, "Velocity");
-    Text(262, 569, "Amount");
+    constexpr int kLeft = 0; // the volume panel's columns
+    EnvelopeCurveAndTexts(kLeft, 2014, 4, s.points->volumeEnvelope, s.kept->volumeEnvelopeTexts,
+                          63);
     // The panel's right edge is 30 pixels from these titles' middles.
     Narrow(Text(326, 490, "ADSR Copy"), 52);
     Narrow(Text(325, 569, "ADSR Shape"), 56);
     Caption(79, 325, 612);
-    Knob(63, 3001, 85, 582);
-    Knob(64, 3001, 133, 582);
-    Knob(65, 3001, 181, 582);
-    Knob(66, 3001, 229, 582);
-    Knob(67, 3001, 229, 518);
-    Knob(68, 3001, 277, 518);
-    Knob(69, 3001, 277, 582);
+    EnvelopeKnobs(kLeft, 63, 3001);
     Add(std::make_unique<IVlArrowActionButton>(s.plug, s.instrument, 332, 505, Bitmap(1001),
                                                EnvelopeCopy::kVolumeToFilter));
     Add(std::make_unique<IVlArrowActionButton>(s.plug, s.instrument, 332, 527, Bitmap(1000),
@@ -423,32 +401,45 @@ void EditorBuilder::BuildVolumeEnvelopePanel()
 void EditorBuilder::BuildFilterEnvelopePanel()
 {
     // The volume panel's layout 315 pixels to the right, without copy buttons and shape knob.
-    Frame(2007, 389, 504);
-    s.kept->curves[5] = Curve(IRECT(401, 516, 517, 557), s.points->filterEnvelope,
-                              Vorelan::AdsrEnvelope::kDisplayPoints);
-    s.kept->curves[5]->SetScaleAndCentre(41.0, 41.0);
-    ITextControl** texts = s.kept->filterEnvelopeTexts;
-    texts[0] = Text(385, 612, "0.0 s");
-    texts[1] = Text(433, 612, "0.0 s");
-    texts[2] = Text(529, 612, "0.0 s");
-    texts[3] = Text(577, 548, "0.0");
-    texts[4] = Text(577, 612, "0.0");
-    Readout(72, 481, 612, 1);
-    Readout(74, 529, 548, 5, 5.0, "s");
-    Text(385, 569, "Attack");
-    Text(433, 569, "Decay");
-    Text(481, 569, "Sustain");
-    Text(529, 569, "Release");
-    Text(529, 505, "Duration");
-    Text(577, 505, "Velocity");
-    Text(577, 569, "Amount");
-    Knob(70, 3000, 400, 582);
-    Knob(71, 3000, 448, 582);
-    Knob(72, 3000, 496, 582);
-    Knob(73, 3000, 544, 582);
-    Knob(74, 3000, 544, 518);
-    Knob(75, 3000, 592, 518);
-    Knob(76, 3000, 592, 582);
+    constexpr int kLeft = 315;
+    EnvelopeCurveAndTexts(kLeft, 2007, 5, s.points->filterEnvelope, s.kept->filterEnvelopeTexts,
+                          70);
+    EnvelopeKnobs(kLeft, 70, 3000);
+}
+
+void EditorBuilder::EnvelopeCurveAndTexts(int dx, int frameBitmap, int curve, const double* points,
+                                          ITextControl** texts, int attackId)
+{
+    Frame(frameBitmap, 74 + dx, 504);
+    s.kept->curves[curve] =
+        Curve(IRECT(86 + dx, 516, 202 + dx, 557), points, Vorelan::AdsrEnvelope::kDisplayPoints);
+    s.kept->curves[curve]->SetScaleAndCentre(41.0, 41.0);
+    texts[0] = Text(70 + dx, 612, "0.0 s");
+    texts[1] = Text(118 + dx, 612, "0.0 s");
+    texts[2] = Text(214 + dx, 612, "0.0 s");
+    texts[3] = Text(262 + dx, 548, "0.0");
+    texts[4] = Text(262 + dx, 612, "0.0");
+    Readout(attackId + 2, 166 + dx, 612, 1);           // sustain
+    Readout(attackId + 4, 214 + dx, 548, 5, 5.0, "s"); // duration
+    Text(70 + dx, 569, "Attack");
+    Text(118 + dx, 569, "Decay");
+    Text(166 + dx, 569, "Sustain");
+    Text(214 + dx, 569, "Release");
+    Text(214 + dx, 505, "Duration");
+    Text(262 + dx, 505, "Velocity");
+    Text(262 + dx, 569, "Amount");
+}
+
+void EditorBuilder::EnvelopeKnobs(int dx, int attackId, int knobBitmap)
+{
+    // Attack, decay, sustain, release in a row; duration and velocity above release and amount.
+    Knob(attackId, knobBitmap, 85 + dx, 582);
+    Knob(attackId + 1, knobBitmap, 133 + dx, 582);
+    Knob(attackId + 2, knobBitmap, 181 + dx, 582);
+    Knob(attackId + 3, knobBitmap, 229 + dx, 582);
+    Knob(attackId + 4, knobBitmap, 229 + dx, 518);
+    Knob(attackId + 5, knobBitmap, 277 + dx, 518);
+    Knob(attackId + 6, knobBitmap, 277 + dx, 582);
 }
 
 void EditorBuilder::BuildUnisonPanel()

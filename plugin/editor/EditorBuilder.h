@@ -49,6 +49,11 @@ public:
     void BuildOscillatorPanel(int index);
     void BuildVolumeEnvelopePanel();
     void BuildFilterEnvelopePanel();
+    // The parts both envelope panels share, dx pixels right of the volume panel's: the frame,
+    // the curve, the value texts and titles; then the seven knobs from attackId on.
+    void EnvelopeCurveAndTexts(int dx, int frameBitmap, int curve, const double* points,
+                               ITextControl** texts, int attackId);
+    void EnvelopeKnobs(int dx, int attackId, int knobBitmap);
     void BuildUnisonPanel();
     void BuildFmPanel();
     void BuildTransposePanel();
