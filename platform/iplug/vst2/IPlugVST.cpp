@@ -149,13 +149,17 @@ void IPlugVST::ProcessEvents(const VstAbi::Events* events) noexcept
     if (events == nullptr)
         return;
     int count = std::clamp(events->numEvents, 0, kMaxEventsPerCall);
+    // Offsets count from the start of the next process call, which never exceeds the block size
+    // the host set. An event beyond it is a host's mistake; left as it is, it would wait (for
+    // hours, at INT32_MAX) in a place that later events need.
+    const int lastFrame = std::max(0, blockSize - 1);
     for (int i = 0; i < count; ++i) {
         const VstAbi::Event* event = events->events[i];
         if (event == nullptr || event->type != VstAbi::kEventTypeMidi)
             continue;
         const auto* midi = reinterpret_cast<const VstAbi::MidiEvent*>(event);
         IMidiEvent message;
-        message.mOffset = std::max(0, midi->deltaFrames);
+        message.mOffset = std::clamp(midi->deltaFrames, 0, lastFrame);
         message.mStatus = static_cast<uint8_t>(midi->midiData[0]);
         message.mData1 = static_cast<uint8_t>(midi->midiData[1]);
         message.mData2 = static_cast<uint8_t>(midi->midiData[2]);
