@@ -234,28 +234,8 @@ intptr_t IPlugVST::GetChunk(bool program, void** data)
     if (!ok)
         return 0;
 
-    const std::thread::id me = std::this_thread::get_id();
-    std::lock_guard guard(chunkLock);
-    HostChunk* slot = nullptr;
-    for (const auto& held : hostChunks)
-        if (held->thread == me && held->program == program)
-            slot = held.get();
-    if (slot == nullptr) {
-        if (hostChunks.size() >= kMaxHostChunks) {
-            auto oldest = std::min_element(
-                hostChunks.begin(), hostChunks.end(),
-                [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
-            hostChunks.erase(oldest);
-        }
-        hostChunks.push_back(std::make_unique<HostChunk>());
-        slot = hostChunks.back().get();
-        slot->thread = me;
-        slot->program = program;
-    }
-    slot->lastUse = ++chunkUses;
-    slot->chunk = std::move(built);
-    *data = slot->chunk.Data();
-    return slot->chunk.Size();
+    *data = const_cast<uint8_t*>(hostChunks.Hand(program, built.Data(), built.Size()));
+    return *data != nullptr ? built.Size() : 0;
 }
 
 intptr_t IPlugVST::SetChunk(bool program, const void* data, intptr_t size)

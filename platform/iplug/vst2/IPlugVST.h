@@ -7,12 +7,11 @@
 #include "platform/iplug/IStateChunk.h"
 #include "platform/iplug/vst2/VstAbi.h"
 #include "platform/iplug/vst2/VstEditor.h"
+#include "platform/iplug/vst2/VstHostChunks.h"
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 // One VST 2.4 plug-in instance: the effect record a host drives, bound to an instrument.
@@ -101,18 +100,6 @@ private:
     int heldCount = 0;              // entries of heldOrder in use
     bool heldDisplayChange = false; // a display or preset change is held
 
-    // A chunk handed to the host stays untouched until the same thread asks for the same kind
-    // again: hosts copy it after the call returns, and one may save a bank on its autosave
-    // thread while another takes a program chunk.
-    struct HostChunk {
-        std::thread::id thread; // the thread it was built for
-        bool program = false;   // program chunk, else bank chunk
-        uint64_t lastUse = 0;   // chunkUses at its last hand-out
-        IStateChunk chunk;
-    };
-    static constexpr size_t kMaxHostChunks = 8; // the least recently used goes beyond this
-    std::mutex chunkLock;                       // guards hostChunks and chunkUses
-    std::vector<std::unique_ptr<HostChunk>> hostChunks;
-    uint64_t chunkUses = 0;  // hand-outs so far
-    VstEditor editor{*plug}; // the editor opcodes
+    VstHostChunks hostChunks; // the chunks handed to the host, kept while the host reads them
+    VstEditor editor{*plug};  // the editor opcodes
 };
