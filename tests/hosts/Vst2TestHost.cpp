@@ -366,9 +366,9 @@ TEST_F(Vst2Module, FarFutureEventsNeverSilenceTheNextNote)
 {
     auto play = [&](int farEvents, bool reactivate) {
         Instance instance(*module, 44100.0, 512);
-        std::vector<std::array<int, 4>> far;
+        std::vector<std::array<int, 4>> far(static_cast<size_t>(farEvents));
         for (int i = 0; i < farEvents; ++i)
-            far.push_back({INT32_MAX, 0x80, 60 + i % 12, 0});
+            far[static_cast<size_t>(i)] = {INT32_MAX, 0x80, 60 + i % 12, 0};
         instance.SendMidi(far);
         std::vector<double> out = instance.RenderDouble(512);
         if (reactivate) {

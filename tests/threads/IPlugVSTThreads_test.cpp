@@ -91,6 +91,7 @@ TEST(IPlugVSTThreads, ChunkReadersKeepTheirBytesWhileOtherThreadsAsk)
         }
     };
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int id = 0; id < kThreads; ++id)
         threads.emplace_back(reader, id);
     for (std::thread& t : threads)
