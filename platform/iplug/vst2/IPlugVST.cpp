@@ -150,9 +150,10 @@ void IPlugVST::ProcessEvents(const VstAbi::Events* events) noexcept
         return;
     int count = std::clamp(events->numEvents, 0, kMaxEventsPerCall);
     // Offsets count from the start of the next process call, which never exceeds the block size
-    // the host set. An event beyond it is a host's mistake; left as it is, it would wait (for
-    // hours, at INT32_MAX) in a place that later events need.
-    const int lastFrame = std::max(0, blockSize - 1);
+    // the host set (nor, for a host that calls with more, its longest call). An event beyond it is
+    // a host's mistake; left as it is, it would wait (for hours, at INT32_MAX) in a place that
+    // later events need.
+    const int lastFrame = std::max({0, blockSize - 1, longestCall.load() - 1});
     for (int i = 0; i < count; ++i) {
         const VstAbi::Event* event = events->events[i];
         if (event == nullptr || event->type != VstAbi::kEventTypeMidi)
@@ -175,6 +176,7 @@ void IPlugVST::ProcessFloat(float** outputs, int frames, bool accumulate) noexce
 {
     if (outputs == nullptr || frames <= 0)
         return;
+    NoteCallLength(frames);
     std::lock_guard guard(plug->GetInstanceLock());
     ReadHostTempo();
     {
@@ -188,6 +190,7 @@ void IPlugVST::ProcessDouble(double** outputs, int frames) noexcept
 {
     if (outputs == nullptr || frames <= 0)
         return;
+    NoteCallLength(frames);
     std::lock_guard guard(plug->GetInstanceLock());
     const int channels = plug->NOutputs();
     bool direct = true;
@@ -202,6 +205,12 @@ void IPlugVST::ProcessDouble(double** outputs, int frames) noexcept
             scratch.Render(*plug, outputs, channels, frames);
     }
     DeliverHeldReports();
+}
+
+void IPlugVST::NoteCallLength(int frames) noexcept
+{
+    if (frames > longestCall.load(std::memory_order_relaxed))
+        longestCall.store(frames, std::memory_order_relaxed);
 }
 
 void IPlugVST::DeliverHeldReports()

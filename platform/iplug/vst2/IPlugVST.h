@@ -9,6 +9,7 @@
 #include "platform/iplug/vst2/VstEditor.h"
 #include "platform/iplug/vst2/VstHostChunks.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -79,6 +80,8 @@ private:
     void ProcessEvents(const VstAbi::Events* events) noexcept;
     void ProcessFloat(float** outputs, int frames, bool accumulate) noexcept;
     void ProcessDouble(double** outputs, int frames) noexcept;
+    // Thread: audio. Keeps the longest process call, the reach of event offsets.
+    void NoteCallLength(int frames) noexcept;
     // Hands the reports held back during a process call to the host. Thread: audio, under the
     // instance lock, after the render.
     void DeliverHeldReports();
@@ -90,6 +93,7 @@ private:
     std::unique_ptr<IPlugBase> plug;             // the instrument
     double sampleRate = 44100.0;                 // Hz, last rate the host set
     int blockSize = 1024;                        // frames, last block size the host set
+    std::atomic<int> longestCall{0};             // frames of the longest process call so far
     IRenderScratch scratch;                      // float output, channels left out
 
     // Reports held back during a process call, sized at construction (the render allocates
