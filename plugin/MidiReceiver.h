@@ -38,7 +38,7 @@ public:
     // Queues a note off, note on, control change or pitch bend of any channel; drops every other
     // kind, and any message with a data byte of 128 or more (not valid MIDI; a key that large
     // would lie outside the key counts). A negative offset counts as 0. False when the message was
-    // dropped, also when the queue is full.
+    // dropped, also when the queue is full and holds nothing due later (see IMidiEventQueue).
     // Thread: audio, before the render of the block the event belongs to (plug-ins) or inside
     // the render (auditions); or the MIDI input thread holding the instance lock (standalone).
     // Never overlapping the render from another thread.
