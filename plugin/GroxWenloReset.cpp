@@ -76,11 +76,12 @@ void GroxWenlo::PrepareForSampleRate()
 void GroxWenlo::ReturnToRest() noexcept
 {
     // A reset leaves the sound engine as a fresh instance with the current program: nothing
-    // that a note, a bend or earlier blocks left behind carries over, and every smoothed value
-    // stands at its target, so that the first block plays the program at its settings (no
-    // fade-in) and a bounce sounds the same every time.
+    // that a note, a bend, a queued event or earlier blocks left behind carries over, and every
+    // smoothed value stands at its target, so that the first block plays the program at its
+    // settings (no fade-in) and a bounce sounds the same every time.
     voiceManager.ReturnToRest();
     midiReceiver.ClearKeys();
+    midiReceiver.ClearQueue();
     ringModulator.ResetSettled();
     phaser.ResetSettled();
     stage1.SettleSmoothing();

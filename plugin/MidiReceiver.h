@@ -38,7 +38,7 @@ public:
     // Queues a note off, note on, control change or pitch bend of any channel; drops every other
     // kind, and any message with a data byte of 128 or more (not valid MIDI; a key that large
     // would lie outside the key counts). A negative offset counts as 0. False when the message was
-    // dropped, also when the queue is full.
+    // dropped, also when the queue is full and holds nothing due later (see IMidiEventQueue).
     // Thread: audio, before the render of the block the event belongs to (plug-ins) or inside
     // the render (auditions); or the MIDI input thread holding the instance lock (standalone).
     // Never overlapping the render from another thread.
@@ -63,7 +63,7 @@ public:
     void Flush(int blockFrames) noexcept;
 
     // Sets the queue's room for a block length (see IMidiEventQueue::Resize). Keeps the key
-    // flags, the counter and the queued events. Allocates.
+    // flags, the counter and the queued events (ClearQueue drops them). Allocates.
     // Thread: any, under the instance lock, never inside the render.
     void Resize(int blockFrames);
 
@@ -78,6 +78,13 @@ public:
     // Forgets every held key, as in a fresh receiver (the reset, which silences every voice).
     // Thread: under the instance lock, never inside the render.
     void ClearKeys() noexcept { keyCounts.fill(0); }
+    // Drops every queued event, as in a fresh receiver: after a reset nothing sent before it is
+    // delivered. Thread: under the instance lock, never inside the render.
+    void ClearQueue() noexcept
+    {
+        queue.Clear();
+        sampleCounter = 0;
+    }
 
     // Thread: audio or under the instance lock.
     bool IsKeyHeld(int key) const noexcept

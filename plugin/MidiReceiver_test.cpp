@@ -241,13 +241,16 @@ TEST_F(MidiReceiverTest, ListenerSetsHoldNoDuplicatesAndCallEveryMember)
     EXPECT_EQ(second.log, (Log{"@0 on 40 50 +0"}));
 }
 
-TEST_F(MidiReceiverTest, AFullQueueDropsTheNewest)
+TEST_F(MidiReceiverTest, AFullQueueDropsTheNewestUnlessItIsDueEarlier)
 {
     const int room = receiver.Queue().Capacity();
     for (int i = 0; i < room; ++i)
         ASSERT_TRUE(Send(1, 0xB0, 1, 0));
-    EXPECT_FALSE(Send(0, 0x90, 60, 100));
+    EXPECT_FALSE(Send(1, 0x90, 61, 100));
+    EXPECT_TRUE(Send(0, 0x90, 60, 100)); // one control change at offset 1 gives way
+    EXPECT_EQ(receiver.Queue().ToDo(), room);
     RenderBlock(2);
     EXPECT_TRUE(receiver.Queue().Empty());
-    EXPECT_FALSE(receiver.IsKeyHeld(60));
+    EXPECT_TRUE(receiver.IsKeyHeld(60));
+    EXPECT_FALSE(receiver.IsKeyHeld(61));
 }

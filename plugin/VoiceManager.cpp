@@ -72,13 +72,17 @@ void VoiceManager::StartNote(int32_t key, int32_t velocity, int32_t offset) noex
             break;
         }
     Note* voice = nullptr;
-    for (Note& v : voices)
-        if (!v.IsActive()) {
-            voice = &v;
-            break;
-        }
+    if (sounding == nullptr || sounding->GetSamplesSinceTrigger() != 0) {
+        for (Note& v : voices)
+            if (!v.IsActive()) {
+                voice = &v;
+                break;
+            }
+    }
     if (voice == nullptr && sounding != nullptr) {
-        // No free voice for a crossfade: the sounding one restarts in place.
+        // Started in this same frame, so nothing of it was heard yet (a host repeating a note on
+        // at one offset), or no free voice for a crossfade: the sounding one restarts in place.
+        // Either way the key keeps one voice, never a stack of them in phase.
         sounding->Stop();
         voice = sounding;
         sounding = nullptr;

@@ -230,6 +230,27 @@ TEST(VoiceManager, NoteOnForASoundingKeyRestartsIt)
     EXPECT_NE(rig.voices->Voice(2).volumeEnvelope.GetStage(), Vorelan::AdsrEnvelope::kRelease);
 }
 
+// Note ons for one key in one frame (a host repeating itself) restart the voice that has not
+// sounded yet, in place: one voice, never a stack of voices in phase. Once it has sounded, the
+// next note on crossfades as above.
+TEST(VoiceManager, NoteOnsForAKeyInOneFrameLeaveOneVoice)
+{
+    Rig rig;
+    for (int i = 0; i < 1000; ++i)
+        rig.voices->StartNote(60, 100, 7);
+    EXPECT_EQ(rig.voices->ActiveVoiceCount(), 1);
+    EXPECT_EQ(rig.voices->Voice(0).GetNoteNumber(), 60);
+    EXPECT_FALSE(rig.voices->Voice(0).IsChoking());
+    EXPECT_EQ(rig.voices->Voice(0).GetStartOffset(), 7);
+
+    rig.voices->Tick();
+    rig.voices->StartNote(60, 100, 8);
+    rig.voices->StartNote(60, 100, 8);
+    EXPECT_EQ(rig.voices->ActiveVoiceCount(), 2);
+    EXPECT_TRUE(rig.voices->Voice(0).IsChoking());
+    EXPECT_FALSE(rig.voices->Voice(1).IsChoking());
+}
+
 TEST(VoiceManager, NoteOnStoresOffsetAndShowsBaseFrequency)
 {
     struct Case {

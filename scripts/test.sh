@@ -3,10 +3,10 @@
 # UndefinedBehaviorSanitizer, runs every test. Every build treats compiler warnings as errors.
 # With CI=true it also runs clang-tidy over every source and test (scripts/tidy.sh, build/tidy;
 # any warning fails), the `threads` tests in a ThreadSanitizer build (build/tsan), a
-# short run of every fuzz target (label `fuzz`) in a clang libFuzzer build (build/fuzz), and the
+# short run of every fuzz target (label `fuzz`) in a clang libFuzzer build (build/fuzz), the
 # `jack` test (the standalone program played through a private JACK server with the dummy
-# driver) in the sanitizer build, and the `host` test (both plug-in modules played and exported in
-# Ardour) with the modules of a Release build (build/release).
+# driver) and the `slow` module tests in the sanitizer build, and the `host` test (both plug-in
+# modules played and exported in Ardour) with the modules of a Release build (build/release).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -16,7 +16,7 @@ jobs="$(nproc)"
 build=build/asan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGW_SANITIZE=ON -DGW_WERROR=ON >/dev/null
 cmake --build "$build" -j"$jobs"
-ctest --test-dir "$build" -j"$jobs" --output-on-failure -LE 'soak|jack'
+ctest --test-dir "$build" -j"$jobs" --output-on-failure -LE 'soak|jack|slow'
 
 if [ "${CI:-}" = "true" ]; then
     bash scripts/tidy.sh build/tidy
@@ -35,6 +35,8 @@ if [ "${CI:-}" = "true" ]; then
     ctest --test-dir "$fuzz" -j"$jobs" --output-on-failure -L fuzz
 
     ctest --test-dir "$build" --output-on-failure -L jack
+    # Module checks that take long in the sanitizer build (every factory program, say).
+    ctest --test-dir "$build" -j"$jobs" --output-on-failure -L slow
 
     release=build/release
     cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGW_BENCHMARKS=OFF -DGW_WERROR=ON >/dev/null

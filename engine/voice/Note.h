@@ -125,6 +125,8 @@ public:
     double GetNoteFrequency() const noexcept { return noteFrequency; }
     double GetVelocity() const noexcept { return velocity; }
     int32_t GetStartOffset() const noexcept { return startOffset; }
+    // Frames rendered since the last Trigger; 0 while the note has not sounded yet.
+    uint32_t GetSamplesSinceTrigger() const noexcept { return samplesSinceTrigger; }
     // The next MixOscillators mixes every frame of the block, from its first (the scope's
     // records of all of them among what it writes).
     bool MixesFromBlockStart() const noexcept

@@ -22,9 +22,13 @@ IMidiEventQueue::IMidiEventQueue(int capacity)
 bool IMidiEventQueue::Insert(const IMidiEvent& event) noexcept
 {
     if (mBack >= Capacity()) {
-        if (mFront == 0)
-            return false;
-        Compact();
+        if (mFront > 0) {
+            Compact();
+        } else {
+            if (mBack == 0 || mEvents[static_cast<size_t>(mBack - 1)].mOffset <= event.mOffset)
+                return false;
+            --mBack; // the farthest event gives way
+        }
     }
 
     IMidiEvent* const begin = mEvents.data() + mFront;

@@ -8,7 +8,9 @@
 
 // MIDI events waiting for the render, ordered by sample offset. The storage is allocated up front
 // and only re-sized by the reset, so inserting and consuming never allocate: when every place is
-// taken and nothing consumed can be reclaimed, the newest event is dropped.
+// taken and nothing consumed can be reclaimed, the event due last gives way to a nearer one (or
+// the new event is dropped when none queued is due later), so events far in the future can never
+// keep nearer ones out.
 //
 // Lifecycle per block: events are inserted before (or, for the standalone program, between)
 // renders; the render reads Front() and Remove()s what is due, sample by sample; at the end of the
@@ -26,8 +28,9 @@ public:
     explicit IMidiEventQueue(int capacity = kInitialCapacity);
 
     // Places the event after every queued event whose offset is equal or smaller, so events with
-    // equal offsets keep their order of arrival. False when the queue is full and the event was
-    // dropped.
+    // equal offsets keep their order of arrival. When the queue is full, the last queued event
+    // is dropped to make room if it is due later than the new one; otherwise the new event is
+    // dropped and the result is false.
     // Thread: audio (before the render, or inside it), or another thread holding the instance
     // lock, so that it never overlaps the render.
     bool Insert(const IMidiEvent& event) noexcept;

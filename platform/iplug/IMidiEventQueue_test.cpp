@@ -1,6 +1,7 @@
 #include "platform/iplug/IMidiEventQueue.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -74,20 +75,27 @@ TEST(IMidiEventQueue, FlushNeverLeavesANegativeOffset)
     EXPECT_EQ(queue.Front().mOffset, 0);
 }
 
-TEST(IMidiEventQueue, DropsTheNewestWhenFullAndReclaimsConsumedRoom)
+TEST(IMidiEventQueue, WhenFullTheFarthestGivesWayAndConsumedRoomIsReclaimed)
 {
     IMidiEventQueue queue;
     const int capacity = queue.Capacity();
     EXPECT_EQ(capacity, IMidiEventQueue::kInitialCapacity);
     for (int i = 0; i < capacity; ++i)
         ASSERT_TRUE(queue.Insert(Event(i, static_cast<uint8_t>(i & 0x7F))));
-    EXPECT_FALSE(queue.Insert(Event(0, 99)));
+    // Due no earlier than the last queued event: the new one is dropped.
+    EXPECT_FALSE(queue.Insert(Event(capacity - 1, 99)));
+    EXPECT_FALSE(queue.Insert(Event(capacity + 5, 99)));
     EXPECT_EQ(queue.ToDo(), capacity);
-    EXPECT_EQ(queue.Front().mData1, 0); // the dropped event did not push anything out
+    EXPECT_EQ(queue.At(capacity - 1).mOffset, capacity - 1);
+    // Due earlier: the last one gives way.
+    EXPECT_TRUE(queue.Insert(Event(0, 98)));
+    EXPECT_EQ(queue.ToDo(), capacity);
+    EXPECT_EQ(queue.At(1).mData1, 98); // after the event already queued at offset 0
+    EXPECT_EQ(queue.At(capacity - 1).mOffset, capacity - 2);
 
     queue.Remove();
     queue.Remove();
-    EXPECT_TRUE(queue.Insert(Event(5, 77))); // reuses the consumed places
+    EXPECT_TRUE(queue.Insert(Event(5000, 77))); // reuses the consumed places, pushing out nothing
     EXPECT_EQ(queue.ToDo(), capacity - 1);
     EXPECT_EQ(queue.Capacity(), capacity);
 
@@ -97,6 +105,21 @@ TEST(IMidiEventQueue, DropsTheNewestWhenFullAndReclaimsConsumedRoom)
         queue.Remove();
     }
     EXPECT_TRUE(std::is_sorted(offsets.begin(), offsets.end()));
+    EXPECT_EQ(offsets.back(), 5000);
+}
+
+// A queue filled with events due in hours still takes an event due now, however many far ones
+// arrive before or after it.
+TEST(IMidiEventQueue, FarFutureEventsGiveWayToADueOne)
+{
+    IMidiEventQueue queue;
+    for (int i = 0; i < 3 * queue.Capacity(); ++i)
+        queue.Insert(Event(INT32_MAX, 1));
+    EXPECT_EQ(queue.ToDo(), queue.Capacity());
+    ASSERT_TRUE(queue.Insert(Event(0, 2)));
+    for (int i = 0; i < queue.Capacity(); ++i)
+        queue.Insert(Event(INT32_MAX - 1, 3));
+    EXPECT_EQ(RunBlock(queue, 64), (std::vector<std::pair<int, int>>{{0, 2}}));
 }
 
 TEST(IMidiEventQueue, ResizeRoundsTheBlockUpAndKeepsQueuedEvents)

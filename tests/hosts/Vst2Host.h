@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ using Entry = VstAbi::Effect* (*)(VstAbi::HostCallback);
 // What the host answers; one per process, as real hosts have one callback.
 struct HostState {
     VstAbi::TimeInfo time{};
+    std::mutex lock; // instances may be made and driven on several threads at once
     std::vector<std::pair<int, float>> automation;
     int displayUpdates = 0;
 };
@@ -46,12 +48,16 @@ inline intptr_t Callback(VstAbi::Effect* /*effect*/, int32_t opcode, int32_t ind
     case VstAbi::kHostGetTime:
         State().time.flags |= VstAbi::kTimeTempoValid;
         return reinterpret_cast<intptr_t>(&State().time);
-    case VstAbi::kHostAutomate:
+    case VstAbi::kHostAutomate: {
+        std::lock_guard guard(State().lock);
         State().automation.emplace_back(index, opt);
         return 0;
-    case VstAbi::kHostUpdateDisplay:
+    }
+    case VstAbi::kHostUpdateDisplay: {
+        std::lock_guard guard(State().lock);
         ++State().displayUpdates;
         return 1;
+    }
     default:
         return 0;
     }
@@ -83,7 +89,8 @@ public:
 // One instance, opened and resumed at the given rate and block size.
 class Instance {
 public:
-    Instance(const Module& module, double rate, int block, bool useLegacy = false)
+    // A program of 0 or more is chosen before the resume, as a host restoring a project does.
+    Instance(const Module& module, double rate, int block, bool useLegacy = false, int program = -1)
     {
         effect = (useLegacy ? module.legacy : module.entry)(&Callback);
         if (effect == nullptr)
@@ -91,6 +98,8 @@ public:
         Call(VstAbi::kEffOpen);
         Call(VstAbi::kEffSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
         Call(VstAbi::kEffSetBlockSize, 0, block);
+        if (program >= 0)
+            Call(VstAbi::kEffSetProgram, 0, program);
         Call(VstAbi::kEffMainsChanged, 0, 1);
         blockSize = block;
     }

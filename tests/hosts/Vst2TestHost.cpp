@@ -5,9 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <deque>
+#include <future>
+#include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace vst2host;
 
@@ -59,6 +66,29 @@ double Energy(const std::vector<double>& samples, size_t from, size_t to)
     for (size_t i = from; i < to; ++i)
         sum += samples[i] * samples[i];
     return sum;
+}
+
+double MaxDifference(const std::vector<double>& a, const std::vector<double>& b)
+{
+    if (a.size() != b.size())
+        return std::numeric_limits<double>::infinity();
+    double most = 0.0;
+    for (size_t i = 0; i < a.size(); ++i)
+        most = std::max(most, std::abs(a[i] - b[i]));
+    return most;
+}
+
+double Peak(const std::vector<double>& samples)
+{
+    double peak = 0.0;
+    for (double x : samples)
+        peak = std::max(peak, std::abs(x));
+    return peak;
+}
+
+void Append(std::vector<double>& to, const std::vector<double>& part)
+{
+    to.insert(to.end(), part.begin(), part.end());
 }
 
 TEST_F(Vst2Module, EntryPointsGiveOwnRecordsWithTheIdentity)
@@ -233,6 +263,128 @@ TEST_F(Vst2Module, LongFloatRenderHasNoSubnormalSampleAndTailsEndInZeros)
         for (int i = frames - kRate; i < frames; ++i)
             ASSERT_EQ(tail[c * frames + static_cast<size_t>(i)], 0.0f) << c << " " << i;
     EXPECT_GT(std::fabs(out[1000]), 1e-3f);
+}
+
+// 512-frame blocks: a held note and one that ends, the same every time.
+std::vector<double> PlayPhrase(Instance& instance)
+{
+    std::vector<double> out;
+    for (int block = 0; block < 8; ++block) {
+        if (block == 0)
+            instance.SendMidi({{{0, 0x90, 48, 127}}, {{200, 0x90, 60, 76}}});
+        if (block == 4)
+            instance.SendMidi({{{30, 0x80, 60, 0}}});
+        Append(out, instance.RenderDouble(512));
+    }
+    return out;
+}
+
+// Notes that end and notes still held at the end, repeated keys and bends.
+void PlayBusily(Instance& instance)
+{
+    for (int block = 0; block < 10; ++block) {
+        if (block == 0)
+            instance.SendMidi({{{0, 0x90, 36, 127}},
+                               {{17, 0x90, 43, 100}},
+                               {{300, 0x90, 55, 64}},
+                               {{511, 0x90, 72, 115}}});
+        if (block == 2)
+            instance.SendMidi({{{0, 0xE0, 0, 115}}});
+        if (block == 3)
+            instance.SendMidi({{{5, 0x80, 43, 0}}});
+        if (block == 5)
+            instance.SendMidi({{{100, 0x90, 67, 90}}, {{101, 0x90, 36, 50}}});
+        if (block == 6)
+            instance.SendMidi({{{64, 0xE0, 0, 25}}});
+        if (block == 8)
+            instance.SendMidi({{{0, 0x80, 55, 0}}});
+        instance.RenderDouble(512);
+    }
+}
+
+// A suspend and resume (as hosts do after a rate or block change) leaves the instrument at rest,
+// as a fresh instance with the same program: in every program, after notes still held and a bend
+// left off centre.
+TEST_F(Vst2Module, ReactivateLikeFreshInEveryProgram)
+{
+    Instance busy(*module, 48000.0, 512);
+    if (busy.effect->uniqueID != kGroxWenloId)
+        GTEST_SKIP() << "the test instrument keeps no state across its notes";
+    const int programs = busy.effect->numPrograms;
+    // Fresh instances are made a few programs ahead on threads of their own, as hosts loading a
+    // project do; making one takes longer than the renders.
+    auto makeFresh = [&](int program) {
+        return std::async(std::launch::async, [this, program] {
+            return std::make_unique<Instance>(*module, 48000.0, 512, false, program);
+        });
+    };
+    constexpr int kAhead = 4;
+    std::deque<std::future<std::unique_ptr<Instance>>> ahead;
+    for (int program = 0; program < std::min(kAhead, programs); ++program)
+        ahead.push_back(makeFresh(program));
+    double heard = 0.0;
+    for (int program = 0; program < programs; ++program) {
+        SCOPED_TRACE(program);
+        std::unique_ptr<Instance> fresh = ahead.front().get();
+        ahead.pop_front();
+        if (program + kAhead < programs)
+            ahead.push_back(makeFresh(program + kAhead));
+        busy.Call(VstAbi::kEffSetProgram, 0, program);
+        PlayBusily(busy);
+        busy.Call(VstAbi::kEffMainsChanged, 0, 0);
+        busy.Call(VstAbi::kEffMainsChanged, 0, 1);
+        const std::vector<double> expected = PlayPhrase(*fresh);
+        ASSERT_LE(MaxDifference(PlayPhrase(busy), expected), 1e-9);
+        heard = std::max(heard, Peak(expected));
+    }
+    EXPECT_GT(heard, 0.01);
+}
+
+// A note on repeated at one offset in one block, by a careless host, sounds as one note.
+TEST_F(Vst2Module, IdenticalNoteOnsSoundAsOne)
+{
+    if (Instance(*module, 44100.0, 512).effect->uniqueID != kGroxWenloId)
+        GTEST_SKIP() << "the test instrument sounds every note on it gets";
+    auto play = [&](int copies, int offset) {
+        Instance instance(*module, 44100.0, 512);
+        std::vector<std::array<int, 4>> notes(static_cast<size_t>(copies),
+                                              std::array<int, 4>{offset, 0x90, 48, 100});
+        instance.SendMidi(notes);
+        return instance.RenderDouble(512 * 17);
+    };
+    for (int offset : {0, 300}) {
+        const std::vector<double> one = play(1, offset);
+        ASSERT_GT(Peak(one), 0.01);
+        for (int copies : {2, 10, 1000, 65536})
+            EXPECT_LE(MaxDifference(play(copies, offset), one), 1e-9) << copies << " at " << offset;
+    }
+}
+
+// Note offs a careless host dates INT32_MAX frames ahead (hours) never keep the next note from
+// sounding, however many come, with or without a suspend and resume between.
+TEST_F(Vst2Module, FarFutureEventsNeverSilenceTheNextNote)
+{
+    auto play = [&](int farEvents, bool reactivate) {
+        Instance instance(*module, 44100.0, 512);
+        std::vector<std::array<int, 4>> far(static_cast<size_t>(farEvents));
+        for (int i = 0; i < farEvents; ++i)
+            far[static_cast<size_t>(i)] = {INT32_MAX, 0x80, 60 + i % 12, 0};
+        instance.SendMidi(far);
+        std::vector<double> out = instance.RenderDouble(512);
+        if (reactivate) {
+            instance.Call(VstAbi::kEffMainsChanged, 0, 0);
+            instance.Call(VstAbi::kEffMainsChanged, 0, 1);
+        }
+        instance.SendMidi({{{0, 0x90, 48, 100}}});
+        Append(out, instance.RenderDouble(512 * 7));
+        return out;
+    };
+    const std::vector<double> expected = play(0, false);
+    ASSERT_GT(Peak(expected), 0.01);
+    for (int farEvents : {1023, 1024, 65536})
+        for (bool reactivate : {false, true})
+            EXPECT_LE(MaxDifference(play(farEvents, reactivate), expected), 1e-9)
+                << farEvents << (reactivate ? " with" : " without") << " a suspend and resume";
 }
 
 TEST_F(Vst2Module, InstancesKeepTheirOwnState)

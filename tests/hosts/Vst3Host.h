@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -279,8 +280,11 @@ public:
 // One instance: component, processor and controller interfaces, set up and active.
 class Instance {
 public:
+    // beforeSetup, when given, runs once the component and controller are initialised, before
+    // processing is set up and the component activated (a host restoring a program there).
     Instance(v3_plugin_factory** factory, const v3_tuid classId, double rate, int block,
-             int32_t sampleSize = V3_SAMPLE_64)
+             int32_t sampleSize = V3_SAMPLE_64,
+             const std::function<void(Instance&)>& beforeSetup = {})
         : blockSize(block), sampleSize(sampleSize)
     {
         void* object = nullptr;
@@ -295,6 +299,8 @@ public:
         Comp().base.initialize(component, nullptr);
         Ctrl().base.initialize(controller, nullptr);
         Ctrl().ctrl.set_component_handler(controller, handler.Handle());
+        if (beforeSetup)
+            beforeSetup(*this);
         v3_speaker_arrangement stereo = V3_SPEAKER_L | V3_SPEAKER_R;
         if (Proc().proc.set_bus_arrangements(processor, nullptr, 0, &stereo, 1) != V3_OK)
             throw std::runtime_error("stereo refused");
@@ -334,6 +340,13 @@ public:
                                 ParamChanges* input = nullptr,
                                 v3_process_context* context = nullptr)
     {
+        return ProcessHandles(frames, events != nullptr ? events->Handle() : nullptr,
+                              input != nullptr ? input->Handle() : nullptr, context);
+    }
+    // The same with the host's lists as the plug-in sees them (lists of the test's own making).
+    std::vector<double> ProcessHandles(int frames, v3_event_list** events, v3_param_changes** input,
+                                       v3_process_context* context = nullptr)
+    {
         std::vector<double> left64(static_cast<size_t>(frames)), right64(left64);
         std::vector<float> left32(static_cast<size_t>(frames)), right32(left32);
         double* outs64[2] = {left64.data(), right64.data()};
@@ -351,9 +364,9 @@ public:
         data.nframes = frames;
         data.num_output_buses = 1;
         data.outputs = &bus;
-        data.input_params = input != nullptr ? input->Handle() : nullptr;
+        data.input_params = input;
         data.output_params = lastOutput.Handle();
-        data.input_events = events != nullptr ? events->Handle() : nullptr;
+        data.input_events = events;
         data.ctx = context;
         if (Proc().proc.process(processor, &data) != V3_OK)
             throw std::runtime_error("process failed");

@@ -5,10 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <deque>
+#include <functional>
+#include <future>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace vst3host;
 
@@ -27,6 +35,80 @@ double Energy(const std::vector<double>& samples, size_t from, size_t to)
     for (size_t i = from; i < to; ++i)
         sum += samples[i] * samples[i];
     return sum;
+}
+
+double MaxDifference(const std::vector<double>& a, const std::vector<double>& b)
+{
+    if (a.size() != b.size())
+        return std::numeric_limits<double>::infinity();
+    double most = 0.0;
+    for (size_t i = 0; i < a.size(); ++i)
+        most = std::max(most, std::abs(a[i] - b[i]));
+    return most;
+}
+
+double Peak(const std::vector<double>& samples)
+{
+    double peak = 0.0;
+    for (double x : samples)
+        peak = std::max(peak, std::abs(x));
+    return peak;
+}
+
+void Append(std::vector<double>& to, const std::vector<double>& part)
+{
+    to.insert(to.end(), part.begin(), part.end());
+}
+
+// The program-change parameter's id and its last step (0 without one).
+std::pair<v3_param_id, int32_t> ProgramParameter(Instance& instance)
+{
+    auto& ctrl = instance.Ctrl().ctrl;
+    for (int32_t i = 0; i < ctrl.get_parameter_count(instance.controller); ++i) {
+        v3_param_info param{};
+        if (ctrl.get_parameter_info(instance.controller, i, &param) == V3_OK &&
+            (param.flags & V3_PARAM_PROGRAM_CHANGE) != 0)
+            return {param.param_id, param.step_count};
+    }
+    return {0, 0};
+}
+
+void SelectProgram(Instance& instance, int program)
+{
+    const auto [id, last] = ProgramParameter(instance);
+    instance.Ctrl().ctrl.set_parameter_normalised(instance.controller, id,
+                                                  last > 0 ? double(program) / last : 0.0);
+}
+
+// The instrument's own parameters: ids 0, 1, 2 ... before the module's extra ones.
+int InstrumentParameterCount(Instance& instance)
+{
+    auto& ctrl = instance.Ctrl().ctrl;
+    int count = 0;
+    for (int32_t i = 0; i < ctrl.get_parameter_count(instance.controller); ++i) {
+        v3_param_info param{};
+        if (ctrl.get_parameter_info(instance.controller, i, &param) != V3_OK ||
+            param.param_id != static_cast<v3_param_id>(i) ||
+            (param.flags & (V3_PARAM_IS_BYPASS | V3_PARAM_PROGRAM_CHANGE)) != 0)
+            break;
+        ++count;
+    }
+    return count;
+}
+
+// The parameter the module maps MIDI pitch bend to.
+v3_param_id BendParameter(Instance& instance)
+{
+    void* object = nullptr;
+    Vtbl<v3_funknown>(instance.component)
+        ->query_interface(instance.component, v3_midi_mapping_iid, &object);
+    if (object == nullptr)
+        throw std::runtime_error("no MIDI mapping");
+    auto** mapping = static_cast<v3_midi_mapping**>(object);
+    v3_param_id id = 0;
+    Vtbl<v3_midi_mapping_cpp>(mapping)->map.get_midi_controller_assignment(mapping, 0, 0, 129, &id);
+    Vtbl<v3_funknown>(mapping)->unref(mapping);
+    return id;
 }
 
 class Vst3Module : public ::testing::Test {
@@ -48,9 +130,10 @@ protected:
     }
 
     std::unique_ptr<Instance> Make(double rate = 48000.0, int block = 128,
-                                   int32_t size = V3_SAMPLE_64)
+                                   int32_t size = V3_SAMPLE_64,
+                                   const std::function<void(Instance&)>& beforeSetup = {})
     {
-        return std::make_unique<Instance>(factory, info.class_id, rate, block, size);
+        return std::make_unique<Instance>(factory, info.class_id, rate, block, size, beforeSetup);
     }
 
     static std::unique_ptr<Module> module;
@@ -365,6 +448,147 @@ TEST_F(Vst3Module, SyncedRatesSetByTheHostComeBackFromTheState)
     EXPECT_EQ(out[0], out[1]);
 }
 
+// 512-frame blocks: a held note and one that ends, the same every time.
+std::vector<double> PlayPhrase(Instance& instance)
+{
+    std::vector<double> out;
+    for (int block = 0; block < 8; ++block) {
+        EventList events;
+        if (block == 0) {
+            events.Note(true, 0, 48, 1.0f);
+            events.Note(true, 200, 60, 0.6f);
+        }
+        if (block == 4)
+            events.Note(false, 30, 60, 0.0f);
+        Append(out, instance.Process(512, &events));
+    }
+    return out;
+}
+
+// Notes that end and notes still held at the end, repeated keys and bends.
+void PlayBusily(Instance& instance, v3_param_id bendId)
+{
+    for (int block = 0; block < 10; ++block) {
+        EventList events;
+        ParamChanges bends;
+        if (block == 0) {
+            events.Note(true, 0, 36, 1.0f);
+            events.Note(true, 17, 43, 0.8f);
+            events.Note(true, 300, 55, 0.5f);
+            events.Note(true, 511, 72, 0.9f);
+        }
+        if (block == 2)
+            bends.AddPoint(bendId, 0, 0.9);
+        if (block == 3)
+            events.Note(false, 5, 43, 0.0f);
+        if (block == 5) {
+            events.Note(true, 100, 67, 0.7f);
+            events.Note(true, 101, 36, 0.4f); // a held key again
+        }
+        if (block == 6)
+            bends.AddPoint(bendId, 64, 0.2);
+        if (block == 8)
+            events.Note(false, 0, 55, 0.0f);
+        instance.Process(512, &events, &bends);
+    }
+}
+
+// A host re-activating the component (as it does after a rate or block change) finds it at
+// rest, as a fresh instance with the same program: in every program, after notes still held and
+// a bend left off centre.
+TEST_F(Vst3Module, ReactivateLikeFreshInEveryProgram)
+{
+    if (!IsGroxWenlo(info))
+        GTEST_SKIP() << "the test instrument keeps no state across its notes";
+    auto busy = Make(48000.0, 512);
+    const int programs = ProgramParameter(*busy).second + 1;
+    const v3_param_id bendId = BendParameter(*busy);
+    // Fresh instances are made a few programs ahead on threads of their own, as hosts loading a
+    // project do; making one takes longer than the renders.
+    auto makeFresh = [&](int program) {
+        return std::async(std::launch::async, [this, program] {
+            return Make(48000.0, 512, V3_SAMPLE_64,
+                        [program](Instance& i) { SelectProgram(i, program); });
+        });
+    };
+    constexpr int kAhead = 4;
+    std::deque<std::future<std::unique_ptr<Instance>>> ahead;
+    for (int program = 0; program < std::min(kAhead, programs); ++program)
+        ahead.push_back(makeFresh(program));
+    double heard = 0.0;
+    for (int program = 0; program < programs; ++program) {
+        SCOPED_TRACE(program);
+        std::unique_ptr<Instance> fresh = ahead.front().get();
+        ahead.pop_front();
+        if (program + kAhead < programs)
+            ahead.push_back(makeFresh(program + kAhead));
+        SelectProgram(*busy, program);
+        PlayBusily(*busy, bendId);
+        busy->Comp().comp.set_active(busy->component, 0);
+        busy->Comp().comp.set_active(busy->component, 1);
+        const std::vector<double> expected = PlayPhrase(*fresh);
+        ASSERT_LE(MaxDifference(PlayPhrase(*busy), expected), 1e-9);
+        heard = std::max(heard, Peak(expected));
+    }
+    EXPECT_GT(heard, 0.01);
+}
+
+// A note on repeated at one offset in one call, by a careless host, sounds as one note.
+TEST_F(Vst3Module, IdenticalNoteOnsSoundAsOne)
+{
+    if (!IsGroxWenlo(info))
+        GTEST_SKIP() << "the test instrument has one voice";
+    auto play = [&](int copies, int offset) {
+        auto instance = Make(44100.0, 512);
+        EventList events;
+        for (int i = 0; i < copies; ++i)
+            events.Note(true, offset, 48, 0.8f);
+        std::vector<double> out = instance->Process(512, &events);
+        for (int block = 0; block < 16; ++block)
+            Append(out, instance->Process(512));
+        return out;
+    };
+    for (int offset : {0, 300}) {
+        const std::vector<double> one = play(1, offset);
+        ASSERT_GT(Peak(one), 0.05);
+        for (int copies : {2, 10, 1000, 65536}) {
+            const std::vector<double> many = play(copies, offset);
+            EXPECT_LE(MaxDifference(many, one), 1e-9) << copies << " at " << offset;
+        }
+    }
+}
+
+// Note offs a careless host dates INT32_MAX frames ahead (hours) never keep the next note from
+// sounding, however many come, with or without a re-activation between.
+TEST_F(Vst3Module, FarFutureEventsNeverSilenceTheNextNote)
+{
+    if (!IsGroxWenlo(info))
+        GTEST_SKIP() << "the test instrument keeps its own short list of events";
+    auto play = [&](int farEvents, bool reactivate) {
+        auto instance = Make(44100.0, 512);
+        EventList far;
+        for (int i = 0; i < farEvents; ++i)
+            far.Note(false, INT32_MAX, 60 + i % 12, 0.0f);
+        std::vector<double> out = instance->Process(512, &far);
+        if (reactivate) {
+            instance->Comp().comp.set_active(instance->component, 0);
+            instance->Comp().comp.set_active(instance->component, 1);
+        }
+        EventList note;
+        note.Note(true, 0, 48, 0.8f);
+        Append(out, instance->Process(512, &note));
+        for (int block = 0; block < 6; ++block)
+            Append(out, instance->Process(512));
+        return out;
+    };
+    const std::vector<double> expected = play(0, false);
+    ASSERT_GT(Peak(expected), 0.05);
+    for (int farEvents : {1023, 1024, 65536})
+        for (bool reactivate : {false, true})
+            EXPECT_LE(MaxDifference(play(farEvents, reactivate), expected), 1e-9)
+                << farEvents << (reactivate ? " with" : " without") << " a re-activation";
+}
+
 // Output parameter changes of a careless host: taking a report, it changes the block size.
 struct ResizingChanges : ParamChanges {
     static v3_param_value_queue** Add(void* self, v3_param_id* id, int32_t* index)
@@ -500,6 +724,136 @@ TEST_F(Vst3Module, LyingQueueAndPointCountsAreBounded)
         EXPECT_GT(lying.asked, 0);
         for (double x : left)
             EXPECT_TRUE(std::isfinite(x));
+    }
+}
+
+// Parameter changes with two real points per queue (offset 0, and the middle of the call), told
+// truthfully or with lies: counts of INT32_MAX and, past the real points, answers that fail,
+// repeat the last point, run on beyond the call or go back to its start. Ids cycle over the
+// instrument's own parameters, so a count beyond them repeats ids. Counts every question the
+// plug-in asks.
+struct ScriptedChanges {
+    enum class Beyond { kNothing, kFail, kRepeat, kRunOn, kBackwards };
+
+    struct Queue {
+        struct Table : v3_funknown {
+            v3_param_value_queue queue;
+        };
+        static v3_param_id Id(void* self) { return static_cast<Queue*>(self)->id; }
+        static int32_t Count(void* self)
+        {
+            const ScriptedChanges& c = *static_cast<Queue*>(self)->owner;
+            return c.beyond == Beyond::kNothing ? 2 : INT32_MAX;
+        }
+        static v3_result Get(void* self, int32_t index, int32_t* offset, double* value)
+        {
+            ScriptedChanges& c = *static_cast<Queue*>(self)->owner;
+            ++c.pointsAsked;
+            const int32_t middle = c.frames / 2;
+            if (index < 0 ||
+                (index >= 2 && (c.beyond == Beyond::kFail || c.beyond == Beyond::kNothing)))
+                return V3_INVALID_ARG;
+            *value = index == 0 ? 0.25 : 0.75;
+            *offset = index == 0 ? 0 : middle;
+            if (index >= 2 && c.beyond == Beyond::kRunOn)
+                *offset = c.frames + index;
+            else if (index >= 2 && c.beyond == Beyond::kBackwards)
+                *offset = 0;
+            return V3_OK; // kRepeat: the last point again
+        }
+        static v3_result Add(void*, int32_t, double, int32_t*) { return V3_NOT_IMPLEMENTED; }
+        static inline const Table kTable = {{&NoQuery, &NoRef, &NoRef}, {&Id, &Count, &Get, &Add}};
+
+        const Table* table = &kTable;
+        v3_param_id id = 0;
+        ScriptedChanges* owner = nullptr;
+    };
+    struct Table : v3_funknown {
+        v3_param_changes changes;
+    };
+    static int32_t Count(void* self)
+    {
+        const auto* c = static_cast<ScriptedChanges*>(self);
+        return c->beyond == Beyond::kNothing ? c->ids : INT32_MAX;
+    }
+    static v3_param_value_queue** Get(void* self, int32_t index)
+    {
+        auto* c = static_cast<ScriptedChanges*>(self);
+        ++c->queuesAsked;
+        if (index < 0 || (c->beyond == Beyond::kNothing && index >= c->ids))
+            return nullptr;
+        Queue& q = c->queues[static_cast<size_t>(index % c->ids)];
+        return reinterpret_cast<v3_param_value_queue**>(&q);
+    }
+    static v3_param_value_queue** Add(void*, v3_param_id*, int32_t*) { return nullptr; }
+    static inline const Table kTable = {{&NoQuery, &NoRef, &NoRef}, {&Count, &Get, &Add}};
+
+    ScriptedChanges(int parameterIds, int callFrames, Beyond lies)
+        : ids(parameterIds), frames(callFrames), beyond(lies), queues(static_cast<size_t>(ids))
+    {
+        for (int i = 0; i < ids; ++i) {
+            queues[static_cast<size_t>(i)].id = static_cast<v3_param_id>(i);
+            queues[static_cast<size_t>(i)].owner = this;
+        }
+    }
+    v3_param_changes** Handle() { return reinterpret_cast<v3_param_changes**>(this); }
+
+    const Table* table = &kTable;
+    int ids;
+    int frames;
+    Beyond beyond;
+    std::vector<Queue> queues;
+    int64_t queuesAsked = 0;
+    int64_t pointsAsked = 0;
+};
+
+// Lies about counts and points cost a call hardly more questions than the truth, and change
+// nothing the truth would not: the call renders the same samples. Timed for the record only.
+TEST_F(Vst3Module, LyingQueuesCostWhatTheTruthCosts)
+{
+    using Beyond = ScriptedChanges::Beyond;
+    struct Case {
+        Beyond beyond;
+        const char* what;
+    };
+    const Case cases[] = {{Beyond::kFail, "answers that fail"},
+                          {Beyond::kRepeat, "the last point repeated"},
+                          {Beyond::kRunOn, "points running on beyond the call"},
+                          {Beyond::kBackwards, "points going back to the start"}};
+    for (int frames : {512, 65536}) {
+        auto plain = Make(48000.0, 512);
+        auto start = std::chrono::steady_clock::now();
+        plain->Process(frames);
+        const double plainSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+        auto truthful = Make(48000.0, 512);
+        ScriptedChanges truth(InstrumentParameterCount(*truthful), frames,
+                              ScriptedChanges::Beyond::kNothing);
+        start = std::chrono::steady_clock::now();
+        const std::vector<double> told = truthful->ProcessHandles(frames, nullptr, truth.Handle());
+        const double truthSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", frames " + std::to_string(frames));
+            auto instance = Make(48000.0, 512);
+            ScriptedChanges lies(truth.ids, frames, c.beyond);
+            start = std::chrono::steady_clock::now();
+            const std::vector<double> out =
+                instance->ProcessHandles(frames, nullptr, lies.Handle());
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            EXPECT_EQ(MaxDifference(out, told), 0.0);
+            // Queues: no more than the parameters there are. Points: the real ones and one more
+            // per queue (where the lie shows).
+            EXPECT_LE(lies.queuesAsked,
+                      instance->Ctrl().ctrl.get_parameter_count(instance->controller));
+            EXPECT_LE(lies.pointsAsked, truth.pointsAsked + truth.ids);
+            RecordProperty(std::string("seconds, ") + c.what + ", " + std::to_string(frames),
+                           std::to_string(seconds) + " (told truly " +
+                               std::to_string(truthSeconds) + ", no changes " +
+                               std::to_string(plainSeconds) + ")");
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -53,5 +54,60 @@ TEST(IPlugVSTThreads, ChunksTakenFromSeveralThreadsAtOnceHoldWhatEachAskedFor)
     main.join();
     another.join();
     EXPECT_EQ(wrong.load(), 0);
+    effect->dispatcher(effect, VstAbi::kEffClose, 0, 0, nullptr, 0.0f);
+}
+
+// Chunk readers on many threads: each keeps the pointer its call returned and reads it only after
+// the other threads made calls of their own (more threads than the instance may keep track of),
+// as a host copying on its own time would. Under AddressSanitizer a pointer that a later call
+// freed is a use after free; under ThreadSanitizer a buffer rewritten while read is a race.
+TEST(IPlugVSTThreads, ChunkReadersKeepTheirBytesWhileOtherThreadsAsk)
+{
+    auto* wrapper = new IPlugVST(nullptr, std::make_unique<GroxWenlo>(PlugFormat::kVst2));
+    VstAbi::Effect* effect = wrapper->GetEffect();
+    const std::vector<uint8_t> program = TakeChunk(effect, true);
+    const std::vector<uint8_t> bank = TakeChunk(effect, false);
+    ASSERT_FALSE(program.empty());
+
+    constexpr int kThreads = 12;
+    constexpr int kRounds = 40;
+    std::atomic<int> wrong{0};
+    std::atomic<int> arrived{0};
+    auto reader = [&](int id) {
+        const bool wantProgram = id % 3 != 0;
+        const std::vector<uint8_t>& expected = wantProgram ? program : bank;
+        for (int round = 0; round < kRounds; ++round) {
+            void* data = nullptr;
+            const intptr_t size = effect->dispatcher(effect, VstAbi::kEffGetChunk,
+                                                     wantProgram ? 1 : 0, 0, &data, 0.0f);
+            // Wait until every other thread has asked at least once more.
+            arrived.fetch_add(1);
+            while (arrived.load() < (round + 1) * kThreads)
+                std::this_thread::yield();
+            const auto* bytes = static_cast<const uint8_t*>(data);
+            if (size != static_cast<intptr_t>(expected.size()) || bytes == nullptr ||
+                !std::equal(expected.begin(), expected.end(), bytes))
+                ++wrong;
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(kThreads);
+    for (int id = 0; id < kThreads; ++id)
+        threads.emplace_back(reader, id);
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(wrong.load(), 0);
+
+    // A pointer taken once stays valid and unchanged while threads that come and go change the
+    // state and take chunks of their own.
+    void* kept = nullptr;
+    const intptr_t size = effect->dispatcher(effect, VstAbi::kEffGetChunk, 1, 0, &kept, 0.0f);
+    for (int i = 0; i < 3 * kThreads; ++i)
+        std::thread([&] {
+            effect->setParameter(effect, 4, static_cast<float>(i) / 100.0f);
+            TakeChunk(effect, i % 2 == 0);
+        }).join();
+    ASSERT_EQ(size, static_cast<intptr_t>(program.size()));
+    EXPECT_TRUE(std::equal(program.begin(), program.end(), static_cast<const uint8_t*>(kept)));
     effect->dispatcher(effect, VstAbi::kEffClose, 0, 0, nullptr, 0.0f);
 }

@@ -149,13 +149,18 @@ void IPlugVST::ProcessEvents(const VstAbi::Events* events) noexcept
     if (events == nullptr)
         return;
     int count = std::clamp(events->numEvents, 0, kMaxEventsPerCall);
+    // Offsets count from the start of the next process call, which never exceeds the block size
+    // the host set (nor, for a host that calls with more, its longest call). An event beyond it is
+    // a host's mistake; left as it is, it would wait (for hours, at INT32_MAX) in a place that
+    // later events need.
+    const int lastFrame = std::max({0, blockSize - 1, longestCall.load() - 1});
     for (int i = 0; i < count; ++i) {
         const VstAbi::Event* event = events->events[i];
         if (event == nullptr || event->type != VstAbi::kEventTypeMidi)
             continue;
         const auto* midi = reinterpret_cast<const VstAbi::MidiEvent*>(event);
         IMidiEvent message;
-        message.mOffset = std::max(0, midi->deltaFrames);
+        message.mOffset = std::clamp(midi->deltaFrames, 0, lastFrame);
         message.mStatus = static_cast<uint8_t>(midi->midiData[0]);
         message.mData1 = static_cast<uint8_t>(midi->midiData[1]);
         message.mData2 = static_cast<uint8_t>(midi->midiData[2]);
@@ -171,6 +176,7 @@ void IPlugVST::ProcessFloat(float** outputs, int frames, bool accumulate) noexce
 {
     if (outputs == nullptr || frames <= 0)
         return;
+    NoteCallLength(frames);
     std::lock_guard guard(plug->GetInstanceLock());
     ReadHostTempo();
     {
@@ -184,6 +190,7 @@ void IPlugVST::ProcessDouble(double** outputs, int frames) noexcept
 {
     if (outputs == nullptr || frames <= 0)
         return;
+    NoteCallLength(frames);
     std::lock_guard guard(plug->GetInstanceLock());
     const int channels = plug->NOutputs();
     bool direct = true;
@@ -198,6 +205,12 @@ void IPlugVST::ProcessDouble(double** outputs, int frames) noexcept
             scratch.Render(*plug, outputs, channels, frames);
     }
     DeliverHeldReports();
+}
+
+void IPlugVST::NoteCallLength(int frames) noexcept
+{
+    if (frames > longestCall.load(std::memory_order_relaxed))
+        longestCall.store(frames, std::memory_order_relaxed);
 }
 
 void IPlugVST::DeliverHeldReports()
@@ -230,28 +243,8 @@ intptr_t IPlugVST::GetChunk(bool program, void** data)
     if (!ok)
         return 0;
 
-    const std::thread::id me = std::this_thread::get_id();
-    std::lock_guard guard(chunkLock);
-    HostChunk* slot = nullptr;
-    for (const auto& held : hostChunks)
-        if (held->thread == me && held->program == program)
-            slot = held.get();
-    if (slot == nullptr) {
-        if (hostChunks.size() >= kMaxHostChunks) {
-            auto oldest = std::min_element(
-                hostChunks.begin(), hostChunks.end(),
-                [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
-            hostChunks.erase(oldest);
-        }
-        hostChunks.push_back(std::make_unique<HostChunk>());
-        slot = hostChunks.back().get();
-        slot->thread = me;
-        slot->program = program;
-    }
-    slot->lastUse = ++chunkUses;
-    slot->chunk = std::move(built);
-    *data = slot->chunk.Data();
-    return slot->chunk.Size();
+    *data = const_cast<uint8_t*>(hostChunks.Hand(program, built.Data(), built.Size()));
+    return *data != nullptr ? built.Size() : 0;
 }
 
 intptr_t IPlugVST::SetChunk(bool program, const void* data, intptr_t size)

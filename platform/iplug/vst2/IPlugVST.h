@@ -7,12 +7,12 @@
 #include "platform/iplug/IStateChunk.h"
 #include "platform/iplug/vst2/VstAbi.h"
 #include "platform/iplug/vst2/VstEditor.h"
+#include "platform/iplug/vst2/VstHostChunks.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 // One VST 2.4 plug-in instance: the effect record a host drives, bound to an instrument.
@@ -80,6 +80,8 @@ private:
     void ProcessEvents(const VstAbi::Events* events) noexcept;
     void ProcessFloat(float** outputs, int frames, bool accumulate) noexcept;
     void ProcessDouble(double** outputs, int frames) noexcept;
+    // Thread: audio. Keeps the longest process call, the reach of event offsets.
+    void NoteCallLength(int frames) noexcept;
     // Hands the reports held back during a process call to the host. Thread: audio, under the
     // instance lock, after the render.
     void DeliverHeldReports();
@@ -91,6 +93,7 @@ private:
     std::unique_ptr<IPlugBase> plug;             // the instrument
     double sampleRate = 44100.0;                 // Hz, last rate the host set
     int blockSize = 1024;                        // frames, last block size the host set
+    std::atomic<int> longestCall{0};             // frames of the longest process call so far
     IRenderScratch scratch;                      // float output, channels left out
 
     // Reports held back during a process call, sized at construction (the render allocates
@@ -101,18 +104,6 @@ private:
     int heldCount = 0;              // entries of heldOrder in use
     bool heldDisplayChange = false; // a display or preset change is held
 
-    // A chunk handed to the host stays untouched until the same thread asks for the same kind
-    // again: hosts copy it after the call returns, and one may save a bank on its autosave
-    // thread while another takes a program chunk.
-    struct HostChunk {
-        std::thread::id thread; // the thread it was built for
-        bool program = false;   // program chunk, else bank chunk
-        uint64_t lastUse = 0;   // chunkUses at its last hand-out
-        IStateChunk chunk;
-    };
-    static constexpr size_t kMaxHostChunks = 8; // the least recently used goes beyond this
-    std::mutex chunkLock;                       // guards hostChunks and chunkUses
-    std::vector<std::unique_ptr<HostChunk>> hostChunks;
-    uint64_t chunkUses = 0;  // hand-outs so far
-    VstEditor editor{*plug}; // the editor opcodes
+    VstHostChunks hostChunks; // the chunks handed to the host, kept while the host reads them
+    VstEditor editor{*plug};  // the editor opcodes
 };

@@ -321,6 +321,25 @@ TEST_F(Vst2Wrapper, NotesStartAtTheirOffsetInBothPrecisions)
         EXPECT_EQ(doubles[i], 0.0) << i;
 }
 
+// An offset beyond the call is due in its last frame, not hours later; a host that calls with more
+// frames than the block size it set reaches as far as its longest call.
+TEST_F(Vst2Wrapper, EventsBeyondTheCallAreDueInItsLastFrame)
+{
+    Effect* effect = Open(48000.0, 64);
+    SendMidi(effect, {{{INT32_MAX, 0x90, 69, 100}}});
+    std::vector<double> out = RenderDouble(effect, 64);
+    EXPECT_EQ(out[62], 0.0);
+    EXPECT_NE(RenderDouble(effect, 64)[0], 0.0); // sounding since frame 63
+    SendMidi(effect, {{{0, 0x80, 69, 0}}});
+    RenderDouble(effect, 64);
+
+    RenderDouble(effect, 256);
+    SendMidi(effect, {{{200, 0x90, 69, 100}}});
+    out = RenderDouble(effect, 256);
+    EXPECT_EQ(out[200], 0.0);
+    EXPECT_NE(out[201], 0.0);
+}
+
 TEST_F(Vst2Wrapper, MalformedEventsAreSkipped)
 {
     Effect* effect = Open();

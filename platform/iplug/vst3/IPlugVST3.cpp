@@ -53,6 +53,7 @@ IPlugVST3::IPlugVST3(std::unique_ptr<IPlugBase> newPlug) : plug(std::move(newPlu
     const auto params = static_cast<size_t>(std::max(0, plug->NParams()));
     heldReports.assign(params, HeldReport{});
     heldOrder.assign(params, 0);
+    queueSeen.assign(params, 0);
     outputChannels = std::min(2, plug->NOutputs());
     scratch.Resize(plug->NOutputs(), plug->GetBlockSize());
     plug->SetHost(this);

@@ -23,7 +23,7 @@
 // assigns to the pitch wheel and that reaches the instrument as 0xE0 messages.
 //
 // Lifecycle as hosts drive it: create (one reference) -> initialize -> bus arrangements ->
-// setupProcessing (Reset) -> setActive(true) (ActivationChanged) -> process calls ->
+// setupProcessing (Reset) -> setActive(true) (Reset to rest, ActivationChanged) -> process calls ->
 // setActive(false) -> terminate -> last release (deletes the object and the instrument).
 //
 // Threads: process on the audio thread, under the instance lock for the whole call; state,
@@ -75,12 +75,21 @@ private:
         IPlugVST3* owner;
     };
 
-    // One host parameter queue being applied during a process call.
+    // One host parameter queue being read during a process call. The queue ends at its first
+    // point that fails or that is not after the point before it (a queue holds one point per
+    // offset, in order), and after its first point at or beyond the end of the call, whatever
+    // count it claimed.
     struct ActiveQueue {
         v3_param_value_queue** queue = nullptr; // host-owned
         int index = 0;                          // instrument parameter
-        int32_t points = 0;                     // points in the queue
-        int32_t cursor = 0;                     // next point to apply
+        int32_t points = 0;                     // points in the queue, as far as they can be used
+        int32_t cursor = 0;                     // next point to read
+        int32_t lastOffset = -1;                // offset of the last point read, 0..frames
+        bool peeked = false;                    // the last point read is not applied yet
+        double peekedValue = 0.0;               // its value
+
+        // The next point not yet applied, its offset clamped to 0..frames; false at the end.
+        bool Peek(int frames, int32_t& offset, double& value) noexcept;
     };
 
     static constexpr int kMaxBlockFrames = 8192; // largest block the instrument is reset for
@@ -175,7 +184,8 @@ private:
     bool WriteState(v3_bstream** stream);
     bool ReadState(v3_bstream** stream);
     void ProcessLocked(v3_process_data& data) noexcept;
-    void CollectEvents(v3_event_list** events) noexcept;
+    // Note events of a call of frames frames; one due beyond the call sounds in its last frame.
+    void CollectEvents(v3_event_list** events, int frames) noexcept;
     // The host's parameter queues of a call of frames frames; returns the instrument's queues
     // kept in queues.
     int CollectParamQueues(v3_param_changes** changes, int frames) noexcept;
@@ -213,4 +223,9 @@ private:
     std::vector<HeldReport> heldReports; // per instrument parameter
     std::vector<int> heldOrder;          // parameters with a held report, in report order
     int heldCount = 0;                   // entries of heldOrder in use
+
+    // A host's second queue for a parameter in one call is ignored: each parameter's stamp is the
+    // number of the call that last queued it. Sized at construction.
+    std::vector<uint32_t> queueSeen; // per instrument parameter
+    uint32_t queueCall = 0;          // process calls that brought parameter changes
 };

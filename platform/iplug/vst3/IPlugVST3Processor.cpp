@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -92,8 +93,14 @@ v3_result IPlugVST3::ActivateBus(void* self, int32_t mediaType, int32_t directio
 
 v3_result IPlugVST3::SetActive(void* self, v3_bool state) noexcept
 {
+    IPlugBase& plug = *Owner(self)->plug;
     try {
-        Owner(self)->plug->ActivationChanged(state != 0);
+        // Hosts re-activate after every rate or block change and on some bypasses: each
+        // activation starts from rest, as a fresh instance would, and as a resume does in the
+        // VST 2.4 module (no note, bend or queued event carries over).
+        if (state != 0)
+            plug.Reset(plug.GetSampleRate(), plug.GetBlockSize());
+        plug.ActivationChanged(state != 0);
         return V3_OK;
     } catch (...) {
         return V3_INTERNAL_ERR;
@@ -175,18 +182,21 @@ uint32_t IPlugVST3::GetTailSamples(void* /*self*/) noexcept
     return 0;
 }
 
-void IPlugVST3::CollectEvents(v3_event_list** events) noexcept
+void IPlugVST3::CollectEvents(v3_event_list** events, int frames) noexcept
 {
     if (events == nullptr)
         return;
     auto* list = &Vtbl<v3_event_list_cpp>(events)->list;
     uint32_t count = list->get_event_count(events);
+    // An offset beyond the call is a host's mistake; left as it is, such an event would wait
+    // (for hours, at INT32_MAX) in a place that later events need.
+    const int lastFrame = std::max(0, frames - 1);
     for (uint32_t i = 0; i < count && i < (1u << 16); ++i) {
         v3_event event{};
         if (list->get_event(events, static_cast<int32_t>(i), &event) != V3_OK)
             continue;
         IMidiEvent message;
-        message.mOffset = std::max(0, event.sample_offset);
+        message.mOffset = std::clamp(event.sample_offset, 0, lastFrame);
         if (event.type == V3_EVENT_NOTE_ON) {
             const v3_event_note_on& note = event.note_on;
             if (note.pitch < 0 || note.pitch > 127)
@@ -219,10 +229,18 @@ int IPlugVST3::CollectParamQueues(v3_param_changes** changes, int frames) noexce
         return 0;
     auto* list = &Vtbl<v3_param_changes_cpp>(changes)->changes;
     // Counts as far as they can mean anything: one queue per parameter, one point per frame
-    // (offsets 0..frames); a host that claims more is not asked for the rest.
+    // (offsets 0..frames); a host that claims more is not asked for the rest. A queue is read up
+    // to its first point that fails, and a second queue for an id already seen is ignored, so
+    // a call never costs more than its frames and the instrument's parameters can use.
     const int32_t count =
         std::clamp(list->get_param_count(changes), 0, GetParameterCount(&controller));
     const auto maxPoints = static_cast<int32_t>(std::min<int64_t>(int64_t{frames} + 1, INT32_MAX));
+    if (++queueCall == 0) { // wrapped: no stamp may look like this call's
+        std::fill(queueSeen.begin(), queueSeen.end(), 0u);
+        queueCall = 1;
+    }
+    bool bendSeen = false;
+    bool bypassSeen = false;
     int active = 0;
     for (int32_t q = 0; q < count; ++q) {
         v3_param_value_queue** queue = list->get_param_data(changes, q);
@@ -232,36 +250,74 @@ int IPlugVST3::CollectParamQueues(v3_param_changes** changes, int frames) noexce
         v3_param_id id = points->get_param_id(queue);
         const int32_t pointCount = std::clamp(points->get_point_count(queue), 0, maxPoints);
         if (id == kPitchBendParamId) {
-            for (int32_t p = 0; p < pointCount; ++p) {
-                int32_t offset = 0;
-                double value = 0.5;
-                if (points->get_point(queue, p, &offset, &value) != V3_OK || !std::isfinite(value))
+            if (std::exchange(bendSeen, true))
+                continue;
+            ActiveQueue bends{queue, 0, pointCount};
+            int32_t offset = 0;
+            double value = 0.5;
+            while (bends.Peek(frames, offset, value)) {
+                bends.peeked = false;
+                if (!std::isfinite(value))
                     continue;
                 value = std::clamp(value, 0.0, 1.0);
                 pitchBend.store(value);
                 int bend = std::clamp(static_cast<int>(std::lround(value * 16383.0)), 0, 16383);
                 IMidiEvent message;
-                message.mOffset = std::max(0, offset);
+                message.mOffset = std::clamp(offset, 0, std::max(0, frames - 1));
                 message.mStatus = 0xE0;
                 message.mData1 = static_cast<uint8_t>(bend & 0x7F);
                 message.mData2 = static_cast<uint8_t>(bend >> 7);
                 plug->ProcessMidiMessage(message);
             }
         } else if (id == kBypassParamId) {
+            if (std::exchange(bypassSeen, true))
+                continue;
+            // The last point the queue really has.
+            ActiveQueue states{queue, 0, pointCount};
             int32_t offset = 0;
             double value = 0.0;
-            if (pointCount > 0 &&
-                points->get_point(queue, pointCount - 1, &offset, &value) == V3_OK)
-                bypassed.store(value >= 0.5);
+            while (states.Peek(frames, offset, value)) {
+                states.peeked = false;
+                if (std::isfinite(value))
+                    bypassed.store(value >= 0.5);
+            }
         } else if (id == kPresetParamId) {
             // Program changes are recalled on the host's main thread, where the controller gets
             // the same value (a recall reads a whole state and may allocate).
         } else if (id < static_cast<v3_param_id>(plug->NParams()) && active < kMaxActiveQueues &&
                    pointCount > 0) {
+            uint32_t& seen = queueSeen[static_cast<size_t>(id)];
+            if (seen == queueCall)
+                continue;
+            seen = queueCall;
             queues[active++] = {queue, static_cast<int>(id), pointCount, 0};
         }
     }
     return active;
+}
+
+bool IPlugVST3::ActiveQueue::Peek(int frames, int32_t& offset, double& value) noexcept
+{
+    if (!peeked) {
+        if (cursor >= points)
+            return false;
+        int32_t read = 0;
+        double readValue = 0.0;
+        auto* calls = &Vtbl<v3_param_value_queue_cpp>(queue)->queue;
+        if (calls->get_point(queue, cursor, &read, &readValue) != V3_OK ||
+            std::clamp(read, 0, frames) <= lastOffset) {
+            cursor = points;
+            return false;
+        }
+        lastOffset = std::clamp(read, 0, frames);
+        peekedValue = readValue;
+        peeked = true;
+        // A point at or beyond the end of the call applies there; none can come after it.
+        cursor = read >= frames ? points : cursor + 1;
+    }
+    offset = lastOffset;
+    value = peekedValue;
+    return true;
 }
 
 void IPlugVST3::RenderRange(v3_process_data& data, int start, int frames) noexcept
@@ -319,8 +375,8 @@ void IPlugVST3::ProcessLocked(v3_process_data& data) noexcept
 
     // Notes and pitch bends are handed over first, with offsets from the start of the call; the
     // instrument moves them on as the pieces below are rendered.
-    CollectEvents(data.input_events);
     const int frames = std::max(0, data.nframes);
+    CollectEvents(data.input_events, frames);
     const int active = CollectParamQueues(data.input_params, frames);
 
     // Instrument parameters change at their offsets: the call is rendered in pieces between
@@ -330,23 +386,24 @@ void IPlugVST3::ProcessLocked(v3_process_data& data) noexcept
         int next = frames;
         for (int q = 0; q < active; ++q) {
             ActiveQueue& entry = queues[q];
-            auto* points = &Vtbl<v3_param_value_queue_cpp>(entry.queue)->queue;
-            while (entry.cursor < entry.points) {
-                int32_t offset = 0;
-                double value = 0.0;
-                if (points->get_point(entry.queue, entry.cursor, &offset, &value) != V3_OK) {
-                    ++entry.cursor;
-                    continue;
-                }
-                offset = std::clamp(offset, 0, frames);
+            // Of the points due by this position only the last one counts: one change each.
+            bool due = false;
+            double latest = 0.0;
+            int32_t offset = 0;
+            double value = 0.0;
+            while (entry.Peek(frames, offset, value)) {
                 if (offset > position) {
                     next = std::min(next, static_cast<int>(offset));
                     break;
                 }
-                if (std::isfinite(value))
-                    plug->SetParamFromHost(entry.index, value);
-                ++entry.cursor;
+                entry.peeked = false;
+                if (std::isfinite(value)) {
+                    latest = value;
+                    due = true;
+                }
             }
+            if (due)
+                plug->SetParamFromHost(entry.index, latest);
         }
         if (position >= frames)
             break;
