@@ -1,6 +1,7 @@
 // Loads a built VST 2.4 module as a host does and drives it through the binary interface.
 // Usage: gw_vst2_test_host <module.so> [gtest options]
 
+#include "tests/hosts/HostSignal.h"
 #include "tests/hosts/Vst2Host.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 #include <vector>
 
 using namespace vst2host;
+
+using namespace host_signal;
 
 namespace {
 
@@ -58,37 +61,6 @@ bool AllFinite(const std::vector<double>& samples)
         if (!std::isfinite(s))
             return false;
     return true;
-}
-
-double Energy(const std::vector<double>& samples, size_t from, size_t to)
-{
-    double sum = 0.0;
-    for (size_t i = from; i < to; ++i)
-        sum += samples[i] * samples[i];
-    return sum;
-}
-
-double MaxDifference(const std::vector<double>& a, const std::vector<double>& b)
-{
-    if (a.size() != b.size())
-        return std::numeric_limits<double>::infinity();
-    double most = 0.0;
-    for (size_t i = 0; i < a.size(); ++i)
-        most = std::max(most, std::abs(a[i] - b[i]));
-    return most;
-}
-
-double Peak(const std::vector<double>& samples)
-{
-    double peak = 0.0;
-    for (double x : samples)
-        peak = std::max(peak, std::abs(x));
-    return peak;
-}
-
-void Append(std::vector<double>& to, const std::vector<double>& part)
-{
-    to.insert(to.end(), part.begin(), part.end());
 }
 
 TEST_F(Vst2Module, EntryPointsGiveOwnRecordsWithTheIdentity)

@@ -1,6 +1,7 @@
 // Loads a built VST3 module as a host does and drives it through its interfaces.
 // Usage: gw_vst3_test_host <bundle>/Contents/x86_64-linux/<name>.so [gtest options]
 
+#include "tests/hosts/HostSignal.h"
 #include "tests/hosts/Vst3Host.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@
 
 using namespace vst3host;
 
+using namespace host_signal;
+
 namespace {
 
 std::string gModulePath;
@@ -27,37 +30,6 @@ std::string gModulePath;
 bool IsGroxWenlo(const v3_class_info_2& info)
 {
     return std::string(info.name) == "GroxWenlo 1.8.3 FREE";
-}
-
-double Energy(const std::vector<double>& samples, size_t from, size_t to)
-{
-    double sum = 0.0;
-    for (size_t i = from; i < to; ++i)
-        sum += samples[i] * samples[i];
-    return sum;
-}
-
-double MaxDifference(const std::vector<double>& a, const std::vector<double>& b)
-{
-    if (a.size() != b.size())
-        return std::numeric_limits<double>::infinity();
-    double most = 0.0;
-    for (size_t i = 0; i < a.size(); ++i)
-        most = std::max(most, std::abs(a[i] - b[i]));
-    return most;
-}
-
-double Peak(const std::vector<double>& samples)
-{
-    double peak = 0.0;
-    for (double x : samples)
-        peak = std::max(peak, std::abs(x));
-    return peak;
-}
-
-void Append(std::vector<double>& to, const std::vector<double>& part)
-{
-    to.insert(to.end(), part.begin(), part.end());
 }
 
 // The program-change parameter's id and its last step (0 without one).
