@@ -369,9 +369,11 @@ TEST_F(GroxWenloFiles, NotAProgramFileIsRefusedWhileOddRealFilesLoad)
             continue;
         }
         const Vorelan::SynthProgram constructor;
-        for (int id = 0; id < ParamId::kFirstReserved; ++id)
-            if (id != ParamId::kVolume)
+        for (int id = 0; id < ParamId::kFirstReserved; ++id) {
+            if (id != ParamId::kVolume) {
                 EXPECT_EQ(Value(*target, id), constructor.GetParameter(id)) << "id " << id;
+            }
+        }
         EXPECT_EQ(Value(*target, ParamId::kVolume), 0.5);
     }
 }

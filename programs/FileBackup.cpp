@@ -69,7 +69,8 @@ std::string BackupFileName(std::string_view path, std::string_view stamp, int at
     size_t dot = path.find_last_of('.');
     if (dot == std::string_view::npos || dot <= nameStart)
         dot = path.size(); // no extension (or only a hidden file's leading '.')
-    std::string tail = "_" + std::string(stamp);
+    std::string tail("_");
+    tail.append(stamp);
     if (attempt > 0)
         tail.append("_").append(std::to_string(attempt));
     if (dot < path.size())

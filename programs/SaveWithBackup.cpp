@@ -25,7 +25,8 @@ crt::FileResult SaveWithBackup::Save(const std::string& path, const Writer& writ
         return write(path);
 
     const FileBackup backup = BackupFile(target.path, localTime);
-    const std::string name = "\"" + crt::FileNameOf(path) + "\"";
+    std::string name("\"");
+    name.append(crt::FileNameOf(path)).append("\"");
     if (backup.path.empty())
         return crt::FileResult::Failure(name + " was not replaced: no backup copy of it could be " +
                                         "made (" + backup.failure + ").");

@@ -346,8 +346,11 @@ crt::FileResult SynthProgram::LoadTextFile(const std::string& path, std::string&
         return read;
     const std::string why = WhyNotProgramText(text);
     if (!why.empty())
-        return crt::FileResult::Failure("\"" + crt::FileNameOf(path) +
-                                        "\" is not a program file: " + why + ".");
+        return crt::FileResult::Failure(std::string("\"")
+                                            .append(crt::FileNameOf(path))
+                                            .append("\" is not a program file: ")
+                                            .append(why)
+                                            .append("."));
     LoadText(text, curveOut);
     return crt::FileResult::Success();
 }

@@ -68,9 +68,11 @@ TEST_F(StandaloneProgram, FirstStartCreatesTheFolderAndWritesTheDefaults)
     // Whatever devices are missing, the libraries print nothing of their own ("ALSA lib ...",
     // "MidiInAlsa::initialize ..."): every line is the program's.
     std::istringstream lines(ReadWholeFile(Log("first")));
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty())
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty()) {
             EXPECT_EQ(line.rfind("groxwenlo: ", 0), 0u) << line;
+        }
+    }
 
     std::string error;
     const std::optional<IniFile> file = IniFile::Parse(ReadWholeFile(SettingsPath()), error);
