@@ -294,6 +294,10 @@ TEST(EditorFileDialogs, WriteProtectedFileIsRefusedAfterTheReplaceQuestion)
     EXPECT_FALSE(plug.EditorParts().programSave->LastResult());
     EXPECT_EQ(plug.EditorParts().hostInfo->Notice(),
               "\"favourite.vl\" is write-protected; it was left as it is.");
+    window.Tick(2);
+    EXPECT_EQ(plug.EditorParts().hostInfo->GetText(), plug.EditorParts().hostInfo->Notice());
+    std::filesystem::create_directories(GW_SNAPSHOT_FOLDER);
+    EXPECT_TRUE(window.WritePng(std::string(GW_SNAPSHOT_FOLDER) + "/file_write_protected.png"));
     std::ifstream kept(favourite);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}),
               "Name = Favourite;\nVolume = 0.5;\n");
@@ -349,6 +353,10 @@ TEST(EditorFileDialogs, NameSurvivesFileThroughTheRename)
         window.ScriptTextEntry("kick;snare");
         window.Click(kBoxX, kBoxY, right);
         EXPECT_EQ(saver.GetPresetName(saver.GetCurrentPresetIndex()), "kick,snare");
+        window.Tick(2); // the whole notice fits the info bar
+        EXPECT_EQ(saver.EditorParts().hostInfo->GetText(), saver.EditorParts().hostInfo->Notice());
+        std::filesystem::create_directories(GW_SNAPSHOT_FOLDER);
+        EXPECT_TRUE(window.WritePng(std::string(GW_SNAPSHOT_FOLDER) + "/program_renamed.png"));
     }
 
     // Longer than a program file keeps: kept whole in the slot, and the info bar says so.
