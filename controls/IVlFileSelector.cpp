@@ -3,7 +3,7 @@
 #include "controls/IVlInstrument.h"
 #include "platform/graphics/IGraphics.h"
 #include "platform/iplug/IPlugBase.h"
-#include "programs/FileBackup.h"
+#include "programs/SaveWithBackup.h"
 
 #include <algorithm>
 #include <cctype>
@@ -45,18 +45,18 @@ void IVlFileSelector::HandleMouseDown(int x, int y, const IMouseMod& mod)
     if (fileName.empty())
         return;
     lastResult = action == EFileAction::kSave ? SaveChosen(fileName) : LoadChosen(fileName);
-    instrument->ShowFileNotice(lastResult ? std::string() : lastResult.reason);
+    instrument->ShowFileNotice(lastResult.reason);
 }
 
 crt::FileResult IVlFileSelector::SaveChosen(const std::string& path)
 {
-    // The copy is made whatever comes next: a save that then fails has lost nothing either.
-    Vorelan::BackupFileWithTimeStamp(path);
-    if (!IsFxpName(path))
-        return instrument->SaveProgramFile(path);
-    if (plug == nullptr)
+    if (IsFxpName(path) && (plug == nullptr || !plug->HasFxpProgramFiles()))
         return crt::FileResult::Failure(IPlugHost::kNoFxpFiles);
-    return plug->SaveProgramAsFxp(path);
+    // No file is replaced unless a copy of it is kept first.
+    return Vorelan::SaveWithBackup::Save(path, [&](const std::string& chosen) {
+        return IsFxpName(chosen) ? plug->SaveProgramAsFxp(chosen)
+                                 : instrument->SaveProgramFile(chosen);
+    });
 }
 
 crt::FileResult IVlFileSelector::LoadChosen(const std::string& path)

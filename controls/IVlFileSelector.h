@@ -9,8 +9,8 @@ class IVlInstrument;
 
 // The program load or save button: a file dialog, then the program text file (".vl", ".bgp")
 // or, where the plug-in format has them (VST 2.4), the format's ".fxp" program file. A save
-// first makes a time-stamped backup of the file it replaces. Whatever fails is shown in the
-// info bar and changes nothing; a cancelled dialog does nothing.
+// replaces a file only after a time-stamped backup of it is made (SaveWithBackup). Whatever fails
+// is shown in the info bar and changes nothing; a cancelled dialog does nothing.
 // Thread: GUI; the dialog holds no lock, the file routines take the instance lock themselves.
 class IVlFileSelector : public IFileSelectorControl {
 public:

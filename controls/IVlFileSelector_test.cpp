@@ -101,14 +101,14 @@ TEST_F(FileSelector, AFailureIsShownAndTheLastResultKeepsIt)
 
 TEST_F(FileSelector, FxpFilesGoToTheFormatThatHasThemAndAreRefusedVisiblyElsewhere)
 {
-    // Without such a format: refused with a reason; a save still backs the old file up.
+    // Without such a format: refused with a reason before anything is copied.
     std::ofstream(folder / "x.fxp") << "old";
     Choose(save, folder / "x.fxp");
     Choose(load, folder / "x.FXP");
     EXPECT_TRUE(instrument.savedFiles.empty());
     EXPECT_TRUE(instrument.loadedFiles.empty());
     EXPECT_EQ(instrument.notices.back(), IPlugHost::kNoFxpFiles);
-    EXPECT_EQ(folder.Entries().size(), 3u); // kick.vl, x.fxp and x.fxp's backup
+    EXPECT_EQ(folder.Entries().size(), 2u); // kick.vl and x.fxp
 
     FxpHost host;
     plug.SetHost(&host);

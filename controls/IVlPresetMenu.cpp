@@ -1,7 +1,9 @@
 #include "controls/IVlPresetMenu.h"
 
+#include "controls/IVlInstrument.h"
 #include "platform/graphics/IGraphics.h"
 #include "platform/iplug/IPlugBase.h"
+#include "programs/SynthProgram.h"
 
 IVlPresetMenu::IVlPresetMenu(IPlugBase* plug, IVlInstrument* instrument, const IRECT& rect,
                              const ITextStyle& style)
@@ -132,8 +134,19 @@ void IVlPresetMenu::TakeEnteredText(const std::string& text)
 {
     if (plug == nullptr)
         return;
+    // The box shows the name a program file brings back: what the file cannot carry is replaced
+    // now, and the info bar says so.
+    std::string name = Vorelan::SynthProgram::FileSafeName(text);
+    std::string notice;
+    if (name != text)
+        notice = "A program file cannot keep ';', tabs or line breaks in a name: they became ',' "
+                 "and blanks.";
+    if (name.size() > Vorelan::SynthProgram::kMaxNameBytes)
+        notice += std::string(notice.empty() ? "" : " ") + "A program file keeps the first " +
+                  std::to_string(Vorelan::SynthProgram::kMaxNameBytes) + " bytes of a name.";
+    if (instrument != nullptr && !notice.empty())
+        instrument->ShowFileNotice(notice);
     // The name field holds 255 bytes: cut there, before a character that would not fit whole.
-    std::string name = text;
     if (name.size() > IPlugBase::kMaxPresetNameLength) {
         size_t n = IPlugBase::kMaxPresetNameLength;
         while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)

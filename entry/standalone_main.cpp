@@ -4,6 +4,7 @@
 
 #include "platform/graphics/xcb/IGraphicsXcb.h"
 #include "platform/standalone/IPlugStandalone.h"
+#include "platform/standalone/LibraryMessages.h"
 #include "platform/standalone/SettingsFolder.h"
 #include "platform/standalone/SingleInstance.h"
 #include "platform/standalone/StandaloneEventLoop.h"
@@ -22,8 +23,10 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: groxwenlo [--no-window]\n"
-                               "  --no-window  play audio and MIDI only, until SIGINT or SIGTERM\n";
+constexpr const char* kUsage =
+    "usage: groxwenlo [--no-window] [--verbose]\n"
+    "  --no-window  play audio and MIDI only, until SIGINT or SIGTERM\n"
+    "  --verbose    also print what the sound libraries (ALSA, RtAudio) report\n";
 
 void Say(const std::string& line)
 {
@@ -139,9 +142,12 @@ int main(int argc, char** argv)
         StandaloneEventLoop loop;
 
         bool noWindow = false;
+        bool verbose = false;
         for (int i = 1; i < argc; ++i) {
             if (std::strcmp(argv[i], "--no-window") == 0) {
                 noWindow = true;
+            } else if (std::strcmp(argv[i], "--verbose") == 0) {
+                verbose = true;
             } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
                 std::fputs(kUsage, stdout);
                 return 0;
@@ -150,6 +156,7 @@ int main(int argc, char** argv)
                 return 2;
             }
         }
+        LibraryMessages::Route(verbose);
         if (!noWindow && EnvironmentValue("DISPLAY").empty()) {
             Say("no display: $DISPLAY is not set; start with --no-window to play without a window");
             return 1;

@@ -83,23 +83,17 @@ double LargestDifference(const gw_test::Stereo& a, const gw_test::Stereo& b)
     return largest;
 }
 
-// A state with its values rounded as a program file writes them: "%g" for the parameters that
-// are numbers, ten decimals for the curve.
-IStateChunk RoundedAsInAFile(IStateChunk state)
+// A state with its curve rounded as a program file writes it, to ten decimals (the parameters
+// are written with the digits they need to come back exactly).
+IStateChunk CurveRoundedAsInAFile(IStateChunk state)
 {
     constexpr int kCurveAt = 4;
-    constexpr int kParamsAt = kCurveAt + 8 * GroxWenlo::kCurvePoints;
-    auto round = [&](int pos, auto format) {
+    for (int i = 0; i < GroxWenlo::kCurvePoints; ++i) {
         double v = 0.0;
-        std::memcpy(&v, state.Data() + pos, sizeof v);
-        v = *crt::ParseFiniteNumber(format(v));
-        std::memcpy(state.Data() + pos, &v, sizeof v);
-    };
-    for (int i = 0; i < GroxWenlo::kCurvePoints; ++i)
-        round(kCurveAt + 8 * i, [](double v) { return crt::FormatFixed(v, 10); });
-    for (int id = 0; id < GroxWenlo::kParamCount; ++id)
-        if (!IsNamedChoice(id))
-            round(kParamsAt + 8 * id, [](double v) { return crt::FormatGeneral(v); });
+        std::memcpy(&v, state.Data() + kCurveAt + 8 * i, sizeof v);
+        v = *crt::ParseFiniteNumber(crt::FormatFixed(v, 10));
+        std::memcpy(state.Data() + kCurveAt + 8 * i, &v, sizeof v);
+    }
     return state;
 }
 
@@ -150,7 +144,7 @@ TEST_F(GroxWenloFiles, SavedFileHoldsNameParametersCurveAndWave)
         const std::string value = line.substr(head.size(), line.size() - head.size() - 1);
         if (!IsNamedChoice(id)) {
             EXPECT_EQ(value,
-                      crt::FormatGeneral(id < ParamId::kFirstReserved ? Value(fresh, id) : 0.0))
+                      crt::FormatRoundTrip(id < ParamId::kFirstReserved ? Value(fresh, id) : 0.0))
                 << line;
         }
     }
@@ -164,11 +158,13 @@ TEST_F(GroxWenloFiles, SavedFileHoldsNameParametersCurveAndWave)
     EXPECT_EQ(Lines(ReadFile(path))[0], "Name = renamed;");
 }
 
-// Every factory program goes to a file and back into another instrument: each number to six
-// significant digits, each named choice exactly, the curve to ten decimals. The loaded program
-// then sounds bit for bit like the original with the same rounding: the load applies every value
-// as a saved state does.
-TEST_F(GroxWenloFiles, EveryFactoryProgramRoundTripsToTheSameSound)
+// Every factory program goes to a file and back into another instrument: each number exactly,
+// each named choice exactly, the curve to ten decimals. The loaded program then sounds bit for
+// bit like the original with the same curve rounding (the load applies every value as a saved
+// state does), and that rounding is far below hearing: a program survives its own file, even
+// where its pitch is 7/24 or its quantisation 1/3 (which six digits changed by up to 2 % of the
+// peak).
+TEST_F(GroxWenloFiles, EveryFactoryProgramSurvivesItsOwnFile)
 {
     const std::string path = folder / "program.vl";
     GroxWenlo reference;   // plays the programs unrounded
@@ -182,7 +178,7 @@ TEST_F(GroxWenloFiles, EveryFactoryProgramRoundTripsToTheSameSound)
 
         ASSERT_TRUE(reference.RecallPreset(k));
         const gw_test::Stereo exact = RenderNote(reference);
-        ASSERT_EQ(source->ReadStateChunk(RoundedAsInAFile(StateOf(*source)), 0),
+        ASSERT_EQ(source->ReadStateChunk(CurveRoundedAsInAFile(StateOf(*source)), 0),
                   GroxWenlo::kStateBytes);
         for (int id = 0; id < GroxWenlo::kParamCount; ++id)
             ASSERT_EQ(Value(*target, id), Value(*source, id)) << "id " << id;
@@ -205,9 +201,14 @@ TEST_F(GroxWenloFiles, EveryFactoryProgramRoundTripsToTheSameSound)
         const gw_test::Stereo a = RenderNote(*source);
         const gw_test::Stereo b = RenderNote(*target);
         ASSERT_EQ(LargestDifference(a, b), 0.0);
-        rounding = std::max(rounding, LargestDifference(exact, a));
+        double peak = 0.0;
+        for (double v : exact.left)
+            peak = std::max(peak, std::fabs(v));
+        const double change = LargestDifference(exact, a);
+        EXPECT_LE(change, 1e-6 * peak); // -120 dB
+        rounding = std::max(rounding, peak > 0.0 ? change / peak : 0.0);
     }
-    std::printf("largest sample change by the file's rounding: %.3g\n", rounding);
+    std::printf("largest sample change by the file's rounding: %.3g of the peak\n", rounding);
 }
 
 TEST_F(GroxWenloFiles, SubOscillatorAmountAboveOneLoadsBackUnchanged)
@@ -238,7 +239,6 @@ TEST_F(GroxWenloFiles, MissingKeysTakeTheConstructorProgram)
         const char* text;
         const char* name;
     } cases[] = {
-        {"", "Basic Bass Drum"},
         {"Name = Short;\nVolume = 0.3;\nOscWaveform2 = Sawtooth;\n", "Short"},
         {"Name = Twice;\nVolume = 0.1;\nVolume = 0.3;\nOscWaveform2 = Sawtooth;\n", "Twice"},
     };
@@ -247,18 +247,134 @@ TEST_F(GroxWenloFiles, MissingKeysTakeTheConstructorProgram)
         crt_testing::WriteFile(folder / "part.vl", c.text);
         ASSERT_TRUE(target->LoadProgramFile(folder / "part.vl"));
         EXPECT_EQ(target->GetPresetName(5), c.name);
-        const bool empty = c.text[0] == '\0';
         for (int id = 0; id < ParamId::kFirstReserved; ++id) {
             double expected = constructor.GetParameter(id);
-            if (!empty && id == ParamId::kVolume)
+            if (id == ParamId::kVolume)
                 expected = 0.3;
-            if (!empty && id == ParamId::kOscWaveform2)
+            if (id == ParamId::kOscWaveform2)
                 expected = 1 / 40.0;
             EXPECT_EQ(Value(*target, id), expected) << "id " << id;
         }
         IStateChunk stored;
         ASSERT_TRUE(target->GetPresetChunk(5, stored));
         EXPECT_TRUE(stored == StateOf(*target));
+    }
+}
+
+// Every program slot as the host would store it: name and chunk.
+std::vector<std::pair<std::string, IStateChunk>> AllSlots(const GroxWenlo& plug)
+{
+    std::vector<std::pair<std::string, IStateChunk>> slots;
+    for (int i = 0; i < plug.NPresets(); ++i) {
+        IStateChunk chunk;
+        plug.GetPresetChunk(i, chunk);
+        slots.emplace_back(plug.GetPresetName(i), chunk);
+    }
+    return slots;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Wrong files are refused in words and change neither the sound nor any program slot; odd but
+// real program files (other line ends, reordered, missing or unknown keys, blanks) still load.
+TEST_F(GroxWenloFiles, NotAProgramFileIsRefusedWhileOddRealFilesLoad)
+{
+    SetReal(*source, ParamId::kVolume, 0.37);
+    SetReal(*source, ParamId::kOscWaveform2, 5.0 / 40.0);
+    ASSERT_TRUE(source->SaveProgramFile(folder / "real.vl"));
+    const std::string real = ReadFile(folder / "real.vl");
+    ASSERT_TRUE(target->LoadProgramFile(folder / "real.vl"));
+    const IStateChunk realState = StateOf(*target);
+
+    std::string randomBytes;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 4000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        randomBytes.push_back(static_cast<char>(seed >> 24));
+    }
+    std::string utf16;
+    for (char c : std::string("Name = Wide;\nVolume = 0.5;\n"))
+        utf16.append({c, '\0'});
+    const struct Refused {
+        const char* what;
+        std::string text;
+        const char* why;
+    } refused[] = {
+        {"random bytes", randomBytes, "binary data"},
+        {"a picture", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) + "Volume = 1;\n",
+         "binary data"},
+        {"UTF-16 text", utf16, "binary data"},
+        {"a settings file", "[audio]\ndriver=1\noutdev=system\nsr=48000\n", "no program settings"},
+        {"a note", "Shopping list\nmilk = 2;\n", "no program settings"},
+        {"empty", "", "empty"},
+        {"blank", "  \n\r\n\t\n", "empty"},
+        {"cut at 40 %", real.substr(0, real.size() * 2 / 5), "cut short"},
+        {"cut inside a parameter line", real.substr(0, real.find("\nVolume = ") + 11), "cut short"},
+    };
+    SetReal(*target, ParamId::kDistortion, 0.61);
+    ASSERT_TRUE(target->RecallPreset(7));
+    SetReal(*target, ParamId::kFilterCutoff, 0.21);
+    const IStateChunk before = StateOf(*target);
+    const auto slotsBefore = AllSlots(*target);
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.what);
+        crt_testing::WriteFile(folder / "wrong.vl", c.text);
+        const crt::FileResult result = target->LoadProgramFile(folder / "wrong.vl");
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.reason.rfind("\"wrong.vl\" is not a program file: ", 0), 0u)
+            << result.reason;
+        EXPECT_NE(result.reason.find(c.why), std::string::npos) << result.reason;
+        EXPECT_TRUE(StateOf(*target) == before);
+        EXPECT_TRUE(AllSlots(*target) == slotsBefore);
+        EXPECT_EQ(target->GetCurrentPresetIndex(), 7);
+    }
+
+    std::string reordered;
+    {
+        std::vector<std::string> lines = Lines(real);
+        std::reverse(lines.begin() + 1, lines.end());
+        for (const std::string& line : lines)
+            reordered += line + "\n";
+    }
+    const std::string name = Lines(real)[0] + "\n";
+    const struct Loads {
+        const char* what;
+        std::string text;
+        bool sameAsReal; // else: the constructor program with the volume 0.5
+    } loads[] = {
+        {"CRLF", Replaced(real, "\n", "\r\n"), true},
+        {"CR only", Replaced(real, "\n", "\r"), true},
+        {"no line end at the end", real.substr(0, real.size() - 1), true},
+        {"reordered", reordered, true},
+        {"blanks and tabs after lines, blank lines", Replaced(real, ";\n", "; \t\n\n"), true},
+        {"unknown keys", Replaced(real, "\nVolume", "\nFutureKnob = 3;\nVolume"), true},
+        {"missing keys", name + "Volume = 0.5;\n", false},
+        {"value after extra blanks", name + "Volume =   0.5 ;\n", false},
+        {"a form feed between pages", name + "\f\nVolume = 0.5;\n", false},
+    };
+    for (const Loads& c : loads) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(target->RecallPreset(7));
+        crt_testing::WriteFile(folder / "odd.vl", c.text);
+        const crt::FileResult result = target->LoadProgramFile(folder / "odd.vl");
+        ASSERT_TRUE(result) << result.reason;
+        EXPECT_EQ(target->GetPresetName(7), source->GetPresetName(0));
+        if (c.sameAsReal) {
+            EXPECT_TRUE(StateOf(*target) == realState);
+            continue;
+        }
+        const Vorelan::SynthProgram constructor;
+        for (int id = 0; id < ParamId::kFirstReserved; ++id) {
+            if (id != ParamId::kVolume) {
+                EXPECT_EQ(Value(*target, id), constructor.GetParameter(id)) << "id " << id;
+            }
+        }
+        EXPECT_EQ(Value(*target, ParamId::kVolume), 0.5);
     }
 }
 

@@ -32,8 +32,11 @@ crt::FileResult CurveCsvFile::Parse(std::string_view text, double* out, int coun
     parser.Feed(text);
     const int read = parser.Finish();
     if (read < count)
-        return crt::FileResult::Failure("The curve file holds " + std::to_string(read) +
-                                        " values; a curve needs " + std::to_string(count) + ".");
+        return crt::FileResult::Failure("The curve file holds " +
+                                        (read == 0   ? std::string("no values")
+                                         : read == 1 ? std::string("1 value")
+                                                     : std::to_string(read) + " values") +
+                                        "; a curve needs " + std::to_string(count) + ".");
     std::copy(values.begin(), values.end(), out);
     return crt::FileResult::Success();
 }

@@ -51,6 +51,8 @@ TEST(CurveCsvFile, CountsAndRefusals)
 {
     TempFolder folder;
     crt_testing::WriteFile(folder / "short.csv", NumbersText(511, 0.5));
+    crt_testing::WriteFile(folder / "one.csv", "0.5");
+    crt_testing::WriteFile(folder / "none.csv", "");
     crt_testing::WriteFile(folder / "long.csv", NumbersText(512, 0.25) + ",0.75");
     crt_testing::WriteFile(folder / "huge.csv",
                            NumbersText(512, 0.5) + std::string(CurveCsvFile::kMaxFileBytes, ' '));
@@ -67,6 +69,8 @@ TEST(CurveCsvFile, CountsAndRefusals)
         const char* reason;
     } refused[] = {
         {folder / "short.csv", "holds 511 values; a curve needs 512"},
+        {folder / "one.csv", "holds 1 value; a curve needs 512"},
+        {folder / "none.csv", "holds no values; a curve needs 512"},
         {folder / "huge.csv", "too large"},
         {folder / "curve.txt", "needs \".csv\""},
         {folder / "missing.csv", "cannot be opened"},
@@ -79,6 +83,6 @@ TEST(CurveCsvFile, CountsAndRefusals)
     EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](double v) { return v == -2.0; }));
 
     EXPECT_FALSE(CurveCsvFile::Write(folder / "curve.Csv", "1"));
-    EXPECT_EQ(folder.Entries(),
-              (std::vector<std::string>{"curve.txt", "huge.csv", "long.csv", "short.csv"}));
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"curve.txt", "huge.csv", "long.csv",
+                                                          "none.csv", "one.csv", "short.csv"}));
 }

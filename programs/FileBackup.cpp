@@ -1,8 +1,11 @@
 #include "programs/FileBackup.h"
 
+#include "platform/crt/RegularFileReader.h"
+#include "platform/crt/SaveTarget.h"
 #include "platform/crt/ScopedDescriptor.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -56,7 +59,8 @@ std::string MakeFileTimeStamp()
     return MakeFileTimeStamp(local);
 }
 
-std::string BackupFileName(std::string_view path, std::string_view stamp, int attempt)
+std::string BackupFileName(std::string_view path, std::string_view stamp, int attempt,
+                           size_t maxNameBytes)
 {
     const size_t slash = path.find_last_of('/');
     const size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
@@ -65,13 +69,25 @@ std::string BackupFileName(std::string_view path, std::string_view stamp, int at
     size_t dot = path.find_last_of('.');
     if (dot == std::string_view::npos || dot <= nameStart)
         dot = path.size(); // no extension (or only a hidden file's leading '.')
-    std::string name(path.substr(0, dot));
-    name.append("_").append(stamp);
+    std::string tail("_");
+    tail.append(stamp);
     if (attempt > 0)
-        name.append("_").append(std::to_string(attempt));
+        tail.append("_").append(std::to_string(attempt));
     if (dot < path.size())
-        name.append(path.substr(dot, kExtensionChars));
-    return name;
+        tail.append(path.substr(dot, kExtensionChars));
+
+    std::string_view stem = path.substr(nameStart, dot - nameStart);
+    if (stem.size() + tail.size() > maxNameBytes) {
+        if (tail.size() >= maxNameBytes)
+            return {};
+        size_t keep = maxNameBytes - tail.size();
+        while (keep > 0 && (static_cast<unsigned char>(stem[keep]) & 0xC0) == 0x80)
+            --keep; // not inside a UTF-8 character
+        if (keep == 0)
+            return {};
+        stem = stem.substr(0, keep);
+    }
+    return std::string(path.substr(0, nameStart)).append(stem).append(tail);
 }
 
 std::string BackupFileWithTimeStamp(const std::string& path)
@@ -84,16 +100,33 @@ std::string BackupFileWithTimeStamp(const std::string& path)
 
 std::string BackupFileWithTimeStamp(const std::string& path, const std::tm& localTime)
 {
-    if (BackupFileName(path, "x").empty())
-        return {};
-    crt::ScopedDescriptor source(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat info {};
-    if (source.Get() < 0 || ::fstat(source.Get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return {};
+    return BackupFile(path, localTime).path;
+}
 
+FileBackup BackupFile(const std::string& path, const std::tm& localTime)
+{
+    FileBackup result;
+    auto failed = [&](std::string why) {
+        result.failure = std::move(why);
+        return result;
+    };
+    if (BackupFileName(path, "x").empty())
+        return failed("the path names no file");
+    crt::ScopedDescriptor source(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (source.Get() < 0)
+        return failed("it cannot be read: " + crt::ErrorText(errno));
+    struct stat info {};
+    if (::fstat(source.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return failed("it is not a regular file");
+
+    const std::string folder = crt::FolderOf(path);
+    const long folderLimit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const size_t maxNameBytes = folderLimit > 0 ? static_cast<size_t>(folderLimit) : 255;
     const std::string stamp = MakeFileTimeStamp(localTime);
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
-        std::string backup = BackupFileName(path, stamp, attempt);
+        std::string backup = BackupFileName(path, stamp, attempt, maxNameBytes);
+        if (backup.empty())
+            return failed("no backup name fits in the folder");
         // Exclusive: an earlier backup, or anything planted under the name, stays untouched.
         crt::ScopedDescriptor copy(::open(backup.c_str(),
                                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -101,17 +134,25 @@ std::string BackupFileWithTimeStamp(const std::string& path, const std::tm& loca
         if (copy.Get() < 0) {
             if (errno == EEXIST)
                 continue;
-            return {};
+            return failed("it cannot be made: " + crt::ErrorText(errno));
         }
-        const bool whole = ::fchmod(copy.Get(), info.st_mode & 0777) == 0 &&
-                           CopyAll(source.Get(), copy.Get()) && ::fsync(copy.Get()) == 0;
-        if (!copy.Close() || !whole) {
+        int error = 0;
+        if (::fchmod(copy.Get(), info.st_mode & 0777) != 0 || !CopyAll(source.Get(), copy.Get()) ||
+            ::fsync(copy.Get()) != 0)
+            error = errno;
+        if (!copy.Close() && error == 0)
+            error = errno;
+        if (error != 0) {
             ::unlink(backup.c_str());
-            return {};
+            return failed(error == ENOSPC || error == EFBIG || error == EDQUOT
+                              ? "there is no room for it: " + crt::ErrorText(error)
+                              : "it cannot be written: " + crt::ErrorText(error));
         }
-        return backup;
+        result.nameShortened = backup != BackupFileName(path, stamp, attempt, SIZE_MAX);
+        result.path = std::move(backup);
+        return result;
     }
-    return {};
+    return failed("every backup name for this second is taken");
 }
 
 } // namespace Vorelan

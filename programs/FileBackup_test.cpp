@@ -62,6 +62,27 @@ TEST(FileBackup, NamesComeFromTheFilesOwnName)
         EXPECT_EQ(BackupFileName(c.path, "S", c.attempt), c.backup) << c.path;
 }
 
+// A name too long for the folder keeps the stamp, the attempt and the extension; the stem gives
+// way, a whole UTF-8 character at a time.
+TEST(FileBackup, NoBackupNameTooLongForTheFolderShortensTheStem)
+{
+    const struct {
+        const char* path;
+        int attempt;
+        size_t maxNameBytes;
+        const char* backup;
+    } cases[] = {
+        {"/u/kickdrum.vl", 0, 14, "/u/kickdrum_S.vl"}, // fits: unchanged
+        {"/u/kickdrum.vl", 0, 10, "/u/kickd_S.vl"},
+        {"/u/kickdrum.vl", 2, 10, "/u/kic_S_2.vl"},
+        {"/u/kickdrum", 0, 6, "/u/kick_S"},
+        {"/u/\xC3\xA9\xC3\xA9.vl", 0, 8, "/u/\xC3\xA9_S.vl"}, // no half character
+        {"/u/kick.vl", 0, 5, ""},                             // not even one byte of stem
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BackupFileName(c.path, "S", c.attempt, c.maxNameBytes), c.backup) << c.path;
+}
+
 TEST(FileBackup, CopiesBesideTheFileAndNeverOverwritesAnEarlierBackup)
 {
     TempFolder folder;

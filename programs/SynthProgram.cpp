@@ -129,6 +129,26 @@ bool SplitLine(std::string_view line, KeyValue& out)
     return true;
 }
 
+// Takes the next line off `text`. A line ends at "\n", "\r\n" or a lone "\r" (files written on
+// other systems), which is not part of the line.
+std::string_view NextLine(std::string_view& text)
+{
+    const size_t end = text.find_first_of("\r\n");
+    const std::string_view line = text.substr(0, end);
+    if (end == std::string_view::npos)
+        text = {};
+    else
+        text.remove_prefix(end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1));
+    return line;
+}
+
+// A byte no text file holds: control characters other than tab, line ends and form feed.
+bool IsBinaryByte(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f';
+}
+
 std::string KeyForId(int id)
 {
     if (id < ProgramValues::kIdsWithSlot)
@@ -206,6 +226,18 @@ std::vector<double> SynthProgram::ToPresetValues(const Distortion& distortion) c
     return preset;
 }
 
+std::string SynthProgram::FileSafeName(std::string_view name)
+{
+    std::string safe(name);
+    for (char& c : safe) {
+        if (c == ';')
+            c = ',';
+        else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    }
+    return safe;
+}
+
 std::string SynthProgram::ToText(std::string_view curveText, std::string_view waveText) const
 {
     std::string safeName = name;
@@ -228,7 +260,7 @@ std::string SynthProgram::ToText(std::string_view curveText, std::string_view wa
         else if (id == ParamId::kFilterMode2)
             text.append(FilterBTypeName(ChoiceIndex(x, FilterUnit::kTypesB - 1)));
         else
-            text.append(crt::FormatGeneral(x));
+            text.append(crt::FormatRoundTrip(x));
         text.append(";\n");
     }
     text.append(kCurveKey).append(" = ").append(curveText).append(";\n");
@@ -240,9 +272,7 @@ void SynthProgram::LoadText(std::string_view text, std::string& curveOut)
 {
     bool first = true;
     while (!text.empty()) {
-        const size_t end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const std::string_view line = NextLine(text);
 
         KeyValue item;
         const bool formed = SplitLine(line, item);
@@ -279,12 +309,48 @@ void SynthProgram::LoadText(std::string_view text, std::string& curveOut)
     }
 }
 
+std::string SynthProgram::WhyNotProgramText(std::string_view text) const
+{
+    if (text.find_first_not_of(" \t\r\n\f") == std::string_view::npos)
+        return "it is empty";
+    if (std::any_of(text.begin(), text.end(), IsBinaryByte))
+        return "it holds binary data";
+    // Every line this program writes ends in ';' and a line end: a last line left open is a file
+    // cut short (a copy or a download that stopped), whatever the lines before it hold.
+    const size_t lastBreak = text.find_last_of("\r\n");
+    const std::string_view last =
+        lastBreak == std::string_view::npos ? text : text.substr(lastBreak + 1);
+    if (last.find('=') != std::string_view::npos && last.find(';') == std::string_view::npos)
+        return "it ends in the middle of a line, as if cut short";
+
+    bool first = true;
+    while (!text.empty()) {
+        const std::string_view line = NextLine(text);
+        KeyValue item;
+        const bool formed = SplitLine(line, item) && line.find('=') >= 3;
+        if (formed && first && item.key == "Name")
+            return {};
+        first = false;
+        if (formed &&
+            (IdOfKey(item.key) != kUnknownId || item.key == kCurveKey || item.key == kWaveKey))
+            return {};
+    }
+    return "it holds no program settings";
+}
+
 crt::FileResult SynthProgram::LoadTextFile(const std::string& path, std::string& curveOut)
 {
     std::string text;
     crt::FileResult read = crt::RegularFileReader::ReadAll(path, kMaxTextFileBytes, text);
     if (!read)
         return read;
+    const std::string why = WhyNotProgramText(text);
+    if (!why.empty())
+        return crt::FileResult::Failure(std::string("\"")
+                                            .append(crt::FileNameOf(path))
+                                            .append("\" is not a program file: ")
+                                            .append(why)
+                                            .append("."));
     LoadText(text, curveOut);
     return crt::FileResult::Success();
 }

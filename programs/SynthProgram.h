@@ -66,11 +66,18 @@ public:
     std::vector<double> ToPresetValues(const Distortion& distortion) const;
 
     // ---- Program text file -----------------------------------------------------------------
-    // One item per line, each "key = value;": the name line "Name = <name>;", the 159 parameters
-    // in id order, "DistortionCurveData = <curve text>;" and "OscWaveData = <wave text>;".
-    // Numbers are written as printf's "%g" in the C locale (six significant digits); waveforms
-    // (ids 1, 22, 43), the distortion type (102) and the two filter-unit types (118, 119) as
-    // their names; the reserved ids as 0.
+    // One item per line, each "key = value;" (lines read end at "\n", "\r\n" or "\r"): the name
+    // line "Name = <name>;", the 159 parameters in id order, "DistortionCurveData = <curve text>;"
+    // and "OscWaveData = <wave text>;". Numbers are written as printf's "%g" in the C locale (six
+    // significant digits), with more digits where six would not read back as the same value (a
+    // pitch of 7/24 or a quantisation of 1/3 would otherwise come back audibly changed); waveforms
+    // (ids 1, 22, 43), the distortion type (102) and the two filter-unit types (118, 119) as their
+    // names; the reserved ids as 0.
+
+    // The name as a program file brings it back, for an editor to show before it is saved:
+    // ';' (which ends the name on reading) becomes ',', and tabs, line breaks and other control
+    // characters become blanks. The length is left alone; reading keeps kMaxNameBytes of it.
+    static std::string FileSafeName(std::string_view name);
 
     // The file text of this program. Control characters in the name become blanks, so the name
     // stays on its line. curveText and waveText are written as given.
@@ -92,9 +99,17 @@ public:
     //   value that is not finite) and stored through SetParameter.
     void LoadText(std::string_view text, std::string& curveOut);
 
+    // Why the text cannot be a program file ("it holds binary data"), or empty when it can: a
+    // program file is text (no control bytes but tab, form feed and line ends), not empty or
+    // blank, does not end inside an unfinished key-and-value line, and holds at least one line of
+    // the key-and-value form whose key is a parameter's, the curve's, the wave's or, on the
+    // first line, "Name". Files with missing, unknown or reordered keys pass.
+    std::string WhyNotProgramText(std::string_view text) const;
+
     // LoadText of a whole file. Fails with the reason, changing neither this object nor curveOut,
     // when the path is empty or names no regular file of at most kMaxTextFileBytes that can be
-    // read to its end. Thread: GUI; touches no shared state.
+    // read to its end, or when the file is not a program file (WhyNotProgramText).
+    // Thread: GUI; touches no shared state.
     crt::FileResult LoadTextFile(const std::string& path, std::string& curveOut);
 
     ProgramValues values;                     // the program block

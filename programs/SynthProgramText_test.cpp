@@ -70,8 +70,8 @@ TEST(SynthProgramText, WritesNameParametersCurveAndWaveLines)
             0u)
             << "id " << id;
     for (const char* expected :
-         {"PitchBendRange = 0.166667;", "NoteTransposeMode = 0.444444;", "LimiterLevel = 0.79;",
-          "Volume = 0.705;", "LimiterMode = 1;", "DistortionType = Linear;",
+         {"PitchBendRange = 0.16666666666666666;", "NoteTransposeMode = 0.4444444444444444;",
+          "LimiterLevel = 0.79;", "Volume = 0.705;", "LimiterMode = 1;", "DistortionType = Linear;",
           "FilterMode1 = RBJ LowPass;", "FilterMode2 = Chebyshev HighPass 12dB;",
           "Reserved_17 = 0;", "Reserved_18 = 0;"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
@@ -79,7 +79,7 @@ TEST(SynthProgramText, WritesNameParametersCurveAndWaveLines)
     EXPECT_EQ(lines[161], "OscWaveData = 0.5;");
 }
 
-TEST(SynthProgramText, RoundTripKeepsSixDigitsAndChoicesUnderAnyLocale)
+TEST(SynthProgramText, RoundTripKeepsEveryValueAndChoicesUnderAnyLocale)
 {
     LocaleGuard guard;
     if (!crt_testing::SetCommaLocale())
@@ -113,10 +113,10 @@ TEST(SynthProgramText, RoundTripKeepsSixDigitsAndChoicesUnderAnyLocale)
         const bool choice = id == ParamId::kOscWaveform1 || id == ParamId::kOscWaveform2 ||
                             id == ParamId::kOscWaveform3 || id == ParamId::kDistortionType ||
                             id == ParamId::kFilterMode1 || id == ParamId::kFilterMode2;
-        const double expected = choice ? x : *crt::ParseFiniteNumber(crt::FormatGeneral(x));
-        EXPECT_EQ(loaded.GetParameter(id), expected) << "id " << id;
+        EXPECT_EQ(loaded.GetParameter(id), x) << "id " << id << (choice ? " (by name)" : "");
     }
-    EXPECT_EQ(loaded.GetParameter(ParamId::kOsc1LfoTempoSync), 0.166667);
+    EXPECT_EQ(loaded.GetParameter(ParamId::kOsc1LfoTempoSync), 1.0 / 6.0);
+    EXPECT_NE(text.find("\nOsc1LfoTempoSync = 0.16666666666666666;\n"), std::string::npos);
     EXPECT_EQ(loaded.GetParameter(ParamId::kBassLayerAmount), 1.2);
     EXPECT_EQ(loaded.GetParameter(ParamId::kBassLayerClick), 3e-6);
     EXPECT_EQ(loaded.ToText("0.1,0.2", "9"), text); // a second round changes nothing

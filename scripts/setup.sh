@@ -6,8 +6,9 @@ set -euo pipefail
 packages=(
     # build, tests, benchmarks
     cmake ninja-build g++ ccache libgtest-dev libgmock-dev libbenchmark-dev pkg-config
-    # standalone audio out and MIDI in; jackd2 goes in the same call or apt drops RtAudio
-    librtaudio-dev librtmidi-dev jackd2 libjack-jackd2-dev
+    # standalone audio out and MIDI in; jackd2 goes in the same call or apt drops RtAudio;
+    # ALSA's own headers for its message handler and the sequencer check
+    librtaudio-dev librtmidi-dev jackd2 libjack-jackd2-dev libasound2-dev
     # bitmaps, text, window
     libpng-dev zlib1g-dev libfreetype-dev fonts-liberation2
     # Liberation Sans Narrow (crowded captions): only the older fonts-liberation carries it

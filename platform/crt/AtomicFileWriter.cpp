@@ -1,6 +1,7 @@
 #include "platform/crt/AtomicFileWriter.h"
 
 #include "platform/crt/RegularFileReader.h"
+#include "platform/crt/SaveTarget.h"
 
 #include <atomic>
 #include <cerrno>
@@ -47,34 +48,62 @@ void SyncFolder(const std::string& folder)
     ::close(fd);
 }
 
+// A file with other names keeps them: written in place. The room is taken first, so that a full
+// disk refuses the save before the file has changed.
+FileResult WriteInPlace(const SaveTarget& target, const std::string& name, std::string_view bytes)
+{
+    auto failure = [&](int error) {
+        return FileResult::Failure("\"" + name + "\" cannot be written: " + ErrorText(error) + ".");
+    };
+    const int fd = ::open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return failure(errno);
+    int error = 0;
+    if (!bytes.empty()) {
+        error = ::posix_fallocate(fd, 0, static_cast<off_t>(bytes.size()));
+        if (error == EOPNOTSUPP || error == EINVAL)
+            error = 0; // a file system that cannot reserve: write and see
+    }
+    if (error == 0 && ::lseek(fd, 0, SEEK_SET) != 0)
+        error = errno;
+    if (error == 0 && !WriteFully(fd, bytes))
+        error = errno;
+    if (error == 0 && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+        error = errno;
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    return error == 0 ? FileResult::Success() : failure(error);
+}
+
 } // namespace
 
 FileResult AtomicFileWriter::Write(const std::string& path, std::string_view bytes)
 {
-    if (path.empty())
-        return FileResult::Failure("No file was chosen.");
+    SaveTarget target;
+    FileResult resolved = SaveTarget::Resolve(path, target);
+    if (!resolved)
+        return resolved;
     const std::string name = FileNameOf(path);
-    if (name.empty() || name == "." || name == "..")
-        return FileResult::Failure("\"" + path + "\" is not a file name.");
-    const size_t slash = path.find_last_of('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    if (target.hardLinked)
+        return WriteInPlace(target, name, bytes);
+
+    const std::string& real = target.path;
+    const std::string folder = FolderOf(real);
+    const size_t slash = real.find_last_of('/');
     const std::string prefix =
-        slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+        slash == std::string::npos ? std::string() : real.substr(0, slash + 1);
+    const std::string realName = FileNameOf(real);
     auto failure = [&](const char* what, int error) {
         return FileResult::Failure("\"" + name + "\" " + what + ": " + ErrorText(error) + ".");
     };
-
-    struct stat target {};
-    const bool exists = ::stat(path.c_str(), &target) == 0;
-    if (exists && S_ISDIR(target.st_mode))
-        return FileResult::Failure("\"" + name + "\" is a folder.");
 
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < kTemporaryNameTries && fd < 0; ++attempt) {
         // Hidden, and short enough for the folder's name limit however long the target's is.
-        temporary = prefix + "." + name.substr(0, kKeptNameChars) + ".tmp" +
+        temporary = prefix + "." + realName.substr(0, kKeptNameChars) + ".tmp" +
                     std::to_string(::getpid()) + "_" +
                     std::to_string(temporaryCounter.fetch_add(1));
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -85,7 +114,7 @@ FileResult AtomicFileWriter::Write(const std::string& path, std::string_view byt
         return failure("cannot be written", EEXIST);
 
     int error = 0;
-    if (exists && ::fchmod(fd, target.st_mode & 0777) != 0)
+    if (target.exists && ::fchmod(fd, target.permissions) != 0)
         error = errno;
     if (error == 0 && !WriteFully(fd, bytes))
         error = errno;
@@ -93,7 +122,7 @@ FileResult AtomicFileWriter::Write(const std::string& path, std::string_view byt
         error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
+    if (error == 0 && ::rename(temporary.c_str(), real.c_str()) != 0)
         error = errno;
     if (error != 0) {
         ::unlink(temporary.c_str());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using crt::AtomicFileWriter;
 using crt_testing::ReadFile;
@@ -76,4 +77,26 @@ TEST(AtomicFileWriter, ReadOnlyFolderLeavesTheOldFile)
     EXPECT_FALSE(AtomicFileWriter::Write(path, "new"));
     ::chmod(folder.path.c_str(), 0700);
     EXPECT_EQ(ReadFile(path), "old");
+}
+
+// What every save goes through (program files, curve exports, ".fxp" files): a link stays a link
+// and the file it names gets the bytes; a hard-linked file keeps its other names.
+TEST(AtomicFileWriter, SymbolicLinkAndHardLinkAreKept)
+{
+    TempFolder folder;
+    ::mkdir((folder / "real").c_str(), 0700);
+    crt_testing::WriteFile(folder / "real/curve.csv", "old");
+    ::symlink("real/curve.csv", (folder / "link.csv").c_str());
+    ASSERT_TRUE(AtomicFileWriter::Write(folder / "link.csv", "new"));
+    struct stat info {};
+    ASSERT_EQ(::lstat((folder / "link.csv").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(ReadFile(folder / "real/curve.csv"), "new");
+
+    ::link((folder / "real/curve.csv").c_str(), (folder / "twin.csv").c_str());
+    ASSERT_TRUE(AtomicFileWriter::Write(folder / "twin.csv", "newer, and longer"));
+    EXPECT_EQ(ReadFile(folder / "real/curve.csv"), "newer, and longer");
+    ASSERT_TRUE(AtomicFileWriter::Write(folder / "real/curve.csv", "short"));
+    EXPECT_EQ(ReadFile(folder / "twin.csv"), "short");
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"link.csv", "real", "twin.csv"}));
 }

@@ -9,9 +9,10 @@ namespace crt {
 // show. A failed operation has changed nothing it was asked to change.
 struct FileResult {
     bool ok = true;
-    std::string reason; // empty on success
+    std::string reason; // on success empty, or a note worth showing all the same
 
     static FileResult Success() { return {}; }
+    static FileResult SuccessWithNote(std::string note) { return {true, std::move(note)}; }
     static FileResult Failure(std::string why) { return {false, std::move(why)}; }
 
     explicit operator bool() const noexcept { return ok; }

@@ -14,6 +14,17 @@ std::string FormatGeneral(double value, int precision)
     return std::string(text, result.ptr);
 }
 
+std::string FormatRoundTrip(double value)
+{
+    if (!std::isfinite(value))
+        return FormatGeneral(value);
+    for (int precision = 6;; ++precision) {
+        std::string text = FormatGeneral(value, precision);
+        if (precision >= 17 || ParseFiniteNumber(text) == value)
+            return text;
+    }
+}
+
 std::string FormatFixed(double value, int decimals)
 {
     char text[400]; // 1e308 in fixed notation needs 309 digits before the point

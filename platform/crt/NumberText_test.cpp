@@ -28,6 +28,28 @@ TEST(NumberText, FormatsLikeTheCLocalePrintf)
     }
 }
 
+// Six digits where they suffice (the text printf's "%g" gives), more only where a value would
+// not come back the same.
+TEST(NumberText, RoundTripTextReadsBackAsTheSameNumber)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.5, "0.5"},
+        {0.705, "0.705"},
+        {3e-6, "3e-06"},
+        {1.0 / 3.0, "0.3333333333333333"},
+        {0.5 + 7.0 / 24.0, "0.7916666666666667"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {123456789.0, "123456789"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(crt::FormatRoundTrip(c.value), c.text);
+        EXPECT_EQ(crt::ParseFiniteNumber(crt::FormatRoundTrip(c.value)), c.value);
+    }
+}
+
 TEST(NumberText, ParsesOnlyWholeFiniteDecimalTokens)
 {
     struct Case {

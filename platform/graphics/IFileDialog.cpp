@@ -125,6 +125,25 @@ bool IFileDialog::ExtensionMatches(const std::string& fileName, const std::strin
     return !any;
 }
 
+void IFileDialog::RefreshListing()
+{
+    // A folder's modification time is too coarse to tell whether files came or went since it
+    // was listed, and listing is cheap: list again, keeping the view.
+    const int keptRow = firstRow;
+    const std::string keptSelection = selected >= 0 && selected < static_cast<int>(entries.size())
+                                          ? entries[static_cast<size_t>(selected)].name
+                                          : std::string();
+    const std::string keptNotice = notice;
+    Enter(folder);
+    firstRow = std::clamp(keptRow, 0, std::max(0, static_cast<int>(entries.size()) - kVisibleRows));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!keptSelection.empty() && entries[i].name == keptSelection) {
+            selected = static_cast<int>(i);
+        }
+    }
+    notice = keptNotice;
+}
+
 void IFileDialog::Enter(const std::string& newFolder)
 {
     std::error_code error;
@@ -254,6 +273,7 @@ void IFileDialog::OnMouseDown(int x, int y)
     if (state != EState::kOpen) {
         return;
     }
+    RefreshListing();
     folderAtLastPress = folder;
     if (askingToReplace) {
         if (ReplaceButtonRect().Contains(x, y)) {
@@ -318,6 +338,7 @@ void IFileDialog::OnMouseDblClick(int x, int y)
 void IFileDialog::OnMouseWheel(int x, int y, int steps)
 {
     if (state == EState::kOpen && !askingToReplace && ListRect().Contains(x, y)) {
+        RefreshListing();
         ScrollBy(-3 * steps);
     }
 }

@@ -43,6 +43,11 @@ public:
     // replace question). Always taken while open.
     void OnKeyDown(const IKeyPress& key);
 
+    // Lists the folder again, so that files deleted or added since are shown as they are now,
+    // keeping the scroll position, the selected name and the notice. Every press and wheel turn
+    // does this first; a caller with a timer may call it now and then.
+    void RefreshListing();
+
     // Paints the whole dialog (the caller keeps what lies under it).
     void Paint(IGraphics& graphics) const;
 

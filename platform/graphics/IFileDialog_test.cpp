@@ -151,8 +151,9 @@ TEST_F(FileDialog, SaveAddsTheDefaultExtensionAndAsksBeforeReplacing)
 {
     // A typed name without an extension gets the first of the list.
     EXPECT_EQ(Ask(1, [&] { graphics.Type("kick"); }), (root / "kick.vl").string());
-    // A name with an extension keeps it.
+    // A name with an extension keeps it; a name ending in a dot gets no second one.
     EXPECT_EQ(Ask(1, [&] { graphics.Type("kick.bgp"); }), (root / "kick.bgp").string());
+    EXPECT_EQ(Ask(1, [&] { graphics.Type("trailingdot."); }), (root / "trailingdot.vl").string());
 
     // An existing file: the question comes first; "Cancel" goes back to the dialog, "Replace"
     // chooses it.
@@ -187,6 +188,21 @@ TEST_F(FileDialog, SaveAddsTheDefaultExtensionAndAsksBeforeReplacing)
                       ClickAt(Dialog().CancelButtonRect());
                   }),
               "");
+}
+
+TEST_F(FileDialog, FilesDeletedOrAddedWhileOpenAreListedAsTheyAreNow)
+{
+    Ask(0, [&] {
+        ClickAt(Dialog().EntryRect(IndexOf("B.BGP")));
+        EXPECT_EQ(Names(), (std::vector<std::string>{"Bass.d/", "drums/", "a.vl", "B.BGP"}));
+        fs::remove(root / "a.vl");
+        Touch(root / "c.vl");
+        // Any press lists the folder anew (here one on the dialog's title, which does nothing).
+        graphics.Click(Dialog().Rect().L + 4, Dialog().Rect().T + 4);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"Bass.d/", "drums/", "B.BGP", "c.vl"}));
+        EXPECT_EQ(Dialog().NameField(), "B.BGP");
+        ClickAt(Dialog().CancelButtonRect());
+    });
 }
 
 TEST_F(FileDialog, CancelLeavesTheNameEmptyAndTheFolderAsItWas)

@@ -981,5 +981,6 @@ std::string IGraphics::WithDefaultExtension(const std::string& path, const std::
     if (name.has_extension() && name.extension() != ".") {
         return path;
     }
-    return path + "." + extension;
+    // "trailingdot." becomes "trailingdot.vl", not "trailingdot..vl".
+    return path + (path.back() == '.' && name.has_extension() ? "" : ".") + extension;
 }

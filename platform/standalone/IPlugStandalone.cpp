@@ -161,6 +161,12 @@ void IPlugStandalone::StartAudioFromSettings()
                   std::to_string(actual.sampleRate) + " Hz, " +
                   std::to_string(actual.bufferFrames) + " frames";
     Report("audio: " + audioStatus);
+    // A JACK server runs at its own buffer size, whatever was asked: the settings, the file and
+    // the preferences show the size the stream really has.
+    if (std::to_string(actual.bufferFrames) != settings.ioVectorSize) {
+        settings.ioVectorSize = std::to_string(actual.bufferFrames);
+        WriteStandaloneSettings();
+    }
 }
 
 void IPlugStandalone::ApplyDeviceSettings(const DeviceSettings& chosen)

@@ -46,6 +46,8 @@ public:
     void CreateAudioInterface();
     void ProbeAudioDevices();
     void CreateMidiPorts();
+    // Lists the MIDI ports present now; the preferences call it again whenever their MIDI input
+    // menu opens.
     void ProbeMidiPorts();
     // Makes the audio choices ones the probed devices can do: an unknown output device becomes
     // "Default Device", a rate or vector size the nearest that is offered, output channels beyond
@@ -56,6 +58,8 @@ public:
     void CreateInstrument(const InstrumentFactory& factory);
     void OpenMidiInputByName();
     void OpenMidiOutputByName();
+    // Starts the stream; a device that runs at another buffer size than asked (a JACK server
+    // always does) has its size taken into the settings and "settings.ini".
     void StartAudioFromSettings();
 
     // The preferences' choice: stops audio and MIDI, takes the record's audio system, devices,

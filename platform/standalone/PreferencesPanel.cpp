@@ -166,6 +166,9 @@ void PreferencesPanel::HandleMouseDown(int x, int y, const IMouseMod& /*mod*/)
         const IRECT box = ValueRect(row);
         if (!box.Contains(x, y) || graphics == nullptr)
             continue;
+        // A keyboard plugged in (or a MIDI program started) since the last look is offered.
+        if (row == kMidiInput)
+            standalone.ProbeMidiPorts();
         int current = -1;
         const std::vector<std::string> choices = Choices(row, current);
         IMenuModel menu;

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <system_error>
 #include <unistd.h>
@@ -40,6 +41,16 @@ fs::path SingleInstance::LockFolder(const std::string& runtimeFolder,
     return settingsFolder;
 }
 
+std::string SingleInstance::LockName()
+{
+    return "GroxWenlo-" + std::to_string(::geteuid()) + ".lock";
+}
+
+std::string SingleInstance::SocketName()
+{
+    return "GroxWenlo-" + std::to_string(::geteuid()) + ".raise";
+}
+
 SingleInstance::SingleInstance(fs::path folder) : folder(std::move(folder)) {}
 
 SingleInstance::~SingleInstance()
@@ -48,7 +59,7 @@ SingleInstance::~SingleInstance()
         ::close(socketFd);
         // Only the lock holder ever binds, so the file is still ours to remove.
         std::error_code ec;
-        fs::remove(folder / kSocketName, ec);
+        fs::remove(folder / SocketName(), ec);
     }
     if (lockFd >= 0)
         ::close(lockFd); // releases the lock
@@ -59,11 +70,20 @@ SingleInstance::Result SingleInstance::Acquire(std::string& error)
     std::error_code ec;
     if (!fs::exists(folder, ec) && fs::create_directories(folder, ec))
         fs::permissions(folder, fs::perms::owner_all, ec);
-    const fs::path lockPath = folder / kLockName;
+    const fs::path lockPath = folder / LockName();
     lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lockFd < 0) {
         error = ErrnoText("cannot open " + lockPath.string());
         return Result::kFailed;
+    }
+    struct stat info {};
+    if (::fstat(lockFd, &info) == 0 && info.st_uid != ::geteuid()) {
+        error = "ignored the lock file " + lockPath.string() + ", which belongs to user " +
+                std::to_string(info.st_uid) +
+                ", not to this one; a second copy of this program would not be noticed";
+        ::close(lockFd);
+        lockFd = -1;
+        return Result::kFirst;
     }
     if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
         const bool held = errno == EWOULDBLOCK;
@@ -74,7 +94,7 @@ SingleInstance::Result SingleInstance::Acquire(std::string& error)
     }
 
     sockaddr_un address{};
-    const fs::path socketPath = folder / kSocketName;
+    const fs::path socketPath = folder / SocketName();
     if (!SocketAddress(socketPath, address)) {
         error = "the raise socket's path is too long: " + socketPath.string();
         return Result::kFirst;
@@ -94,7 +114,7 @@ SingleInstance::Result SingleInstance::Acquire(std::string& error)
 bool SingleInstance::AskToRaise(std::string& error) const
 {
     sockaddr_un address{};
-    const fs::path socketPath = folder / kSocketName;
+    const fs::path socketPath = folder / SocketName();
     if (!SocketAddress(socketPath, address)) {
         error = "the raise socket's path is too long: " + socketPath.string();
         return false;

@@ -1,6 +1,7 @@
 #include "platform/standalone/StandaloneAudio.h"
 
 #include "platform/standalone/DeviceSettings.h"
+#include "platform/standalone/LibraryMessages.h"
 
 #include <algorithm>
 #include <exception>
@@ -59,6 +60,7 @@ bool StandaloneAudio::Create(uint16_t driver, std::string& error)
     }
     try {
         audio = std::make_unique<RtAudio>(api);
+        audio->showWarnings(LibraryMessages::Verbose());
     } catch (const std::exception& e) {
         error = DriverName(driver) + ": " + e.what();
         return false;

@@ -1,6 +1,7 @@
 #include "platform/standalone/StandaloneMidi.h"
 
 #include "platform/standalone/DeviceSettings.h"
+#include "platform/standalone/LibraryMessages.h"
 
 #include <exception>
 #include <rtmidi/RtMidi.h>
@@ -62,6 +63,12 @@ bool StandaloneMidi::Create(bool useJack, std::string& error)
     input.reset();
     output.reset();
     const RtMidi::Api api = useJack ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA;
+    // RtMidi prints to stderr before it throws for a missing sequencer: ask first, quietly.
+    std::string missing;
+    if (!useJack && !LibraryMessages::AlsaSequencerAvailable(missing)) {
+        error = missing;
+        return false;
+    }
     try {
         input = std::make_unique<RtMidiIn>(api, kInputClientName);
         input->ignoreTypes(true, true, true);

@@ -14,12 +14,14 @@
 #include "platform/iplug/vst2/VstPluginEntry.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -247,6 +249,124 @@ TEST(EditorFileDialogs, CurveFilesGoThroughTheDialog)
     EXPECT_TRUE(plug.ImportCurveFile());
     EXPECT_EQ(curve(), loaded);
     EXPECT_EQ(window.FileDialogs().back().extensions, "csv");
+}
+
+// A wrong file picked in the dialog: refused in the info bar, the sound and the slot unchanged.
+TEST(EditorFileDialogs, NotAProgramFileIsRefusedInTheInfoBar)
+{
+    crt_testing::TempFolder folder;
+    DataHome home(folder.path);
+    GroxWenlo plug;
+    plug.RecallPreset(5);
+    const std::vector<double> before = ParameterValues(plug);
+    const std::string name = plug.GetPresetName(5);
+    std::ofstream(folder / "settings.vl") << "[audio]\ndriver=1\nsr=48000\n";
+
+    IGraphicsHeadless& window = Window(plug);
+    window.ScriptFileChoice(folder / "settings.vl");
+    window.Click(kLoadX, kButtonY);
+    EXPECT_EQ(plug.EditorParts().hostInfo->Notice(),
+              "\"settings.vl\" is not a program file: it holds no program settings.");
+    EXPECT_EQ(ParameterValues(plug), before);
+    EXPECT_EQ(plug.GetPresetName(5), name);
+}
+
+// The own dialog asks before replacing; a yes does not get past the file's write protection.
+TEST(EditorFileDialogs, WriteProtectedFileIsRefusedAfterTheReplaceQuestion)
+{
+    crt_testing::TempFolder folder;
+    DataHome home(folder.path);
+    std::filesystem::create_directories(folder / "GroxWenlo");
+    const std::string favourite = folder / "GroxWenlo/favourite.vl";
+    std::ofstream(favourite) << "Name = Favourite;\nVolume = 0.5;\n";
+    ::chmod(favourite.c_str(), 0444);
+    GroxWenlo plug;
+    IGraphicsHeadless& window = Window(plug);
+    bool asked = false;
+    window.ScriptFileDialog([&] {
+        window.Type("favourite");
+        asked = window.GetFileDialog()->AskingToReplace();
+        const IRECT yes = window.GetFileDialog()->ReplaceButtonRect();
+        window.Click(yes.MW(), yes.MH());
+    });
+    window.Click(kSaveX, kButtonY);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(plug.EditorParts().programSave->LastResult());
+    EXPECT_EQ(plug.EditorParts().hostInfo->Notice(),
+              "\"favourite.vl\" is write-protected; it was left as it is.");
+    window.Tick(2);
+    EXPECT_EQ(plug.EditorParts().hostInfo->GetText(), plug.EditorParts().hostInfo->Notice());
+    std::filesystem::create_directories(GW_SNAPSHOT_FOLDER);
+    EXPECT_TRUE(window.WritePng(std::string(GW_SNAPSHOT_FOLDER) + "/file_write_protected.png"));
+    std::ifstream kept(favourite);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}),
+              "Name = Favourite;\nVolume = 0.5;\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "GroxWenlo"),
+                            std::filesystem::directory_iterator()),
+              1); // no backup either
+}
+
+// A name typed into the program box comes back from its file as the box shows it: what a program
+// file cannot carry is replaced when the name is entered, and the info bar says so.
+TEST(EditorFileDialogs, NameSurvivesFileThroughTheRename)
+{
+    crt_testing::TempFolder folder;
+    DataHome home(folder.path);
+    constexpr int kBoxX = 700;
+    constexpr int kBoxY = 560;
+    IMouseMod right;
+    right.R = true;
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"semi;colon", "semi,colon"},
+        {"tab\there", "tab here"},
+        {"line\nbreak\r\nend", "line break  end"},
+        {"plain name", "plain name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        GroxWenlo saver;
+        IGraphicsHeadless& window = Window(saver);
+        // What the name field hands over (the field itself drops typed control keys).
+        window.Tick();
+        saver.Graphics()
+            ->GetControl(saver.Graphics()->GetMouseControlIdx(kBoxX, kBoxY))
+            ->TakeEnteredText(c.typed);
+        const int slot = saver.GetCurrentPresetIndex();
+        EXPECT_EQ(saver.GetPresetName(slot), c.shown);
+        const std::string notice = saver.EditorParts().hostInfo->Notice();
+        EXPECT_EQ(notice.empty(), std::string(c.typed) == c.shown) << notice;
+
+        const std::string path = folder / "named.vl";
+        ASSERT_TRUE(saver.SaveProgramFile(path));
+        GroxWenlo loader;
+        ASSERT_TRUE(loader.LoadProgramFile(path));
+        EXPECT_EQ(loader.GetPresetName(loader.GetCurrentPresetIndex()), c.shown);
+    }
+
+    // Typed into the field: the ';' is replaced as the name is entered.
+    {
+        GroxWenlo saver;
+        IGraphicsHeadless& window = Window(saver);
+        window.ScriptTextEntry("kick;snare");
+        window.Click(kBoxX, kBoxY, right);
+        EXPECT_EQ(saver.GetPresetName(saver.GetCurrentPresetIndex()), "kick,snare");
+        window.Tick(2); // the whole notice fits the info bar
+        EXPECT_EQ(saver.EditorParts().hostInfo->GetText(), saver.EditorParts().hostInfo->Notice());
+        std::filesystem::create_directories(GW_SNAPSHOT_FOLDER);
+        EXPECT_TRUE(window.WritePng(std::string(GW_SNAPSHOT_FOLDER) + "/program_renamed.png"));
+    }
+
+    // Longer than a program file keeps: kept whole in the slot, and the info bar says so.
+    GroxWenlo saver;
+    IGraphicsHeadless& window = Window(saver);
+    window.ScriptTextEntry(std::string(40, 'n'));
+    window.Click(kBoxX, kBoxY, right);
+    EXPECT_EQ(saver.GetPresetName(saver.GetCurrentPresetIndex()), std::string(40, 'n'));
+    EXPECT_NE(saver.EditorParts().hostInfo->Notice().find("keeps the first 32 bytes"),
+              std::string::npos);
 }
 
 // ---- The VST 2.4 module: ".fxp" program files through the same buttons ----

@@ -5,6 +5,8 @@
 // in a popup menu's loop.
 
 #include "platform/graphics/xcb/testing/XvfbSession.h"
+#include "platform/standalone/IniFile.h"
+#include "platform/standalone/PreferencesPanel.h"
 #include "platform/standalone/StandaloneMenuBar.h"
 #include "plugin/GroxWenlo.h"
 #include "tests/standalone/ChildProcess.h"
@@ -17,6 +19,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -238,6 +241,110 @@ TEST(StandaloneJack, PlaysWhileTheWindowHoldsAMenuOpen)
 
     user.Key(0xFF1B); // Escape dismisses the menu
     ASSERT_TRUE(client->Send({{0x80, kKey, 0}}));
+    program.Signal(SIGTERM);
+    const std::optional<int> exitCode = program.Wait(20s);
+    ASSERT_TRUE(exitCode.has_value()) << ReadWholeFile(log);
+    EXPECT_EQ(*exitCode, 0) << ReadWholeFile(log);
+}
+
+// A keyboard plugged in after the start: a JACK MIDI client made while the program runs is
+// offered by Preferences > MIDI input when the menu opens, and plays once chosen. The server runs
+// at another buffer size than settings.ini asks for; the program takes the server's into its
+// messages, settings.ini and Preferences.
+TEST(StandaloneJack, MidiClientMadeAfterTheStartIsListedAndPlaysAndTheBufferSizeIsTheServers)
+{
+    const std::string jackd = FindOnPath("jackd");
+    if (jackd.empty())
+        GTEST_SKIP() << "jackd is not installed (Debian package jackd2)";
+    xvfb::Server display;
+    if (!display.Running())
+        GTEST_SKIP() << display.Why();
+    xvfb::Client user;
+    ASSERT_NE(user.screen, nullptr);
+
+    constexpr unsigned kServerPeriod = 2048; // what the server runs at
+    constexpr unsigned kAskedPeriod = 512;   // what settings.ini asks for
+    TemporaryFolder folder;
+    const std::string server = "groxwenlo-ports-" + std::to_string(::getpid());
+    JackServer jack;
+    ASSERT_TRUE(jack.Start(jackd, server, kRate, kServerPeriod, folder.Path() + "/jackd.log"));
+    auto client = std::make_unique<JackTestClient>(server, kClientName, 30.0, kRate);
+    ASSERT_TRUE(client->IsActive()) << ReadWholeFile(folder.Path() + "/jackd.log");
+    const std::string config = folder.Path() + "/config";
+    const std::string settingsPath = config + "/GroxWenlo/settings.ini";
+    std::filesystem::create_directories(config + "/GroxWenlo");
+    std::ofstream(settingsPath) << "[audio]\ndriver=1\noutdev=" << kClientName << "\nsr=" << kRate
+                                << "\niovs=" << kAskedPeriod
+                                << "\nsigvs=32\n[midi]\nindev=off\noutdev=off\n";
+    std::filesystem::create_directories(folder.Path() + "/runtime");
+    const std::string log = folder.Path() + "/groxwenlo.log";
+    ChildProcess program;
+    ASSERT_TRUE(program.Start(GROXWENLO_PROGRAM, {},
+                              {{"XDG_CONFIG_HOME", config},
+                               {"XDG_RUNTIME_DIR", folder.Path() + "/runtime"},
+                               {"JACK_DEFAULT_SERVER", server},
+                               {"JACK_NO_START_SERVER", "1"}},
+                              log));
+    xcb_window_t window = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            window = FindProgramWindow(user.connection, user.screen->root);
+            return window != 0 && ReadWholeFile(log).find("running") != std::string::npos &&
+                   client->IsConnected();
+        },
+        60s))
+        << ReadWholeFile(log);
+
+    // The server's buffer size in the message and in settings.ini.
+    EXPECT_NE(ReadWholeFile(log).find(", " + std::to_string(kServerPeriod) + " frames"),
+              std::string::npos)
+        << ReadWholeFile(log);
+    const auto iniValue = [&](const char* section, const char* key) {
+        std::string error;
+        const std::optional<IniFile> ini = IniFile::Parse(ReadWholeFile(settingsPath), error);
+        return ini ? ini->Get(section, key).value_or("") : std::string();
+    };
+    EXPECT_EQ(iniValue("audio", "iovs"), std::to_string(kServerPeriod));
+
+    // A keyboard arrives.
+    JackTestClient late(server, "gwlate", 5.0, kRate);
+    ASSERT_TRUE(late.IsActive());
+
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(user.connection, xcb_get_geometry(user.connection, window), nullptr);
+    ASSERT_NE(geometry, nullptr);
+    const int left = geometry->x;
+    const int top = geometry->y;
+    free(geometry);
+    const auto pickFromMenu = [&](int row) {
+        std::this_thread::sleep_for(400ms);
+        const xvfb::Client::Rect menu = user.Topmost();
+        user.Click(menu.x + 20, menu.y + 1 + row * 18 + 9);
+        std::this_thread::sleep_for(300ms);
+    };
+    // File > Preferences..., then MIDI input: "off", the first client's port, the new one.
+    const IRECT file = StandaloneMenuBar::kFileRect;
+    user.Click(left + file.L + file.W() / 2, top + file.T + file.H() / 2);
+    pickFromMenu(0);
+    const IRECT midi = PreferencesPanel::ValueRect(PreferencesPanel::kMidiInput);
+    user.Click(left + midi.L + 20, top + midi.T + midi.H() / 2);
+    pickFromMenu(2);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return iniValue("midi", "indev") == "gwlate:midi_out" && client->IsConnected() &&
+                   ReadWholeFile(log).find("MIDI input: gwlate:midi_out") != std::string::npos;
+        },
+        20s))
+        << ReadWholeFile(settingsPath) << ReadWholeFile(log);
+    EXPECT_EQ(iniValue("audio", "iovs"), std::to_string(kServerPeriod));
+
+    const size_t before = client->Written();
+    ASSERT_TRUE(late.Send({{0x90, kKey, kVelocity}}).has_value());
+    ASSERT_TRUE(WaitUntil([&] { return client->Written() > before + kRate; }, 20s));
+    EXPECT_LT(Onset(client->Captured(), before, 0.01), before + kRate)
+        << "the new keyboard's note was not heard";
+    ASSERT_TRUE(late.Send({{0x80, kKey, 0}}).has_value());
+
     program.Signal(SIGTERM);
     const std::optional<int> exitCode = program.Wait(20s);
     ASSERT_TRUE(exitCode.has_value()) << ReadWholeFile(log);

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -64,6 +65,14 @@ TEST_F(StandaloneProgram, FirstStartCreatesTheFolderAndWritesTheDefaults)
     Start(program, "first");
     ASSERT_TRUE(WaitForLine("first", "running")) << ReadWholeFile(Log("first"));
     StopAndExpectCleanExit(program, "first");
+    // Whatever devices are missing, the libraries print nothing of their own ("ALSA lib ...",
+    // "MidiInAlsa::initialize ..."): every line is the program's.
+    std::istringstream lines(ReadWholeFile(Log("first")));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty()) {
+            EXPECT_EQ(line.rfind("groxwenlo: ", 0), 0u) << line;
+        }
+    }
 
     std::string error;
     const std::optional<IniFile> file = IniFile::Parse(ReadWholeFile(SettingsPath()), error);
