@@ -15,7 +15,11 @@ struct Recorder {
 
     void Add(const std::string& what)
     {
-        log.push_back("@" + std::to_string(receiver->SampleCounter()) + " " + what);
+        std::string line = "@";
+        line += std::to_string(receiver->SampleCounter());
+        line += ' ';
+        line += what;
+        log.push_back(line);
     }
 
     static void NoteOn(void* context, int32_t key, int32_t velocity, int32_t offset)

@@ -13,8 +13,10 @@ namespace {
 
 crt::FileResult NotCsv(const std::string& path)
 {
-    return crt::FileResult::Failure("\"" + crt::FileNameOf(path) +
-                                    "\" is not a curve file: its name needs \".csv\".");
+    std::string message = "\"";
+    message += crt::FileNameOf(path);
+    message += "\" is not a curve file: its name needs \".csv\".";
+    return crt::FileResult::Failure(message);
 }
 
 } // namespace
