@@ -311,9 +311,9 @@ void IGraphicsXcb::HandleEvent(xcb_generic_event_t& event)
         pointerX = motion.event_x;
         pointerY = motion.event_y;
         if (heldButton != 0)
-            OnMouseDrag(pointerX, pointerY, ModsOf(motion.state));
+            OnMouseDrag(pointerX, pointerY, ModsOf(motion.state, heldButton));
         else
-            OnMouseOver(pointerX, pointerY, ModsOf(motion.state));
+            OnMouseOver(pointerX, pointerY, ModsOf(motion.state, 0));
         break;
     }
     case XCB_LEAVE_NOTIFY: {
@@ -352,12 +352,16 @@ void IGraphicsXcb::HandleEvent(xcb_generic_event_t& event)
     }
 }
 
-IMouseMod IGraphicsXcb::ModsOf(uint16_t state)
+IMouseMod IGraphicsXcb::ModsOf(uint16_t state, uint8_t button)
 {
     IMouseMod mod;
     mod.S = (state & XCB_MOD_MASK_SHIFT) != 0;
     mod.C = (state & XCB_MOD_MASK_CONTROL) != 0;
     mod.A = (state & XCB_MOD_MASK_1) != 0;
+    // The button whose press the controls saw, as on every event of its drag: a server's state
+    // may lag a grab or miss a button pressed before the pointer came in.
+    mod.L = button == kLeftButton;
+    mod.R = button == kRightButton;
     return mod;
 }
 
@@ -367,16 +371,15 @@ void IGraphicsXcb::HandleButton(const xcb_button_press_event_t& press, bool down
         return;
     pointerX = press.event_x;
     pointerY = press.event_y;
-    IMouseMod mod = ModsOf(press.state);
     if (press.detail == kWheelUp || press.detail == kWheelDown) {
         if (down)
-            OnMouseWheel(pointerX, pointerY, mod, press.detail == kWheelUp ? 1 : -1);
+            OnMouseWheel(pointerX, pointerY, ModsOf(press.state, 0),
+                         press.detail == kWheelUp ? 1 : -1);
         return;
     }
     if (press.detail != kLeftButton && press.detail != kRightButton)
         return;
-    mod.L = press.detail == kLeftButton;
-    mod.R = press.detail == kRightButton;
+    const IMouseMod mod = ModsOf(press.state, press.detail);
     if (!down) {
         if (press.detail == heldButton) {
             heldButton = 0;

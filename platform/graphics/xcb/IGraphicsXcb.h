@@ -71,6 +71,10 @@ public:
     // True when the open window's connection to the display broke (the server went away).
     bool ConnectionLost() const noexcept;
 
+    // The keys of an event's state and the button a press, its drag or its release is about (0:
+    // none, for moves without a press of ours and wheel steps), as the controls receive them.
+    static IMouseMod ModsOf(uint16_t state, uint8_t button);
+
     static constexpr int kDoubleClickMs = 400;     // second press within this: a double click
     static constexpr int kDoubleClickDistance = 4; // and this close, pixels
 
@@ -92,7 +96,6 @@ private:
     void UpdateTooltip();
     void UpdateTextEntryWindow();
     bool ToRoot(int x, int y, int& rootX, int& rootY) const;
-    static IMouseMod ModsOf(uint16_t state);
 
     xcb_connection_t* connection = nullptr;
     const xcb_screen_t* screen = nullptr; // the connection's first screen

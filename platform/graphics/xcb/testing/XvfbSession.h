@@ -198,14 +198,17 @@ public:
     // Presses and releases the key that gives keysym.
     void Key(uint32_t keysym)
     {
+        KeyState(keysym, true);
+        KeyState(keysym, false);
+    }
+    // Presses or releases the key that gives keysym (a modifier held across a drag).
+    void KeyState(uint32_t keysym, bool down)
+    {
         xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection);
         xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
-        if (codes != nullptr && codes[0] != 0) {
-            xcb_test_fake_input(connection, XCB_KEY_PRESS, codes[0], XCB_CURRENT_TIME, XCB_NONE, 0,
-                                0, 0);
-            xcb_test_fake_input(connection, XCB_KEY_RELEASE, codes[0], XCB_CURRENT_TIME, XCB_NONE,
-                                0, 0, 0);
-        }
+        if (codes != nullptr && codes[0] != 0)
+            xcb_test_fake_input(connection, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, codes[0],
+                                XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         free(codes);
         xcb_key_symbols_free(symbols);
         Sync();
