@@ -124,6 +124,8 @@ public:
     double FollowerLevel(bool left) const noexcept override;
     void DecayFollowerIdle() override;
     double ProgramValue(int id) const noexcept override;
+    // Formats the voice allocator's record of the last note; takes no lock.
+    bool NewNoteBaseText(uint64_t& shownRecord, std::string& text) const override;
     void StoreProgramValue(int id, double value) override;
     // The editor window (owned by the base) and the controls it keeps; null before the build.
     IGraphics* Graphics() const noexcept { return graphics; }

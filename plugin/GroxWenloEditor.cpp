@@ -64,6 +64,18 @@ void GroxWenlo::DecayFollowerIdle()
     levelFollower.DecayIdle();
 }
 
+bool GroxWenlo::NewNoteBaseText(uint64_t& shownRecord, std::string& text) const
+{
+    const uint64_t record = voiceManager.LastNoteRecord();
+    if (record == shownRecord)
+        return false;
+    shownRecord = record;
+    char caption[VoiceManager::kTextSize];
+    VoiceManager::FormatNoteRecord(record, caption, sizeof caption);
+    text = caption;
+    return true;
+}
+
 double GroxWenlo::ProgramValue(int id) const noexcept
 {
     if (id < 0 || id > kLastProgramId)

@@ -13,6 +13,7 @@
 #include "controls/IVlLfoSignalTypePresetMenu.h"
 #include "controls/IVlMaxLevelText.h"
 #include "controls/IVlModeSwitch.h"
+#include "controls/IVlNoteBaseText.h"
 #include "controls/IVlNoteModePresetMenu.h"
 #include "controls/IVlPlayButton.h"
 #include "controls/IVlPresetMenu.h"
@@ -459,7 +460,8 @@ void EditorBuilder::BuildTransposePanel()
     Text(523, 627, "Global Transpose", 90, 16);
     Text(523, 694, "Note Base Freq.", 90, 16);
     Add(std::make_unique<IVlGlobalTransposeKnob>(s.plug, 543, 644, 85, Bitmap(3022)));
-    s.kept->noteBaseText = Text(523, 709, "0.0 Hz (-)", 90, 16);
+    s.kept->noteBaseText = Add(std::make_unique<IVlNoteBaseText>(
+        s.plug, s.instrument, IRECT(523, 709, 523 + 90, 709 + 16), s.styles->label, "0.0 Hz (-)"));
 }
 
 void EditorBuilder::BuildSubOscillatorPanel()
