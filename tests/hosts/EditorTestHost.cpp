@@ -20,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -684,6 +685,108 @@ TEST(InstrumentEditor, BothModulesShowTheHeadlessPictureAndCloseCleanly)
             EXPECT_EQ(Differences(shot, reference), 0);
         }
         EXPECT_EQ(client.Children(parent), 0);
+        Vtbl<v3_funknown>(factory)->unref(factory);
+    }
+}
+
+// The distortion curve's draw area, in the editor.
+constexpr IRECT kCurveArea(837, 391, 965, 519);
+constexpr int kStrokeY = kCurveArea.T + 4;           // near the top: curve value +0.94
+constexpr int kStrokeFrom = kCurveArea.L + 4;        // first column crossed
+constexpr int kStrokeTo = kCurveArea.L + 112;        // last column crossed
+constexpr double kStrokeValue = 1.0 - 2.0 * 4 / 128; // curve sense, at kStrokeY
+
+// One curve point of a state chunk (its 512 curve doubles follow a 4-byte count).
+double ChunkCurvePoint(const std::vector<uint8_t>& chunk, int point)
+{
+    double value = 0.0;
+    std::memcpy(&value, chunk.data() + 4 + 8 * point, sizeof value);
+    return value;
+}
+
+// Presses in the draw area, moves right a pixel at a time with the left button held, and
+// releases, as a slow hand does; pump runs the host's idle calls or run loop for the given ms.
+template <typename Pump> void StrokeAcrossTheCurve(xvfb::Client& client, Pump pump)
+{
+    client.MoveTo(kStrokeFrom, kStrokeY);
+    client.Button(1, true);
+    pump(30);
+    for (int x = kStrokeFrom + 1; x <= kStrokeTo; ++x) {
+        client.MoveTo(x, kStrokeY);
+        pump(5);
+    }
+    client.Button(1, false);
+    pump(200);
+}
+
+// What a stroke left: every column it crossed is drawn anew in the window and holds the stroke's
+// value in the chunk, as both stages' curve.
+void ExpectStrokeDrawn(const Pixels& before, const Pixels& after,
+                       const std::vector<uint8_t>& chunkBefore,
+                       const std::vector<uint8_t>& chunkAfter, const std::string& format)
+{
+    ASSERT_GE(chunkAfter.size(), static_cast<size_t>(GroxWenlo::kStateBytes)) << format;
+    ASSERT_EQ(chunkBefore.size(), chunkAfter.size()) << format;
+    EXPECT_NE(chunkBefore, chunkAfter) << format;
+    for (int x = kStrokeFrom; x <= kStrokeTo; ++x) {
+        const int column = x - kCurveArea.L;
+        bool redrawn = false;
+        for (int y = kCurveArea.T; y < kCurveArea.B && !redrawn; ++y) {
+            const size_t at = static_cast<size_t>(y) * kInstrumentWidth + x;
+            redrawn = before[at] != after[at];
+        }
+        EXPECT_TRUE(redrawn) << format << ": column " << column << " looks the same";
+        // Each column is every fourth of the 512 curve points.
+        const double point = ChunkCurvePoint(chunkAfter, 4 * column);
+        EXPECT_NE(point, ChunkCurvePoint(chunkBefore, 4 * column))
+            << format << " column " << column;
+        // The curve is a spline through the columns: inside the stroke it is the stroke itself.
+        if (x >= kStrokeFrom + 2 && x <= kStrokeTo - 2)
+            EXPECT_NEAR(point, kStrokeValue, 1e-9) << format << " column " << column;
+    }
+}
+
+TEST(InstrumentEditor, AStrokeAcrossTheCurveDrawsEveryColumnItCrossesInBothModules)
+{
+    REQUIRE_X();
+    if (gGroxWenloVst2Path.empty())
+        GTEST_SKIP() << "the instrument's modules were not named on the command line";
+    xvfb::Client client;
+    const xcb_window_t parent = client.MakeParent(0, 0, kInstrumentWidth, kInstrumentHeight);
+    {
+        vst2host::Module module(gGroxWenloVst2Path);
+        Vst2Editor editor(module);
+        ASSERT_TRUE(editor.Open(parent));
+        editor.Pump(300);
+        const Pixels before = client.Screenshot(parent, kInstrumentWidth, kInstrumentHeight);
+        const std::vector<uint8_t> chunkBefore = editor.instance.GetChunk(true);
+        StrokeAcrossTheCurve(client, [&](int ms) { editor.Pump(ms); });
+        editor.instance.RenderDouble(
+            512); // a processing host hands the stroke over in its next block
+        editor.Pump(100);
+        const Pixels after = client.Screenshot(parent, kInstrumentWidth, kInstrumentHeight);
+        WritePicture("groxwenlo_vst2_curve_stroke", after, kInstrumentWidth, kInstrumentHeight);
+        ExpectStrokeDrawn(before, after, chunkBefore, editor.instance.GetChunk(true), "VST 2.4");
+        editor.Close();
+    }
+    {
+        vst3host::Module module(gGroxWenloVst3Path);
+        v3_plugin_factory** factory = module.getFactory();
+        v3_class_info info{};
+        Vtbl<v3_plugin_factory_cpp>(factory)->v1.get_class_info(factory, 0, &info);
+        {
+            Vst3Editor editor(factory, info.class_id);
+            ASSERT_TRUE(editor.Open(parent));
+            editor.frame.Run(300);
+            const Pixels before = client.Screenshot(parent, kInstrumentWidth, kInstrumentHeight);
+            const std::vector<uint8_t> chunkBefore = editor.instance.GetState();
+            StrokeAcrossTheCurve(client, [&](int ms) { editor.frame.Run(ms); });
+            editor.instance.Process(512);
+            editor.frame.Run(100);
+            const Pixels after = client.Screenshot(parent, kInstrumentWidth, kInstrumentHeight);
+            WritePicture("groxwenlo_vst3_curve_stroke", after, kInstrumentWidth, kInstrumentHeight);
+            ExpectStrokeDrawn(before, after, chunkBefore, editor.instance.GetState(), "VST3");
+        }
         Vtbl<v3_funknown>(factory)->unref(factory);
     }
 }
