@@ -791,6 +791,49 @@ TEST(InstrumentEditor, AStrokeAcrossTheCurveDrawsEveryColumnItCrossesInBothModul
     }
 }
 
+// A host that embeds as Steinberg's editorhost does: it learns of the editor's window from its
+// creation, refuses one without _XEMBED_INFO or one that claims to be mapped, then announces
+// itself, maps the window and gives it activation and focus.
+TEST(InstrumentEditor, Vst3ViewOpensInAHostThatRequiresXEmbedInfo)
+{
+    REQUIRE_X();
+    if (gGroxWenloVst3Path.empty())
+        GTEST_SKIP() << "the instrument's modules were not named on the command line";
+    xvfb::Client host;
+    const xcb_window_t parent = host.MakeParent(0, 0, kInstrumentWidth, kInstrumentHeight);
+    host.WatchChildren(parent);
+    vst3host::Module module(gGroxWenloVst3Path);
+    v3_plugin_factory** factory = module.getFactory();
+    v3_class_info info{};
+    Vtbl<v3_plugin_factory_cpp>(factory)->v1.get_class_info(factory, 0, &info);
+    {
+        Vst3Editor editor(factory, info.class_id);
+        std::vector<uint32_t> embedInfo;
+        xcb_window_t child = 0;
+        std::thread embedder([&] {
+            child = host.WaitForChild(5000);
+            embedInfo = host.SelfTypedProperty(child, "_XEMBED_INFO");
+        });
+        ASSERT_TRUE(editor.Open(parent));
+        embedder.join();
+        ASSERT_NE(child, 0u);
+        ASSERT_EQ(embedInfo.size(), 2u) << "no _XEMBED_INFO on the editor's window";
+        EXPECT_EQ(embedInfo[1] & 1u, 0u) << "the window claims to be mapped already";
+        constexpr uint32_t kEmbeddedNotify = 0, kWindowActivate = 1, kFocusIn = 4;
+        host.SendXEmbed(child, kEmbeddedNotify, parent, embedInfo[0]);
+        xcb_map_window(host.connection, child);
+        host.SendXEmbed(child, kWindowActivate, parent, embedInfo[0]);
+        host.SendXEmbed(child, kFocusIn, parent, embedInfo[0]);
+        editor.frame.Run(300);
+        EXPECT_EQ(host.SelfTypedProperty(child, "_XEMBED_INFO").at(1) & 1u, 1u);
+        const Pixels shot = host.Screenshot(parent, kInstrumentWidth, kInstrumentHeight);
+        WritePicture("groxwenlo_vst3_xembed", shot, kInstrumentWidth, kInstrumentHeight);
+        EXPECT_EQ(Differences(shot, InstrumentReference()), 0);
+    }
+    EXPECT_EQ(host.Children(parent), 0);
+    Vtbl<v3_funknown>(factory)->unref(factory);
+}
+
 } // namespace
 
 int main(int argc, char** argv)

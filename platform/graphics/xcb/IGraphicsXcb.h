@@ -12,6 +12,7 @@
 
 class XcbBlitter;
 class XcbOverlayWindow;
+class XcbXEmbed;
 
 // The desktop back end: the editor in an X11 window over XCB, embedded in a host's window (the
 // plug-ins) or top-level (parent null). Each open window has a connection of its own, so
@@ -70,6 +71,8 @@ public:
     void RaiseWindow();
     // True when the open window's connection to the display broke (the server went away).
     bool ConnectionLost() const noexcept;
+    // What an XEmbed host told an embedded window; null for a top-level or closed window.
+    const XcbXEmbed* XEmbed() const noexcept { return xembed.get(); }
 
     // The keys of an event's state and the button a press, its drag or its release is about (0:
     // none, for moves without a press of ours and wheel steps), as the controls receive them.
@@ -103,6 +106,7 @@ private:
     xcb_gcontext_t gc = 0;
     xcb_atom_t deleteAtom = 0; // WM_DELETE_WINDOW of a top-level window
     std::unique_ptr<XcbBlitter> blitter;
+    std::unique_ptr<XcbXEmbed> xembed; // an embedded window's XEmbed client side
     xcb_key_symbols_t* keySymbols = nullptr;
     std::unique_ptr<XcbOverlayWindow> tooltipWindow;
     std::string tooltipShown; // text in tooltipWindow

@@ -4,6 +4,7 @@
 #include "platform/graphics/headless/IGraphicsHeadless.h"
 #include "platform/graphics/testing/GraphicsTestKit.h"
 #include "platform/graphics/xcb/XcbKeys.h"
+#include "platform/graphics/xcb/XcbXEmbed.h"
 #include "platform/graphics/xcb/testing/XvfbSession.h"
 #include "platform/lice/PngCodec.h"
 
@@ -410,6 +411,57 @@ TEST_F(XcbWindow, DragsCarryTheSameButtonsAndKeysAsInTheHeadlessBackEnd)
     }
     EXPECT_EQ(graphics->XErrorCount(), 0);
     graphics->CloseNativeWindow();
+}
+
+// An embedded window is an XEmbed client: a host that reads _XEMBED_INFO the moment the window
+// is created finds it (not yet mapped), and the host's announcement, activation and focus
+// messages are taken; a text field asks the host for the keyboard. A top-level window is none.
+TEST_F(XcbWindow, EmbeddedWindowSpeaksXEmbedFromItsCreationOn)
+{
+    using Info = std::vector<uint32_t>;
+    client->WatchChildren(parent);
+    // The host reads the property from its own thread as soon as it hears of the window, racing
+    // the editor's setting it up.
+    Info infoAtCreation;
+    xcb_window_t child = 0;
+    std::thread host([&] {
+        child = client->WaitForChild(5000);
+        infoAtCreation = client->SelfTypedProperty(child, "_XEMBED_INFO");
+    });
+    ASSERT_TRUE(graphics->OpenNativeWindow(parent));
+    host.join();
+    ASSERT_EQ(child, graphics->WindowId());
+    EXPECT_EQ(infoAtCreation, (Info{XcbXEmbed::kVersion, 0}));
+    ASSERT_NE(graphics->XEmbed(), nullptr);
+    EXPECT_EQ(graphics->XEmbed()->Embedder(), 0u);
+
+    client->SendXEmbed(child, XcbXEmbed::kEmbeddedNotify, parent, XcbXEmbed::kVersion);
+    client->SendXEmbed(child, XcbXEmbed::kWindowActivate);
+    client->SendXEmbed(child, XcbXEmbed::kFocusIn);
+    Pump(40);
+    EXPECT_EQ(graphics->XEmbed()->Embedder(), parent);
+    EXPECT_TRUE(graphics->XEmbed()->WindowActive());
+    EXPECT_TRUE(graphics->XEmbed()->Focused());
+    EXPECT_EQ(client->SelfTypedProperty(child, "_XEMBED_INFO"),
+              (Info{XcbXEmbed::kVersion, XcbXEmbed::kMapped}));
+
+    graphics->PromptUserInput(*graphics->GetControl(0));
+    Pump(40);
+    EXPECT_EQ(client->XEmbedMessages(), std::vector<uint32_t>{XcbXEmbed::kRequestFocus});
+    client->Key(XcbKeys::kEscape);
+
+    client->SendXEmbed(child, XcbXEmbed::kFocusOut);
+    client->SendXEmbed(child, XcbXEmbed::kWindowDeactivate);
+    Pump(40);
+    EXPECT_FALSE(graphics->XEmbed()->WindowActive());
+    EXPECT_FALSE(graphics->XEmbed()->Focused());
+    EXPECT_EQ(graphics->XErrorCount(), 0);
+    graphics->CloseNativeWindow();
+    EXPECT_EQ(graphics->XEmbed(), nullptr);
+
+    ASSERT_TRUE(graphics->OpenWindow(nullptr)); // top-level
+    EXPECT_EQ(graphics->XEmbed(), nullptr);
+    graphics->CloseWindow();
 }
 
 } // namespace
