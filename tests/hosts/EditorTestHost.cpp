@@ -834,6 +834,85 @@ TEST(InstrumentEditor, Vst3ViewOpensInAHostThatRequiresXEmbedInfo)
     Vtbl<v3_funknown>(factory)->unref(factory);
 }
 
+// The pixels of the distortion curve's draw area and of its preview.
+Pixels CurvePixels(const Pixels& shot)
+{
+    Pixels out;
+    for (const IRECT& r : {IRECT(826, 380, 977, 531), IRECT(643, 380, 784, 440)})
+        for (int y = r.T; y < r.B; ++y)
+            for (int x = r.L; x < r.R; ++x)
+                out.push_back(shot[static_cast<size_t>(y) * kInstrumentWidth + x]);
+    return out;
+}
+
+// Ardour reopens a session with a VST3 instrument in this order: every saved parameter value (as
+// a single-precision number) to the controller and to the processor's next parameter queue,
+// then the saved component state to the component and the controller, a process call that
+// delivers the queue, and the editor last. The editor then shows what the state alone shows:
+// the distortion curve, not the dynamic shaper's line, and the state is the one saved.
+TEST(InstrumentEditor, Vst3SessionReopenedInArdoursOrderShowsTheSavedCurve)
+{
+    REQUIRE_X();
+    if (gGroxWenloVst3Path.empty())
+        GTEST_SKIP() << "the instrument's modules were not named on the command line";
+    constexpr v3_param_id kDistortionType = 102;
+    constexpr v3_param_id kShaperAmount = 105;
+    vst3host::Module module(gGroxWenloVst3Path);
+    v3_plugin_factory** factory = module.getFactory();
+    v3_class_info info{};
+    Vtbl<v3_plugin_factory_cpp>(factory)->v1.get_class_info(factory, 0, &info);
+    xvfb::Client client;
+    const xcb_window_t parent = client.MakeParent(0, 0, kInstrumentWidth, kInstrumentHeight);
+    {
+        // The session as saved: a chosen curve, the shaper on.
+        std::vector<uint8_t> state;
+        std::vector<float> values;
+        {
+            Vst3Editor saved(factory, info.class_id);
+            vst3host::ParamChanges changes;
+            for (const auto& [id, value] :
+                 {std::pair{kDistortionType, 0.3}, std::pair{kShaperAmount, 0.7}}) {
+                saved.instance.Ctrl().ctrl.set_parameter_normalised(saved.instance.controller, id,
+                                                                    value);
+                changes.AddPoint(id, 0, value);
+            }
+            saved.instance.Process(512, nullptr, &changes);
+            state = saved.instance.GetState();
+            for (v3_param_id id = 0; id < GroxWenlo::kParamCount; ++id)
+                values.push_back(
+                    static_cast<float>(saved.instance.Ctrl().ctrl.get_parameter_normalised(
+                        saved.instance.controller, id)));
+        }
+        Pixels expected;
+        std::vector<uint8_t> expectedState;
+        {
+            Vst3Editor loaded(factory, info.class_id);
+            ASSERT_EQ(loaded.instance.SetState(state), V3_OK);
+            expectedState = loaded.instance.GetState();
+            ASSERT_TRUE(loaded.Open(parent));
+            loaded.frame.Run(300);
+            expected = client.Screenshot(parent, kInstrumentWidth, kInstrumentHeight);
+        }
+        Vst3Editor reopened(factory, info.class_id);
+        vst3host::ParamChanges changes;
+        changes.queues.reserve(GroxWenlo::kParamCount);
+        for (v3_param_id id = 0; id < GroxWenlo::kParamCount; ++id) {
+            reopened.instance.Ctrl().ctrl.set_parameter_normalised(reopened.instance.controller, id,
+                                                                   values[id]);
+            changes.AddPoint(id, 0, values[id]);
+        }
+        ASSERT_EQ(reopened.instance.SetState(state), V3_OK);
+        reopened.instance.Process(512, nullptr, &changes);
+        EXPECT_EQ(reopened.instance.GetState(), expectedState);
+        ASSERT_TRUE(reopened.Open(parent));
+        reopened.frame.Run(300);
+        const Pixels shot = client.Screenshot(parent, kInstrumentWidth, kInstrumentHeight);
+        WritePicture("groxwenlo_vst3_reopened", shot, kInstrumentWidth, kInstrumentHeight);
+        EXPECT_EQ(Differences(CurvePixels(shot), CurvePixels(expected)), 0);
+    }
+    Vtbl<v3_funknown>(factory)->unref(factory);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
