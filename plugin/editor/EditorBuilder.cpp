@@ -39,6 +39,7 @@
 #include "platform/graphics/IKnobMultiControl.h"
 #include "platform/graphics/ISwitchControl.h"
 #include "platform/graphics/ITextControl.h"
+#include "plugin/ManualLocation.h"
 #include "plugin/editor/EditorArtRegistry.h"
 
 #include <utility>
@@ -49,10 +50,13 @@ constexpr int kOnOffBitmap = 10017;
 constexpr int kSliderHandleBitmap = 4002;
 
 // The link buttons of the about page: the project's own pages. Empty addresses open nothing.
+// The project has no web page to give; the manual ships with the deliverables.
 constexpr const char* kWebsitePrimary = "";
 constexpr const char* kWebsiteFallback = "";
-constexpr const char* kManualPrimary = "";
-constexpr const char* kManualFallback = "";
+constexpr const char* kNoWebsite = "GroxWenlo has no web page. DOCS opens the manual that comes "
+                                   "with the plug-in.";
+constexpr const char* kNoManual = "The manual (GroxWenlo-Manual.html) was not found beside the "
+                                  "plug-in: install it with scripts/install-plugins.sh.";
 
 // A knob with a title above it and a readout below it; readout mode -1 is a stock caption, -2
 // no readout.
@@ -697,10 +701,19 @@ void EditorBuilder::BuildAboutPage()
     const EditorArtResource* art = FindEditorArt(logo);
     Frame(logo, 610 - (art != nullptr ? art->width : 0) / 2, 690);
     Frame(10004, 240, 35);
-    Add(std::make_unique<IVlUrlButton>(s.plug, 1030, 673, Bitmap(10009), kManualPrimary,
-                                       kManualFallback));
-    Add(std::make_unique<IVlUrlButton>(s.plug, 940, 680, Bitmap(10006), kWebsitePrimary,
-                                       kWebsiteFallback));
+    IVlUrlButton* manual = Add(std::make_unique<IVlUrlButton>(
+        s.plug, 1030, 673, Bitmap(10009), ManualLocation::Find(), std::string()));
+    IVlUrlButton* website = Add(std::make_unique<IVlUrlButton>(s.plug, 940, 680, Bitmap(10006),
+                                                               kWebsitePrimary, kWebsiteFallback));
+    // The two bitmaps share a strip 10 pixels wide: each button takes its half of it.
+    const int split = (manual->GetRECT().L + website->GetRECT().R) / 2;
+    manual->SetHitArea(IRECT(split, manual->GetRECT().T, manual->GetRECT().R, manual->GetRECT().B));
+    website->SetHitArea(
+        IRECT(website->GetRECT().L, website->GetRECT().T, split, website->GetRECT().B));
+    manual->ExplainMissingAddress(kNoManual);
+    website->ExplainMissingAddress(kNoWebsite);
+    s.kept->aboutLinks[0] = website;
+    s.kept->aboutLinks[1] = manual;
     Text(940, 675, "Website", 100, 16);
     Text(1030, 675, "Manual", 100, 16);
     for (int index : s.kept->pages[EditorControls::kAboutPage])

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -911,6 +912,58 @@ TEST(InstrumentEditor, Vst3SessionReopenedInArdoursOrderShowsTheSavedCurve)
         EXPECT_EQ(Differences(CurvePixels(shot), CurvePixels(expected)), 0);
     }
     Vtbl<v3_funknown>(factory)->unref(factory);
+}
+
+// DOCS on the About page opens the manual that the build put beside the module, found from
+// where the host loaded the module, through xdg-open (a stand-in on PATH that writes down what
+// it was given).
+TEST(InstrumentEditor, DocsOpensTheManualShippedBesideTheModule)
+{
+    REQUIRE_X();
+    if (gGroxWenloVst2Path.empty())
+        GTEST_SKIP() << "the instrument's modules were not named on the command line";
+    const std::filesystem::path manual =
+        std::filesystem::canonical(gGroxWenloVst2Path).parent_path() / "GroxWenlo-Manual.html";
+    ASSERT_TRUE(std::filesystem::is_regular_file(manual)) << "the build ships " << manual;
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("groxwenlo-docs-opener-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const auto received = folder / "received.txt";
+    {
+        std::ofstream script(folder / "xdg-open");
+        script << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" << received.string()
+               << ".tmp\"\nmv \"" << received.string() << ".tmp\" \"" << received.string()
+               << "\"\n";
+    }
+    std::filesystem::permissions(folder / "xdg-open", std::filesystem::perms::owner_all);
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath != nullptr ? oldPath : "";
+    setenv("PATH", (folder.string() + ":" + savedPath).c_str(), 1);
+
+    xvfb::Client client;
+    const xcb_window_t parent = client.MakeParent(0, 0, kInstrumentWidth, kInstrumentHeight);
+    std::string opened;
+    {
+        vst2host::Module module(gGroxWenloVst2Path);
+        Vst2Editor editor(module);
+        ASSERT_TRUE(editor.Open(parent));
+        editor.Pump(200);
+        client.Click(694, 805); // the ABOUT tab
+        editor.Pump(200);
+        client.Click(1100, 723); // DOCS, clear of WEB
+        for (int i = 0; i < 300 && opened.empty(); ++i) {
+            editor.Pump(10);
+            std::ifstream in(received);
+            std::getline(in, opened);
+        }
+        WritePicture("groxwenlo_vst2_about",
+                     client.Screenshot(parent, kInstrumentWidth, kInstrumentHeight),
+                     kInstrumentWidth, kInstrumentHeight);
+        editor.Close();
+    }
+    setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_EQ(opened, "1|" + manual.string());
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
