@@ -116,8 +116,8 @@ public:
     void RequestAudition(int note, int kind) noexcept override;
 
     // ---- The editor (Thread: GUI) ----
-    // One page shown, the other two hidden; the other tabs unselected. Showing the scope
-    // blanks its ring.
+    // One page shown, the other two hidden; its tab lit, the other tabs unselected. Showing the
+    // scope blanks its ring.
     void ShowSynthPage() override { ShowPage(EditorControls::kSynthPage); }
     void ShowScopePage() override { ShowPage(EditorControls::kScopePage); }
     void ShowAboutPage() override { ShowPage(EditorControls::kAboutPage); }

@@ -714,8 +714,11 @@ void EditorBuilder::BuildAboutPage()
     website->ExplainMissingAddress(kNoWebsite);
     s.kept->aboutLinks[0] = website;
     s.kept->aboutLinks[1] = manual;
-    Text(940, 675, "Website", 100, 16);
-    Text(1030, 675, "Manual", 100, 16);
+    // Smooth like the page's other text around them.
+    ITextStyle caption = s.styles->label;
+    caption.quality = ITextStyle::kQualityAntiAliased;
+    Text(IRECT(940, 675, 1040, 691), "Website", caption);
+    Text(IRECT(1030, 675, 1130, 691), "Manual", caption);
     for (int index : s.kept->pages[EditorControls::kAboutPage])
         s.graphics->GetControl(index)->SetHidden(true);
 }

@@ -493,6 +493,27 @@ TEST(EditorInteraction, AboutLinksNeverShareAClickAndExplainWhatTheyCannotOpen)
     EXPECT_TRUE(window.OpenedLinks().empty());
 }
 
+// However a page is asked for (its tab, or the standalone's Help > About calling the
+// instrument), its tab is the one lit.
+TEST(EditorInteraction, TheShownPagesTabIsLit)
+{
+    GroxWenlo plug;
+    Window(plug);
+    const EditorControls& parts = plug.EditorParts();
+    for (int page : {EditorControls::kAboutPage, EditorControls::kScopePage,
+                     EditorControls::kSynthPage, EditorControls::kAboutPage}) {
+        if (page == EditorControls::kAboutPage)
+            plug.ShowAboutPage();
+        else if (page == EditorControls::kScopePage)
+            plug.ShowScopePage();
+        else
+            plug.ShowSynthPage();
+        for (int tab = 0; tab < 3; ++tab)
+            EXPECT_EQ(parts.tabs[tab]->GetValue(), tab == page ? 1.0 : 0.0)
+                << "page " << page << " tab " << tab;
+    }
+}
+
 TEST(EditorInteraction, StepButtonsAndCopyArrowsSendTheirParameters)
 {
     GroxWenlo plug;
