@@ -2,6 +2,7 @@
 
 #include "platform/crt/FileResult.h"
 
+#include <cstdint>
 #include <string>
 
 // What the editor's own controls ask of the instrument beyond the plug-in base: pages, the
@@ -38,6 +39,13 @@ public:
     virtual double FollowerLevel(bool left) const noexcept = 0;
     // One decay step of the follower while nothing renders.
     virtual void DecayFollowerIdle() = 0;
+
+    // The base-frequency caption of the last note started, when its record differs from
+    // shownRecord (which then takes it); false, text untouched, when no other note was started.
+    virtual bool NewNoteBaseText(uint64_t& /*shownRecord*/, std::string& /*text*/) const
+    {
+        return false;
+    }
 
     // The current program block's value of parameter id (0..139), 0 for other ids.
     virtual double ProgramValue(int id) const noexcept = 0;

@@ -116,14 +116,16 @@ public:
     void RequestAudition(int note, int kind) noexcept override;
 
     // ---- The editor (Thread: GUI) ----
-    // One page shown, the other two hidden; the other tabs unselected. Showing the scope
-    // blanks its ring.
+    // One page shown, the other two hidden; its tab lit, the other tabs unselected. Showing the
+    // scope blanks its ring.
     void ShowSynthPage() override { ShowPage(EditorControls::kSynthPage); }
     void ShowScopePage() override { ShowPage(EditorControls::kScopePage); }
     void ShowAboutPage() override { ShowPage(EditorControls::kAboutPage); }
     double FollowerLevel(bool left) const noexcept override;
     void DecayFollowerIdle() override;
     double ProgramValue(int id) const noexcept override;
+    // Formats the voice allocator's record of the last note; takes no lock.
+    bool NewNoteBaseText(uint64_t& shownRecord, std::string& text) const override;
     void StoreProgramValue(int id, double value) override;
     // The editor window (owned by the base) and the controls it keeps; null before the build.
     IGraphics* Graphics() const noexcept { return graphics; }

@@ -45,9 +45,10 @@ void GroxWenlo::ShowPage(int page)
         for (int index : editorControls.pages[p])
             if (IControl* c = graphics != nullptr ? graphics->GetControl(index) : nullptr)
                 c->SetHidden(p != page);
+    // The page's own tab lit, whoever asked for the page (a tab, or the standalone's Help menu).
     for (int p = 0; p < 3; ++p)
-        if (p != page && editorControls.tabs[p] != nullptr) {
-            editorControls.tabs[p]->SetValue(0.0);
+        if (editorControls.tabs[p] != nullptr) {
+            editorControls.tabs[p]->SetValue(p == page ? 1.0 : 0.0);
             editorControls.tabs[p]->MarkDirty(true);
         }
 }
@@ -62,6 +63,18 @@ void GroxWenlo::DecayFollowerIdle()
     // The standalone renders without marking processing active: decay under the lock.
     std::lock_guard guard(GetInstanceLock());
     levelFollower.DecayIdle();
+}
+
+bool GroxWenlo::NewNoteBaseText(uint64_t& shownRecord, std::string& text) const
+{
+    const uint64_t record = voiceManager.LastNoteRecord();
+    if (record == shownRecord)
+        return false;
+    shownRecord = record;
+    char caption[VoiceManager::kTextSize];
+    VoiceManager::FormatNoteRecord(record, caption, sizeof caption);
+    text = caption;
+    return true;
 }
 
 double GroxWenlo::ProgramValue(int id) const noexcept

@@ -102,11 +102,7 @@ void VoiceManager::StartNote(int32_t key, int32_t velocity, int32_t offset) noex
     const double hz =
         voice->GetBaseFrequency() * (*links.program)[Vorelan::ProgramValues::kTransposeSlot];
     lastNoteFrequency = hz;
-    if (links.baseFrequencyText != nullptr) {
-        char text[kTextSize];
-        FormatBaseFrequencyText(hz, key, text, sizeof text);
-        links.baseFrequencyText->SetText(text);
-    }
+    lastNoteRecord.store(MakeNoteRecord(hz, key), std::memory_order_release);
 }
 
 void VoiceManager::ReleaseKey(int32_t key) noexcept
@@ -269,19 +265,50 @@ int VoiceManager::ActiveVoiceCount() const noexcept
     return count;
 }
 
-void VoiceManager::FormatBaseFrequencyText(double hz, int32_t key, char* out, size_t size) noexcept
-{
-    if (out == nullptr || size == 0)
-        return;
-    char name[16] = "";
-    if (key >= 0 && key <= 127)
-        std::snprintf(name, sizeof name, "%s%d", kNoteNames[key % 12], key / 12);
+namespace {
 
-    // Fixed two decimals from whole hundredths, so the process locale cannot change the point.
+// Fields of a note record, from the top bit down: set (1), negative (1), key (8, 0xFF for none
+// outside 0..127), hundredths of a hertz (54).
+constexpr uint64_t kRecordSet = uint64_t{1} << 63;
+constexpr uint64_t kRecordNegative = uint64_t{1} << 62;
+constexpr int kRecordKeyShift = 54;
+constexpr uint64_t kRecordNoKey = 0xFF;
+constexpr uint64_t kRecordHundredthsMask = (uint64_t{1} << kRecordKeyShift) - 1;
+
+} // namespace
+
+uint64_t VoiceManager::MakeNoteRecord(double hz, int32_t key) noexcept
+{
     if (!std::isfinite(hz))
         hz = 0.0;
     const double hundredths = std::round(std::fabs(hz) * 100.0);
-    const long long cents = hundredths < 1e17 ? static_cast<long long>(hundredths) : 0;
-    std::snprintf(out, size, "%s%lld.%02lldHz [%s]", hz < 0.0 && cents != 0 ? "-" : "", cents / 100,
-                  cents % 100, name);
+    // A frequency beyond the field reads 0, as a non-finite one does.
+    const uint64_t cents = hundredths < static_cast<double>(kRecordHundredthsMask)
+                               ? static_cast<uint64_t>(hundredths)
+                               : 0;
+    const uint64_t keyField = key >= 0 && key <= 127 ? static_cast<uint64_t>(key) : kRecordNoKey;
+    return kRecordSet | (hz < 0.0 && cents != 0 ? kRecordNegative : 0) |
+           keyField << kRecordKeyShift | cents;
+}
+
+void VoiceManager::FormatNoteRecord(uint64_t record, char* out, size_t size) noexcept
+{
+    if (out == nullptr || size == 0)
+        return;
+    out[0] = '\0';
+    if ((record & kRecordSet) == 0)
+        return;
+    const uint64_t key = (record >> kRecordKeyShift) & 0xFF;
+    char name[16] = "";
+    if (key <= 127)
+        std::snprintf(name, sizeof name, "%s%d", kNoteNames[key % 12], static_cast<int>(key / 12));
+    // Fixed two decimals from whole hundredths, so the process locale cannot change the point.
+    const unsigned long long cents = record & kRecordHundredthsMask;
+    std::snprintf(out, size, "%s%llu.%02lluHz [%s]", (record & kRecordNegative) != 0 ? "-" : "",
+                  cents / 100, cents % 100, name);
+}
+
+void VoiceManager::FormatBaseFrequencyText(double hz, int32_t key, char* out, size_t size) noexcept
+{
+    FormatNoteRecord(MakeNoteRecord(hz, key), out, size);
 }

@@ -15,28 +15,14 @@ class WaveformProvider;
 struct ProgramValues;
 } // namespace Vorelan
 
-// Receives the note's base-frequency caption ("261.63Hz [C4]") from the audio thread. The
-// implementation (the editor's text control) compares the text with its own, and when it
-// differs stores it and marks itself dirty; it must not allocate or block on anything but a
-// leaf lock, and the pointer is only valid for the call.
-class BaseFrequencyTextSink {
-public:
-    // Thread: audio, under the instance lock.
-    virtual void SetText(const char* text) noexcept = 0;
-
-protected:
-    ~BaseFrequencyTextSink() = default;
-};
-
 // What the voice allocator reads and writes of its instrument. All pointers are owned by the
-// instrument; baseFrequencyText and hostTempo may be null.
+// instrument; hostTempo may be null.
 struct VoiceManagerLinks {
     const Vorelan::ProgramValues* program = nullptr;       // the current program block
     const Vorelan::PitchEnvelope* pitchEnvelope = nullptr; // holds the bend range, semitones
     double* pitchBendRecord = nullptr; // five doubles; field 0 = smoothed bend factor
     const Vorelan::WaveformProvider* waves = nullptr;
     const std::atomic<double>* hostTempo = nullptr; // beats per minute
-    BaseFrequencyTextSink* baseFrequencyText = nullptr;
 };
 
 // The pool of 64 voices and the pitch bend. A note on starts the lowest idle voice (never
@@ -123,6 +109,18 @@ public:
     // C5; empty outside 0..127), always with '.' as the decimal point. Never allocates.
     static void FormatBaseFrequencyText(double hz, int32_t key, char* out, size_t size) noexcept;
 
+    // The last note started, for the editor's base-frequency caption: its frequency in whole
+    // hundredths of a hertz and its key, packed in one word so that the audio thread hands it
+    // over with one store and the editor's tick formats it. 0 before the first note.
+    // Thread: any.
+    uint64_t LastNoteRecord() const noexcept
+    {
+        return lastNoteRecord.load(std::memory_order_acquire);
+    }
+    static uint64_t MakeNoteRecord(double hz, int32_t key) noexcept;
+    // The caption of a record, as FormatBaseFrequencyText; empty for record 0.
+    static void FormatNoteRecord(uint64_t record, char* out, size_t size) noexcept;
+
     // Whoever changes a voice through this may change whether it sounds: the next Tick
     // re-reads which voices are active.
     Vorelan::Note& Voice(int index) noexcept
@@ -153,7 +151,8 @@ private:
     double bendTarget = 1.0;  // frequency factor of the last applied bend
     // The factor every voice reads, smoothed over 1 ms.
     Vorelan::OnePoleSmoother smoothedBend{Vorelan::kSmoothKeep1ms, Vorelan::kSmoothTake1ms, 1.0};
-    double lastNoteFrequency = 0.0; // Hz, read by the ring modulator's key sync
+    double lastNoteFrequency = 0.0;          // Hz, read by the ring modulator's key sync
+    std::atomic<uint64_t> lastNoteRecord{0}; // MakeNoteRecord of the last note, 0 before
 
     // Indices of the active voices in index order, so that the per-sample Tick skips the idle
     // ones without reading them. A voice turns active only by a note on and idle only in its

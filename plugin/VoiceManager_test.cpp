@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <memory>
 #include <new>
 #include <string>
@@ -33,16 +35,6 @@ const Vorelan::WaveformProvider& Waves()
     return *provider;
 }
 
-struct TextRecorder : BaseFrequencyTextSink {
-    std::string text;
-    int calls = 0;
-    void SetText(const char* t) noexcept override
-    {
-        text = t;
-        ++calls;
-    }
-};
-
 // The allocator wired as the instrument wires it, with a receiver and the block render's
 // per-sample order: receiver, then tick.
 struct Rig {
@@ -52,7 +44,6 @@ struct Rig {
     Vorelan::PitchEnvelope pitchEnvelope;
     double bendRecord[5] = {1.0, 1.0, 0.5, 0.0, 1.0};
     std::atomic<double> tempo{120.0};
-    TextRecorder text;
     MidiReceiver receiver;
     std::unique_ptr<VoiceManager> voices = std::make_unique<VoiceManager>();
     Vorelan::StereoBuffer main{kBlock};
@@ -66,7 +57,6 @@ struct Rig {
         links.pitchBendRecord = bendRecord;
         links.waves = &Waves();
         links.hostTempo = &tempo;
-        links.baseFrequencyText = &text;
         voices->Attach(links);
         voices->RegisterWith(receiver);
         receiver.Resize(kBlock);
@@ -264,12 +254,15 @@ TEST(VoiceManager, NoteOnStoresOffsetAndShowsBaseFrequency)
         {0.0, 1.0, 60, "523.25Hz [C5]"},      {0.0, 0.5, 69, "440.00Hz [A5]"},
         {1.0 / 9.0, 1.0, 1, "8.66Hz [C#0]"},
     };
+    char out[VoiceManager::kTextSize];
     for (const Case& c : cases) {
         Rig rig;
         rig.program[VoiceSlot::kNoteMode] = c.mode;
         rig.program[ProgramValues::kTransposeSlot] = c.transpose;
+        EXPECT_EQ(rig.voices->LastNoteRecord(), 0u);
         rig.voices->StartNote(c.key, 100, 37);
-        EXPECT_EQ(rig.text.text, c.text);
+        VoiceManager::FormatNoteRecord(rig.voices->LastNoteRecord(), out, sizeof out);
+        EXPECT_STREQ(out, c.text);
         EXPECT_EQ(rig.voices->Voice(0).GetStartOffset(), 37);
         EXPECT_DOUBLE_EQ(rig.voices->GetLastNoteFrequency(),
                          rig.voices->Voice(0).GetBaseFrequency() * c.transpose);
@@ -278,9 +271,22 @@ TEST(VoiceManager, NoteOnStoresOffsetAndShowsBaseFrequency)
     rig.voices->StartNote(60, 100, -5);
     EXPECT_EQ(rig.voices->Voice(0).GetStartOffset(), 0);
 
-    char out[VoiceManager::kTextSize];
-    VoiceManager::FormatBaseFrequencyText(5.005, 128, out, sizeof out);
-    EXPECT_STREQ(out, "5.01Hz []");
+    // Keys without a name, a negative transpose, and frequencies no field can hold.
+    const struct {
+        double hz;
+        int key;
+        const char* text;
+    } edges[] = {
+        {5.005, 128, "5.01Hz []"},    {-130.81, 36, "-130.81Hz [C3]"},
+        {-0.001, 0, "0.00Hz [C0]"},   {std::numeric_limits<double>::quiet_NaN(), 60, "0.00Hz [C5]"},
+        {1e300, 127, "0.00Hz [G10]"}, {12543.85, -1, "12543.85Hz []"},
+    };
+    for (const auto& e : edges) {
+        VoiceManager::FormatBaseFrequencyText(e.hz, e.key, out, sizeof out);
+        EXPECT_STREQ(out, e.text) << e.hz;
+    }
+    VoiceManager::FormatNoteRecord(0, out, sizeof out);
+    EXPECT_STREQ(out, "");
 }
 
 TEST(VoiceManager, BendFactorFollowsRangeAndValue)

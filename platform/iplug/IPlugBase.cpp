@@ -94,6 +94,11 @@ void IPlugBase::SetParamFromHost(int index, double normalized)
     if (param == nullptr)
         return;
     std::lock_guard guard(instanceLock);
+    // A host restating the value in place at its own single precision (a reopened session
+    // replaying every saved value after the state) changes nothing: the state's exact value
+    // stands, and the editor keeps showing what the state left it showing.
+    if (static_cast<float>(param->GetNormalized()) == static_cast<float>(normalized))
+        return;
     param->SetNormalized(normalized);
     if (gui)
         gui->SetControlsFromParam(index, param->GetNormalized(), true);

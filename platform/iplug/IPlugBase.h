@@ -124,7 +124,8 @@ public:
     void SetParamFromGui(int index, double normalized);
 
     // Host automation: sets the value, moves the bound controls, runs ApplyParameterChange; the
-    // host is not told back. Thread: host or audio; takes the instance lock.
+    // host is not told back. Nothing when the value equals the current one at single precision.
+    // Thread: host or audio; takes the instance lock.
     void SetParamFromHost(int index, double normalized);
 
     // Tells the host the parameter's current normalised value. Thread: any (see IPlugHost).

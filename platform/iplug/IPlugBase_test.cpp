@@ -205,6 +205,17 @@ TEST(IPlugBase, SetParamFromHostMovesControlsWithoutReportingBack)
     EXPECT_DOUBLE_EQ(plug.GetParam(3)->Value(), 0.6295);
     EXPECT_DOUBLE_EQ(controls[3], 0.5);
     EXPECT_EQ(plug.log, std::vector<std::string>{"apply 3"});
+
+    // The same value restated, exactly or as a single-precision number (a reopened session's
+    // replay), changes nothing; the next representable float above it does.
+    plug.GetParam(2)->SetNormalized(0.3);
+    plug.log.clear();
+    plug.SetParamFromHost(2, 0.3);
+    plug.SetParamFromHost(2, static_cast<float>(0.3));
+    EXPECT_EQ(plug.GetParam(2)->GetNormalized(), 0.3);
+    EXPECT_TRUE(plug.log.empty());
+    plug.SetParamFromHost(2, std::nextafter(static_cast<float>(0.3), 1.0f));
+    EXPECT_EQ(plug.log, std::vector<std::string>{"apply 2"});
 }
 
 TEST(IPlugBase, AttachGuiPushesNormalisedValuesAndTheBaseFreesTheEditor)

@@ -13,6 +13,7 @@
 #include "controls/IVlLfoSignalTypePresetMenu.h"
 #include "controls/IVlMaxLevelText.h"
 #include "controls/IVlModeSwitch.h"
+#include "controls/IVlNoteBaseText.h"
 #include "controls/IVlNoteModePresetMenu.h"
 #include "controls/IVlPlayButton.h"
 #include "controls/IVlPresetMenu.h"
@@ -37,6 +38,7 @@
 #include "platform/graphics/IKnobMultiControl.h"
 #include "platform/graphics/ISwitchControl.h"
 #include "platform/graphics/ITextControl.h"
+#include "plugin/ManualLocation.h"
 #include "plugin/editor/EditorArtRegistry.h"
 
 #include <utility>
@@ -47,10 +49,13 @@ constexpr int kOnOffBitmap = 10017;
 constexpr int kSliderHandleBitmap = 4002;
 
 // The link buttons of the about page: the project's own pages. Empty addresses open nothing.
+// The project has no web page to give; the manual ships with the deliverables.
 constexpr const char* kWebsitePrimary = "";
 constexpr const char* kWebsiteFallback = "";
-constexpr const char* kManualPrimary = "";
-constexpr const char* kManualFallback = "";
+constexpr const char* kNoWebsite = "GroxWenlo has no web page. DOCS opens the manual that comes "
+                                   "with the plug-in.";
+constexpr const char* kNoManual = "The manual (GroxWenlo-Manual.html) was not found beside the "
+                                  "plug-in: install it with scripts/install-plugins.sh.";
 
 // Widest texts in the crowded rows, pixels: neighbours' centres 40, 44 or 50 pixels apart keep
 // a space's width (3 pixels) between them, and a text beside a panel edge keeps inside it.
@@ -468,7 +473,8 @@ void EditorBuilder::BuildTransposePanel()
     Text(523, 627, "Global Transpose", 90, 16);
     Text(523, 694, "Note Base Freq.", 90, 16);
     Add(std::make_unique<IVlGlobalTransposeKnob>(s.plug, 543, 644, 85, Bitmap(3022)));
-    s.kept->noteBaseText = Text(523, 709, "0.0 Hz (-)", 90, 16);
+    s.kept->noteBaseText = Add(std::make_unique<IVlNoteBaseText>(
+        s.plug, s.instrument, IRECT(523, 709, 523 + 90, 709 + 16), s.styles->label, "0.0 Hz (-)"));
 }
 
 void EditorBuilder::BuildSubOscillatorPanel()
@@ -709,12 +715,24 @@ void EditorBuilder::BuildAboutPage()
     const EditorArtResource* art = FindEditorArt(logo);
     Frame(logo, 610 - (art != nullptr ? art->width : 0) / 2, 690);
     Frame(10004, 240, 35);
-    Add(std::make_unique<IVlUrlButton>(s.plug, 1030, 673, Bitmap(10009), kManualPrimary,
-                                       kManualFallback));
-    Add(std::make_unique<IVlUrlButton>(s.plug, 940, 680, Bitmap(10006), kWebsitePrimary,
-                                       kWebsiteFallback));
-    Text(940, 675, "Website", 100, 16);
-    Text(1030, 675, "Manual", 100, 16);
+    IVlUrlButton* manual = Add(std::make_unique<IVlUrlButton>(
+        s.plug, 1030, 673, Bitmap(10009), ManualLocation::Find(), std::string()));
+    IVlUrlButton* website = Add(std::make_unique<IVlUrlButton>(s.plug, 940, 680, Bitmap(10006),
+                                                               kWebsitePrimary, kWebsiteFallback));
+    // The two bitmaps share a strip 10 pixels wide: each button takes its half of it.
+    const int split = (manual->GetRECT().L + website->GetRECT().R) / 2;
+    manual->SetHitArea(IRECT(split, manual->GetRECT().T, manual->GetRECT().R, manual->GetRECT().B));
+    website->SetHitArea(
+        IRECT(website->GetRECT().L, website->GetRECT().T, split, website->GetRECT().B));
+    manual->ExplainMissingAddress(kNoManual);
+    website->ExplainMissingAddress(kNoWebsite);
+    s.kept->aboutLinks[0] = website;
+    s.kept->aboutLinks[1] = manual;
+    // Smooth like the page's other text around them.
+    ITextStyle caption = s.styles->label;
+    caption.quality = ITextStyle::kQualityAntiAliased;
+    Text(IRECT(940, 675, 1040, 691), "Website", caption);
+    Text(IRECT(1030, 675, 1130, 691), "Manual", caption);
     for (int index : s.kept->pages[EditorControls::kAboutPage])
         s.graphics->GetControl(index)->SetHidden(true);
 }

@@ -7,6 +7,7 @@
 #include "controls/IVlMaxLevelText.h"
 #include "controls/IVlModeSwitch.h"
 #include "controls/IVlTabButton.h"
+#include "controls/IVlUrlButton.h"
 #include "controls/IVlVuEyeDrawer.h"
 #include "controls/IVlWaveDrawer.h"
 #include "engine/core/ParamId.h"
@@ -449,6 +450,63 @@ TEST(EditorInteraction, ProgramSwitchesStepOneOrTenAndStopAtTheEnds)
     ASSERT_TRUE(plug.RecallPreset(120));
     window.Click(850, 560, right); // 130 is past the end: nothing
     EXPECT_EQ(plug.GetCurrentPresetIndex(), 120);
+}
+
+// The About page's link buttons: every point is a click on one button at most, a button with
+// nothing to open (WEB: the project has no web page; DOCS where no manual lies beside the
+// module, as beside this test) is faded, says why and opens nothing.
+TEST(EditorInteraction, AboutLinksNeverShareAClickAndExplainWhatTheyCannotOpen)
+{
+    GroxWenlo plug;
+    IGraphicsHeadless& window = Window(plug);
+    plug.ShowAboutPage();
+    window.Tick();
+    IVlUrlButton* web = plug.EditorParts().aboutLinks[0];
+    IVlUrlButton* docs = plug.EditorParts().aboutLinks[1];
+    ASSERT_NE(web, nullptr);
+    ASSERT_NE(docs, nullptr);
+    ASSERT_TRUE(web->GetRECT().Intersects(docs->GetRECT())); // the bitmaps do overlap
+    int webPoints = 0;
+    int docsPoints = 0;
+    const IRECT both = web->GetRECT().Union(docs->GetRECT());
+    for (int y = both.T; y < both.B; ++y)
+        for (int x = both.L; x < both.R; ++x) {
+            ASSERT_FALSE(web->IsHit(x, y) && docs->IsHit(x, y)) << x << "," << y;
+            webPoints += web->IsHit(x, y) ? 1 : 0;
+            docsPoints += docs->IsHit(x, y) ? 1 : 0;
+        }
+    EXPECT_EQ(webPoints, 95 * 100);
+    EXPECT_EQ(docsPoints, 95 * 100);
+
+    EXPECT_FALSE(web->HasAddress());
+    EXPECT_LT(web->GetBlend().weight, 1.0f);
+    EXPECT_NE(web->GetTooltip().find("no web page"), std::string::npos);
+    EXPECT_FALSE(docs->HasAddress());
+    EXPECT_NE(docs->GetTooltip().find("GroxWenlo-Manual.html"), std::string::npos);
+    window.Click(web->GetRECT().MW(), web->GetRECT().MH());
+    window.Click(docs->GetRECT().R - 10, docs->GetRECT().MH());
+    EXPECT_TRUE(window.OpenedLinks().empty());
+}
+
+// However a page is asked for (its tab, or the standalone's Help > About calling the
+// instrument), its tab is the one lit.
+TEST(EditorInteraction, TheShownPagesTabIsLit)
+{
+    GroxWenlo plug;
+    Window(plug);
+    const EditorControls& parts = plug.EditorParts();
+    for (int page : {EditorControls::kAboutPage, EditorControls::kScopePage,
+                     EditorControls::kSynthPage, EditorControls::kAboutPage}) {
+        if (page == EditorControls::kAboutPage)
+            plug.ShowAboutPage();
+        else if (page == EditorControls::kScopePage)
+            plug.ShowScopePage();
+        else
+            plug.ShowSynthPage();
+        for (int tab = 0; tab < 3; ++tab)
+            EXPECT_EQ(parts.tabs[tab]->GetValue(), tab == page ? 1.0 : 0.0)
+                << "page " << page << " tab " << tab;
+    }
 }
 
 TEST(EditorInteraction, StepButtonsAndCopyArrowsSendTheirParameters)

@@ -11,6 +11,7 @@ class IVlMaxLevelText;
 class IVlVuEyeDrawer;
 class IVlPlayButton;
 class IVlFileSelector;
+class IVlUrlButton;
 class IVlCurve;
 class IVlCurve2;
 class IVlWaveDrawer;
@@ -61,4 +62,5 @@ struct EditorControls {
     IVlPlayButton* playButton = nullptr;
     IVlFileSelector* programLoad = nullptr; // the program file buttons
     IVlFileSelector* programSave = nullptr;
+    IVlUrlButton* aboutLinks[2] = {}; // the About page's WEB and DOCS buttons
 };

@@ -3,6 +3,7 @@
 #include "controls/IVlCurve2.h"
 #include "controls/IVlHostInfoText.h"
 #include "controls/IVlMenuBox.h"
+#include "controls/IVlPlayButton.h"
 #include "controls/IVlWaveDrawer.h"
 #include "engine/distortion/DistortionType.h"
 #include "engine/voice/OscFilterUnit.h"
@@ -13,6 +14,7 @@
 #include "platform/graphics/headless/IGraphicsHeadless.h"
 #include "platform/iplug/IMidiEvent.h"
 #include "plugin/GroxWenlo.h"
+#include "plugin/VoiceManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -571,4 +573,36 @@ TEST(ValueTexts, TheHostLineFollowsATempoChange)
     EXPECT_TRUE(plug.EditorParts().hostInfo->IsDirty());
     window.Tick();
     EXPECT_NE(plug.EditorParts().hostInfo->GetText().find("TEMPO: 140.000 BPM"), std::string::npos);
+}
+
+// The render only records a note; the editor's tick writes its caption, for MIDI notes and the
+// PLAY button alike, and again for each different note.
+TEST(ValueTexts, NoteBaseFrequencyFollowsEachNoteOn)
+{
+    GroxWenlo plug;
+    plug.Reset(48000.0, 512);
+    IGraphicsHeadless& window = Window(plug);
+    window.Tick();
+    const ITextControl& readout = *plug.EditorParts().noteBaseText;
+    EXPECT_EQ(readout.GetText(), "0.0 Hz (-)");
+    const auto expected = [&plug](int key) {
+        char text[VoiceManager::kTextSize];
+        VoiceManager::FormatBaseFrequencyText(plug.LastNoteFrequency(), key, text, sizeof text);
+        return std::string(text);
+    };
+
+    plug.ProcessMidiMessage(IMidiEvent{0, 0x90, 60, 100});
+    Render(plug, 1);
+    EXPECT_EQ(readout.GetText(), "0.0 Hz (-)"); // nothing formatted on the audio thread
+    window.Tick();
+    EXPECT_EQ(readout.GetText(), expected(60));
+    EXPECT_NE(readout.GetText().find("Hz [C5]"), std::string::npos);
+    EXPECT_GT(plug.LastNoteFrequency(), 0.0);
+
+    window.Click(plug.EditorParts().playButton->GetRECT().MW(),
+                 plug.EditorParts().playButton->GetRECT().MH());
+    Render(plug, 1);
+    window.Tick();
+    EXPECT_EQ(readout.GetText(), expected(IVlPlayButton::kAuditionNote));
+    EXPECT_NE(readout.GetText().find("Hz [C4]"), std::string::npos);
 }

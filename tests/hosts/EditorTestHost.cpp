@@ -20,7 +20,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -686,6 +688,282 @@ TEST(InstrumentEditor, BothModulesShowTheHeadlessPictureAndCloseCleanly)
         EXPECT_EQ(client.Children(parent), 0);
         Vtbl<v3_funknown>(factory)->unref(factory);
     }
+}
+
+// The distortion curve's draw area, in the editor.
+constexpr IRECT kCurveArea(837, 391, 965, 519);
+constexpr int kStrokeY = kCurveArea.T + 4;           // near the top: curve value +0.94
+constexpr int kStrokeFrom = kCurveArea.L + 4;        // first column crossed
+constexpr int kStrokeTo = kCurveArea.L + 112;        // last column crossed
+constexpr double kStrokeValue = 1.0 - 2.0 * 4 / 128; // curve sense, at kStrokeY
+
+// One curve point of a state chunk (its 512 curve doubles follow a 4-byte count).
+double ChunkCurvePoint(const std::vector<uint8_t>& chunk, int point)
+{
+    double value = 0.0;
+    std::memcpy(&value, chunk.data() + 4 + 8 * point, sizeof value);
+    return value;
+}
+
+// Presses in the draw area, moves right a pixel at a time with the left button held, and
+// releases, as a slow hand does; pump runs the host's idle calls or run loop for the given ms.
+template <typename Pump> void StrokeAcrossTheCurve(xvfb::Client& client, Pump pump)
+{
+    client.MoveTo(kStrokeFrom, kStrokeY);
+    client.Button(1, true);
+    pump(30);
+    for (int x = kStrokeFrom + 1; x <= kStrokeTo; ++x) {
+        client.MoveTo(x, kStrokeY);
+        pump(5);
+    }
+    client.Button(1, false);
+    pump(200);
+}
+
+// What a stroke left: every column it crossed is drawn anew in the window and holds the stroke's
+// value in the chunk, as both stages' curve.
+void ExpectStrokeDrawn(const Pixels& before, const Pixels& after,
+                       const std::vector<uint8_t>& chunkBefore,
+                       const std::vector<uint8_t>& chunkAfter, const std::string& format)
+{
+    ASSERT_GE(chunkAfter.size(), static_cast<size_t>(GroxWenlo::kStateBytes)) << format;
+    ASSERT_EQ(chunkBefore.size(), chunkAfter.size()) << format;
+    EXPECT_NE(chunkBefore, chunkAfter) << format;
+    for (int x = kStrokeFrom; x <= kStrokeTo; ++x) {
+        const int column = x - kCurveArea.L;
+        bool redrawn = false;
+        for (int y = kCurveArea.T; y < kCurveArea.B && !redrawn; ++y) {
+            const size_t at = static_cast<size_t>(y) * kInstrumentWidth + x;
+            redrawn = before[at] != after[at];
+        }
+        EXPECT_TRUE(redrawn) << format << ": column " << column << " looks the same";
+        // Each column is every fourth of the 512 curve points.
+        const double point = ChunkCurvePoint(chunkAfter, 4 * column);
+        EXPECT_NE(point, ChunkCurvePoint(chunkBefore, 4 * column))
+            << format << " column " << column;
+        // The curve is a spline through the columns: inside the stroke it is the stroke itself.
+        if (x >= kStrokeFrom + 2 && x <= kStrokeTo - 2)
+            EXPECT_NEAR(point, kStrokeValue, 1e-9) << format << " column " << column;
+    }
+}
+
+TEST(InstrumentEditor, AStrokeAcrossTheCurveDrawsEveryColumnItCrossesInBothModules)
+{
+    REQUIRE_X();
+    if (gGroxWenloVst2Path.empty())
+        GTEST_SKIP() << "the instrument's modules were not named on the command line";
+    xvfb::Client client;
+    const xcb_window_t parent = client.MakeParent(0, 0, kInstrumentWidth, kInstrumentHeight);
+    {
+        vst2host::Module module(gGroxWenloVst2Path);
+        Vst2Editor editor(module);
+        ASSERT_TRUE(editor.Open(parent));
+        editor.Pump(300);
+        const Pixels before = client.Screenshot(parent, kInstrumentWidth, kInstrumentHeight);
+        const std::vector<uint8_t> chunkBefore = editor.instance.GetChunk(true);
+        StrokeAcrossTheCurve(client, [&](int ms) { editor.Pump(ms); });
+        editor.instance.RenderDouble(
+            512); // a processing host hands the stroke over in its next block
+        editor.Pump(100);
+        const Pixels after = client.Screenshot(parent, kInstrumentWidth, kInstrumentHeight);
+        WritePicture("groxwenlo_vst2_curve_stroke", after, kInstrumentWidth, kInstrumentHeight);
+        ExpectStrokeDrawn(before, after, chunkBefore, editor.instance.GetChunk(true), "VST 2.4");
+        editor.Close();
+    }
+    {
+        vst3host::Module module(gGroxWenloVst3Path);
+        v3_plugin_factory** factory = module.getFactory();
+        v3_class_info info{};
+        Vtbl<v3_plugin_factory_cpp>(factory)->v1.get_class_info(factory, 0, &info);
+        {
+            Vst3Editor editor(factory, info.class_id);
+            ASSERT_TRUE(editor.Open(parent));
+            editor.frame.Run(300);
+            const Pixels before = client.Screenshot(parent, kInstrumentWidth, kInstrumentHeight);
+            const std::vector<uint8_t> chunkBefore = editor.instance.GetState();
+            StrokeAcrossTheCurve(client, [&](int ms) { editor.frame.Run(ms); });
+            editor.instance.Process(512);
+            editor.frame.Run(100);
+            const Pixels after = client.Screenshot(parent, kInstrumentWidth, kInstrumentHeight);
+            WritePicture("groxwenlo_vst3_curve_stroke", after, kInstrumentWidth, kInstrumentHeight);
+            ExpectStrokeDrawn(before, after, chunkBefore, editor.instance.GetState(), "VST3");
+        }
+        Vtbl<v3_funknown>(factory)->unref(factory);
+    }
+}
+
+// A host that embeds as Steinberg's editorhost does: it learns of the editor's window from its
+// creation, refuses one without _XEMBED_INFO or one that claims to be mapped, then announces
+// itself, maps the window and gives it activation and focus.
+TEST(InstrumentEditor, Vst3ViewOpensInAHostThatRequiresXEmbedInfo)
+{
+    REQUIRE_X();
+    if (gGroxWenloVst3Path.empty())
+        GTEST_SKIP() << "the instrument's modules were not named on the command line";
+    xvfb::Client host;
+    const xcb_window_t parent = host.MakeParent(0, 0, kInstrumentWidth, kInstrumentHeight);
+    host.WatchChildren(parent);
+    vst3host::Module module(gGroxWenloVst3Path);
+    v3_plugin_factory** factory = module.getFactory();
+    v3_class_info info{};
+    Vtbl<v3_plugin_factory_cpp>(factory)->v1.get_class_info(factory, 0, &info);
+    {
+        Vst3Editor editor(factory, info.class_id);
+        std::vector<uint32_t> embedInfo;
+        xcb_window_t child = 0;
+        std::thread embedder([&] {
+            child = host.WaitForChild(5000);
+            embedInfo = host.SelfTypedProperty(child, "_XEMBED_INFO");
+        });
+        ASSERT_TRUE(editor.Open(parent));
+        embedder.join();
+        ASSERT_NE(child, 0u);
+        ASSERT_EQ(embedInfo.size(), 2u) << "no _XEMBED_INFO on the editor's window";
+        EXPECT_EQ(embedInfo[1] & 1u, 0u) << "the window claims to be mapped already";
+        constexpr uint32_t kEmbeddedNotify = 0, kWindowActivate = 1, kFocusIn = 4;
+        host.SendXEmbed(child, kEmbeddedNotify, parent, embedInfo[0]);
+        xcb_map_window(host.connection, child);
+        host.SendXEmbed(child, kWindowActivate, parent, embedInfo[0]);
+        host.SendXEmbed(child, kFocusIn, parent, embedInfo[0]);
+        editor.frame.Run(300);
+        EXPECT_EQ(host.SelfTypedProperty(child, "_XEMBED_INFO").at(1) & 1u, 1u);
+        const Pixels shot = host.Screenshot(parent, kInstrumentWidth, kInstrumentHeight);
+        WritePicture("groxwenlo_vst3_xembed", shot, kInstrumentWidth, kInstrumentHeight);
+        EXPECT_EQ(Differences(shot, InstrumentReference()), 0);
+    }
+    EXPECT_EQ(host.Children(parent), 0);
+    Vtbl<v3_funknown>(factory)->unref(factory);
+}
+
+// The pixels of the distortion curve's draw area and of its preview.
+Pixels CurvePixels(const Pixels& shot)
+{
+    Pixels out;
+    for (const IRECT& r : {IRECT(826, 380, 977, 531), IRECT(643, 380, 784, 440)})
+        for (int y = r.T; y < r.B; ++y)
+            for (int x = r.L; x < r.R; ++x)
+                out.push_back(shot[static_cast<size_t>(y) * kInstrumentWidth + x]);
+    return out;
+}
+
+// Ardour reopens a session with a VST3 instrument in this order: every saved parameter value (as
+// a single-precision number) to the controller and to the processor's next parameter queue,
+// then the saved component state to the component and the controller, a process call that
+// delivers the queue, and the editor last. The editor then shows what the state alone shows:
+// the distortion curve, not the dynamic shaper's line, and the state is the one saved.
+TEST(InstrumentEditor, Vst3SessionReopenedInArdoursOrderShowsTheSavedCurve)
+{
+    REQUIRE_X();
+    if (gGroxWenloVst3Path.empty())
+        GTEST_SKIP() << "the instrument's modules were not named on the command line";
+    constexpr v3_param_id kDistortionType = 102;
+    constexpr v3_param_id kShaperAmount = 105;
+    vst3host::Module module(gGroxWenloVst3Path);
+    v3_plugin_factory** factory = module.getFactory();
+    v3_class_info info{};
+    Vtbl<v3_plugin_factory_cpp>(factory)->v1.get_class_info(factory, 0, &info);
+    xvfb::Client client;
+    const xcb_window_t parent = client.MakeParent(0, 0, kInstrumentWidth, kInstrumentHeight);
+    {
+        // The session as saved: a chosen curve, the shaper on.
+        std::vector<uint8_t> state;
+        std::vector<float> values;
+        {
+            Vst3Editor saved(factory, info.class_id);
+            vst3host::ParamChanges changes;
+            for (const auto& [id, value] :
+                 {std::pair{kDistortionType, 0.3}, std::pair{kShaperAmount, 0.7}}) {
+                saved.instance.Ctrl().ctrl.set_parameter_normalised(saved.instance.controller, id,
+                                                                    value);
+                changes.AddPoint(id, 0, value);
+            }
+            saved.instance.Process(512, nullptr, &changes);
+            state = saved.instance.GetState();
+            for (v3_param_id id = 0; id < GroxWenlo::kParamCount; ++id)
+                values.push_back(
+                    static_cast<float>(saved.instance.Ctrl().ctrl.get_parameter_normalised(
+                        saved.instance.controller, id)));
+        }
+        Pixels expected;
+        std::vector<uint8_t> expectedState;
+        {
+            Vst3Editor loaded(factory, info.class_id);
+            ASSERT_EQ(loaded.instance.SetState(state), V3_OK);
+            expectedState = loaded.instance.GetState();
+            ASSERT_TRUE(loaded.Open(parent));
+            loaded.frame.Run(300);
+            expected = client.Screenshot(parent, kInstrumentWidth, kInstrumentHeight);
+        }
+        Vst3Editor reopened(factory, info.class_id);
+        vst3host::ParamChanges changes;
+        changes.queues.reserve(GroxWenlo::kParamCount);
+        for (v3_param_id id = 0; id < GroxWenlo::kParamCount; ++id) {
+            reopened.instance.Ctrl().ctrl.set_parameter_normalised(reopened.instance.controller, id,
+                                                                   values[id]);
+            changes.AddPoint(id, 0, values[id]);
+        }
+        ASSERT_EQ(reopened.instance.SetState(state), V3_OK);
+        reopened.instance.Process(512, nullptr, &changes);
+        EXPECT_EQ(reopened.instance.GetState(), expectedState);
+        ASSERT_TRUE(reopened.Open(parent));
+        reopened.frame.Run(300);
+        const Pixels shot = client.Screenshot(parent, kInstrumentWidth, kInstrumentHeight);
+        WritePicture("groxwenlo_vst3_reopened", shot, kInstrumentWidth, kInstrumentHeight);
+        EXPECT_EQ(Differences(CurvePixels(shot), CurvePixels(expected)), 0);
+    }
+    Vtbl<v3_funknown>(factory)->unref(factory);
+}
+
+// DOCS on the About page opens the manual that the build put beside the module, found from
+// where the host loaded the module, through xdg-open (a stand-in on PATH that writes down what
+// it was given).
+TEST(InstrumentEditor, DocsOpensTheManualShippedBesideTheModule)
+{
+    REQUIRE_X();
+    if (gGroxWenloVst2Path.empty())
+        GTEST_SKIP() << "the instrument's modules were not named on the command line";
+    const std::filesystem::path manual =
+        std::filesystem::canonical(gGroxWenloVst2Path).parent_path() / "GroxWenlo-Manual.html";
+    ASSERT_TRUE(std::filesystem::is_regular_file(manual)) << "the build ships " << manual;
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("groxwenlo-docs-opener-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const auto received = folder / "received.txt";
+    {
+        std::ofstream script(folder / "xdg-open");
+        script << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" << received.string()
+               << ".tmp\"\nmv \"" << received.string() << ".tmp\" \"" << received.string()
+               << "\"\n";
+    }
+    std::filesystem::permissions(folder / "xdg-open", std::filesystem::perms::owner_all);
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath != nullptr ? oldPath : "";
+    setenv("PATH", (folder.string() + ":" + savedPath).c_str(), 1);
+
+    xvfb::Client client;
+    const xcb_window_t parent = client.MakeParent(0, 0, kInstrumentWidth, kInstrumentHeight);
+    std::string opened;
+    {
+        vst2host::Module module(gGroxWenloVst2Path);
+        Vst2Editor editor(module);
+        ASSERT_TRUE(editor.Open(parent));
+        editor.Pump(200);
+        client.Click(694, 805); // the ABOUT tab
+        editor.Pump(200);
+        client.Click(1100, 723); // DOCS, clear of WEB
+        for (int i = 0; i < 300 && opened.empty(); ++i) {
+            editor.Pump(10);
+            std::ifstream in(received);
+            std::getline(in, opened);
+        }
+        WritePicture("groxwenlo_vst2_about",
+                     client.Screenshot(parent, kInstrumentWidth, kInstrumentHeight),
+                     kInstrumentWidth, kInstrumentHeight);
+        editor.Close();
+    }
+    setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_EQ(opened, "1|" + manual.string());
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -163,6 +163,53 @@ TEST_F(StandaloneWindow, ShowsTheEditorWritesAPreferenceAndQuits)
     EXPECT_NE(about, synthPage) << "About should bring up another page";
 }
 
+// A stroke with the left button held across the distortion curve's draw area redraws every
+// column it crosses, in the program's own window.
+TEST_F(StandaloneWindow, AStrokeAcrossTheCurveDrawsEveryColumnItCrosses)
+{
+    constexpr int kAreaL = 837; // the draw area, in the window
+    constexpr int kAreaT = 391;
+    constexpr int kAreaB = 519;
+    constexpr int kFrom = kAreaL + 4;
+    constexpr int kTo = kAreaL + 112;
+    constexpr int kY = kAreaT + 4;
+    ChildProcess program;
+    Start(program, "stroke");
+    const xcb_window_t window = WaitForProgramWindow("stroke");
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return ReadWholeFile(Log("stroke")).find("running") != std::string::npos; }, 60s));
+    const xvfb::Client::Rect where = Geometry(window);
+    std::this_thread::sleep_for(1500ms);
+    const std::vector<uint32_t> before = client->Screenshot(window, kWidth, kHeight);
+    client->MoveTo(where.x + kFrom, where.y + kY);
+    client->Button(1, true);
+    std::this_thread::sleep_for(50ms);
+    for (int x = kFrom + 1; x <= kTo; ++x) {
+        client->MoveTo(where.x + x, where.y + kY);
+        std::this_thread::sleep_for(3ms);
+    }
+    client->Button(1, false);
+    std::this_thread::sleep_for(500ms);
+    const std::vector<uint32_t> after = client->Screenshot(window, kWidth, kHeight);
+    Screenshot(window, "standalone_curve_stroke");
+    ASSERT_EQ(before.size(), after.size());
+    for (int x = kFrom; x <= kTo; ++x) {
+        bool redrawn = false;
+        for (int y = kAreaT; y < kAreaB && !redrawn; ++y)
+            redrawn = before[static_cast<size_t>(y) * kWidth + x] !=
+                      after[static_cast<size_t>(y) * kWidth + x];
+        EXPECT_TRUE(redrawn) << "column " << x - kAreaL << " looks the same";
+    }
+
+    const IRECT file = StandaloneMenuBar::kFileRect;
+    ClickInWindow(where, file.L + file.W() / 2, file.T + file.H() / 2);
+    PickFromMenu(1, 1); // Quit
+    const std::optional<int> exitCode = program.Wait(20s);
+    ASSERT_TRUE(exitCode.has_value()) << ReadWholeFile(Log("stroke"));
+    EXPECT_EQ(*exitCode, 0) << ReadWholeFile(Log("stroke"));
+}
+
 TEST_F(StandaloneWindow, LosingTheDisplayStopsCleanlyWithAnError)
 {
     ChildProcess program;

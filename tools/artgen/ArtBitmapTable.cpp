@@ -16,6 +16,16 @@ constexpr uint32_t kMagenta = 0xE46CFF;
 constexpr uint32_t kLime = 0xB8F060;
 constexpr uint32_t kWhite = 0xE8ECF2;
 
+// The oscilloscope's trace buttons wear their traces' colours (IVlWaveDrawer::TraceColour) and
+// one text size for all six.
+constexpr uint32_t kLfo1Trace = 0x0064FF;
+constexpr uint32_t kLfo2Trace = 0x00DCFF;
+constexpr uint32_t kLfo3Trace = 0x00FF64;
+constexpr uint32_t kVolumeEnvTrace = 0x7F7F7F;
+constexpr uint32_t kFilterEnvTrace = 0x7F7FFF;
+constexpr uint32_t kOutputTrace = 0xFFFAFA;
+constexpr int kScopeButtonCell = 11; // pixels: "FILT ENV", the longest, fits at this size
+
 using K = ArtKind;
 
 } // namespace
@@ -27,21 +37,26 @@ const std::vector<ArtBitmap>& ArtBitmapTable()
         {1001, "buttons/arrow_right_48x40.png", 2, 48, 40, K::kButton, ">", kOrange},
         {1002, "buttons/bypass_fx_button_84x60.png", 2, 84, 60, K::kButton, "BYPASS FX", kRed},
         {1004, "buttons/filter_button_48x40.png", 2, 48, 40, K::kButton, "FILTER", kViolet},
-        {1005, "buttons/filter_env_on_off.png", 2, 64, 50, K::kButton, "FILT ENV", kOrange},
+        {1005, "buttons/filter_env_on_off.png", 2, 64, 50, K::kButton, "FILT ENV", kFilterEnvTrace,
+         kScopeButtonCell},
         {1008, "buttons/fm_button_48x40.png", 2, 48, 40, K::kButton, "FM", kViolet},
         {1009, "buttons/freeze_scope_button.png", 2, 84, 70, K::kButton, "FREEZE", kCyan},
         {1010, "buttons/hollow_half_filled_scope_button.png", 3, 64, 75, K::kButton,
          "LINE|HOLLOW|FILLED", kCyan},
         {1012, "buttons/interp_mode_button.png", 2, 48, 40, K::kButton, "INTERP", kRed},
         {1013, "buttons/invert_button_48x40.png", 2, 48, 40, K::kButton, "INVERT", kRed},
-        {1014, "buttons/lfo1_on_off.png", 2, 64, 50, K::kButton, "LFO 1", kYellow},
-        {1015, "buttons/lfo2_on_off.png", 2, 64, 50, K::kButton, "LFO 2", kLime},
-        {1016, "buttons/lfo3_on_off.png", 2, 64, 50, K::kButton, "LFO 3", kTeal},
+        {1014, "buttons/lfo1_on_off.png", 2, 64, 50, K::kButton, "LFO 1", kLfo1Trace,
+         kScopeButtonCell},
+        {1015, "buttons/lfo2_on_off.png", 2, 64, 50, K::kButton, "LFO 2", kLfo2Trace,
+         kScopeButtonCell},
+        {1016, "buttons/lfo3_on_off.png", 2, 64, 50, K::kButton, "LFO 3", kLfo3Trace,
+         kScopeButtonCell},
         {1017, "buttons/lfo_link_button.png", 2, 60, 40, K::kButton, "LINK", kYellow},
         {1018, "buttons/limiter_mode_button.png", 2, 48, 40, K::kButton, "LIMIT", kRed},
         {1019, "buttons/load_on_off_48x40.png", 2, 48, 40, K::kButton, "LOAD", kBlue},
         {1021, "buttons/mode_button.png", 2, 48, 40, K::kButton, "MODE", kRed},
-        {1022, "buttons/output_on_off.png", 2, 64, 50, K::kButton, "OUTPUT", kWhite},
+        {1022, "buttons/output_on_off.png", 2, 64, 50, K::kButton, "OUTPUT", kOutputTrace,
+         kScopeButtonCell},
         {1023, "buttons/play_on_off_48x40.png", 2, 48, 40, K::kButton, "PLAY", kGreen},
         {1025, "buttons/signal_pos_neg_both_48x60.png", 3, 48, 60, K::kButton, "BOTH|POS|NEG",
          kRed},
@@ -50,7 +65,8 @@ const std::vector<ArtBitmap>& ArtBitmapTable()
         {1030, "buttons/save_on_off_48x40.png", 2, 48, 40, K::kButton, "SAVE", kBlue},
         {1031, "buttons/solo_button_48x40.png", 2, 48, 40, K::kButton, "SOLO", kViolet},
         {1032, "buttons/sync_button_48x40.png", 2, 48, 40, K::kButton, "SYNC", kMagenta},
-        {1034, "buttons/volume_env_on_off.png", 2, 64, 50, K::kButton, "VOL ENV", kGreen},
+        {1034, "buttons/volume_env_on_off.png", 2, 64, 50, K::kButton, "VOL ENV", kVolumeEnvTrace,
+         kScopeButtonCell},
         {2001, "displays/disto_curve_display_128x128.png", 1, 151, 151, K::kDisplay, "grid", kRed},
         {2002, "displays/disto_display_120x36.png", 1, 141, 60, K::kDisplay, "", kRed},
         {2003, "displays/disto_name_display_135x20.png", 1, 135, 20, K::kDisplay, "", kRed},

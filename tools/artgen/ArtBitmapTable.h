@@ -38,7 +38,8 @@ struct ArtBitmap {
     // "grid", "wave" (grid and a lit number plate), "short" (grid, bottom rows left open for
     // the titles below), "scope" (bezel around a screen) or none.
     std::string_view label;
-    uint32_t accent; // 0xRRGGBB: light, pointer ring or lit colour
+    uint32_t accent;  // 0xRRGGBB: light, pointer ring or lit colour
+    int textCell = 0; // button text cell height, pixels; 0: the largest that fits the label
 };
 
 // Every bitmap the editor shows.

@@ -77,7 +77,7 @@ ArtCanvas ArtPainter::Paint(const ArtBitmap& b) const
                        labels[std::min<size_t>(f, labels.size() - 1)],
                        accent.Scaled(0.6f + 0.4f * t));
             else
-                Button(c, oy, b.width, frameHeight, f > 0, labels[0], accent);
+                Button(c, oy, b.width, frameHeight, f > 0, labels[0], accent, b.textCell);
             break;
         case ArtKind::kLed:
             Led(c, oy, b.width, f > 0, accent);
@@ -182,7 +182,7 @@ void ArtPainter::Knob(ArtCanvas& c, float oy, int size, float t, ArtColour accen
 }
 
 void ArtPainter::Button(ArtCanvas& c, float oy, int w, int h, bool lit, std::string_view label,
-                        ArtColour accent) const
+                        ArtColour accent, int textCell) const
 {
     const float fw = static_cast<float>(w);
     const float fh = static_cast<float>(h);
@@ -211,7 +211,7 @@ void ArtPainter::Button(ArtCanvas& c, float oy, int w, int h, bool lit, std::str
                lit ? ink : accent.Scaled(0.9f));
         return;
     }
-    const int cell = FitCell(label, fw - 8.0f, std::min(13, h - 6));
+    const int cell = textCell > 0 ? textCell : FitCell(label, fw - 8.0f, std::min(13, h - 6));
     text.Draw(c, label, fw * 0.5f, oy + (fh - static_cast<float>(cell)) * 0.5f, cell, ink,
               A::kCentre, true);
 }

@@ -13,8 +13,9 @@ public:
 
 private:
     void Knob(ArtCanvas& c, float oy, int size, float t, ArtColour accent, int steps) const;
+    // textCell: the label's cell height in pixels, 0 for the largest that fits.
     void Button(ArtCanvas& c, float oy, int w, int h, bool lit, std::string_view label,
-                ArtColour accent) const;
+                ArtColour accent, int textCell = 0) const;
     void Led(ArtCanvas& c, float oy, int size, bool lit, ArtColour accent) const;
     void Arrow(ArtCanvas& c, float oy, int size, bool pressed, std::string_view label,
                ArtColour accent) const;

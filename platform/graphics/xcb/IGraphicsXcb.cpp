@@ -5,6 +5,7 @@
 #include "platform/graphics/xcb/XcbKeys.h"
 #include "platform/graphics/xcb/XcbOverlayWindow.h"
 #include "platform/graphics/xcb/XcbPopupMenu.h"
+#include "platform/graphics/xcb/XcbXEmbed.h"
 #include "platform/lice/LiceDraw.h"
 #include "platform/lice/LiceFont.h"
 
@@ -113,18 +114,29 @@ bool IGraphicsXcb::OpenWindow(void* parent)
         static_cast<int16_t>(topLevel ? std::max(0, (screen->height_in_pixels - Height()) / 2) : 0);
     window = xcb_generate_id(connection);
     const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, kWindowEvents, screen->default_colormap};
-    xcb_generic_error_t* error = xcb_request_check(
-        connection,
-        xcb_create_window_checked(connection, screen->root_depth, window, parentWindow, left, top,
-                                  static_cast<uint16_t>(Width()), static_cast<uint16_t>(Height()),
-                                  0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                                  XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK |
-                                      XCB_CW_COLORMAP,
-                                  values));
+    constexpr uint32_t kValueMask =
+        XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP;
+    const auto width = static_cast<uint16_t>(Width());
+    const auto height = static_cast<uint16_t>(Height());
+    xcb_generic_error_t* error = nullptr;
+    if (topLevel) {
+        xembed.reset();
+        error = xcb_request_check(
+            connection,
+            xcb_create_window_checked(connection, screen->root_depth, window, parentWindow, left,
+                                      top, width, height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                                      screen->root_visual, kValueMask, values));
+    } else {
+        // An embedded window is an XEmbed client from its creation on.
+        xembed = std::make_unique<XcbXEmbed>(connection);
+        error = xembed->CreateWindow(window, parentWindow, screen->root_depth, screen->root_visual,
+                                     left, top, width, height, kValueMask, values);
+    }
     if (error != nullptr) {
         // Not a window (or one of another display): no editor, and the host goes on.
         std::free(error);
         window = 0;
+        xembed.reset();
         xcb_disconnect(connection);
         connection = nullptr;
         screen = nullptr;
@@ -180,6 +192,7 @@ void IGraphicsXcb::CloseWindow()
     entryShown.clear();
     tooltipShown.clear();
     blitter.reset();
+    xembed.reset();
     if (keySymbols != nullptr)
         xcb_key_symbols_free(keySymbols);
     keySymbols = nullptr;
@@ -311,9 +324,9 @@ void IGraphicsXcb::HandleEvent(xcb_generic_event_t& event)
         pointerX = motion.event_x;
         pointerY = motion.event_y;
         if (heldButton != 0)
-            OnMouseDrag(pointerX, pointerY, ModsOf(motion.state));
+            OnMouseDrag(pointerX, pointerY, ModsOf(motion.state, heldButton));
         else
-            OnMouseOver(pointerX, pointerY, ModsOf(motion.state));
+            OnMouseOver(pointerX, pointerY, ModsOf(motion.state, 0));
         break;
     }
     case XCB_LEAVE_NOTIFY: {
@@ -337,6 +350,8 @@ void IGraphicsXcb::HandleEvent(xcb_generic_event_t& event)
     }
     case XCB_CLIENT_MESSAGE: {
         const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
+        if (xembed && xembed->Handle(message, window))
+            break;
         if (deleteAtom != 0 && message.window == window && message.format == 32 &&
             message.data.data32[0] == deleteAtom)
             closeRequested = true;
@@ -352,12 +367,16 @@ void IGraphicsXcb::HandleEvent(xcb_generic_event_t& event)
     }
 }
 
-IMouseMod IGraphicsXcb::ModsOf(uint16_t state)
+IMouseMod IGraphicsXcb::ModsOf(uint16_t state, uint8_t button)
 {
     IMouseMod mod;
     mod.S = (state & XCB_MOD_MASK_SHIFT) != 0;
     mod.C = (state & XCB_MOD_MASK_CONTROL) != 0;
     mod.A = (state & XCB_MOD_MASK_1) != 0;
+    // The button whose press the controls saw, as on every event of its drag: a server's state
+    // may lag a grab or miss a button pressed before the pointer came in.
+    mod.L = button == kLeftButton;
+    mod.R = button == kRightButton;
     return mod;
 }
 
@@ -367,16 +386,15 @@ void IGraphicsXcb::HandleButton(const xcb_button_press_event_t& press, bool down
         return;
     pointerX = press.event_x;
     pointerY = press.event_y;
-    IMouseMod mod = ModsOf(press.state);
     if (press.detail == kWheelUp || press.detail == kWheelDown) {
         if (down)
-            OnMouseWheel(pointerX, pointerY, mod, press.detail == kWheelUp ? 1 : -1);
+            OnMouseWheel(pointerX, pointerY, ModsOf(press.state, 0),
+                         press.detail == kWheelUp ? 1 : -1);
         return;
     }
     if (press.detail != kLeftButton && press.detail != kRightButton)
         return;
-    mod.L = press.detail == kLeftButton;
-    mod.R = press.detail == kRightButton;
+    const IMouseMod mod = ModsOf(press.state, press.detail);
     if (!down) {
         if (press.detail == heldButton) {
             heldButton = 0;
@@ -570,8 +588,11 @@ void IGraphicsXcb::TextEntryOpened()
 {
     if (connection == nullptr || window == 0)
         return;
-    // Hosts keep the keyboard for their own window; the field needs it while it is open.
+    // Hosts keep the keyboard for their own window; the field needs it while it is open. An
+    // XEmbed host is asked as well, so that it moves its own focus to us.
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+    if (xembed)
+        xembed->RequestFocus(window);
     UpdateTextEntryWindow();
     xcb_flush(connection);
 }

@@ -12,6 +12,7 @@
 
 class XcbBlitter;
 class XcbOverlayWindow;
+class XcbXEmbed;
 
 // The desktop back end: the editor in an X11 window over XCB, embedded in a host's window (the
 // plug-ins) or top-level (parent null). Each open window has a connection of its own, so
@@ -70,6 +71,12 @@ public:
     void RaiseWindow();
     // True when the open window's connection to the display broke (the server went away).
     bool ConnectionLost() const noexcept;
+    // What an XEmbed host told an embedded window; null for a top-level or closed window.
+    const XcbXEmbed* XEmbed() const noexcept { return xembed.get(); }
+
+    // The keys of an event's state and the button a press, its drag or its release is about (0:
+    // none, for moves without a press of ours and wheel steps), as the controls receive them.
+    static IMouseMod ModsOf(uint16_t state, uint8_t button);
 
     static constexpr int kDoubleClickMs = 400;     // second press within this: a double click
     static constexpr int kDoubleClickDistance = 4; // and this close, pixels
@@ -92,7 +99,6 @@ private:
     void UpdateTooltip();
     void UpdateTextEntryWindow();
     bool ToRoot(int x, int y, int& rootX, int& rootY) const;
-    static IMouseMod ModsOf(uint16_t state);
 
     xcb_connection_t* connection = nullptr;
     const xcb_screen_t* screen = nullptr; // the connection's first screen
@@ -100,6 +106,7 @@ private:
     xcb_gcontext_t gc = 0;
     xcb_atom_t deleteAtom = 0; // WM_DELETE_WINDOW of a top-level window
     std::unique_ptr<XcbBlitter> blitter;
+    std::unique_ptr<XcbXEmbed> xembed; // an embedded window's XEmbed client side
     xcb_key_symbols_t* keySymbols = nullptr;
     std::unique_ptr<XcbOverlayWindow> tooltipWindow;
     std::string tooltipShown; // text in tooltipWindow

@@ -1,8 +1,10 @@
 #include "platform/graphics/xcb/IGraphicsXcb.h"
 
 #include "platform/graphics/ITextControl.h"
+#include "platform/graphics/headless/IGraphicsHeadless.h"
 #include "platform/graphics/testing/GraphicsTestKit.h"
 #include "platform/graphics/xcb/XcbKeys.h"
+#include "platform/graphics/xcb/XcbXEmbed.h"
 #include "platform/graphics/xcb/testing/XvfbSession.h"
 #include "platform/lice/PngCodec.h"
 
@@ -321,6 +323,145 @@ TEST_F(XcbWindow, FiftyOpeningsLeaveNoWindowAndNoError)
         graphics->CloseNativeWindow();
     }
     EXPECT_EQ(client->Children(parent), 0);
+}
+
+// Every press, drag and release a control receives, with its position and modifiers.
+class MouseLog : public IControl {
+public:
+    MouseLog(IPlugBase* plug, const IRECT& rect) : IControl(plug, rect) {}
+    void HandleMouseDown(int x, int y, const IMouseMod& mod) override { Log('D', x, y, mod); }
+    void HandleMouseDrag(int x, int y, int, int, const IMouseMod& mod) override
+    {
+        Log('M', x, y, mod);
+    }
+    void HandleMouseUp(int x, int y, const IMouseMod& mod) override { Log('U', x, y, mod); }
+    bool Paint(IGraphics&) override { return false; }
+
+    std::vector<std::string> events;
+
+private:
+    void Log(char kind, int x, int y, const IMouseMod& mod)
+    {
+        std::string e = std::string(1, kind) + std::to_string(x) + "," + std::to_string(y) + " ";
+        for (const auto& [held, name] :
+             {std::pair{mod.L, 'L'}, std::pair{mod.R, 'R'}, std::pair{mod.S, 'S'},
+              std::pair{mod.C, 'C'}, std::pair{mod.A, 'A'}})
+            e += held ? name : '-';
+        events.push_back(e);
+    }
+};
+
+// A drag through the real window reaches the controls with the same buttons and keys, at the
+// same places, as the same drag sent to the window-less back end: drag-driven controls (the
+// drawn curve, the knobs' fine steps) must not tell the two apart.
+TEST_F(XcbWindow, DragsCarryTheSameButtonsAndKeysAsInTheHeadlessBackEnd)
+{
+    struct Case {
+        int button;      // X button
+        uint32_t keysym; // held through the drag, 0 none
+        IMouseMod mod;   // what the headless drag is given
+    };
+    constexpr uint32_t kShift = 0xffe1; // Shift_L
+    constexpr uint32_t kControl = 0xffe3;
+    constexpr uint32_t kAlt = 0xffe9;
+    const Case cases[] = {
+        {1, 0, {true, false, false, false, false}},
+        {3, 0, {false, true, false, false, false}},
+        {1, kShift, {true, false, true, false, false}},
+        {1, kControl, {true, false, false, true, false}},
+        {1, kAlt, {true, false, false, false, true}},
+        {3, kShift, {false, true, true, false, false}},
+    };
+    auto* xcbLog = new MouseLog(&plug, IRECT(0, 0, kWidth, kHeight));
+    graphics->AddControl(std::unique_ptr<IControl>(xcbLog));
+    TestPlug headlessPlug;
+    auto* headless = new IGraphicsHeadless(&headlessPlug, kWidth, kHeight);
+    auto* headlessLog = new MouseLog(&headlessPlug, IRECT(0, 0, kWidth, kHeight));
+    headless->AddControl(std::unique_ptr<IControl>(headlessLog));
+    headlessPlug.AttachGui(std::unique_ptr<IPlugEditor>(headless));
+    ASSERT_TRUE(graphics->OpenNativeWindow(parent));
+    Pump(40);
+
+    constexpr int kSteps = 4;
+    int row = 10;
+    for (const Case& c : cases) {
+        // A new row each time, so that no press counts as the second of a double click.
+        const int fromX = 20;
+        const int toX = 20 + 10 * kSteps;
+        xcbLog->events.clear();
+        headlessLog->events.clear();
+        client->MoveTo(kParentX + fromX, kParentY + row);
+        if (c.keysym != 0)
+            client->KeyState(c.keysym, true);
+        client->Button(c.button, true);
+        Pump(20);
+        for (int step = 1; step <= kSteps; ++step) {
+            client->MoveTo(kParentX + fromX + (toX - fromX) * step / kSteps, kParentY + row);
+            Pump(20);
+        }
+        client->Button(c.button, false);
+        if (c.keysym != 0)
+            client->KeyState(c.keysym, false);
+        Pump(20);
+        headless->Drag(fromX, row, toX, row, kSteps, c.mod);
+        ASSERT_EQ(headlessLog->events.size(), kSteps + 2u); // press, moves, release
+        EXPECT_EQ(xcbLog->events, headlessLog->events)
+            << "button " << c.button << " key " << c.keysym;
+        row += 15;
+    }
+    EXPECT_EQ(graphics->XErrorCount(), 0);
+    graphics->CloseNativeWindow();
+}
+
+// An embedded window is an XEmbed client: a host that reads _XEMBED_INFO the moment the window
+// is created finds it (not yet mapped), and the host's announcement, activation and focus
+// messages are taken; a text field asks the host for the keyboard. A top-level window is none.
+TEST_F(XcbWindow, EmbeddedWindowSpeaksXEmbedFromItsCreationOn)
+{
+    using Info = std::vector<uint32_t>;
+    client->WatchChildren(parent);
+    // The host reads the property from its own thread as soon as it hears of the window, racing
+    // the editor's setting it up.
+    Info infoAtCreation;
+    xcb_window_t child = 0;
+    std::thread host([&] {
+        child = client->WaitForChild(5000);
+        infoAtCreation = client->SelfTypedProperty(child, "_XEMBED_INFO");
+    });
+    ASSERT_TRUE(graphics->OpenNativeWindow(parent));
+    host.join();
+    ASSERT_EQ(child, graphics->WindowId());
+    EXPECT_EQ(infoAtCreation, (Info{XcbXEmbed::kVersion, 0}));
+    ASSERT_NE(graphics->XEmbed(), nullptr);
+    EXPECT_EQ(graphics->XEmbed()->Embedder(), 0u);
+
+    client->SendXEmbed(child, XcbXEmbed::kEmbeddedNotify, parent, XcbXEmbed::kVersion);
+    client->SendXEmbed(child, XcbXEmbed::kWindowActivate);
+    client->SendXEmbed(child, XcbXEmbed::kFocusIn);
+    Pump(40);
+    EXPECT_EQ(graphics->XEmbed()->Embedder(), parent);
+    EXPECT_TRUE(graphics->XEmbed()->WindowActive());
+    EXPECT_TRUE(graphics->XEmbed()->Focused());
+    EXPECT_EQ(client->SelfTypedProperty(child, "_XEMBED_INFO"),
+              (Info{XcbXEmbed::kVersion, XcbXEmbed::kMapped}));
+
+    graphics->PromptUserInput(*graphics->GetControl(0));
+    Pump(40);
+    EXPECT_EQ(client->XEmbedMessages(), std::vector<uint32_t>{XcbXEmbed::kRequestFocus});
+    client->Key(XcbKeys::kEscape);
+
+    client->SendXEmbed(child, XcbXEmbed::kFocusOut);
+    client->SendXEmbed(child, XcbXEmbed::kWindowDeactivate);
+    Pump(40);
+    EXPECT_FALSE(graphics->XEmbed()->WindowActive());
+    EXPECT_FALSE(graphics->XEmbed()->Focused());
+    EXPECT_EQ(graphics->XErrorCount(), 0);
+    graphics->CloseNativeWindow();
+    EXPECT_EQ(graphics->XEmbed(), nullptr);
+
+    ASSERT_TRUE(graphics->OpenWindow(nullptr)); // top-level
+    EXPECT_EQ(graphics->XEmbed(), nullptr);
+    graphics->CloseWindow();
 }
 
 } // namespace

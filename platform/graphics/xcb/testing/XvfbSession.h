@@ -198,17 +198,95 @@ public:
     // Presses and releases the key that gives keysym.
     void Key(uint32_t keysym)
     {
+        KeyState(keysym, true);
+        KeyState(keysym, false);
+    }
+    // Presses or releases the key that gives keysym (a modifier held across a drag).
+    void KeyState(uint32_t keysym, bool down)
+    {
         xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection);
         xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
-        if (codes != nullptr && codes[0] != 0) {
-            xcb_test_fake_input(connection, XCB_KEY_PRESS, codes[0], XCB_CURRENT_TIME, XCB_NONE, 0,
-                                0, 0);
-            xcb_test_fake_input(connection, XCB_KEY_RELEASE, codes[0], XCB_CURRENT_TIME, XCB_NONE,
-                                0, 0, 0);
-        }
+        if (codes != nullptr && codes[0] != 0)
+            xcb_test_fake_input(connection, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, codes[0],
+                                XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         free(codes);
         xcb_key_symbols_free(symbols);
         Sync();
+    }
+
+    // ---- An XEmbed embedder's side ----------------------------------------------------------
+    xcb_atom_t Atom(const char* name)
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(name)), name),
+            nullptr);
+        const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        free(reply);
+        return atom;
+    }
+    // Asks for the creation events of window's children (as an embedder watches its socket).
+    void WatchChildren(xcb_window_t window)
+    {
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
+        Sync();
+    }
+    // The next child created in a watched window, 0 when none comes within ms.
+    xcb_window_t WaitForChild(int ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (true) {
+            ReadEvents();
+            if (!created.empty()) {
+                const xcb_window_t child = created.front();
+                created.erase(created.begin());
+                return child;
+            }
+            if (std::chrono::steady_clock::now() >= end)
+                return 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    // A 32-bit property whose type is its own name (as _XEMBED_INFO is); empty when missing.
+    std::vector<uint32_t> SelfTypedProperty(xcb_window_t window, const char* name)
+    {
+        const xcb_atom_t atom = Atom(name);
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, atom, atom, 0, 16), nullptr);
+        std::vector<uint32_t> values;
+        if (reply != nullptr && reply->type == atom && reply->format == 32) {
+            const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+            values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        free(reply);
+        return values;
+    }
+    // Sends an XEMBED message (opcode, detail, data1, data2) to window, as an embedder does.
+    void SendXEmbed(xcb_window_t window, uint32_t opcode, uint32_t data1 = 0, uint32_t data2 = 0)
+    {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = Atom("_XEMBED");
+        message.data.data32[0] = XCB_CURRENT_TIME;
+        message.data.data32[1] = opcode;
+        message.data.data32[3] = data1;
+        message.data.data32[4] = data2;
+        xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&message));
+        Sync();
+    }
+    // XEMBED opcodes sent to windows of this client so far (requests of the embedded window).
+    std::vector<uint32_t> XEmbedMessages()
+    {
+        ReadEvents();
+        std::vector<uint32_t> opcodes;
+        const xcb_atom_t xembed = Atom("_XEMBED");
+        for (const xcb_client_message_event_t& m : messages)
+            if (m.type == xembed)
+                opcodes.push_back(m.data.data32[1]);
+        return opcodes;
     }
 
     struct Rect {
@@ -237,6 +315,22 @@ public:
 
     xcb_connection_t* connection = nullptr;
     xcb_screen_t* screen = nullptr;
+
+private:
+    // Keeps the creation events and client messages that arrived.
+    void ReadEvents()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            if ((event->response_type & 0x7f) == XCB_CREATE_NOTIFY)
+                created.push_back(reinterpret_cast<xcb_create_notify_event_t*>(event)->window);
+            else if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE)
+                messages.push_back(*reinterpret_cast<xcb_client_message_event_t*>(event));
+            free(event);
+        }
+    }
+
+    std::vector<xcb_window_t> created;                // children created in watched windows
+    std::vector<xcb_client_message_event_t> messages; // client messages to our windows
 };
 
 // A window id as the plug-in interfaces pass it: in a pointer.
