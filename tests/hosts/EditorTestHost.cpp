@@ -742,8 +742,9 @@ void ExpectStrokeDrawn(const Pixels& before, const Pixels& after,
         EXPECT_NE(point, ChunkCurvePoint(chunkBefore, 4 * column))
             << format << " column " << column;
         // The curve is a spline through the columns: inside the stroke it is the stroke itself.
-        if (x >= kStrokeFrom + 2 && x <= kStrokeTo - 2)
+        if (x >= kStrokeFrom + 2 && x <= kStrokeTo - 2) {
             EXPECT_NEAR(point, kStrokeValue, 1e-9) << format << " column " << column;
+        }
     }
 }
 
