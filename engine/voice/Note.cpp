@@ -7,6 +7,7 @@
 #include "engine/modulation/ModulatorLanes.h"
 #include "engine/modulation/PitchEnvelope.h"
 #include "engine/oscillators/ClickSamples.h"
+#include "engine/oscillators/SincInterpolator.h"
 #include "engine/oscillators/WaveformProvider.h"
 #include "engine/voice/OscillatorPasses.h"
 #include "engine/voice/VoiceProgramSlots.h"
@@ -110,6 +111,9 @@ void Note::SeedNoise(uint32_t voiceIndex) noexcept
     for (int k = 0; k < kOscillators; ++k) {
         noiseClock[k] = 0.0;
         noiseHeld[k] = 0.0;
+        std::fill(std::begin(noiseHistory[k]), std::end(noiseHistory[k]), 0.0);
+        noiseNewest[k] = 0;
+        noisePrimed[k] = false;
     }
     for (uint32_t k = 0; k < kOscillators; ++k) {
         // Odd multipliers keep the 64 x 6 seeds apart.
@@ -487,18 +491,48 @@ Note::RunPlan Note::PlanRun() noexcept
     switch (source) {
     case RunPlan::kWhite:
     case RunPlan::kPink: {
-        // Noise is drawn at 44.1 kHz and held at higher rates, so that its level in the audible
-        // band, and the filters' and effects' response to it, stay what they are at 44.1 kHz.
+        // Noise is drawn at 44.1 kHz, so that its level in the audible band, and the filters'
+        // and effects' response to it, stay what they are at 44.1 kHz; at higher rates it is
+        // read between its draws through a windowed sinc, which keeps its top octave.
         double clock = noiseClock[k];
         double held = noiseHeld[k];
-        for (int i = 0; i < count; ++i) {
-            clock += noiseStep;
-            if (clock >= 1.0) {
-                clock -= std::floor(clock);
-                held = source == RunPlan::kWhite ? crt::WhiteNoise(whiteNoise[k])
-                                                 : pinkNoise[k].NextSample();
+        if (noiseStep >= 1.0) {
+            for (int i = 0; i < count; ++i) {
+                clock += noiseStep;
+                if (clock >= 1.0) {
+                    clock -= std::floor(clock);
+                    held = source == RunPlan::kWhite ? crt::WhiteNoise(whiteNoise[k])
+                                                     : pinkNoise[k].NextSample();
+                }
+                out[i] = held;
             }
-            out[i] = held;
+        } else {
+            double* history = noiseHistory[k];
+            int newest = noiseNewest[k];
+            if (!noisePrimed[k]) { // draws on both sides of the first read, not silence
+                for (int d = 0; d < kNoiseHistory; ++d) {
+                    held = source == RunPlan::kWhite ? crt::WhiteNoise(whiteNoise[k])
+                                                     : pinkNoise[k].NextSample();
+                    newest = (newest + 1) % kNoiseHistory;
+                    history[newest] = history[newest + kNoiseHistory] = held;
+                }
+                noisePrimed[k] = true;
+            }
+            for (int i = 0; i < count; ++i) {
+                clock += noiseStep;
+                if (clock >= 1.0) {
+                    clock -= 1.0;
+                    held = source == RunPlan::kWhite ? crt::WhiteNoise(whiteNoise[k])
+                                                     : pinkNoise[k].NextSample();
+                    newest = (newest + 1) % kNoiseHistory;
+                    history[newest] = history[newest + kNoiseHistory] = held;
+                }
+                // Half the history behind the newest draw, where the kernel has draws on both
+                // sides.
+                out[i] = SincInterpolator::Read(history + newest + 1, kNoiseHistory,
+                                                SincInterpolator::kHalfTaps - 1 + clock);
+            }
+            noiseNewest[k] = newest;
         }
         noiseClock[k] = clock;
         noiseHeld[k] = held;

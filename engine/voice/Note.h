@@ -271,7 +271,13 @@ private:
     double noiseStep = 1.0;               // 44100 / sample rate, at most 1
     double noiseClock[kOscillators] = {}; // draws a new noise value on reaching 1
     double noiseHeld[kOscillators] = {};  // the noise value being held
-    MultiSampler clickLayer;              // silent sampler, then the nine clicks
+    // The last 32 noise draws, written twice (at p and p + 32) so that the 32 from the oldest on
+    // lie side by side for the band-limited read at rates above 44.1 kHz.
+    static constexpr int kNoiseHistory = 32;
+    double noiseHistory[kOscillators][2 * kNoiseHistory] = {};
+    int noiseNewest[kOscillators] = {};  // index p of the newest draw, 0..31
+    bool noisePrimed[kOscillators] = {}; // the history holds draws, not the zeros of a reset
+    MultiSampler clickLayer;             // silent sampler, then the nine clicks
 
     // Arpeggio (note modes 8 and 9): root, third, fifth, one step every 0.0625 beat.
     double majorIntervals[3] = {};            // 1, 2^(4/12), 2^(7/12)
