@@ -529,9 +529,7 @@ void DarkcoreBassDrum2(SynthProgram& p)
 void RawstyleKick(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickG1, 0.65, 0.45, 0.12, 1.0, kHardcoreFuzz4, 1.0, 1.0});
-    Set(p, {{ParamId::kGate, 0.15},
-            {ParamId::kBassLayerClick, 0.2},
-            {ParamId::kLimiterLevel, kLimiterMinus3Db}});
+    Set(p, {{ParamId::kBassLayerClick, 0.2}, {ParamId::kLimiterLevel, kLimiterMinus3Db}});
     p.name = "Rawstyle Kick";
 }
 
@@ -564,7 +562,7 @@ void IndustrialBassDrum(SynthProgram& p)
 
 void LowQBassDrum1(SynthProgram& p)
 {
-    StartHardcoreKick(p, {kKickG1, 0.6, 0.4, 0.18, 0.9, kTyphoonFuzz, 0.8, 0.5});
+    StartHardcoreKick(p, {kKickG1, 0.6, 0.4, 0.18, 0.9, kFuzzDrive1, 0.8, 0.5});
     Set(p, {
                {ParamId::kOsc2OnOff, 1.0},
                {ParamId::kOscWaveform2, Wave(kLowQNoise1)},
@@ -703,7 +701,6 @@ void NoiseCoreKick(SynthProgram& p)
                {ParamId::kOsc2OnOff, 1.0},
                {ParamId::kOscWaveform2, Wave(kWhiteNoize)},
                {ParamId::kOscVolume2, 0.25},
-               {ParamId::kGate, 0.2},
                {ParamId::kLimiterLevel, kLimiterMinus6Db},
            });
     p.name = "NoiseCore Kick";
@@ -847,7 +844,6 @@ void IndustrialCrunch(SynthProgram& p)
     StartHardcoreKick(p, {kKickFSharp1, 0.6, 0.45, 0.16, 1.0, kIndustrialFuzz1, 1.0, 0.5});
     Set(p, {
                {ParamId::kQuantization, 0.42},
-               {ParamId::kGate, 0.25},
                {ParamId::kMidAmount, 0.6},
                {ParamId::kLimiterLevel, kLimiterMinus3Db},
            });
@@ -2747,7 +2743,7 @@ void KVortanAYSynth(SynthProgram& p)
                {ParamId::kEnvAttack, 0.0},
                {ParamId::kEnvDecay, 0.3},
                {ParamId::kEnvSustain, 0.6},
-               {ParamId::kEnvRelease, 0.05},
+               {ParamId::kEnvRelease, 0.1},
                {ParamId::kFilterAttack, 0.0},
                {ParamId::kFilterSustain, 1.0},
                {ParamId::kAdsrShape, 0.0},
@@ -3059,7 +3055,7 @@ constexpr std::array<double, kFactoryProgramCount> kLevelTrimDb = {
     0.0, 0.0, -0.1, -1.3, -1.3, 0.0, -3.5, -3.0,  // 0-7
     -2.0, -4.2, -2.6, -4.9, -5.8, -4.7, 0.0, -9.4,  // 8-15
     -10.7, -10.6, -10.8, -10.8, -9.3, -10.2, -10.3, -9.9,  // 16-23
-    -10.8, -9.9, -8.1, -9.2, -9.5, -9.7, -8.4, -9.9,  // 24-31
+    -10.8, -9.9, -11.0, -9.2, -9.5, -9.7, -8.4, -9.9,  // 24-31
     -7.6, -7.5, -5.2, -7.1, -8.6, -6.5, -6.6, -9.5,  // 32-39
     -9.8, -6.4, -9.7, -9.9, -9.2, -10.1, -6.5, -9.3,  // 40-47
     -7.5, -9.9, -10.1, -7.1, -6.8, -7.0, -6.8, -7.0,  // 48-55

@@ -16,7 +16,7 @@ jobs="$(nproc)"
 build=build/asan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGW_SANITIZE=ON >/dev/null
 cmake --build "$build" -j"$jobs"
-ctest --test-dir "$build" -j"$jobs" --output-on-failure -LE 'soak|jack'
+ctest --test-dir "$build" -j"$jobs" --output-on-failure -LE 'soak|jack|bank'
 
 if [ "${CI:-}" = "true" ]; then
     bash scripts/tidy.sh build/tidy
@@ -40,4 +40,8 @@ if [ "${CI:-}" = "true" ]; then
     cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGW_BENCHMARKS=OFF >/dev/null
     cmake --build "$release" -j"$jobs" --target gw_ardour_check # and the two modules
     ctest --test-dir "$release" --output-on-failure --timeout 300 -L host
+
+    # Every factory program at every rate and velocity (label `bank`), in the Release build.
+    cmake --build "$release" -j"$jobs" --target gw_render_tests
+    ctest --test-dir "$release" -j"$jobs" --output-on-failure -L bank
 fi

@@ -90,4 +90,51 @@ TEST(ProgramLoudness, FactoryProgramsLieWithin12Db)
     EXPECT_LE(loudest->first - quietest->first, kMaxSpreadDb);
 }
 
+// Every program sounds at every velocity and grows louder with it: velocity 1 fades toward
+// silence with no threshold below which a note vanishes. Where the distortion and the limiter
+// hold the hits of a hard kick at one level, a harder hit may wobble about it (within kHeldDb:
+// the limiter's release pulls a harder hit's tail down a little), never drop further.
+TEST(ProgramLoudnessBank, EveryProgramSoundsAndRisesAcrossVelocities)
+{
+    constexpr int kVelocities[] = {1, 8, 24, 36, 64, 127};
+    constexpr int kCount = 6;
+    constexpr double kHeldDb = 3.0;
+    GroxWenlo plug;
+    for (int n = 0; n < GroxWenlo::kPresetCount; ++n) {
+        ASSERT_TRUE(plug.RecallPreset(n));
+        const bool hit = render_measure::KindOf(n) == render_measure::Kind::kHit;
+        double peak[kCount] = {};
+        double rms[kCount] = {};
+        for (int v = 0; v < kCount; ++v) {
+            tools::RenderSettings settings;
+            settings.sampleRate = kRate;
+            settings.seconds = 0.1; // the recalled program's smoothed values settle first
+            tools::RenderOffline(plug, settings, {});
+            std::vector<tools::TimedMidiMessage> messages;
+            tools::AddNote(messages, 48, 0.0, hit ? 0.2 : 0.5, kVelocities[v]);
+            settings.seconds = hit ? 0.6 : 1.0;
+            const tools::RenderResult r = tools::RenderOffline(plug, settings, messages);
+            peak[v] = r.peak;
+            rms[v] = r.rms;
+        }
+        std::printf("program %3d", n);
+        for (double level : rms)
+            std::printf(" %7.1f", render_measure::ToDb(level));
+        std::printf(" dBFS\n");
+        for (int v = 0; v < kCount; ++v) {
+            SCOPED_TRACE("program " + std::to_string(n) + " velocity " +
+                         std::to_string(kVelocities[v]));
+            EXPECT_GT(peak[v], 0.0) << "exact silence";
+            if (v > 0) {
+                const double stepDb =
+                    render_measure::ToDb(rms[v]) - render_measure::ToDb(rms[v - 1]);
+                EXPECT_GT(stepDb, -kHeldDb);
+                // Held levels only where the previous velocity already sounded loud.
+                if (render_measure::ToDb(rms[v - 1]) < -40.0)
+                    EXPECT_GT(stepDb, 0.0);
+            }
+        }
+    }
+}
+
 } // namespace
