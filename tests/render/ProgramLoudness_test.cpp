@@ -1,8 +1,8 @@
-// The factory programs play at comparable loudness. Each program plays its typical notes (as the
-// factory bank render check does: drums one 0.2 s hit at key 48, effects one 3 s note, the rest
-// keys 36, 48 and 60 for 1 s each); its loudness is the RMS of both channels over the 10 ms
-// windows within 30 dB of its loudest window, in dBFS. The programs whose values are given from
-// outside keep them and are not held to the range.
+// The factory programs play at comparable loudness. Each program plays a phrase a producer would
+// play: drums one 0.2 s hit at key 48, effects one 3 s note, pads a four-note chord, the rest
+// keys 36, 48 and 60 for 1 s each; its loudness is the RMS of both channels over the 10 ms
+// windows within 30 dB of its loudest window, in dBFS. All 128 are held to the range: the
+// programs whose values are given from outside reach it through their output volume alone.
 
 #include "plugin/GroxWenlo.h"
 #include "tests/render/RenderMeasure.h"
@@ -21,14 +21,6 @@ namespace {
 constexpr double kRate = 44100.0;
 constexpr double kMaxSpreadDb = 12.0;
 
-bool ValuesGiven(int program)
-{
-    for (int given : {0, 5, 14, 99, 103, 108, 110, 111})
-        if (program == given)
-            return true;
-    return false;
-}
-
 std::vector<tools::TimedMidiMessage> TypicalNotes(int program, double& seconds)
 {
     std::vector<tools::TimedMidiMessage> messages;
@@ -37,6 +29,10 @@ std::vector<tools::TimedMidiMessage> TypicalNotes(int program, double& seconds)
         seconds = 1.5;
     } else if (program <= 70) {
         tools::AddNote(messages, 48, 0.0, 3.0);
+        seconds = 5.0;
+    } else if (render_measure::KindOf(program) == render_measure::Kind::kPad) {
+        for (int key : {48, 55, 60, 63})
+            tools::AddNote(messages, key, 0.0, 3.0);
         seconds = 5.0;
     } else {
         for (int k = 0; k < 3; ++k)
@@ -78,10 +74,8 @@ TEST(ProgramLoudness, FactoryProgramsLieWithin12Db)
         settings.sampleRate = kRate;
         const std::vector<tools::TimedMidiMessage> messages = TypicalNotes(n, settings.seconds);
         const double db = LoudnessDb(tools::RenderOffline(plug, settings, messages));
-        std::printf("program %3d %-28s %6.1f dBFS%s\n", n, plug.GetPresetName(n).c_str(), db,
-                    ValuesGiven(n) ? " (values given)" : "");
-        if (!ValuesGiven(n))
-            levels.emplace_back(db, n);
+        std::printf("program %3d %-28s %6.1f dBFS\n", n, plug.GetPresetName(n).c_str(), db);
+        levels.emplace_back(db, n);
     }
     const auto [quietest, loudest] = std::minmax_element(levels.begin(), levels.end());
     std::printf("spread %.1f dB: program %d at %.1f to program %d at %.1f dBFS\n",
