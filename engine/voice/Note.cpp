@@ -82,6 +82,7 @@ void Note::Initialise()
     subPhase = 0.0;
     samplesSinceTrigger = 0;
     rampStep = 0;
+    rampFraction = 0.0;
     frameIndex = 0;
     startOffset = 0;
     releaseFrame = -1;
@@ -160,6 +161,8 @@ void Note::SetSampleRate(double rate)
     arpKeep = native ? kArpeggioKeep : std::pow(kArpeggioKeep, perSample44k);
     arpNew = native ? kArpeggioNew : 1.0 - arpKeep;
     noiseStep = std::min(1.0, perSample44k);
+    rampAdvance = perSample44k;
+    chokeStep = perSample44k / kChokeFrames;
 }
 
 void Note::EnsureBlockBuffers(int frames)
@@ -252,6 +255,7 @@ void Note::Trigger(int keyVelocity) noexcept
     filterEnvelope.Trigger();
     samplesSinceTrigger = 0;
     rampStep = 0;
+    rampFraction = 0.0;
     frameIndex = 0;
     startOffset = 0;
     subPhase = 0.0;
@@ -322,6 +326,7 @@ void Note::ReturnToRest(uint32_t voiceIndex) noexcept
     subPhase = 0.0;
     samplesSinceTrigger = 0;
     rampStep = 0;
+    rampFraction = 0.0;
     frameIndex = 0;
     startOffset = 0;
     noteNumber = -1;
@@ -809,11 +814,20 @@ bool SmoothToward(OnePoleSmoother& smoother, double target, double* out, int fra
             envelopeG[i] = filterScale * (filterEnvAmount * envelopeG[i]);
         }
         // Past its last step the start ramp's gain is 1, which the volume pass leaves out.
+        // The ramp lasts its 16 frames of 44.1 kHz at every rate: between entries it runs along
+        // the straight line from one to the next.
         const bool ramping = rampStep < kRampSteps;
         if (ramping) {
             for (int i = 0; i < count; ++i) {
-                if (rampStep < kRampSteps)
-                    r = kStartRamp[rampStep++];
+                if (rampStep < kRampSteps) {
+                    const double next = rampStep + 1 < kRampSteps ? kStartRamp[rampStep + 1] : 1.0;
+                    r = kStartRamp[rampStep] + rampFraction * (next - kStartRamp[rampStep]);
+                    rampFraction += rampAdvance;
+                    while (rampFraction >= 1.0 && rampStep < kRampSteps) { // exact at 44.1 kHz
+                        rampFraction -= 1.0;
+                        ++rampStep;
+                    }
+                }
                 ramps[i] = r;
             }
         }
@@ -822,9 +836,9 @@ bool SmoothToward(OnePoleSmoother& smoother, double target, double* out, int fra
             for (int i = 0; i < count; ++i) {
                 if (chokeFrame >= 0 && c0 + i >= chokeFrame) {
                     chokeFrame = -1;
-                    chokeGain = 1.0 - 1.0 / kChokeFrames;
+                    chokeGain = 1.0 - chokeStep;
                 } else if (chokeGain < 1.0) {
-                    chokeGain = std::max(0.0, chokeGain - 1.0 / kChokeFrames);
+                    chokeGain = std::max(0.0, chokeGain - chokeStep);
                 }
                 envelopeV[i] *= chokeGain;
             }
