@@ -27,7 +27,7 @@ KernelTable BuildKernel() noexcept
             const double window =
                 std::abs(u) >= 1.0 ? 0.0
                                    : 0.42 + 0.5 * std::cos(kPi * u) + 0.08 * std::cos(2 * kPi * u);
-            table[static_cast<size_t>(p * kTaps + k)] = sinc * window;
+            table[static_cast<size_t>(p) * kTaps + static_cast<size_t>(k)] = sinc * window;
         }
     }
     return table;
