@@ -171,13 +171,10 @@ tools::RenderResult RenderKind(GroxWenlo& plug, render_measure::Kind kind, doubl
 
 // Programs that still differ, each for a reason of its own (the list only ever shrinks):
 // - the shapes' band-limiting steps dull 11-20 kHz at 44.1 kHz only: 29, 83, 89, 98, 122;
-// - the phaser's feedback runs through one sample, a shorter delay at higher rates, which moves
-//   its notches in the 8 kHz octave: 69, 101, 107, 109;
 // - noise through oscillator filters closing with the release: 65 (its last 10 ms windows), 70;
 // - kicks whose first 5 ms differ by 3 to 5 dB in the top octaves: 7, 25, 37, 48, 54, 64;
 // - the 31 Hz octave of 9 (3.2 dB).
-constexpr int kRatesLeft[] = {7,  9,  25, 29, 37, 48,  54,  64,  65,
-                              69, 70, 83, 89, 98, 101, 107, 109, 122};
+constexpr int kRatesLeft[] = {7, 9, 25, 29, 37, 48, 54, 64, 65, 70, 83, 89, 98, 122};
 
 // Every factory program at 48, 96 and 192 kHz against 44.1 kHz: octave bands up to 16 kHz
 // within 40 dB of the loudest, 10 ms windows within 40 dB of the loudest, and for drums the bands
