@@ -521,7 +521,7 @@ void DarkcoreBassDrum1(SynthProgram& p)
 
 void DarkcoreBassDrum2(SynthProgram& p)
 {
-    StartHardcoreKick(p, {kKickF1, 0.9, 0.25, 0.3, 0.6, kSkarnvoltFuzz2, 0.85, 1.0});
+    StartHardcoreKick(p, {kKickF1, 0.9, 0.25, 0.3, 0.6, kSkarnvoltFuzz1, 0.85, 1.0});
     Set(p, {{ParamId::kHighAmount, 0.4}, {ParamId::kDumpExpand, 0.35}});
     p.name = "Darkcore Bass Drum 2";
 }
@@ -529,9 +529,7 @@ void DarkcoreBassDrum2(SynthProgram& p)
 void RawstyleKick(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickG1, 0.65, 0.45, 0.12, 1.0, kHardcoreFuzz4, 1.0, 1.0});
-    Set(p, {{ParamId::kGate, 0.15},
-            {ParamId::kBassLayerClick, 0.2},
-            {ParamId::kLimiterLevel, kLimiterMinus3Db}});
+    Set(p, {{ParamId::kBassLayerClick, 0.2}, {ParamId::kLimiterLevel, kLimiterMinus3Db}});
     p.name = "Rawstyle Kick";
 }
 
@@ -564,7 +562,7 @@ void IndustrialBassDrum(SynthProgram& p)
 
 void LowQBassDrum1(SynthProgram& p)
 {
-    StartHardcoreKick(p, {kKickG1, 0.6, 0.4, 0.18, 0.9, kTyphoonFuzz, 0.8, 0.5});
+    StartHardcoreKick(p, {kKickG1, 0.6, 0.4, 0.18, 0.9, kFuzzDrive1, 0.8, 0.5});
     Set(p, {
                {ParamId::kOsc2OnOff, 1.0},
                {ParamId::kOscWaveform2, Wave(kLowQNoise1)},
@@ -581,6 +579,8 @@ void LowQBassDrum2(SynthProgram& p)
                {ParamId::kOscWaveform2, Wave(kLowQNoise3)},
                {ParamId::kOscVolume2, 0.12},
                {ParamId::kLimiterLevel, kLimiterMinus3Db},
+               {ParamId::kEnvRelease, 0.2},
+               {ParamId::kFilterRelease, 0.2},
            });
     p.name = "Low Q Bass Drum 2";
 }
@@ -627,21 +627,21 @@ void BassMegastructure(SynthProgram& p)
 
 void TerrorcoreBeat1(SynthProgram& p)
 {
-    StartHardcoreKick(p, {kKickGSharp1, 0.4, 0.6, 0.1, 1.0, kHardcoreFuzz3, 1.0, 1.0});
+    StartHardcoreKick(p, {kKickGSharp1, 0.4, 0.6, 0.1, 1.0, kTigersBlood, 1.0, 1.0});
     Set(p, {{ParamId::kBassLayerClick, 0.3}, {ParamId::kLimiterLevel, kLimiterMinus6Db}});
     p.name = "Terrorcore Beat 1";
 }
 
 void TerrorcoreBeat2(SynthProgram& p)
 {
-    StartHardcoreKick(p, {kKickG1, 0.35, 0.55, 0.1, 1.0, kRqvThrashcore, 1.0, 1.0});
+    StartHardcoreKick(p, {kKickG1, 0.35, 0.55, 0.1, 1.0, kViciousViper, 1.0, 1.0});
     Set(p, {{ParamId::kQuantization, 0.5}, {ParamId::kLimiterLevel, kLimiterMinus6Db}});
     p.name = "Terrorcore Beat 2";
 }
 
 void KillerBeat(SynthProgram& p)
 {
-    StartHardcoreKick(p, {kKickG1, 0.5, 0.5, 0.14, 1.0, kMadDog, 0.9, 0.5});
+    StartHardcoreKick(p, {kKickG1, 0.5, 0.5, 0.14, 1.0, kTarnoFuzz, 0.9, 0.5});
     Set(p, {{ParamId::kOscSat1, 0.3}, {ParamId::kLimiterLevel, kLimiterMinus6Db}});
     p.name = "Killer Beat";
 }
@@ -703,7 +703,6 @@ void NoiseCoreKick(SynthProgram& p)
                {ParamId::kOsc2OnOff, 1.0},
                {ParamId::kOscWaveform2, Wave(kWhiteNoize)},
                {ParamId::kOscVolume2, 0.25},
-               {ParamId::kGate, 0.2},
                {ParamId::kLimiterLevel, kLimiterMinus6Db},
            });
     p.name = "NoiseCore Kick";
@@ -744,7 +743,9 @@ void MorvaskKickDrum1(SynthProgram& p)
 void MorvaskKickDrum2(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickFSharp1, 0.7, 0.4, 0.2, 0.9, kBigBadDrive, 0.9, 1.0});
-    Set(p, {{ParamId::kLimiterLevel, kLimiterMinus3Db}});
+    Set(p, {{ParamId::kLimiterLevel, kLimiterMinus3Db},
+            {ParamId::kEnvRelease, 0.15},
+            {ParamId::kFilterRelease, 0.15}});
     p.name = "Morvask Kick Drum 2";
 }
 
@@ -764,7 +765,7 @@ void OstinKickDrum2(SynthProgram& p)
 
 void DaGroxPusher(SynthProgram& p)
 {
-    StartHardcoreKick(p, {kKickF1, 0.8, 0.4, 0.2, 0.9, kBigFatDrive, 1.0, 1.0});
+    StartHardcoreKick(p, {kKickF1, 0.8, 0.4, 0.2, 0.9, kVorelanDrive1, 1.0, 1.0});
     Set(p, {{ParamId::kBassLayerAmount, 0.5}, {ParamId::kLimiterLevel, kLimiterMinus6Db}});
     p.name = "Da Grox Pusher";
 }
@@ -820,7 +821,7 @@ void VorelanKickDrum4(SynthProgram& p)
 
 void GroxWenloKick(SynthProgram& p)
 {
-    StartHardcoreKick(p, {kKickG1, 0.7, 0.5, 0.16, 1.0, kAssKicking, 1.0, 1.0});
+    StartHardcoreKick(p, {kKickG1, 0.7, 0.5, 0.16, 1.0, kIndustrialFuzz1, 1.0, 1.0});
     Set(p, {
                {ParamId::kOscSat1, 0.3},
                {ParamId::kBassLayerClick, 0.2},
@@ -831,7 +832,7 @@ void GroxWenloKick(SynthProgram& p)
 
 void DarkMatterDetector(SynthProgram& p)
 {
-    StartHardcoreKick(p, {kKickF1, 0.85, 0.35, 0.25, 0.8, kSkarnvoltFuzz3, 0.9, 1.0});
+    StartHardcoreKick(p, {kKickF1, 0.85, 0.35, 0.25, 0.8, kRqvFuzz1, 0.9, 1.0});
     Set(p, {
                {ParamId::kModulationOnOff, 1.0},
                {ParamId::kRingModulationAmount, 0.25},
@@ -847,7 +848,6 @@ void IndustrialCrunch(SynthProgram& p)
     StartHardcoreKick(p, {kKickFSharp1, 0.6, 0.45, 0.16, 1.0, kIndustrialFuzz1, 1.0, 0.5});
     Set(p, {
                {ParamId::kQuantization, 0.42},
-               {ParamId::kGate, 0.25},
                {ParamId::kMidAmount, 0.6},
                {ParamId::kLimiterLevel, kLimiterMinus3Db},
            });
@@ -863,7 +863,7 @@ void KVortanBassDrum1(SynthProgram& p)
 
 void KVortanBassDrum2(SynthProgram& p)
 {
-    StartHardcoreKick(p, {kKickFSharp1, 0.7, 0.4, 0.2, 0.9, kRqvThrashcore, 0.9, 1.0});
+    StartHardcoreKick(p, {kKickFSharp1, 0.7, 0.4, 0.2, 0.9, kViciousViper, 0.9, 1.0});
     Set(p, {{ParamId::kBassLayerAmount, 0.3}, {ParamId::kLimiterLevel, kLimiterMinus6Db}});
     p.name = "K.Vortan Bass Drum 2";
 }
@@ -942,7 +942,8 @@ void RideCymbal(SynthProgram& p)
                {ParamId::kOscPitch1, Semitones(12)},
                {ParamId::kOsc2OnOff, 1.0},
                {ParamId::kOscWaveform2, Wave(kWhiteNoize)},
-               {ParamId::kOscVolume2, 0.3},
+               {ParamId::kOscVolume1, 1.0},
+               {ParamId::kOscVolume2, 0.5},
                {ParamId::kOscFilterType2, 1.0},
                {ParamId::kOscFilterCutoff2, 0.6},
                {ParamId::kEnvDuration, 0.4},
@@ -1110,15 +1111,15 @@ void OceanWaves(SynthProgram& p)
     Set(p, {
                {ParamId::kOscWaveform1, Wave(kPinkNoize)},
                {ParamId::kOscVolume1, 1.0},
-               {ParamId::kOscFilterCutoff1, 0.4},
+               {ParamId::kOscFilterCutoff1, 0.55},
                {ParamId::kOscModFrequency1, Hz(0.1)},
                {ParamId::kOsc1LfoMode, LfoShape(kLfoAbsolute)},
-               {ParamId::kOscLfoVolumeAmount1, 0.6},
+               {ParamId::kOscLfoVolumeAmount1, 0.4},
                {ParamId::kOscFiltModAmount1, 0.8},
                {ParamId::kOsc2OnOff, 1.0},
                {ParamId::kOscWaveform2, Wave(kWhiteNoize)},
-               {ParamId::kOscVolume2, 0.375},
-               {ParamId::kOscFilterCutoff2, 0.3},
+               {ParamId::kOscVolume2, 0.6},
+               {ParamId::kOscFilterCutoff2, 0.45},
                {ParamId::kOscModFrequency2, Hz(0.14)},
                {ParamId::kOscLfoPanAmount2, 0.8},
                {ParamId::kOscFiltModAmount2, 0.6},
@@ -1188,6 +1189,7 @@ void RawBassground(SynthProgram& p)
                {ParamId::kFilterAttack, 0.0},
                {ParamId::kFilterDecay, 0.3},
                {ParamId::kFilterSustain, 0.4},
+               {ParamId::kFilterRelease, 0.15},
                {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
                {ParamId::kPitchOnOff, 0.0},
                {ParamId::kDistortion, 0.5},
@@ -1330,7 +1332,8 @@ void HolyGrox(SynthProgram& p)
                {ParamId::kEnvAttack, 0.0},
                {ParamId::kEnvDecay, 0.4},
                {ParamId::kEnvSustain, 0.85},
-               {ParamId::kEnvRelease, 0.1},
+               {ParamId::kEnvRelease, 0.25},
+               {ParamId::kFilterRelease, 0.25},
                {ParamId::kFilterAttack, 0.0},
                {ParamId::kFilterDecay, 0.3},
                {ParamId::kFilterSustain, 0.5},
@@ -1389,7 +1392,7 @@ void FusionBass2(SynthProgram& p)
                {ParamId::kFilterDecay, 0.3},
                {ParamId::kFilterSustain, 0.4},
                {ParamId::kBassLayerAmount, 0.4},
-               {ParamId::kBassLayerToFm, 1.0},
+               {ParamId::kBassLayerToFm, 0.0},
                {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
                {ParamId::kPitchOnOff, 0.0},
                {ParamId::kFmAmount, 0.2},
@@ -1413,7 +1416,7 @@ void AcidTubeBass(SynthProgram& p)
                {ParamId::kEnvRelease, 0.06},
                {ParamId::kFilterAttack, 0.0},
                {ParamId::kFilterDecay, 0.2},
-               {ParamId::kFilterSustain, 0.05},
+               {ParamId::kFilterSustain, 0.1},
                {ParamId::kFilterRelease, 0.06},
                {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
                {ParamId::kPitchOnOff, 0.0},
@@ -1559,7 +1562,7 @@ void VirtualBanjo(SynthProgram& p)
 {
     Clean(p);
     Set(p, {
-               {ParamId::kOscWaveform1, Wave(kQuadPulse)},
+               {ParamId::kOscWaveform1, Wave(kPulse)},
                {ParamId::kOscVolume1, 0.6},
                {ParamId::kOscFilterType1, 1.0},
                {ParamId::kOscFilterType1Right, OscFilter(kBwLowPass)},
@@ -1574,7 +1577,7 @@ void VirtualBanjo(SynthProgram& p)
                {ParamId::kFilterAttack, 0.0},
                {ParamId::kFilterDecay, 0.12},
                {ParamId::kFilterSustain, 0.0},
-               {ParamId::kAdsrShape, 0.8},
+               {ParamId::kAdsrShape, 0.3},
                {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
                {ParamId::kPitchOnOff, 0.0},
                {ParamId::kFilterResonance, kOpenFilterResonance},
@@ -1676,7 +1679,7 @@ void VirtualHarmonica(SynthProgram& p)
     // Reedy pulses with the hand's tremolo.
     Clean(p);
     Set(p, {
-               {ParamId::kOscWaveform1, Wave(kQuadPulse)},
+               {ParamId::kOscWaveform1, Wave(kPulse)},
                {ParamId::kOscVolume1, 0.5},
                {ParamId::kOscFilterType1, 1.0},
                {ParamId::kOscFilterType1Right, OscFilter(kBwLowPass)},
@@ -2346,7 +2349,7 @@ void GameNation1980(SynthProgram& p)
     // a blip of pitch at each note.
     SynthSoundsSection(p);
     Set(p, {
-               {ParamId::kOscWaveform1, Wave(kOctPulse)},
+               {ParamId::kOscWaveform1, Wave(kPulse)},
                {ParamId::kOscVolume1, 0.45},
                {ParamId::kOscModFrequency1, Hz(6.0)},
                {ParamId::kOscFreqModAmount1, 0.15},
@@ -2428,15 +2431,15 @@ void PositiveDubMadness(SynthProgram& p)
     Clean(p);
     Set(p, {
                {ParamId::kOscWaveform1, Wave(kSawtooth)},
-               {ParamId::kOscVolume1, 0.4},
+               {ParamId::kOscVolume1, 0.6},
                {ParamId::kOsc2OnOff, 1.0},
                {ParamId::kOscWaveform2, Wave(kSawtooth)},
                {ParamId::kOscPitch2, Semitones(4)},
-               {ParamId::kOscVolume2, 0.35},
+               {ParamId::kOscVolume2, 0.5},
                {ParamId::kOsc3OnOff, 1.0},
                {ParamId::kOscWaveform3, Wave(kSawtooth)},
                {ParamId::kOscPitch3, Semitones(7)},
-               {ParamId::kOscVolume3, 0.35},
+               {ParamId::kOscVolume3, 0.5},
                {ParamId::kEnvAttack, 0.0},
                {ParamId::kEnvDecay, 0.2},
                {ParamId::kEnvSustain, 0.0},
@@ -2747,7 +2750,7 @@ void KVortanAYSynth(SynthProgram& p)
                {ParamId::kEnvAttack, 0.0},
                {ParamId::kEnvDecay, 0.3},
                {ParamId::kEnvSustain, 0.6},
-               {ParamId::kEnvRelease, 0.05},
+               {ParamId::kEnvRelease, 0.1},
                {ParamId::kFilterAttack, 0.0},
                {ParamId::kFilterSustain, 1.0},
                {ParamId::kAdsrShape, 0.0},
@@ -3056,19 +3059,19 @@ constexpr int kHardcoreSectionPosition = 14;
 // full volume with its +3 dB and stays just under the range's floor (-28.6 dBFS).
 // clang-format off
 constexpr std::array<double, kFactoryProgramCount> kLevelTrimDb = {
-    0.0, 0.0, -0.1, -1.3, -1.3, 0.0, -3.5, -3.0,  // 0-7
-    -2.0, -4.2, -2.6, -4.9, -5.8, -4.7, 0.0, -9.4,  // 8-15
+    0.0, 0.0, -0.1, -1.3, -1.3, -3.5, -3.5, -3.0,  // 0-7
+    -2.0, -4.2, -2.6, -4.9, -5.8, -4.7, -3.5, -9.4,  // 8-15
     -10.7, -10.6, -10.8, -10.8, -9.3, -10.2, -10.3, -9.9,  // 16-23
-    -10.8, -9.9, -8.1, -9.2, -9.5, -9.7, -8.4, -9.9,  // 24-31
+    -10.8, -9.9, -11.0, -9.2, -9.5, -9.7, -8.4, -9.9,  // 24-31
     -7.6, -7.5, -5.2, -7.1, -8.6, -6.5, -6.6, -9.5,  // 32-39
     -9.8, -6.4, -9.7, -9.9, -9.2, -10.1, -6.5, -9.3,  // 40-47
     -7.5, -9.9, -10.1, -7.1, -6.8, -7.0, -6.8, -7.0,  // 48-55
     -7.6, -9.2, -10.1, -7.1, -7.5, -2.4, 0.0, 3.0,  // 56-63
-    0.0, 0.0, -1.1, 0.0, 0.0, 0.2, 0.0, -3.4,  // 64-71
+    0.0, 0.0, -1.1, 0.0, 0.0, 3.0, 3.0, -3.4,  // 64-71
     -9.7, -7.1, -4.5, -2.8, -7.5, -9.2, -0.3, 0.0,  // 72-79
     -3.2, 0.0, -3.2, -0.1, -2.8, -1.9, -3.7, -2.2,  // 80-87
-    -2.7, -4.4, -3.4, -4.0, 0.0, 0.0, 0.0, -2.8,  // 88-95
-    0.0, 0.0, 1.7, 0.0, 0.0, 0.0, 0.0, 0.0,  // 96-103
+    -2.7, -4.4, -3.4, -4.0, 0.0, 0.0, -3.0, -4.3,  // 88-95
+    -1.5, 0.0, 1.7, 0.0, 0.0, 0.0, 0.0, 0.0,  // 96-103
     0.0, 0.0, -6.3, -2.2, 0.0, -1.1, 0.0, 0.0,  // 104-111
     0.0, 0.0, 0.0, 0.0, 2.4, 0.0, -3.5, 0.0,  // 112-119
     -4.1, -2.2, 0.0, -0.4, 0.0, 0.0, 0.0, -3.4,  // 120-127

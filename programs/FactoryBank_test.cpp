@@ -260,6 +260,8 @@ TEST(FactoryBank, ProgramFiveIsTheElectronicKick)
                               {ParamId::kPitchAmount, 0.4},
                               {ParamId::kPitchDuration, 0.24},
                               {ParamId::kPitchPower, 1.0},
+                              // The one value a level trim sets: 3.5 dB down.
+                              {ParamId::kVolume, 0.705 * std::pow(10.0, -3.5 / 20.0)},
                               {ParamId::kDistortionType, 20.0 / 41.0}}),
                 Bank()[5]);
 }

@@ -5,7 +5,7 @@
 # any warning fails), the `threads` tests in a ThreadSanitizer build (build/tsan), a
 # short run of every fuzz target (label `fuzz`) in a clang libFuzzer build (build/fuzz), the
 # `jack` test (the standalone program played through a private JACK server with the dummy
-# driver) and the `slow` module tests in the sanitizer build, and the `host` test (both plug-in
+# driver) and the `slow` module tests in the sanitizer build, the `host` test (both plug-in
 # modules played and exported in Ardour) with the modules of a Release build (build/release).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +16,7 @@ jobs="$(nproc)"
 build=build/asan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGW_SANITIZE=ON -DGW_WERROR=ON >/dev/null
 cmake --build "$build" -j"$jobs"
-ctest --test-dir "$build" -j"$jobs" --output-on-failure -LE 'soak|jack|slow'
+ctest --test-dir "$build" -j"$jobs" --output-on-failure -LE 'soak|jack|slow|bank'
 
 if [ "${CI:-}" = "true" ]; then
     bash scripts/tidy.sh build/tidy
@@ -42,4 +42,8 @@ if [ "${CI:-}" = "true" ]; then
     cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGW_BENCHMARKS=OFF -DGW_WERROR=ON >/dev/null
     cmake --build "$release" -j"$jobs" --target gw_ardour_check # and the two modules
     ctest --test-dir "$release" --output-on-failure --timeout 300 -L host
+
+    # Every factory program at every rate and velocity (label `bank`), in the Release build.
+    cmake --build "$release" -j"$jobs" --target gw_render_tests
+    ctest --test-dir "$release" -j"$jobs" --output-on-failure -L bank
 fi

@@ -12,6 +12,11 @@ double BitCrash::Quantise(double x) const noexcept
     const double scaled = levels * x;
     if (!(std::fabs(scaled) < 9223372036854775808.0))
         return x;
+    // A sample within one step of 0 passes as it is: truncation would make every soft note
+    // below the first step exact silence, a level threshold instead of a fade. At the first step
+    // the two meet, so the curve has no jump.
+    if (std::fabs(scaled) < 1.0)
+        return x;
     return std::trunc(scaled) / levels;
 }
 

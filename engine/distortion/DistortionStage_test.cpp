@@ -41,7 +41,7 @@ std::vector<double> Left(const StereoBuffer& block, int frames)
 
 } // namespace
 
-TEST(BitCrash, QuantisesByTruncationAndNeverOverflows)
+TEST(BitCrash, QuantisesByTruncationPassesTheFirstStepAndNeverOverflows)
 {
     BitCrash crash;
     crash.SetQuantization(0.0);
@@ -51,7 +51,8 @@ TEST(BitCrash, QuantisesByTruncationAndNeverOverflows)
     const double in[4] = {0.7, -0.7, 0.49, -1.0};
     std::copy(in, in + 4, block.left);
     crash.ProcessBlock(block, 4);
-    EXPECT_EQ(Left(block, 4), (std::vector<double>{0.5, -0.5, 0.0, -1.0}));
+    // 0.49 lies within the first step: it passes, so a soft signal is never cut to silence.
+    EXPECT_EQ(Left(block, 4), (std::vector<double>{0.5, -0.5, 0.49, -1.0}));
 
     crash.SetQuantization(0.5);
     EXPECT_DOUBLE_EQ(crash.bits, 16.75);

@@ -1,5 +1,7 @@
 #include "engine/effects/FilterUnit.h"
 
+#include "platform/dsp/FilterDesign.h"
+
 #include "engine/core/BlockSteps.h"
 #include "engine/core/ChoiceIndex.h"
 
@@ -30,8 +32,15 @@ void SetFilterCutoff(Dsp::SmoothedFilterDesign* design, double x) noexcept
     if (!design)
         return;
     const int index = design->FindParamIndex(Dsp::idFrequency);
-    if (index >= 0)
-        SetParamByControl(design, index, x);
+    if (index < 0)
+        return;
+    // The knob names the frequency as at 44.1 kHz; at other rates it moves so that the filter
+    // sounds the same (the top of the knob stays above the audible band).
+    Dsp::Params params = design->GetParams();
+    const int rateIndex = design->FindParamIndex(Dsp::idSampleRate);
+    const double rate = rateIndex >= 0 ? params[rateIndex] : Dsp::kReferenceRate;
+    params[index] = Dsp::FrequencyAtRate(design->GetParamInfo(index).ToNativeValue(x), rate);
+    design->SetParams(params);
 }
 
 void SetFilterResonance(Dsp::SmoothedFilterDesign* design, double x) noexcept
@@ -181,6 +190,10 @@ void FilterUnit::SetSampleRate(double rate)
     for (auto& design : chebyshevButterworth)
         if (design)
             Dsp::ApplyParamById(*design, Dsp::idSampleRate, rate);
+    for (auto& design : rbj)
+        SetFilterCutoff(design.get(), cutoff);
+    for (auto& design : chebyshevButterworth)
+        SetFilterCutoff(design.get(), cutoff);
 }
 
 void FilterUnit::SetBlockSize(int frames)

@@ -32,8 +32,10 @@ void HqFilterUnit::SetMode(int newMode) noexcept
 {
     mode = newMode;
     if (mode == 1 || mode == 2) {
-        SetParamById(lowPass.get(), Dsp::idFrequency, 20000.0);
-        SetParamById(highPass.get(), Dsp::idFrequency, mode == 1 ? 20.0 : 40.0);
+        // Corners as at 44.1 kHz, so that the band sounds the same at every rate.
+        SetParamById(lowPass.get(), Dsp::idFrequency, Dsp::FrequencyAtRate(20000.0, sampleRate));
+        SetParamById(highPass.get(), Dsp::idFrequency,
+                     Dsp::FrequencyAtRate(mode == 1 ? 20.0 : 40.0, sampleRate));
     }
 }
 
@@ -42,6 +44,7 @@ void HqFilterUnit::SetSampleRate(double rate)
     sampleRate = rate;
     SetParamById(lowPass.get(), Dsp::idSampleRate, rate);
     SetParamById(highPass.get(), Dsp::idSampleRate, rate);
+    SetMode(mode);
 }
 
 } // namespace Vorelan

@@ -3,6 +3,7 @@
 #include "engine/core/BlockSteps.h"
 #include "engine/core/Phase.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vorelan {
@@ -35,6 +36,33 @@ void Phaser::SetSampleRate(double rate)
     sweepMaximum = 1600.0 / (0.5 * sampleRate);
     sweepIncrement *= ratio;
     smoothedDepth.SetSharesForRate(kSmoothKeep1ms, kSmoothTake1ms, rate);
+    const double delay = std::clamp(rate / 44100.0, 1.0, static_cast<double>(kHistory - 1));
+    delayFrames = static_cast<int>(delay);
+    delayFraction = delay - delayFrames;
+}
+
+Phaser::Frame Phaser::FedBack() const noexcept
+{
+    const Frame& later = history[static_cast<size_t>((newest - delayFrames + 1) & (kHistory - 1))];
+    if (delayFraction == 0.0)
+        return later;
+    const Frame& earlier = history[static_cast<size_t>((newest - delayFrames) & (kHistory - 1))];
+    return {later[0] + delayFraction * (earlier[0] - later[0]),
+            later[1] + delayFraction * (earlier[1] - later[1])};
+}
+
+void Phaser::Remember(double left, double right) noexcept
+{
+    newest = (newest + 1) & (kHistory - 1);
+    history[static_cast<size_t>(newest)] = {left, right};
+}
+
+bool Phaser::HistoryAtRest() const noexcept
+{
+    for (const Frame& f : history)
+        if (f[0] != 0.0 || f[1] != 0.0)
+            return false;
+    return true;
 }
 
 void Phaser::SetDepth(double v) noexcept
@@ -94,8 +122,9 @@ Phaser::Frame Phaser::ProcessFrame(Frame in) noexcept
         sweepPhase -= kTwoPi;
 
     // A non-finite input must not enter the all-pass states: it would stay there for good.
-    double xl = in[0] + feedback * leftMemory;
-    double xr = in[1] + feedback * rightMemory;
+    const Frame fed = FedBack();
+    double xl = in[0] + feedback * fed[0];
+    double xr = in[1] + feedback * fed[1];
     if (!std::isfinite(xl))
         xl = 0.0;
     if (!std::isfinite(xr))
@@ -110,8 +139,7 @@ Phaser::Frame Phaser::ProcessFrame(Frame in) noexcept
         yl = RunChain(leftStages, k, xl);
         yr = RunChain(rightStages, k, xr);
     }
-    leftMemory = yl;
-    rightMemory = yr;
+    Remember(yl, yr);
 
     const double w = smoothedDepth.Next(depth) * fadeGain;
     AdvanceFade();
@@ -141,7 +169,6 @@ void Phaser::ProcessBlock(StereoBuffer& io, int frames) noexcept
     Stereo states[kStages];
     for (int s = 0; s < kStages; ++s)
         states[s] = Stereo{leftStages[s].state, rightStages[s].state};
-    Stereo memory = {leftMemory, rightMemory};
     const Stereo feedbacks = {feedback, feedback};
     const bool depthHeld = IsSettled(smoothedDepth, depth);
     double k = 0.0;
@@ -159,7 +186,8 @@ void Phaser::ProcessBlock(StereoBuffer& io, int frames) noexcept
             sweepPhase -= kTwoPi;
 
         const Stereo in = {io.left[i], io.right[i]};
-        Stereo x = in + feedbacks * memory;
+        const Frame fed = FedBack();
+        Stereo x = in + feedbacks * Stereo{fed[0], fed[1]};
         // A non-finite input must not enter the all-pass states: it would stay there for good.
         if (!std::isfinite(x[0]))
             x[0] = 0.0;
@@ -171,7 +199,7 @@ void Phaser::ProcessBlock(StereoBuffer& io, int frames) noexcept
             states[s] = kk * y + x;
             x = y;
         }
-        memory = x;
+        Remember(x[0], x[1]);
 
         const double w = (depthHeld ? smoothedDepth.value : smoothedDepth.Next(depth)) * fadeGain;
         AdvanceFade();
@@ -182,15 +210,13 @@ void Phaser::ProcessBlock(StereoBuffer& io, int frames) noexcept
         leftStages[s] = AllPassStage{k, states[s][0]};
         rightStages[s] = AllPassStage{k, states[s][1]};
     }
-    leftMemory = memory[0];
-    rightMemory = memory[1];
 }
 
 bool Phaser::PassSilence(int frames) noexcept
 {
     if (IsSkipped() || frames < 1)
         return true;
-    if (leftMemory != 0.0 || rightMemory != 0.0 || !ChainsAtRest())
+    if (!HistoryAtRest() || !ChainsAtRest())
         return false;
     // The sweep steps as in ProcessFrame; the stages keep the coefficient of the last frame.
     double phase = sweepPhase;
@@ -216,8 +242,8 @@ void Phaser::Reset() noexcept
         leftStages[s] = AllPassStage{};
         rightStages[s] = AllPassStage{};
     }
-    leftMemory = 0.0;
-    rightMemory = 0.0;
+    history = {};
+    newest = 0;
     sweepPhase = 0.0;
     smoothedDepth.SnapTo(0.0);
     fadeGain = bypass ? 0.0 : 1.0;

@@ -92,8 +92,17 @@ private:
     double depth = 0.0;                             // wet level target, 0..1
     OnePoleSmoother smoothedDepth{kSmoothKeep1ms, kSmoothTake1ms}; // the depth applied
     double feedbackLimit = 0.999; // the feedback knob is scaled by this
-    double leftMemory = 0.0;      // last output of the left chain
-    double rightMemory = 0.0;     // last output of the right chain
+
+    // The chains' outputs fed back one frame of 44.1 kHz later at every rate (a whole number of
+    // frames and a straight line to the next), so that the notches stay where 44.1 kHz has them.
+    static constexpr int kHistory = 8; // outputs kept: delays up to 7 frames (308 kHz)
+    Frame FedBack() const noexcept;    // the output one 44.1 kHz frame ago
+    void Remember(double left, double right) noexcept;
+    bool HistoryAtRest() const noexcept;   // every kept output exactly 0
+    std::array<Frame, kHistory> history{}; // past outputs, history[newest] the last
+    int newest = 0;                        // index of the last output
+    int delayFrames = 1;                   // whole frames of the delay, 1..7
+    double delayFraction = 0.0;            // the part of a frame beyond them, 0..1
 };
 
 } // namespace Vorelan

@@ -60,6 +60,29 @@ TEST(Phaser, StationarySweepCutsANotchWhereTheChainShiftsHalfACycle)
     EXPECT_GT(SinePeak(other, notch / 3.0, 20000, 2000), 1.0); // away from the notch it adds
 }
 
+// With strong feedback the response in the upper octaves follows the feedback's delay: fed back
+// one 44.1 kHz frame late at every rate, a held sweep gives a tone of 5 to 10 kHz the level it has
+// at 44.1 kHz within 2 dB (a one-frame delay at the higher rate moved them by up to 13 dB).
+TEST(Phaser, FeedbackKeepsTheUpperOctavesAtEveryRate)
+{
+    const auto level = [](double rate, double hz) {
+        Phaser phaser;
+        phaser.SetSampleRate(rate);
+        phaser.SetRate(0.0);
+        phaser.SetFeedback(0.8);
+        phaser.SetDepth(1.0);
+        phaser.ResetSettled();
+        const int frames = static_cast<int>(0.2 * rate);
+        return SinePeak(phaser, hz / rate, frames, frames / 4);
+    };
+    for (double hz : {5000.0, 7000.0, 10000.0}) {
+        const double reference = level(44100.0, hz);
+        for (double rate : {88200.0, 96000.0, 192000.0})
+            EXPECT_NEAR(20.0 * std::log10(level(rate, hz) / reference), 0.0, 2.0)
+                << hz << " Hz at " << rate;
+    }
+}
+
 // The sweep keeps its range in Hz and its speed whatever the rate, also when the rate changes
 // after the speed was set.
 TEST(Phaser, SweepRangeAndSpeedStayInHzAtEveryRate)

@@ -58,9 +58,9 @@ TEST(MultiSampler, BlendWeightsAcrossTheBlendValue)
         double expected = 0.0;
         for (auto [k, w] : c.weights)
             expected += w * Constant(k);
-        EXPECT_NEAR(layer.Blend(c.c, 0.3), expected, 1e-12) << c.c;
+        EXPECT_NEAR(layer.Blend(c.c, 0.5), expected, 1e-12) << c.c;
     }
-    EXPECT_EQ(layer.Blend(nan, 0.3), 0.0);
+    EXPECT_EQ(layer.Blend(nan, 0.5), 0.0);
     EXPECT_EQ(layer.Blend(0.5, 1.0), 0.0); // past every sampler's end
     EXPECT_EQ(MultiSampler().Blend(0.5, 0.0), 0.0);
 }

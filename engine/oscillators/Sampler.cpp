@@ -1,5 +1,7 @@
 #include "engine/oscillators/Sampler.h"
 
+#include "engine/oscillators/SincInterpolator.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,6 +9,7 @@ namespace Vorelan {
 
 void Sampler::SetBuffer(const double* data, int32_t length, double rate)
 {
+    SincInterpolator::Warm();
     if (data == nullptr || length < 1 || !std::isfinite(rate) || rate <= 0.0) {
         size = 0;
         duration = 0.0;
@@ -31,6 +34,11 @@ double Sampler::ValueAt(double t) const noexcept
     // Within an ulp of the duration x can round up to size itself.
     const int32_t j = std::min(static_cast<int32_t>(x), size - 1);
     const double f = std::min(x - j, 1.0);
+    // Between points (a host rate other than the sample's) a windowed sinc keeps the sample's top
+    // octave; on a point, or within rounding of one, the point itself.
+    constexpr double kOnPoint = 1e-6;
+    if (f > kOnPoint && f < 1.0 - kOnPoint)
+        return SincInterpolator::Read(samples.data(), size, x);
     return (1.0 - f) * samples[j] + f * samples[std::min(j + 1, size - 1)];
 }
 

@@ -7,9 +7,9 @@
 
 namespace Vorelan {
 
-// One mono sample with its own rate, read at a time in seconds with linear interpolation and
-// silent outside [0, duration). The base sample rate is only stored: a sample always plays at
-// its recorded speed whatever the host rate.
+// One mono sample with its own rate, read at a time in seconds (between points through a
+// windowed sinc) and silent outside [0, duration). The base sample rate is only stored: a sample
+// always plays at its recorded speed whatever the host rate.
 //
 // Lifecycle: filled once with SetBuffer when its voice is built; read only afterwards.
 // Thread: SetBuffer on the constructing thread; ValueAt on the audio thread.

@@ -3,10 +3,11 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 using Vorelan::Sampler;
 
-TEST(Sampler, InterpolatesInsideAndIsSilentOutside)
+TEST(Sampler, ReadsItsPointsAndIsSilentOutside)
 {
     const double data[] = {0.0, 1.0, -1.0, 0.5};
     Sampler s;
@@ -17,10 +18,9 @@ TEST(Sampler, InterpolatesInsideAndIsSilentOutside)
     };
     const Case cases[] = {
         {0.0, 0.0},
-        {0.125, 0.5},
         {0.25, 1.0},
-        {0.375, 0.0},
-        {0.8, 0.5},
+        {0.5, -1.0},
+        {0.75, 0.5},
         {-0.01, 0.0},
         {1.0, 0.0},
         {5.0, 0.0},
@@ -29,8 +29,24 @@ TEST(Sampler, InterpolatesInsideAndIsSilentOutside)
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(s.ValueAt(c.t), c.value) << c.t;
-    // Just below the duration the last sample is its own interpolation partner.
-    EXPECT_DOUBLE_EQ(s.ValueAt(std::nextafter(1.0, 0.0)), 0.5);
+}
+
+// A sample read at another rate keeps its band: a 15 kHz tone recorded at 44.1 kHz and read at
+// 48 kHz (between its points) is the tone, where a straight line between points errs by a third.
+TEST(Sampler, KeepsTheTopOctaveBetweenPoints)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    std::vector<double> tone(4410);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = std::sin(2.0 * kPi * 15000.0 * static_cast<double>(i) / 44100.0);
+    Sampler s;
+    s.SetBuffer(tone.data(), static_cast<int32_t>(tone.size()), 44100.0);
+    double worst = 0.0;
+    for (int i = 480; i < 4320; ++i) { // away from the ends, where the kernel reads silence
+        const double t = i / 48000.0;
+        worst = std::max(worst, std::abs(s.ValueAt(t) - std::sin(2.0 * kPi * 15000.0 * t)));
+    }
+    EXPECT_LT(worst, 0.02);
 }
 
 TEST(Sampler, ReadsNoFurtherThanItsLastSampleNearTheEnd)
@@ -69,8 +85,9 @@ TEST(Sampler, ShorterBufferReplacesTheWholeSample)
     s.SetBuffer(shorter, 2, 2.0);
     EXPECT_EQ(s.GetSize(), 2);
     EXPECT_EQ(s.GetDuration(), 1.0);
-    // Between the last sample and its partner: never the stale 9 of the longer buffer.
-    EXPECT_DOUBLE_EQ(s.ValueAt(0.75), 2.0);
+    // The last point, and past it never the stale 9 of the longer buffer.
+    EXPECT_DOUBLE_EQ(s.ValueAt(0.5), 2.0);
+    EXPECT_LT(std::abs(s.ValueAt(0.75)), 2.5);
     EXPECT_EQ(s.ValueAt(1.5), 0.0);
 }
 
@@ -81,7 +98,8 @@ TEST(Sampler, HostileBuffersLeaveItSilentAndFinite)
     Sampler s;
     s.SetBuffer(data, 4, 1.0);
     EXPECT_EQ(s.ValueAt(1.0), 0.0);
-    EXPECT_EQ(s.ValueAt(2.5), 0.5);
+    EXPECT_EQ(s.ValueAt(3.0), 1.0);
+    EXPECT_TRUE(std::isfinite(s.ValueAt(2.5)));
 
     struct Case {
         const double* data;

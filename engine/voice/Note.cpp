@@ -7,6 +7,7 @@
 #include "engine/modulation/ModulatorLanes.h"
 #include "engine/modulation/PitchEnvelope.h"
 #include "engine/oscillators/ClickSamples.h"
+#include "engine/oscillators/SincInterpolator.h"
 #include "engine/oscillators/WaveformProvider.h"
 #include "engine/voice/OscillatorPasses.h"
 #include "engine/voice/VoiceProgramSlots.h"
@@ -81,6 +82,7 @@ void Note::Initialise()
     subPhase = 0.0;
     samplesSinceTrigger = 0;
     rampStep = 0;
+    rampFraction = 0.0;
     frameIndex = 0;
     startOffset = 0;
     releaseFrame = -1;
@@ -110,6 +112,9 @@ void Note::SeedNoise(uint32_t voiceIndex) noexcept
     for (int k = 0; k < kOscillators; ++k) {
         noiseClock[k] = 0.0;
         noiseHeld[k] = 0.0;
+        std::fill(std::begin(noiseHistory[k]), std::end(noiseHistory[k]), 0.0);
+        noiseNewest[k] = 0;
+        noisePrimed[k] = false;
     }
     for (uint32_t k = 0; k < kOscillators; ++k) {
         // Odd multipliers keep the 64 x 6 seeds apart.
@@ -156,6 +161,8 @@ void Note::SetSampleRate(double rate)
     arpKeep = native ? kArpeggioKeep : std::pow(kArpeggioKeep, perSample44k);
     arpNew = native ? kArpeggioNew : 1.0 - arpKeep;
     noiseStep = std::min(1.0, perSample44k);
+    rampAdvance = perSample44k;
+    chokeStep = perSample44k / kChokeFrames;
 }
 
 void Note::EnsureBlockBuffers(int frames)
@@ -248,6 +255,7 @@ void Note::Trigger(int keyVelocity) noexcept
     filterEnvelope.Trigger();
     samplesSinceTrigger = 0;
     rampStep = 0;
+    rampFraction = 0.0;
     frameIndex = 0;
     startOffset = 0;
     subPhase = 0.0;
@@ -318,6 +326,7 @@ void Note::ReturnToRest(uint32_t voiceIndex) noexcept
     subPhase = 0.0;
     samplesSinceTrigger = 0;
     rampStep = 0;
+    rampFraction = 0.0;
     frameIndex = 0;
     startOffset = 0;
     noteNumber = -1;
@@ -487,18 +496,48 @@ Note::RunPlan Note::PlanRun() noexcept
     switch (source) {
     case RunPlan::kWhite:
     case RunPlan::kPink: {
-        // Noise is drawn at 44.1 kHz and held at higher rates, so that its level in the audible
-        // band, and the filters' and effects' response to it, stay what they are at 44.1 kHz.
+        // Noise is drawn at 44.1 kHz, so that its level in the audible band, and the filters'
+        // and effects' response to it, stay what they are at 44.1 kHz; at higher rates it is
+        // read between its draws through a windowed sinc, which keeps its top octave.
         double clock = noiseClock[k];
         double held = noiseHeld[k];
-        for (int i = 0; i < count; ++i) {
-            clock += noiseStep;
-            if (clock >= 1.0) {
-                clock -= std::floor(clock);
-                held = source == RunPlan::kWhite ? crt::WhiteNoise(whiteNoise[k])
-                                                 : pinkNoise[k].NextSample();
+        if (noiseStep >= 1.0) {
+            for (int i = 0; i < count; ++i) {
+                clock += noiseStep;
+                if (clock >= 1.0) {
+                    clock -= std::floor(clock);
+                    held = source == RunPlan::kWhite ? crt::WhiteNoise(whiteNoise[k])
+                                                     : pinkNoise[k].NextSample();
+                }
+                out[i] = held;
             }
-            out[i] = held;
+        } else {
+            double* history = noiseHistory[k];
+            int newest = noiseNewest[k];
+            if (!noisePrimed[k]) { // draws on both sides of the first read, not silence
+                for (int d = 0; d < kNoiseHistory; ++d) {
+                    held = source == RunPlan::kWhite ? crt::WhiteNoise(whiteNoise[k])
+                                                     : pinkNoise[k].NextSample();
+                    newest = (newest + 1) % kNoiseHistory;
+                    history[newest] = history[newest + kNoiseHistory] = held;
+                }
+                noisePrimed[k] = true;
+            }
+            for (int i = 0; i < count; ++i) {
+                clock += noiseStep;
+                if (clock >= 1.0) {
+                    clock -= 1.0;
+                    held = source == RunPlan::kWhite ? crt::WhiteNoise(whiteNoise[k])
+                                                     : pinkNoise[k].NextSample();
+                    newest = (newest + 1) % kNoiseHistory;
+                    history[newest] = history[newest + kNoiseHistory] = held;
+                }
+                // Half the history behind the newest draw, where the kernel has draws on both
+                // sides.
+                out[i] = SincInterpolator::Read(history + newest + 1, kNoiseHistory,
+                                                SincInterpolator::kHalfTaps - 1 + clock);
+            }
+            noiseNewest[k] = newest;
         }
         noiseClock[k] = clock;
         noiseHeld[k] = held;
@@ -775,11 +814,20 @@ bool SmoothToward(OnePoleSmoother& smoother, double target, double* out, int fra
             envelopeG[i] = filterScale * (filterEnvAmount * envelopeG[i]);
         }
         // Past its last step the start ramp's gain is 1, which the volume pass leaves out.
+        // The ramp lasts its 16 frames of 44.1 kHz at every rate: between entries it runs along
+        // the straight line from one to the next.
         const bool ramping = rampStep < kRampSteps;
         if (ramping) {
             for (int i = 0; i < count; ++i) {
-                if (rampStep < kRampSteps)
-                    r = kStartRamp[rampStep++];
+                if (rampStep < kRampSteps) {
+                    const double next = rampStep + 1 < kRampSteps ? kStartRamp[rampStep + 1] : 1.0;
+                    r = kStartRamp[rampStep] + rampFraction * (next - kStartRamp[rampStep]);
+                    rampFraction += rampAdvance;
+                    while (rampFraction >= 1.0 && rampStep < kRampSteps) { // exact at 44.1 kHz
+                        rampFraction -= 1.0;
+                        ++rampStep;
+                    }
+                }
                 ramps[i] = r;
             }
         }
@@ -788,9 +836,9 @@ bool SmoothToward(OnePoleSmoother& smoother, double target, double* out, int fra
             for (int i = 0; i < count; ++i) {
                 if (chokeFrame >= 0 && c0 + i >= chokeFrame) {
                     chokeFrame = -1;
-                    chokeGain = 1.0 - 1.0 / kChokeFrames;
+                    chokeGain = 1.0 - chokeStep;
                 } else if (chokeGain < 1.0) {
-                    chokeGain = std::max(0.0, chokeGain - 1.0 / kChokeFrames);
+                    chokeGain = std::max(0.0, chokeGain - chokeStep);
                 }
                 envelopeV[i] *= chokeGain;
             }

@@ -39,7 +39,8 @@ class Note : public AudioProcessingUnit {
 public:
     static constexpr int kOscillators = 3;
     static constexpr int kRampSteps = 16;
-    static constexpr int kChokeFrames = 64; // fade of a voice cut by a new note on its key
+    static constexpr int kChokeFrames = 64; // fade of a voice cut by a new note on its key, in
+                                            // frames of 44.1 kHz
     static constexpr int kScopeStride = 5;  // doubles per LFO scope record
     // 2^(1/12) - 1: one semitone above 1 as a linear step.
     static constexpr double kSemitoneStep = 0.05946309435929531;
@@ -236,20 +237,23 @@ private:
     void PointCursors(int oscillator) noexcept;
     void ClearBlockBuffers() noexcept;
 
-    VoiceLinks links;                 // instrument data the voice reads; not owned
-    double subPhase = 0.0;            // sub-oscillator phase, cycles [0, 1)
-    int32_t noteNumber = -1;          // MIDI key of the current or last note
-    int32_t startOffset = 0;          // frame of the current block where the note began
-    uint32_t samplesSinceTrigger = 0; // ticks since the note on
-    uint32_t rampStep = 0;            // next start-ramp entry, 0..16
-    int32_t frameIndex = 0;           // frame within the block since the note's first frame
-    int32_t releaseFrame = -1;        // frame of the block where a note off takes effect; -1 none
-    int32_t chokeFrame = -1;          // frame of the block where a choke starts; -1 none
-    double chokeGain = 1.0;           // 1 until choked, then falls to 0 over kChokeFrames
-    double velocity = 1.0;            // key velocity / 127
-    double noteFrequency = 0.0;       // F = base frequency * T, Hz
-    double baseFrequency = 0.0;       // Hz, from the key and the note mode
-    double baseIncrement = 0.0;       // base frequency / sample rate, cycles per sample
+    VoiceLinks links;                      // instrument data the voice reads; not owned
+    double subPhase = 0.0;                 // sub-oscillator phase, cycles [0, 1)
+    int32_t noteNumber = -1;               // MIDI key of the current or last note
+    int32_t startOffset = 0;               // frame of the current block where the note began
+    uint32_t samplesSinceTrigger = 0;      // ticks since the note on
+    uint32_t rampStep = 0;                 // next start-ramp entry, 0..16
+    double rampFraction = 0.0;             // 0..1 of the way from that entry to the next
+    double rampAdvance = 1.0;              // entries per frame: 44100 / sample rate
+    double chokeStep = 1.0 / kChokeFrames; // choke gain lost per frame: kChokeFrames at 44.1 kHz
+    int32_t frameIndex = 0;                // frame within the block since the note's first frame
+    int32_t releaseFrame = -1;  // frame of the block where a note off takes effect; -1 none
+    int32_t chokeFrame = -1;    // frame of the block where a choke starts; -1 none
+    double chokeGain = 1.0;     // 1 until choked, then falls to 0 over kChokeFrames
+    double velocity = 1.0;      // key velocity / 127
+    double noteFrequency = 0.0; // F = base frequency * T, Hz
+    double baseFrequency = 0.0; // Hz, from the key and the note mode
+    double baseIncrement = 0.0; // base frequency / sample rate, cycles per sample
     double inverseSampleRate = 1.0 / 44100.0;     // seconds per sample
     double detuneSetting = 0.0;                   // unisonDetune[1] that detuneFactor is for
     double detuneFactor = 1.0;                    // 1 / (1 + kSemitoneStep * detuneSetting)
@@ -270,7 +274,13 @@ private:
     double noiseStep = 1.0;               // 44100 / sample rate, at most 1
     double noiseClock[kOscillators] = {}; // draws a new noise value on reaching 1
     double noiseHeld[kOscillators] = {};  // the noise value being held
-    MultiSampler clickLayer;              // silent sampler, then the nine clicks
+    // The last 32 noise draws, written twice (at p and p + 32) so that the 32 from the oldest on
+    // lie side by side for the band-limited read at rates above 44.1 kHz.
+    static constexpr int kNoiseHistory = 32;
+    double noiseHistory[kOscillators][2 * kNoiseHistory] = {};
+    int noiseNewest[kOscillators] = {};  // index p of the newest draw, 0..31
+    bool noisePrimed[kOscillators] = {}; // the history holds draws, not the zeros of a reset
+    MultiSampler clickLayer;             // silent sampler, then the nine clicks
 
     // Arpeggio (note modes 8 and 9): root, third, fifth, one step every 0.0625 beat.
     double majorIntervals[3] = {};            // 1, 2^(4/12), 2^(7/12)

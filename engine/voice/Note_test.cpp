@@ -322,6 +322,28 @@ TEST(Note, StartRampScalesTheFirstSixteenFrames)
     }
 }
 
+// The ramp keeps its length in time: at 88.2 kHz it spans 32 frames, each entry on an even
+// frame and the odd frames halfway to the next.
+TEST(Note, StartRampLastsItsTimeAtEveryRate)
+{
+    const double ramp[17] = {0.0,   0.125, 0.241666666666667, 0.35,  0.45,  0.541666666666667,
+                             0.625, 0.7,   0.766666666666667, 0.825, 0.875, 0.916666666666667,
+                             0.95,  0.975, 0.991666666666667, 1.0,   1.0};
+    VoiceRig rig(88200.0);
+    rig.SetMode(0);
+    rig.Osc(0, VoiceSlot::kOscPan) = 0.0; // left only
+    rig.Osc(1, VoiceSlot::kOscOnOff) = 1.0;
+    rig.Osc(1, VoiceSlot::kOscPan) = 1.0; // right only
+    rig.Osc(1, VoiceSlot::kOscPhase) = 1.5;
+    rig.Settle();
+    rig.RenderBlock(VoiceRig::kBlock, 0, 57);
+    for (int n = 0; n < 64; ++n) {
+        const int k = n / 2;
+        const double r = k < 16 ? (n % 2 == 0 ? ramp[k] : 0.5 * (ramp[k] + ramp[k + 1])) : 1.0;
+        EXPECT_NEAR(rig.right[n], r * rig.left[n], 1e-12) << "frame " << n;
+    }
+}
+
 // Envelopes, LFOs and the start ramp start at the note's own frame: a note at frame k of a
 // block sounds exactly like the same note at frame 0, k frames later.
 TEST(Note, NoteStartingMidBlockStartsAtItsOwnFrame)

@@ -121,6 +121,15 @@ void Rbj(DesignKind kind, const Values& v, Cascade& out) noexcept
 
 } // namespace
 
+double FrequencyAtRate(double hz, double rate) noexcept
+{
+    if (rate == kReferenceRate || !(hz > 0.0) || !(rate > 0.0))
+        return hz;
+    const double atReference = std::min(hz, kMaxFrequencyRatio * kReferenceRate);
+    const double corner = std::tan(kPi * atReference / kReferenceRate) * kReferenceRate; // analog
+    return rate / kPi * std::atan(corner / rate);
+}
+
 const DesignLayout& FilterDesign::Layout(DesignKind kind) noexcept
 {
     switch (kind) {

@@ -36,6 +36,15 @@ struct DesignLayout {
 constexpr double kMaxFrequencyRatio = 0.4999; // of the sample rate
 constexpr double kMinFrequencyRatio = 1e-5;   // of the sample rate
 
+// Rate at which every design sounds as designed; at other rates a design frequency is moved so
+// that the filter keeps the response it has there.
+constexpr double kReferenceRate = 44100.0; // Hz
+
+// The design frequency at `rate` whose filter sounds, below the reference Nyquist, like a design
+// at `hz` at the reference rate: the bilinear transform prewarps both to the same analog corner
+// (a corner set near 22.05 kHz lies far above the audible band at 44.1 kHz, and stays there).
+double FrequencyAtRate(double hz, double rate) noexcept;
+
 struct FilterDesign {
     static const DesignLayout& Layout(DesignKind kind) noexcept;
     // Every parameter of the design at its default.
