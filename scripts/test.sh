@@ -6,7 +6,8 @@
 # short run of every fuzz target (label `fuzz`) in a clang libFuzzer build (build/fuzz), the
 # `jack` test (the standalone program played through a private JACK server with the dummy
 # driver) and the `slow` module tests in the sanitizer build, the `host` test (both plug-in
-# modules played and exported in Ardour) with the modules of a Release build (build/release).
+# modules played and exported in Ardour) with the modules of a Release build (build/release), and
+# there the `bank` checks (every factory program at every rate and velocity).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
