@@ -5,8 +5,9 @@
 #include <memory>
 #include <vector>
 
-// The whole instrument as a host drives it, at 44.1 kHz: MIDI, then ProcessBlock, block after
-// block. Reported as cpu_s_per_audio_s, seconds of CPU per second of audio rendered.
+// The whole instrument as a host drives it, at 44.1 kHz unless a case names its rate: MIDI, then
+// ProcessBlock, block after block. Reported as cpu_s_per_audio_s, seconds of CPU per second of
+// audio rendered.
 namespace {
 
 constexpr double kRate = 44100.0;
@@ -17,8 +18,10 @@ struct Rig {
     std::vector<double> left, right;
     double* outputs[2] = {};
     int block = 0;
+    double rate = kRate;
 
-    Rig(int blockSize, int voices, bool staticCutoff = false) : block(blockSize)
+    Rig(int blockSize, int voices, bool staticCutoff = false, double rateHz = kRate)
+        : block(blockSize), rate(rateHz)
     {
         left.assign(static_cast<size_t>(block), 0.0);
         right.assign(static_cast<size_t>(block), 0.0);
@@ -28,12 +31,12 @@ struct Rig {
         if (staticCutoff)
             for (int id : {19, 40, 61}) // "OscN LFON to Filter"
                 instrument->SetParamFromGui(id, 0.0);
-        instrument->Reset(kRate, block);
+        instrument->Reset(rate, block);
         // Keys 30, 31, ... spread over more than five octaves.
         for (int v = 0; v < voices; ++v)
             instrument->ProcessMidiMessage(
                 IMidiEvent{0, 0x90, static_cast<uint8_t>(30 + v), static_cast<uint8_t>(100)});
-        const int warmUpBlocks = static_cast<int>(kWarmUpSeconds * kRate) / block;
+        const int warmUpBlocks = static_cast<int>(kWarmUpSeconds * rate) / block;
         for (int b = 0; b < warmUpBlocks; ++b)
             Render();
     }
@@ -41,10 +44,10 @@ struct Rig {
     void Render() { instrument->ProcessBlock(nullptr, outputs, block); }
 };
 
-void Report(benchmark::State& state, int block)
+void Report(benchmark::State& state, int block, double rate = kRate)
 {
     state.counters["cpu_s_per_audio_s"] =
-        benchmark::Counter(double(state.iterations()) * block / kRate,
+        benchmark::Counter(double(state.iterations()) * block / rate,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
@@ -78,6 +81,28 @@ void BM_InstrumentHeldNotes(benchmark::State& state)
 BENCHMARK(BM_InstrumentHeldNotes)
     ->ArgNames({"voices", "block"})
     ->ArgsProduct({{1, 8, 32, 64}, {64, 512}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The same at a host's rate and block: the cost per audio second should not depend on either
+// (48 kHz is the usual rate of a session, 16 to 128 frames the usual buffer for live playing).
+void BM_InstrumentHeldNotesAtRate(benchmark::State& state)
+{
+    const int voices = static_cast<int>(state.range(0));
+    const int block = static_cast<int>(state.range(1));
+    const double rate = static_cast<double>(state.range(2));
+    Rig rig(block, voices, false, rate);
+    if (rig.instrument->Voices().ActiveVoiceCount() != voices)
+        state.SkipWithError("not every note is sounding");
+    for (auto _ : state) {
+        rig.Render();
+        benchmark::DoNotOptimize(rig.left[0]);
+    }
+    Report(state, block, rate);
+}
+BENCHMARK(BM_InstrumentHeldNotesAtRate)
+    ->ArgNames({"voices", "block", "rate"})
+    ->ArgsProduct({{8, 64}, {512}, {44100, 48000, 88200, 96000, 192000}})
+    ->ArgsProduct({{8, 64}, {16, 32, 64, 128}, {48000}})
     ->Unit(benchmark::kMicrosecond);
 
 // The heavy patch without LFO to filter: in the sustain the oscillator filters' cutoff holds.
@@ -171,5 +196,29 @@ BENCHMARK(BM_InstrumentHeldNotesCounted)
 BENCHMARK(BM_InstrumentHeldNotesCounted)
     ->ArgNames({"voices", "blocks"})
     ->Args({0, 40})
+    ->Iterations(40)
+    ->Unit(benchmark::kMicrosecond);
+
+// The counted blocks at another rate (callgrind, as above): 'CountedAtRate/voices:64/blocks:10/'.
+void BM_InstrumentHeldNotesCountedAtRate(benchmark::State& state)
+{
+    const int voices = static_cast<int>(state.range(0));
+    const double rate = static_cast<double>(state.range(2));
+    constexpr int kBlock = 512;
+    Rig rig(kBlock, voices, false, rate);
+    for (auto _ : state) {
+        rig.Render();
+        benchmark::DoNotOptimize(rig.left[0]);
+    }
+    Report(state, kBlock, rate);
+}
+BENCHMARK(BM_InstrumentHeldNotesCountedAtRate)
+    ->ArgNames({"voices", "blocks", "rate"})
+    ->ArgsProduct({{1, 8, 64}, {10}, {44100, 48000}})
+    ->Iterations(10)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InstrumentHeldNotesCountedAtRate)
+    ->ArgNames({"voices", "blocks", "rate"})
+    ->ArgsProduct({{1, 8, 64}, {40}, {44100, 48000}})
     ->Iterations(40)
     ->Unit(benchmark::kMicrosecond);
