@@ -378,15 +378,14 @@ void OscFilterUnit::ProcessUnits(OscFilterUnit* const* units, int count, const d
 {
     constexpr int kPiece = kUnitsPiece;
     count = std::min(count, kMostUnits);
-    // Where each side's output is found: a place in the biquad or cascade lanes, or run apart.
-    enum Kind : int { kApart, kBiquad, kCascade };
+    // Where each side's output is found: a place in the biquad or cascade lanes.
+    enum Kind : int { kBiquad, kCascade };
     struct Side {
-        Kind kind = kApart;
+        Kind kind = kCascade;
         int place = 0;
     };
     for (int start = 0; start < frames; start += kPiece) {
         const int n = std::min(kPiece, frames - start);
-        double apart[kMostUnits][2][kPiece];
         LaneSet<BiquadLanes> biquads;
         LaneSet<CascadeLanes> cascades;
         Side sides[kMostUnits][2];
@@ -408,13 +407,8 @@ void OscFilterUnit::ProcessUnits(OscFilterUnit* const* units, int count, const d
                 VlFilterPaulKellett& cascade = slot == 1   ? bank.cascadeHighPass
                                                : slot == 2 ? bank.cascadeBandPass
                                                            : bank.cascadeLowPass;
-                if (CascadeLanes::Accepts(cascade)) {
-                    placed.kind = kCascade;
-                    placed.place = cascades.Place(cascade, res, c, in);
-                    continue;
-                }
-                placed.kind = kApart;
-                RunSlot(bank, slot, in, c, res, apart[u][side], n);
+                placed.kind = kCascade;
+                placed.place = cascades.Place(cascade, res, c, in);
             }
         }
         biquads.Run(n);
@@ -425,10 +419,9 @@ void OscFilterUnit::ProcessUnits(OscFilterUnit* const* units, int count, const d
             int stride[2];
             for (int side = 0; side < 2; ++side) {
                 const Side placed = sides[u][side];
-                from[side] = placed.kind == kBiquad    ? biquads.Outputs(placed.place)
-                             : placed.kind == kCascade ? cascades.Outputs(placed.place)
-                                                       : apart[u][side];
-                stride[side] = placed.kind == kApart ? 1 : 4;
+                from[side] = placed.kind == kBiquad ? biquads.Outputs(placed.place)
+                                                    : cascades.Outputs(placed.place);
+                stride[side] = 4;
             }
             units[u]->MixBalance(from[0], stride[0], from[1], stride[1], output[u] + start, n);
         }

@@ -54,8 +54,7 @@ public:
     // the same frames (within a few units in the last place where AVX2 runs): unit n filters
     // input[n] with cutoff[n] and resonance[n] into output[n] (which may be input[n]). The
     // sections of all units run side by side in vector lanes, Butterworth sections with cascades
-    // of their kind, the Butterworth designs at ProcessBlock's control rate; a cascade at a rate
-    // other than 44.1 kHz runs apart.
+    // of their kind, the Butterworth designs at ProcessBlock's control rate.
     static constexpr int kMostUnits = 3;
     static void ProcessUnits(OscFilterUnit* const* units, int count, const double* const* input,
                              const double* const* cutoff, const double* resonance,
