@@ -199,26 +199,91 @@ BENCHMARK(BM_InstrumentHeldNotesCounted)
     ->Iterations(40)
     ->Unit(benchmark::kMicrosecond);
 
-// The counted blocks at another rate (callgrind, as above): 'CountedAtRate/voices:64/blocks:10/'.
+// The counted blocks at another rate and block size (callgrind, as above):
+// 'CountedAtRate/voices:64/blocks:10/rate:48000/block:512/'.
 void BM_InstrumentHeldNotesCountedAtRate(benchmark::State& state)
 {
     const int voices = static_cast<int>(state.range(0));
     const double rate = static_cast<double>(state.range(2));
-    constexpr int kBlock = 512;
-    Rig rig(kBlock, voices, false, rate);
+    const int block = static_cast<int>(state.range(3));
+    Rig rig(block, voices, false, rate);
     for (auto _ : state) {
         rig.Render();
         benchmark::DoNotOptimize(rig.left[0]);
     }
-    Report(state, kBlock, rate);
+    Report(state, block, rate);
 }
 BENCHMARK(BM_InstrumentHeldNotesCountedAtRate)
-    ->ArgNames({"voices", "blocks", "rate"})
-    ->ArgsProduct({{1, 8, 64}, {10}, {44100, 48000}})
+    ->ArgNames({"voices", "blocks", "rate", "block"})
+    ->ArgsProduct({{1, 8, 64}, {10}, {44100, 48000}, {512}})
     ->Iterations(10)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InstrumentHeldNotesCountedAtRate)
-    ->ArgNames({"voices", "blocks", "rate"})
-    ->ArgsProduct({{1, 8, 64}, {40}, {44100, 48000}})
+    ->ArgNames({"voices", "blocks", "rate", "block"})
+    ->ArgsProduct({{1, 8, 64}, {40}, {44100, 48000}, {512}})
     ->Iterations(40)
+    ->Unit(benchmark::kMicrosecond);
+// The same frames in blocks of 16.
+BENCHMARK(BM_InstrumentHeldNotesCountedAtRate)
+    ->ArgNames({"voices", "blocks", "rate", "block"})
+    ->ArgsProduct({{1, 8, 64}, {320}, {48000}, {16}})
+    ->Iterations(320)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InstrumentHeldNotesCountedAtRate)
+    ->ArgNames({"voices", "blocks", "rate", "block"})
+    ->ArgsProduct({{1, 8, 64}, {1280}, {48000}, {16}})
+    ->Iterations(1280)
+    ->Unit(benchmark::kMicrosecond);
+
+// A factory program played as a producer would: 8 keys struck together every half second
+// (released just before), block 512. Program 0 is a kick, 74 a bass.
+//   'ProgramPattern/program:74/voices:8/rate:48000'
+void BM_ProgramPattern(benchmark::State& state)
+{
+    const int program = static_cast<int>(state.range(0));
+    const int voices = static_cast<int>(state.range(1));
+    const double rate = static_cast<double>(state.range(2));
+    constexpr int kBlock = 512;
+    GroxWenlo instrument;
+    instrument.Reset(rate, kBlock);
+    instrument.RecallPreset(program);
+    std::vector<double> left(kBlock), right(kBlock);
+    double* outputs[2] = {left.data(), right.data()};
+    const int period = static_cast<int>(0.5 * rate) / kBlock;
+    int block = 0;
+    auto play = [&] {
+        if (block % period == 0)
+            for (int v = 0; v < voices; ++v)
+                instrument.ProcessMidiMessage(IMidiEvent{0, 0x90, static_cast<uint8_t>(36 + 3 * v),
+                                                         static_cast<uint8_t>(110)});
+        if (block % period == period - 1)
+            for (int v = 0; v < voices; ++v)
+                instrument.ProcessMidiMessage(
+                    IMidiEvent{0, 0x80, static_cast<uint8_t>(36 + 3 * v), static_cast<uint8_t>(0)});
+        instrument.ProcessBlock(nullptr, outputs, kBlock);
+        ++block;
+    };
+    for (int b = 0; b < period * 2; ++b)
+        play();
+    for (auto _ : state) {
+        play();
+        benchmark::DoNotOptimize(left[0]);
+    }
+    Report(state, kBlock, rate);
+}
+BENCHMARK(BM_ProgramPattern)
+    ->ArgNames({"program", "voices", "rate"})
+    ->ArgsProduct({{0, 74}, {8}, {44100, 48000}})
+    ->Unit(benchmark::kMicrosecond);
+// Fixed counts of blocks for callgrind (the difference of two counts is the cost of the blocks
+// between them): 'ProgramPattern/program:74/voices:8/rate:48000/blocks:94/'.
+BENCHMARK(BM_ProgramPattern)
+    ->ArgNames({"program", "voices", "rate", "blocks"})
+    ->ArgsProduct({{0, 74}, {8}, {48000}, {94}})
+    ->Iterations(94)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProgramPattern)
+    ->ArgNames({"program", "voices", "rate", "blocks"})
+    ->ArgsProduct({{0, 74}, {8}, {48000}, {282}})
+    ->Iterations(282)
     ->Unit(benchmark::kMicrosecond);
