@@ -62,12 +62,18 @@ void PitchEnvelope::ValuesAt(const double* seconds, double* out, int frames) con
     int i = 0;
     for (; lanes && i + 2 <= frames; i += 2) {
         const V t = LoadLanes<V>(seconds + i);
+        if (!AllLanes(AndLanes(t >= attack, t < length))) {
+            // Past the fall the loop below holds the value frame by frame, without a division.
+            if (AnyLane(t >= length))
+                break;
+            out[i] = ValueAt(t[0]);
+            out[i + 1] = ValueAt(t[1]);
+            continue;
+        }
         const V base = 1.0 - (t - attack) / decay;
-        const auto fall =
-            AndLanes(AndLanes(t >= attack, t < length), AndLanes(base > 0.0, base <= 1.0));
-        if (!AllLanes(fall)) {
-            out[i] = t[0] >= length && t[0] >= attack ? settled : ValueAt(t[0]);
-            out[i + 1] = t[1] >= length && t[1] >= attack ? settled : ValueAt(t[1]);
+        if (!AllLanes(AndLanes(base > 0.0, base <= 1.0))) {
+            out[i] = ValueAt(t[0]);
+            out[i + 1] = ValueAt(t[1]);
             continue;
         }
         const V g = 1.0 + PowerLanes(base, V{} + exponent).power * peak;
