@@ -5,8 +5,9 @@
 #include <memory>
 #include <vector>
 
-// The whole instrument as a host drives it, at 44.1 kHz: MIDI, then ProcessBlock, block after
-// block. Reported as cpu_s_per_audio_s, seconds of CPU per second of audio rendered.
+// The whole instrument as a host drives it, at 44.1 kHz unless a case names its rate: MIDI, then
+// ProcessBlock, block after block. Reported as cpu_s_per_audio_s, seconds of CPU per second of
+// audio rendered.
 namespace {
 
 constexpr double kRate = 44100.0;
@@ -17,8 +18,10 @@ struct Rig {
     std::vector<double> left, right;
     double* outputs[2] = {};
     int block = 0;
+    double rate = kRate;
 
-    Rig(int blockSize, int voices, bool staticCutoff = false) : block(blockSize)
+    Rig(int blockSize, int voices, bool staticCutoff = false, double rateHz = kRate)
+        : block(blockSize), rate(rateHz)
     {
         left.assign(static_cast<size_t>(block), 0.0);
         right.assign(static_cast<size_t>(block), 0.0);
@@ -28,12 +31,12 @@ struct Rig {
         if (staticCutoff)
             for (int id : {19, 40, 61}) // "OscN LFON to Filter"
                 instrument->SetParamFromGui(id, 0.0);
-        instrument->Reset(kRate, block);
+        instrument->Reset(rate, block);
         // Keys 30, 31, ... spread over more than five octaves.
         for (int v = 0; v < voices; ++v)
             instrument->ProcessMidiMessage(
                 IMidiEvent{0, 0x90, static_cast<uint8_t>(30 + v), static_cast<uint8_t>(100)});
-        const int warmUpBlocks = static_cast<int>(kWarmUpSeconds * kRate) / block;
+        const int warmUpBlocks = static_cast<int>(kWarmUpSeconds * rate) / block;
         for (int b = 0; b < warmUpBlocks; ++b)
             Render();
     }
@@ -41,10 +44,10 @@ struct Rig {
     void Render() { instrument->ProcessBlock(nullptr, outputs, block); }
 };
 
-void Report(benchmark::State& state, int block)
+void Report(benchmark::State& state, int block, double rate = kRate)
 {
     state.counters["cpu_s_per_audio_s"] =
-        benchmark::Counter(double(state.iterations()) * block / kRate,
+        benchmark::Counter(double(state.iterations()) * block / rate,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
@@ -78,6 +81,28 @@ void BM_InstrumentHeldNotes(benchmark::State& state)
 BENCHMARK(BM_InstrumentHeldNotes)
     ->ArgNames({"voices", "block"})
     ->ArgsProduct({{1, 8, 32, 64}, {64, 512}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The same at a host's rate and block: the cost per audio second should not depend on either
+// (48 kHz is the usual rate of a session, 16 to 128 frames the usual buffer for live playing).
+void BM_InstrumentHeldNotesAtRate(benchmark::State& state)
+{
+    const int voices = static_cast<int>(state.range(0));
+    const int block = static_cast<int>(state.range(1));
+    const double rate = static_cast<double>(state.range(2));
+    Rig rig(block, voices, false, rate);
+    if (rig.instrument->Voices().ActiveVoiceCount() != voices)
+        state.SkipWithError("not every note is sounding");
+    for (auto _ : state) {
+        rig.Render();
+        benchmark::DoNotOptimize(rig.left[0]);
+    }
+    Report(state, block, rate);
+}
+BENCHMARK(BM_InstrumentHeldNotesAtRate)
+    ->ArgNames({"voices", "block", "rate"})
+    ->ArgsProduct({{8, 64}, {512}, {44100, 48000, 88200, 96000, 192000}})
+    ->ArgsProduct({{8, 64}, {16, 32, 64, 128}, {48000}})
     ->Unit(benchmark::kMicrosecond);
 
 // The heavy patch without LFO to filter: in the sustain the oscillator filters' cutoff holds.
@@ -172,4 +197,93 @@ BENCHMARK(BM_InstrumentHeldNotesCounted)
     ->ArgNames({"voices", "blocks"})
     ->Args({0, 40})
     ->Iterations(40)
+    ->Unit(benchmark::kMicrosecond);
+
+// The counted blocks at another rate and block size (callgrind, as above):
+// 'CountedAtRate/voices:64/blocks:10/rate:48000/block:512/'.
+void BM_InstrumentHeldNotesCountedAtRate(benchmark::State& state)
+{
+    const int voices = static_cast<int>(state.range(0));
+    const double rate = static_cast<double>(state.range(2));
+    const int block = static_cast<int>(state.range(3));
+    Rig rig(block, voices, false, rate);
+    for (auto _ : state) {
+        rig.Render();
+        benchmark::DoNotOptimize(rig.left[0]);
+    }
+    Report(state, block, rate);
+}
+BENCHMARK(BM_InstrumentHeldNotesCountedAtRate)
+    ->ArgNames({"voices", "blocks", "rate", "block"})
+    ->ArgsProduct({{1, 8, 64}, {10}, {44100, 48000}, {512}})
+    ->Iterations(10)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InstrumentHeldNotesCountedAtRate)
+    ->ArgNames({"voices", "blocks", "rate", "block"})
+    ->ArgsProduct({{1, 8, 64}, {40}, {44100, 48000}, {512}})
+    ->Iterations(40)
+    ->Unit(benchmark::kMicrosecond);
+// The same frames in blocks of 16.
+BENCHMARK(BM_InstrumentHeldNotesCountedAtRate)
+    ->ArgNames({"voices", "blocks", "rate", "block"})
+    ->ArgsProduct({{1, 8, 64}, {320}, {48000}, {16}})
+    ->Iterations(320)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InstrumentHeldNotesCountedAtRate)
+    ->ArgNames({"voices", "blocks", "rate", "block"})
+    ->ArgsProduct({{1, 8, 64}, {1280}, {48000}, {16}})
+    ->Iterations(1280)
+    ->Unit(benchmark::kMicrosecond);
+
+// A factory program played as a producer would: 8 keys struck together every half second
+// (released just before), block 512. Program 0 is a kick, 74 a bass.
+//   'ProgramPattern/program:74/voices:8/rate:48000'
+void BM_ProgramPattern(benchmark::State& state)
+{
+    const int program = static_cast<int>(state.range(0));
+    const int voices = static_cast<int>(state.range(1));
+    const double rate = static_cast<double>(state.range(2));
+    constexpr int kBlock = 512;
+    GroxWenlo instrument;
+    instrument.Reset(rate, kBlock);
+    instrument.RecallPreset(program);
+    std::vector<double> left(kBlock), right(kBlock);
+    double* outputs[2] = {left.data(), right.data()};
+    const int period = static_cast<int>(0.5 * rate) / kBlock;
+    int block = 0;
+    auto play = [&] {
+        if (block % period == 0)
+            for (int v = 0; v < voices; ++v)
+                instrument.ProcessMidiMessage(IMidiEvent{0, 0x90, static_cast<uint8_t>(36 + 3 * v),
+                                                         static_cast<uint8_t>(110)});
+        if (block % period == period - 1)
+            for (int v = 0; v < voices; ++v)
+                instrument.ProcessMidiMessage(
+                    IMidiEvent{0, 0x80, static_cast<uint8_t>(36 + 3 * v), static_cast<uint8_t>(0)});
+        instrument.ProcessBlock(nullptr, outputs, kBlock);
+        ++block;
+    };
+    for (int b = 0; b < period * 2; ++b)
+        play();
+    for (auto _ : state) {
+        play();
+        benchmark::DoNotOptimize(left[0]);
+    }
+    Report(state, kBlock, rate);
+}
+BENCHMARK(BM_ProgramPattern)
+    ->ArgNames({"program", "voices", "rate"})
+    ->ArgsProduct({{0, 74}, {8}, {44100, 48000}})
+    ->Unit(benchmark::kMicrosecond);
+// Fixed counts of blocks for callgrind (the difference of two counts is the cost of the blocks
+// between them): 'ProgramPattern/program:74/voices:8/rate:48000/blocks:94/'.
+BENCHMARK(BM_ProgramPattern)
+    ->ArgNames({"program", "voices", "rate", "blocks"})
+    ->ArgsProduct({{0, 74}, {8}, {48000}, {94}})
+    ->Iterations(94)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProgramPattern)
+    ->ArgNames({"program", "voices", "rate", "blocks"})
+    ->ArgsProduct({{0, 74}, {8}, {48000}, {282}})
+    ->Iterations(282)
     ->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 #include "engine/filters/CascadeLanes.h"
 
 #include "engine/core/LaneDispatch.h"
+#include "engine/core/PowerLanes.h"
 #include "engine/core/SimdLanes.h"
 
 namespace Vorelan {
@@ -21,7 +22,11 @@ template <typename V> struct CascadeStep {
     static constexpr int kStride = CascadeLanes::kLanes;
     V offset, res;
     M lowPass, highPass, bandPass, squared, cubed;
+    V exponent; // 44100 / rate
+    M at44100;
     bool mapped; // curves are rare: their selects only then
+    bool rated;  // a lane at another rate than 44.1 kHz: the coefficients' power only then
+    bool anyAt44100;
     int first;
 
     inline __attribute__((always_inline)) CascadeStep(const CascadeLanes& s, int firstLane) noexcept
@@ -30,17 +35,17 @@ template <typename V> struct CascadeStep {
           highPass(LoadLanes<V>(s.highPass + firstLane) == 1.0),
           bandPass(LoadLanes<V>(s.bandPass + firstLane) == 1.0),
           squared(LoadLanes<V>(s.curve + firstLane) == 1.0),
-          cubed(LoadLanes<V>(s.curve + firstLane) == 2.0), mapped(AnyLane(OrLanes(squared, cubed))),
-          first(firstLane)
+          cubed(LoadLanes<V>(s.curve + firstLane) == 2.0),
+          exponent(LoadLanes<V>(s.rateExponent + firstLane)), at44100(exponent == 1.0),
+          mapped(AnyLane(OrLanes(squared, cubed))), rated(!AllLanes(at44100)),
+          anyAt44100(AnyLane(at44100)), first(firstLane)
     {
     }
 
-    inline __attribute__((always_inline)) void Frame(const double* c, const double* x, int i,
-                                                     const V& s1, const V& s2, const V& s3,
-                                                     const V& s4, CascadeFrame<V>& f) const noexcept
+    // The cutoff as Process maps it: non-finite as 0, through the curve, non-finite as 0.
+    inline __attribute__((always_inline)) V Cutoff(const double* c, int i) const noexcept
     {
         const V zero{};
-        // The cutoff as Process maps it: non-finite as 0, through the curve, non-finite as 0.
         V cv = LoadLanes<V>(c + i * kStride + first);
         cv = SelectLanes(FiniteLanes(cv), cv, zero);
         if (mapped) {
@@ -48,10 +53,51 @@ template <typename V> struct CascadeStep {
             cv = SelectLanes(squared, cc2, SelectLanes(cubed, cc2 * cv, cv));
             cv = SelectLanes(FiniteLanes(cv), cv, zero);
         }
-        // The coefficient held to [0.01, 0.99] as ClampNanToLow does it, then the feedback.
-        const V g = MinLanes(MaxLanes(cv + offset, zero + 0.01), zero + 0.99);
+        return cv;
+    }
+
+    // The coefficient held to [0.01, 0.99] as ClampNanToLow does it.
+    inline __attribute__((always_inline)) V Coefficient(const V& cv) const noexcept
+    {
+        const V zero{};
+        return MinLanes(MaxLanes(cv + offset, zero + 0.01), zero + 0.99);
+    }
+
+    // Where a lane runs at another rate: the coefficients and feedbacks of frames [0, frames),
+    // stored at i * kStride + first. Each stage's corner is kept in Hz at the lane's rate, as
+    // the filter's Coefficient maps it. A pass of its own: the power's long chain of operations
+    // overlaps from frame to frame here, where beside the stages' recurrence it would not.
+    inline __attribute__((always_inline)) void
+    MapCoefficients(const double* c, double* g, double* fb, int frames) const noexcept
+    {
+        for (int i = 0; i < frames; ++i) {
+            const V g44 = Coefficient(Cutoff(c, i));
+            const auto pole = PowerLanes(1.0 - g44, exponent);
+            V fbv = res + res * pole.inverse;
+            if (anyAt44100)
+                fbv = SelectLanes(at44100, res + res / (1.0 - g44), fbv);
+            StoreLanes(g + i * kStride + first, SelectLanes(at44100, g44, 1.0 - pole.power));
+            StoreLanes(fb + i * kStride + first, fbv);
+        }
+    }
+
+    // One frame; mappedG and mappedFb from MapCoefficients where the lanes are rated, else null.
+    inline __attribute__((always_inline)) void Frame(const double* c, const double* x,
+                                                     const double* mappedG, const double* mappedFb,
+                                                     int i, const V& s1, const V& s2, const V& s3,
+                                                     const V& s4, CascadeFrame<V>& f) const noexcept
+    {
+        const V zero{};
+        const V cv = Cutoff(c, i);
+        V g;
+        if (mappedG != nullptr) {
+            g = LoadLanes<V>(mappedG + i * kStride + first);
+            f.fb = LoadLanes<V>(mappedFb + i * kStride + first);
+        } else {
+            g = Coefficient(cv);
+            f.fb = res + res / (1.0 - g);
+        }
         f.cv = cv;
-        f.fb = res + res / (1.0 - g);
         f.xv = LoadLanes<V>(x + i * kStride + first);
         f.active = AndLanes(f.xv != zero, FiniteLanes(f.xv));
         f.n1 = s1 + g * ((f.xv - s1) + f.fb * (s1 - s2));
@@ -64,10 +110,12 @@ template <typename V> struct CascadeStep {
     }
 };
 
-// The lanes of V from first over frames. The stages' recurrence is the time a
-// frame takes, so the overflow check stays off it: a first pass keeps every stage that ran and
-// only notes an overflow; where a lane overflowed, the frames are run again from the start with
-// the filter's reset at the frame it happens.
+constexpr int kMappedSpan = 64; // frames per pass where coefficients are mapped to the rate
+
+// The lanes of V from first over frames (at most kMappedSpan where lanes are rated). The stages'
+// recurrence is the time a frame takes, so the overflow check stays off it: a first pass keeps
+// every stage that ran and only notes an overflow; where a lane overflowed, the frames are run
+// again from the start with the filter's reset at the frame it happens.
 template <typename V>
 inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, const double* c,
                                                     const double* x, double* y, int frames) noexcept
@@ -75,6 +123,16 @@ inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, 
     constexpr int kStride = CascadeLanes::kLanes;
     const CascadeStep<V> step(s, first);
     const V zero{};
+    // Frames come at most kMappedSpan at a time where lanes are rated (CascadeLanesKernel).
+    alignas(32) double gStore[kMappedSpan * kStride];
+    alignas(32) double fbStore[kMappedSpan * kStride];
+    const double* g = nullptr;
+    const double* fb = nullptr;
+    if (step.rated) {
+        step.MapCoefficients(c, gStore, fbStore, frames);
+        g = gStore;
+        fb = fbStore;
+    }
     const V start1 = LoadLanes<V>(s.stage1 + first), start2 = LoadLanes<V>(s.stage2 + first);
     const V start3 = LoadLanes<V>(s.stage3 + first), start4 = LoadLanes<V>(s.stage4 + first);
     V s1 = start1, s2 = start2, s3 = start3, s4 = start4;
@@ -91,7 +149,7 @@ inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, 
     }
     if (AllLanes(allActive)) {
         for (int i = 0; i < frames; ++i) {
-            step.Frame(c, x, i, s1, s2, s3, s4, f);
+            step.Frame(c, x, g, fb, i, s1, s2, s3, s4, f);
             overflow = OrLanes(overflow, ~FiniteLanes(f.n1 - f.n4));
             StoreLanes(y + i * kStride + first, f.out);
             s1 = f.n1;
@@ -102,7 +160,7 @@ inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, 
         overflow = AndNotLanes(overflow, spare);
     } else {
         for (int i = 0; i < frames; ++i) {
-            step.Frame(c, x, i, s1, s2, s3, s4, f);
+            step.Frame(c, x, g, fb, i, s1, s2, s3, s4, f);
             overflow = OrLanes(overflow, AndNotLanes(f.active, FiniteLanes(f.n1 - f.n4)));
             StoreLanes(y + i * kStride + first, SelectLanes(f.active, f.out, zero));
             s1 = SelectLanes(f.active, f.n1, s1);
@@ -114,7 +172,7 @@ inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, 
     if (AnyLane(overflow)) {
         s1 = start1, s2 = start2, s3 = start3, s4 = start4;
         for (int i = 0; i < frames; ++i) {
-            step.Frame(c, x, i, s1, s2, s3, s4, f);
+            step.Frame(c, x, g, fb, i, s1, s2, s3, s4, f);
             const auto bad = ~FiniteLanes(f.n1 - f.n4);
             const auto runs = f.active & ~bad;
             StoreLanes(y + i * kStride + first, SelectLanes(runs, f.out, zero));
@@ -141,7 +199,12 @@ struct CascadeLanesKernel {
                                                           const double* c, const double* x,
                                                           double* y, int frames) noexcept
     {
-        RunLanes<V>(s, firstLane, c, x, y, frames);
+        constexpr int kStride = CascadeLanes::kLanes;
+        for (int start = 0; start < frames; start += kMappedSpan) {
+            const int n = frames - start < kMappedSpan ? frames - start : kMappedSpan;
+            RunLanes<V>(s, firstLane, c + start * kStride, x + start * kStride, y + start * kStride,
+                        n);
+        }
     }
 };
 
@@ -162,6 +225,7 @@ int CascadeLanes::Add(VlFilterPaulKellett& filter, double newResonance) noexcept
     highPass[lane] = filter.mode == VlFilterPaulKellett::kHighPass ? 1.0 : 0.0;
     bandPass[lane] = filter.mode == VlFilterPaulKellett::kBandPass ? 1.0 : 0.0;
     curve[lane] = filter.cutoffCurve == 1 || filter.cutoffCurve == 2 ? filter.cutoffCurve : 0;
+    rateExponent[lane] = filter.rateExponent;
     return lane;
 }
 
@@ -174,6 +238,7 @@ void CascadeLanes::Run(const double* c, const double* x, double* y, int frames) 
         stage1[lane] = stage2[lane] = stage3[lane] = stage4[lane] = 0.0;
         offset[lane] = resonance[lane] = 0.0;
         lowPass[lane] = highPass[lane] = bandPass[lane] = curve[lane] = 0.0;
+        rateExponent[lane] = 1.0;
     }
     ran = true;
     RunLanesOnActivePath<CascadeLanesKernel>(*this, c, x, y, frames);

@@ -4,12 +4,12 @@
 
 namespace Vorelan {
 
-// Up to four resonant one-pole cascades at 44.1 kHz (low-, high- and band-pass in any mix) run
-// side by side in vector lanes: per sample each lane's coefficient and feedback (a division in
-// lanes) and its four stages. Each lane gives what its filter's Process would give for the same
-// cutoffs and input: bit for bit on the baseline path (two lanes at a time), within a few units
-// in the last place where AVX2 with fused multiply-adds runs four at a time. Filters at other
-// rates (a mapped coefficient) are not for the lanes: Accepts says so.
+// Up to four resonant one-pole cascades (low-, high- and band-pass in any mix) run side by side
+// in vector lanes: per sample each lane's coefficient (mapped to the filter's rate through
+// PowerLanes where that is not 44.1 kHz), its feedback (a division in lanes) and its four stages.
+// Each lane gives what its filter's Process would give for the same cutoffs and input: bit for bit
+// on the baseline path (two lanes at a time), within a few units in the last place where AVX2 with
+// fused multiply-adds runs four at a time.
 //
 // Use: Add each filter with the chunk's resonance (its lane is the order of adding), fill the
 // interleaved cutoffs and inputs (sample i of lane j at i * kLanes + j; unused lanes may hold
@@ -18,11 +18,6 @@ namespace Vorelan {
 class CascadeLanes {
 public:
     static constexpr int kLanes = 4;
-
-    static bool Accepts(const VlFilterPaulKellett& filter) noexcept
-    {
-        return filter.rateExponent == 1.0;
-    }
 
     int Add(VlFilterPaulKellett& filter, double resonance) noexcept;
     int Used() const noexcept { return used; }
@@ -41,10 +36,11 @@ public:
     double lowPass[kLanes] = {};   // 1 or 0 by the filter's mode
     double highPass[kLanes] = {};
     double bandPass[kLanes] = {};
-    double curve[kLanes] = {};        // the filter's cutoff mapping: 0, 1 or 2
-    double inUse[kLanes] = {};        // 1 for a lane a filter was added to
-    double lastCutoff[kLanes] = {};   // the mapped cutoff of the last sample
-    double lastFeedback[kLanes] = {}; // its feedback
+    double curve[kLanes] = {};                          // the filter's cutoff mapping: 0, 1 or 2
+    double rateExponent[kLanes] = {1.0, 1.0, 1.0, 1.0}; // the filter's 44100 / rate
+    double inUse[kLanes] = {};                          // 1 for a lane a filter was added to
+    double lastCutoff[kLanes] = {};                     // the mapped cutoff of the last sample
+    double lastFeedback[kLanes] = {};                   // its feedback
 
 private:
     int used = 0;

@@ -32,6 +32,7 @@ struct Section {
     int silentFrom;
     int silentTo; // inputs of exactly 0 between
     int blowUpAt; // first of eight huge inputs of alternating sign, -1 none
+    double rateHz = 44100.0;
 };
 
 struct Case {
@@ -64,6 +65,7 @@ void Configure(VlFilterPaulKellett& f, const Section& s)
     f.SetMode(s.mode);
     f.cutoffCurve = s.curve;
     f.cutoffOffset = s.offset;
+    f.SetSampleRate(s.rateHz);
 }
 
 struct Outcome {
@@ -139,6 +141,14 @@ const std::vector<Case>& Cases()
         {"an overflowing lane starts clean while the others run on",
          {{VlFilterPaulKellett::kLowPass, 0.9, 0.0, 0.0, 1.0, 0, 0.0, 0, 0, 1000},
           {VlFilterPaulKellett::kHighPass, 0.4, 0.3, 9.0, 0.3, 0, 0.0, 0, 0, -1}}},
+        {"coefficients mapped to 48, 96 and 192 kHz and to 22.05 kHz beside one at 44.1 kHz",
+         {{VlFilterPaulKellett::kLowPass, 0.5, 0.9, 15.0, 0.9, 0, 0.0, 0, 0, -1, 48000.0},
+          {VlFilterPaulKellett::kHighPass, 0.3, 0.5, 7.0, 0.4, 1, 0.0, 0, 0, -1, 96000.0},
+          {VlFilterPaulKellett::kBandPass, 0.7, 0.5, 3.0, 0.6, 2, 0.1, 0, 0, -1, 192000.0},
+          {VlFilterPaulKellett::kLowPass, 0.2, 0.9, 9.0, 1.0, 0, 0.0, 0, 0, -1, 22050.0}}},
+        {"every lane at 48 kHz, silence and an overflow among them",
+         {{VlFilterPaulKellett::kLowPass, 0.9, 0.0, 0.0, 1.0, 0, 0.0, 0, 0, 1000, 48000.0},
+          {VlFilterPaulKellett::kHighPass, 0.4, 0.3, 9.0, 0.3, 0, 0.0, 500, 900, -1, 48000.0}}},
     };
     return cases;
 }
@@ -164,14 +174,6 @@ TEST(CascadeLanes, ActiveLanesStayFarBelowMinus120DbOfTheScalarFilters)
         worst = std::max(worst, o.worst);
     }
     std::printf("worst AVX2 lane difference: %.1f dB of peak\n", 20.0 * std::log10(worst));
-}
-
-TEST(CascadeLanes, TakesOnlyFiltersAt44100Hz)
-{
-    VlFilterPaulKellett f;
-    EXPECT_TRUE(CascadeLanes::Accepts(f));
-    f.SetSampleRate(48000.0);
-    EXPECT_FALSE(CascadeLanes::Accepts(f));
 }
 
 } // namespace

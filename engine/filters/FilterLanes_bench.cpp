@@ -31,12 +31,15 @@ struct LaneSignals {
     }
 };
 
-// Four cascades (low-, high-, band- and low-pass), a block at a time.
+// Four cascades (low-, high-, band- and low-pass), a block at a time, at 44.1 kHz (the
+// coefficients as they are) and at 48 kHz (mapped to the rate).
 void BM_CascadeLanes(benchmark::State& state)
 {
     VlFilterPaulKellett filters[kLanes];
-    for (int j = 0; j < kLanes; ++j)
+    for (int j = 0; j < kLanes; ++j) {
         filters[j].SetMode(j % 3);
+        filters[j].SetSampleRate(static_cast<double>(state.range(0)));
+    }
     LaneSignals signals;
     CascadeLanes lanes;
     for (auto _ : state) {
@@ -48,7 +51,7 @@ void BM_CascadeLanes(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
-BENCHMARK(BM_CascadeLanes);
+BENCHMARK(BM_CascadeLanes)->ArgName("rate")->Arg(44100)->Arg(48000);
 
 // Two low- and two high-pass Butterworth sections, a block at a time.
 void BM_BiquadLanes(benchmark::State& state)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/LanePower.h"
 #include "engine/filters/FilterInput.h"
 #include "engine/filters/IVlFilter.h"
 
@@ -51,12 +52,13 @@ public:
     int cutoffCurve = 0;         // cutoff mapping: 0 linear, 1 squared, 2 cubed
     double cutoff = 0.99;        // normalised, after the mapping
     double resonance = 0.0;      // 0..1
-    double feedback = 0.0;       // resonance + resonance / (1 - g)
+    double feedback = 0.0;       // resonance + resonance / (1 - g), g at the rate
     double cutoffOffset = 0.0;   // added to the cutoff before limiting
     double sampleRate = 44100.0; // Hz
     double rateExponent = 1.0;   // 44100 / sampleRate
     double mappedFrom = -1.0;    // the 44.1 kHz coefficient mappedTo was computed from
     double mappedTo = 0.0;       // its coefficient at sampleRate
+    double mappedInverse = 1.0;  // 1 / (1 - g) at sampleRate, for the feedback
     double stage1 = 0.0;         // one-pole states, stage1 fed back
     double stage2 = 0.0;
     double stage3 = 0.0;
@@ -76,7 +78,9 @@ inline void VlFilterPaulKellett::SetCoefficients(double mappedCutoff, double new
 {
     cutoff = FiniteOrZero(mappedCutoff);
     resonance = ClampNanToLow(newResonance, 0.0, 1.0);
-    feedback = resonance + resonance / (1.0 - Coefficient());
+    const double g = Coefficient();
+    feedback = rateExponent == 1.0 ? resonance + resonance / (1.0 - g)
+                                   : resonance + resonance * mappedInverse;
 }
 
 inline double VlFilterPaulKellett::Coefficient() noexcept
@@ -85,8 +89,10 @@ inline double VlFilterPaulKellett::Coefficient() noexcept
     if (rateExponent == 1.0)
         return g;
     if (g != mappedFrom) {
+        const LanePowers pole = LanePower(1.0 - g, rateExponent);
         mappedFrom = g;
-        mappedTo = 1.0 - std::pow(1.0 - g, rateExponent);
+        mappedTo = 1.0 - pole.power;
+        mappedInverse = pole.inverse;
     }
     return mappedTo;
 }

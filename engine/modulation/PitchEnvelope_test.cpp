@@ -1,5 +1,6 @@
 #include "engine/modulation/PitchEnvelope.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -129,5 +130,37 @@ TEST(PitchEnvelope, ValuesAtMatchesValueAt)
             EXPECT_EQ(std::memcmp(&values[i], &expected, sizeof(double)), 0)
                 << c.what << " at " << seconds[i];
         }
+    }
+}
+
+// The fall's power is computed in lanes (and the single value the same way): it stays within
+// 1e-13 of the peak of the std::pow curve at every frame of a fall at 48 kHz, for the smallest,
+// a middle and the largest power.
+TEST(PitchEnvelope, FallFollowsThePowerCurveClosely)
+{
+    for (double power : {0.002, 0.2, 1.0}) {
+        PitchEnvelope env;
+        env.amount = 1.0;
+        env.decay = 0.2;
+        env.power = power;
+        env.drop = 0.3;
+        const double peak = env.amountScale * env.amount;
+        const double length = env.attack + env.decay;
+        std::vector<double> seconds, values;
+        for (int i = 0; i < 48000 * 3 / 10; ++i)
+            seconds.push_back(i / 48000.0);
+        values.resize(seconds.size());
+        env.ValuesAt(seconds.data(), values.data(), static_cast<int>(seconds.size()));
+        double worst = 0.0;
+        for (size_t i = 0; i < seconds.size(); ++i) {
+            const double t = seconds[i];
+            if (t < env.attack || t >= length)
+                continue;
+            const double u = (t - env.attack) / env.decay;
+            const double want =
+                1.0 + std::pow(1.0 - u, env.powerScale * power) * peak - env.drop * t / length;
+            worst = std::max(worst, std::abs(values[i] - want));
+        }
+        EXPECT_LT(worst, 1e-13 * peak) << "power " << power;
     }
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -29,7 +30,7 @@ OscFilterUnit::OscFilterUnit(const OscFilterUnit& other)
     : AudioProcessingUnit(other), leftTypeValue(other.leftTypeValue),
       rightTypeValue(other.rightTypeValue), balanceTarget(other.balanceTarget),
       balance(other.balance), bank1(other.bank1), bank2(other.bank2), leftSlot(other.leftSlot),
-      rightSlot(other.rightSlot)
+      rightSlot(other.rightSlot), leftResting(other.leftResting), rightResting(other.rightResting)
 {
     leftFilter = &bank1.Slot(leftSlot);
     rightFilter = &bank2.Slot(rightSlot);
@@ -47,6 +48,8 @@ OscFilterUnit& OscFilterUnit::operator=(const OscFilterUnit& other)
         bank2 = other.bank2;
         leftSlot = other.leftSlot;
         rightSlot = other.rightSlot;
+        leftResting = other.leftResting;
+        rightResting = other.rightResting;
         leftFilter = &bank1.Slot(leftSlot);
         rightFilter = &bank2.Slot(rightSlot);
     }
@@ -151,7 +154,58 @@ void RunSlot(OscFilterBank& bank, int slot, const double* input, const double* c
     }
 }
 
+// The slot's filter at its steady state for a constant input: every cascade stage at the input
+// (low-pass output the input, high- and band-pass 0); the Butterworth sections' histories at the
+// input, their output histories at the input (low-pass) or 0 (high-pass).
+void SettleSlot(OscFilterBank& bank, int slot, double input) noexcept
+{
+    const double x = FiniteOrZero(input);
+    switch (slot) {
+    case 1:
+    case 2:
+    case 0: {
+        VlFilterPaulKellett& f = slot == 1   ? bank.cascadeHighPass
+                                 : slot == 2 ? bank.cascadeBandPass
+                                             : bank.cascadeLowPass;
+        f.stage1 = f.stage2 = f.stage3 = f.stage4 = x;
+        return;
+    }
+    case 3: {
+        auto& f = bank.biquadHighPass;
+        f.x = f.x1 = f.x2 = x;
+        f.y = f.y1 = f.y2 = 0.0;
+        return;
+    }
+    case 4: {
+        auto& f = bank.biquadLowPass;
+        f.x = f.x1 = f.x2 = x;
+        f.y = f.y1 = f.y2 = x;
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+// What a resting side's output reads: zeros, as many as a piece of several units holds.
+constexpr double kRestingOutput[128] = {};
+
 } // namespace
+
+void OscFilterUnit::PrepareSides(double input) noexcept
+{
+    // Weight 1 - b on the left, b on the right; a settled balance holds its value exactly.
+    const bool settled =
+        balance.keep * balance.value + balance.take * balanceTarget == balance.value;
+    const bool leftNeeded = !(settled && balance.value == 1.0);
+    const bool rightNeeded = !(settled && balance.value == 0.0);
+    if (leftNeeded && leftResting)
+        SettleSlot(bank1, leftSlot, input);
+    if (rightNeeded && rightResting)
+        SettleSlot(bank2, rightSlot, input);
+    leftResting = !leftNeeded;
+    rightResting = !rightNeeded;
+}
 
 void OscFilterUnit::ProcessBlock(const double* input, const double* cutoff, double resonance,
                                  double* output, int frames) noexcept
@@ -161,9 +215,13 @@ void OscFilterUnit::ProcessBlock(const double* input, const double* cutoff, doub
         const int n = frames - start < kPiece ? frames - start : kPiece;
         double left[kPiece];
         double right[kPiece];
-        RunSlot(bank1, leftSlot, input + start, cutoff + start, resonance, left, n);
-        RunSlot(bank2, rightSlot, input + start, cutoff + start, resonance, right, n);
-        MixBalance(left, 1, right, 1, output + start, n);
+        PrepareSides(input[start]);
+        if (!leftResting)
+            RunSlot(bank1, leftSlot, input + start, cutoff + start, resonance, left, n);
+        if (!rightResting)
+            RunSlot(bank2, rightSlot, input + start, cutoff + start, resonance, right, n);
+        MixBalance(leftResting ? kRestingOutput : left, 1, rightResting ? kRestingOutput : right, 1,
+                   output + start, n);
     }
 }
 
@@ -202,6 +260,7 @@ void OscFilterUnit::MixBalance(const double* left, int leftStride, const double*
 namespace {
 
 constexpr int kUnitsPiece = 128; // frames per pass over several units: a voice's chunk
+static_assert(kUnitsPiece <= static_cast<int>(std::size(kRestingOutput)));
 
 // What lanes without a section read: finite, and silent.
 struct LaneFiller {
@@ -378,15 +437,14 @@ void OscFilterUnit::ProcessUnits(OscFilterUnit* const* units, int count, const d
 {
     constexpr int kPiece = kUnitsPiece;
     count = std::min(count, kMostUnits);
-    // Where each side's output is found: a place in the biquad or cascade lanes, or run apart.
-    enum Kind : int { kApart, kBiquad, kCascade };
+    // Where each side's output is found: a place in the biquad or cascade lanes.
+    enum Kind : int { kBiquad, kCascade, kResting };
     struct Side {
-        Kind kind = kApart;
+        Kind kind = kCascade;
         int place = 0;
     };
     for (int start = 0; start < frames; start += kPiece) {
         const int n = std::min(kPiece, frames - start);
-        double apart[kMostUnits][2][kPiece];
         LaneSet<BiquadLanes> biquads;
         LaneSet<CascadeLanes> cascades;
         Side sides[kMostUnits][2];
@@ -395,10 +453,15 @@ void OscFilterUnit::ProcessUnits(OscFilterUnit* const* units, int count, const d
             const double* in = input[u] + start;
             const double* c = cutoff[u] + start;
             const double res = resonance[u];
+            unit.PrepareSides(in[0]);
             for (int side = 0; side < 2; ++side) {
                 OscFilterBank& bank = side == 0 ? unit.bank1 : unit.bank2;
                 const int slot = side == 0 ? unit.leftSlot : unit.rightSlot;
                 Side& placed = sides[u][side];
+                if (side == 0 ? unit.leftResting : unit.rightResting) {
+                    placed.kind = kResting;
+                    continue;
+                }
                 if (slot == 3 || slot == 4) {
                     placed.kind = kBiquad;
                     placed.place = slot == 3 ? biquads.Place(bank.biquadHighPass, res, c, in)
@@ -408,13 +471,8 @@ void OscFilterUnit::ProcessUnits(OscFilterUnit* const* units, int count, const d
                 VlFilterPaulKellett& cascade = slot == 1   ? bank.cascadeHighPass
                                                : slot == 2 ? bank.cascadeBandPass
                                                            : bank.cascadeLowPass;
-                if (CascadeLanes::Accepts(cascade)) {
-                    placed.kind = kCascade;
-                    placed.place = cascades.Place(cascade, res, c, in);
-                    continue;
-                }
-                placed.kind = kApart;
-                RunSlot(bank, slot, in, c, res, apart[u][side], n);
+                placed.kind = kCascade;
+                placed.place = cascades.Place(cascade, res, c, in);
             }
         }
         biquads.Run(n);
@@ -427,8 +485,8 @@ void OscFilterUnit::ProcessUnits(OscFilterUnit* const* units, int count, const d
                 const Side placed = sides[u][side];
                 from[side] = placed.kind == kBiquad    ? biquads.Outputs(placed.place)
                              : placed.kind == kCascade ? cascades.Outputs(placed.place)
-                                                       : apart[u][side];
-                stride[side] = placed.kind == kApart ? 1 : 4;
+                                                       : kRestingOutput;
+                stride[side] = placed.kind == kResting ? 1 : 4;
             }
             units[u]->MixBalance(from[0], stride[0], from[1], stride[1], output[u] + start, n);
         }
@@ -437,8 +495,9 @@ void OscFilterUnit::ProcessUnits(OscFilterUnit* const* units, int count, const d
 
 double OscFilterUnit::ProcessSample(double input, double cutoff, double resonance) noexcept
 {
-    const double l = ProcessSlot(bank1, leftSlot, input, cutoff, resonance);
-    const double r = ProcessSlot(bank2, rightSlot, input, cutoff, resonance);
+    PrepareSides(input);
+    const double l = leftResting ? 0.0 : ProcessSlot(bank1, leftSlot, input, cutoff, resonance);
+    const double r = rightResting ? 0.0 : ProcessSlot(bank2, rightSlot, input, cutoff, resonance);
     const double b = balance.Next(balanceTarget);
     return (1.0 - b) * l + b * r;
 }
@@ -462,6 +521,7 @@ void OscFilterUnit::Reset() noexcept
     for (OscFilterBank* bank : {&bank1, &bank2})
         for (int slot = 0; slot < OscFilterBank::kSlots; ++slot)
             bank->Slot(slot).Reset();
+    leftResting = rightResting = false;
 }
 
 namespace {

@@ -10,8 +10,10 @@ namespace Vorelan {
 
 // One voice oscillator's filter: a left filter from bank 1 and a right filter from bank 2 run
 // on the same sample, cutoff and resonance, and are cross-faded by a smoothed balance
-// (0 left only, 1 right only). Both run every sample, so a filter that fades in already has
-// its state.
+// (0 left only, 1 right only). A side whose weight is 0 and stays 0 (the balance settled at
+// exactly 0 or 1) rests: it is not run, and the mix is the same. When the balance moves off, the
+// resting filter starts from its steady state for the input of that moment (a constant input
+// held for ever), so that its first outputs, at a small weight, join on without a step.
 //
 // Type values are normalised, index floor(4 x + 0.5): 0 cascade low-pass, 1 and 2 cascade
 // high-pass (the band-pass slot is not selectable), 3 Butterworth high-pass, 4 Butterworth
@@ -54,8 +56,7 @@ public:
     // the same frames (within a few units in the last place where AVX2 runs): unit n filters
     // input[n] with cutoff[n] and resonance[n] into output[n] (which may be input[n]). The
     // sections of all units run side by side in vector lanes, Butterworth sections with cascades
-    // of their kind, the Butterworth designs at ProcessBlock's control rate; a cascade at a rate
-    // other than 44.1 kHz runs apart.
+    // of their kind, the Butterworth designs at ProcessBlock's control rate.
     static constexpr int kMostUnits = 3;
     static void ProcessUnits(OscFilterUnit* const* units, int count, const double* const* input,
                              const double* const* cutoff, const double* resonance,
@@ -64,7 +65,7 @@ public:
     // Stores the rate, passes it to all ten filters, then clears them.
     void SetSampleRate(double rate) override;
 
-    // Clears all ten filters; the balance smoother keeps its value.
+    // Clears all ten filters (no side rests); the balance smoother keeps its value.
     void Reset() noexcept;
 
     // Bank slot for a type value.
@@ -78,7 +79,15 @@ public:
     OscFilterBank& Bank1() noexcept { return bank1; }
     OscFilterBank& Bank2() noexcept { return bank2; }
 
+    // True while the side is not run (its weight 0 and held there).
+    bool LeftResting() const noexcept { return leftResting; }
+    bool RightResting() const noexcept { return rightResting; }
+
 private:
+    // Before frames that start with input: which sides they need. A side that rested and is
+    // needed again starts from its steady state for input.
+    void PrepareSides(double input) noexcept;
+
     // The balance cross-fade over n frames, sample i of each side at i times its stride.
     void MixBalance(const double* left, int leftStride, const double* right, int rightStride,
                     double* output, int n) noexcept;
@@ -93,6 +102,8 @@ private:
     int rightSlot = 3;            // bank 2 slot of the right filter
     IVlFilter* leftFilter = &bank1.cascadeLowPass;  // into bank1, never owning
     IVlFilter* rightFilter = &bank2.biquadHighPass; // into bank2, never owning
+    bool leftResting = false;                       // the left side was not run last
+    bool rightResting = false;
 };
 
 // Menu texts of the five types; any other index gives "Unknown Filter" / "Unknown".

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <utility>
 #include <vector>
 
 using Vorelan::IVlFilter;
@@ -174,7 +175,7 @@ TEST(OscFilterUnit, ProcessBlockMatchesProcessSample)
 // Several units at once on the baseline kernels: each unit's own run bit for bit, through every
 // pairing of the five types (cascades and Butterworth sections sharing lanes, more sections than
 // one group holds, a unit alone whose groups have a lane or two in use), a moving balance, and at
-// 48 kHz (cascades run apart).
+// 48 kHz (the cascades' coefficients mapped to the rate in their lanes).
 TEST(OscFilterUnit, ProcessUnitsMatchesEachUnitsOwnRun)
 {
     struct Restore {
@@ -240,4 +241,75 @@ TEST(OscFilterUnit, ProcessUnitsMatchesEachUnitsOwnRun)
                 }
             }
         }
+}
+
+// A side at weight 0 (balance exactly 0 or 1, held) is not run: its filter keeps its state. When
+// the balance moves off, it joins from its input's steady state: against a unit whose balance sat
+// a hair off 0 or 1 (both sides running all along) the output stays within 0.0016 (cascades) and
+// 2e-5 (Butterworth sections) of an input of 0.7 at its peak, where a cold filter joining would
+// step by 0.034 and 0.007. Through the selectable types on the resting side, both ways, per unit
+// and in the several-unit pass.
+TEST(OscFilterUnit, SideAtWeightZeroRestsAndJoinsWithoutAStep)
+{
+    constexpr int kRestFrames = 11 * 64; // a piece's start
+    constexpr int kFrames = 3000;
+    constexpr int kPiece = 64;
+    constexpr double kPi = 3.14159265358979323846;
+    std::vector<double> input(kFrames), cutoff(kFrames, 0.12);
+    for (int i = 0; i < kFrames; ++i)
+        input[i] = 0.2 + 0.5 * std::sin(2.0 * kPi * 110.0 * i / 44100.0);
+    const double types[] = {0.0, 0.25, 0.75, 1.0};
+    for (bool severalUnits : {false, true})
+        for (int restingSide = 0; restingSide < 2; ++restingSide)
+            for (double restingType : types) {
+                const double activeType = 0.0;
+                const double held = restingSide == 0 ? 1.0 : 0.0; // the balance that rests it
+                OscFilterUnit resting, running;
+                for (OscFilterUnit* unit : {&resting, &running}) {
+                    unit->SetSampleRate(44100.0);
+                    unit->SelectLeftType(restingSide == 0 ? restingType : activeType);
+                    unit->SelectRightType(restingSide == 0 ? activeType : restingType);
+                }
+                resting.SnapBalance(held);
+                running.SnapBalance(held == 0.0 ? 1e-15 : 1.0 - 1e-15);
+                std::vector<double> got(kFrames), want(kFrames);
+                for (int start = 0; start < kFrames; start += kPiece) {
+                    if (start == kRestFrames) {
+                        ASSERT_TRUE(restingSide == 0 ? resting.LeftResting()
+                                                     : resting.RightResting());
+                        const IVlFilter* side =
+                            restingSide == 0 ? resting.GetLeftFilter() : resting.GetRightFilter();
+                        // Never run: a cascade's stages as cleared.
+                        if (const auto* c =
+                                dynamic_cast<const Vorelan::VlFilterPaulKellett*>(side)) {
+                            EXPECT_EQ(c->stage1, 0.0);
+                            EXPECT_EQ(c->stage4, 0.0);
+                        }
+                        for (OscFilterUnit* unit : {&resting, &running})
+                            unit->SetBalanceTarget(1.0 - held);
+                    }
+                    const int n = std::min(kPiece, kFrames - start);
+                    for (auto [unit, out] :
+                         {std::pair{&resting, &got}, std::pair{&running, &want}}) {
+                        if (severalUnits) {
+                            OscFilterUnit* units[] = {unit};
+                            const double* ins[] = {input.data() + start};
+                            const double* cuts[] = {cutoff.data() + start};
+                            const double res[] = {0.3};
+                            double* outs[] = {out->data() + start};
+                            OscFilterUnit::ProcessUnits(units, 1, ins, cuts, res, outs, n);
+                        } else {
+                            unit->ProcessBlock(input.data() + start, cutoff.data() + start, 0.3,
+                                               out->data() + start, n);
+                        }
+                    }
+                }
+                EXPECT_FALSE(resting.LeftResting() || resting.RightResting());
+                double worst = 0.0;
+                for (int i = kRestFrames; i < kFrames; ++i)
+                    worst = std::max(worst, std::abs(got[i] - want[i]));
+                EXPECT_LT(worst, 2.5e-3)
+                    << (severalUnits ? "several units" : "one unit") << ", resting side "
+                    << restingSide << " of type " << restingType;
+            }
 }

@@ -2,12 +2,16 @@
 // with renders pinned in render/data/pinned_renders.txt: a speed-up of the voice or the chain may
 // move no sample by more than 1e-6 of the render's peak (-120 dB).
 //
-// Each pinned line holds a render's peak and a spread excerpt of its samples, quantised to 2^-26
-// of the peak (far below the tolerance). Set GW_PIN_RENDERS=FILE to write the lines anew after an
-// intended change of the sound; the test prints how far each render moved.
+// Each pinned line holds a render's peak, a spread excerpt of its samples quantised to 2^-26 of
+// the peak, and after a "|" its window sums (RenderFingerprint.h), which see a move at any frame:
+// a window fails at half the tolerance, so a move of 1e-6 of the peak at one frame fails with room
+// to spare, and so does one of 1e-6 / sqrt(128) at every frame of a window. Set
+// GW_PIN_RENDERS=FILE to write the lines anew after an intended change of the sound; the test
+// prints how far each render moved.
 
 #include "plugin/GroxWenlo.h"
 #include "plugin/testing/HeavyPatch.h"
+#include "tests/render/RenderFingerprint.h"
 #include "tools/render/OfflineRender.h"
 
 #include <gtest/gtest.h>
@@ -30,15 +34,18 @@ constexpr int kExcerptStart = 17;
 constexpr int kExcerptStride = 523; // frames; prime, so that no period lines up with it
 constexpr double kQuantum = 1.0 / (1 << 26);
 constexpr double kTolerance = 1e-6; // of the peak
+constexpr double kWindowTolerance = kTolerance / 2;
+constexpr double kPi = 3.14159265358979323846;
 
 struct Excerpt {
     double peak = 0.0;
     std::vector<double> samples; // left and right at each excerpt frame, relative to the peak
+    std::vector<double> sums;    // window sums: relative to the peak where read back
 };
 
 // A note at key 48 held into another at key 60, both released inside the render: attacks,
 // sustain, releases and the effect chain's tails all pass.
-Excerpt Render(int program)
+tools::RenderResult RenderProgram(int program)
 {
     GroxWenlo plug;
     if (program == kHeavy)
@@ -52,8 +59,11 @@ Excerpt Render(int program)
         tools::AddNote(messages, 67, 0.05, 0.2, 127);
     tools::RenderSettings settings;
     settings.seconds = kSeconds;
-    const tools::RenderResult r = tools::RenderOffline(plug, settings, messages);
+    return tools::RenderOffline(plug, settings, messages);
+}
 
+Excerpt ExcerptOf(const tools::RenderResult& r)
+{
     Excerpt e;
     e.peak = r.finite ? r.peak : std::nan("");
     for (int k = 0; k < kExcerptFrames; ++k) {
@@ -62,7 +72,13 @@ Excerpt Render(int program)
         for (double v : {r.left[frame], r.right[frame]})
             e.samples.push_back(e.peak > 0.0 ? v / e.peak : 0.0);
     }
+    e.sums = render_guard::WindowSums(r.left, r.right);
     return e;
+}
+
+Excerpt Render(int program)
+{
+    return ExcerptOf(RenderProgram(program));
 }
 
 std::string Name(int program)
@@ -80,6 +96,7 @@ std::string Line(int program, const Excerpt& e)
     line << Name(program) << ' ' << peak;
     for (double s : e.samples)
         line << ' ' << std::llround(s / kQuantum);
+    line << " | " << render_guard::SumsText(e.sums, e.peak);
     return line.str();
 }
 
@@ -91,9 +108,48 @@ bool ParseLine(const std::string& text, std::string& name, Excerpt& e)
         return false;
     e.peak = std::strtod(peak.c_str(), nullptr);
     long long q = 0;
-    while (line >> q)
+    for (int i = 0; i < 2 * kExcerptFrames && line >> q; ++i)
         e.samples.push_back(static_cast<double>(q) * kQuantum);
-    return e.samples.size() == 2 * kExcerptFrames;
+    std::string bar;
+    if (!(line >> bar) || bar != "|")
+        return false;
+    while (line >> q)
+        e.sums.push_back(static_cast<double>(q) * render_guard::kSumQuantum);
+    return e.samples.size() == 2 * kExcerptFrames && line.eof();
+}
+
+// How far a render moved from its pin, in units of the pinned peak: at the sampled frames and
+// the peak, and in the worst window.
+struct Move {
+    double sampled = 0.0;
+    double windowed = 0.0;
+    bool Within() const { return sampled <= kTolerance && windowed <= kWindowTolerance; }
+    double Db() const
+    {
+        const double worst = std::max(sampled, windowed);
+        return worst > 0.0 ? 20.0 * std::log10(worst) : -999.0;
+    }
+};
+
+// now's sums in the samples' units (as rendered), pinned's relative to its peak (as read back).
+Move Compare(const Excerpt& pinned, const Excerpt& now)
+{
+    Move m;
+    m.sampled = std::abs(now.peak - pinned.peak) / pinned.peak;
+    for (size_t i = 0; i < now.samples.size(); ++i)
+        m.sampled = std::max(m.sampled,
+                             std::abs(now.samples[i] * now.peak / pinned.peak - pinned.samples[i]));
+    m.windowed = render_guard::LargestWindowMove(pinned.sums, pinned.peak, now.sums);
+    return m;
+}
+
+// The sums of e read back as a pinned line gives them: quantised, relative to the peak.
+Excerpt AsPinned(const Excerpt& e)
+{
+    Excerpt pinned;
+    std::string name;
+    EXPECT_TRUE(ParseLine(Line(0, e), name, pinned));
+    return pinned;
 }
 
 TEST(PinnedRender, EveryProgramAndTheHeavyPatchStayWithin120DbOfThePinnedRender)
@@ -119,19 +175,67 @@ TEST(PinnedRender, EveryProgramAndTheHeavyPatchStayWithin120DbOfThePinnedRender)
 
         const Excerpt now = Render(program);
         ASSERT_TRUE(std::isfinite(now.peak));
-        // Both sides in units of the pinned peak.
-        double worst = std::abs(now.peak - pinned.peak) / pinned.peak;
-        for (size_t i = 0; i < now.samples.size(); ++i)
-            worst = std::max(worst,
-                             std::abs(now.samples[i] * now.peak / pinned.peak - pinned.samples[i]));
-        const double db = worst > 0.0 ? 20.0 * std::log10(worst) : -999.0;
-        worstDb = std::max(worstDb, db);
-        if (db > -150.0)
-            std::printf("render %-5s moved %7.1f dB of peak\n", name.c_str(), db);
-        EXPECT_LE(worst, kTolerance);
+        const Move move = Compare(pinned, now);
+        worstDb = std::max(worstDb, move.Db());
+        if (move.Db() > -150.0)
+            std::printf("render %-5s moved %7.1f dB of peak at the sampled frames, %7.1f in its "
+                        "worst window\n",
+                        name.c_str(), 20.0 * std::log10(move.sampled),
+                        20.0 * std::log10(move.windowed));
+        EXPECT_LE(move.sampled, kTolerance);
+        EXPECT_LE(move.windowed, kWindowTolerance);
     }
     EXPECT_EQ(program, kHeavy + 1) << "one pinned line per program and one for the heavy patch";
     std::printf("largest move: %.1f dB of peak\n", worstDb);
+}
+
+// The guard itself: a move of -120 dB of the peak planted in one render, at frames the excerpt
+// never samples, in either channel, in the silent tail, as two neighbouring frames moved apart
+// and as a quiet tone over the whole render, must each fail; a move of -180 dB must not.
+TEST(PinnedRender, GuardFailsOnAMoveOf120DbAtAnyFrame)
+{
+    const tools::RenderResult rendered = RenderProgram(0);
+    ASSERT_GT(rendered.peak, 0.0);
+    const Excerpt pinned = AsPinned(ExcerptOf(rendered));
+    const size_t frames = rendered.left.size();
+    const double step = kTolerance * rendered.peak;
+    struct Seed {
+        const char* name;
+        double scale; // of a move of 1e-6 of the peak
+        bool fails;
+        void (*plant)(tools::RenderResult& r, double step);
+    };
+    const Seed seeds[] = {
+        {"one loud frame of the left channel", 1.0, true,
+         [](tools::RenderResult& r, double d) { r.left[2000] += d; }},
+        {"one frame of the right channel", 1.0, true,
+         [](tools::RenderResult& r, double d) { r.right[9001] -= d; }},
+        {"the last frame, in the silent tail", 1.0, true,
+         [](tools::RenderResult& r, double d) { r.right.back() += d; }},
+        {"two neighbouring frames moved apart", 1.0, true,
+         [](tools::RenderResult& r, double d) {
+             r.left[4101] += d;
+             r.left[4102] -= d;
+         }},
+        {"a 5 kHz tone at every frame", 1.0, true,
+         [](tools::RenderResult& r, double d) {
+             for (size_t i = 0; i < r.left.size(); ++i) {
+                 r.left[i] += d * std::sin(2.0 * kPi * 5000.0 * static_cast<double>(i) / 44100.0);
+                 r.right[i] += d * std::cos(2.0 * kPi * 5000.0 * static_cast<double>(i) / 44100.0);
+             }
+         }},
+        {"one frame by -180 dB", 1e-3, false,
+         [](tools::RenderResult& r, double d) { r.left[2000] += d; }},
+    };
+    EXPECT_TRUE(Compare(pinned, ExcerptOf(rendered)).Within());
+    for (const Seed& seed : seeds) {
+        tools::RenderResult moved = rendered;
+        seed.plant(moved, seed.scale * step);
+        ASSERT_EQ(moved.left.size(), frames);
+        const Move move = Compare(pinned, ExcerptOf(moved));
+        EXPECT_EQ(move.Within(), !seed.fails)
+            << seed.name << ": sampled " << move.sampled << ", windowed " << move.windowed;
+    }
 }
 
 } // namespace
