@@ -124,8 +124,9 @@ TEST(ProgramLoudnessBank, EveryProgramSoundsAndRisesAcrossVelocities)
                     render_measure::ToDb(rms[v]) - render_measure::ToDb(rms[v - 1]);
                 EXPECT_GT(stepDb, -kHeldDb);
                 // Held levels only where the previous velocity already sounded loud.
-                if (render_measure::ToDb(rms[v - 1]) < -40.0)
+                if (render_measure::ToDb(rms[v - 1]) < -40.0) {
                     EXPECT_GT(stepDb, 0.0);
+                }
             }
         }
     }

@@ -98,8 +98,9 @@ TEST(QuietEndsBank, NoProgramCarriesInfrasoundOrDcWhileItPlays)
         std::printf("program %3d: %5.1f %% below 20 Hz, mean %6.1f %% of peak\n", n, 100.0 * share,
                     peak > 0.0 ? 100.0 * mean / peak : 0.0);
         EXPECT_LE(share, kMaxInfrasonicShare);
-        if (!ListedAsLeft(kDcLeft, n))
+        if (!ListedAsLeft(kDcLeft, n)) {
             EXPECT_LE(std::abs(mean), kMaxMeanOfPeak * peak);
+        }
     }
 }
 
@@ -169,8 +170,9 @@ TEST(QuietEndsBank, NoProgramClicksAtNoteOff)
             click = std::max(click, std::abs(changeHigh[i]));
         std::printf("program %3d: 5 kHz up %6.1f dBFS held, note-off adds %6.1f\n", n,
                     render_measure::ToDb(own), render_measure::ToDb(click));
-        if (!ListedAsLeft(kClickLeft, n))
+        if (!ListedAsLeft(kClickLeft, n)) {
             EXPECT_LE(click, std::max(own, kInaudible));
+        }
     }
 }
 
