@@ -92,15 +92,14 @@ bool ParseOptions(int argc, char** argv, Options& options)
             if (ok)
                 into = *parsed;
         };
-        auto seconds = [&](double& into, double lowest) {
+        auto number = [&](double& into, double lowest, double highest) {
             auto parsed = ParseNumber(value);
-            ok = parsed && *parsed >= lowest && *parsed <= 3600;
+            ok = parsed && *parsed >= lowest && *parsed <= highest;
             if (ok)
                 into = *parsed;
         };
         if (name == "--rate") {
-            seconds(options.rateHz, 1000);
-            ok = ok && options.rateHz <= 768000;
+            number(options.rateHz, 1000, 768000);
         } else if (name == "--block") {
             whole(options.blockFrames, 1, 8192);
         } else if (name == "--notes") {
@@ -124,9 +123,9 @@ bool ParseOptions(int argc, char** argv, Options& options)
         } else if (name == "--program-b") {
             whole(options.programs[1], 0, 100000);
         } else if (name == "--settle") {
-            seconds(options.settleSeconds, 0);
+            number(options.settleSeconds, 0, 3600);
         } else if (name == "--seconds") {
-            seconds(options.roundSeconds, 0.001);
+            number(options.roundSeconds, 0.001, 3600);
         } else if (name == "--rounds") {
             whole(options.rounds, 1, 10000);
         } else {
