@@ -5,13 +5,16 @@
 #include "tests/hosts/Vst2Host.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -205,6 +208,7 @@ public:
     void HoldNotes(const std::vector<int>& keys, int velocity)
     {
         std::vector<std::array<int, 4>> messages;
+        messages.reserve(keys.size());
         for (int key : keys)
             messages.push_back({0, 0x90, key, velocity});
         if (!messages.empty())
@@ -229,7 +233,7 @@ public:
     double OutputRmsDb() const
     {
         if (renderedSamples == 0 || sumOfSquares <= 0)
-            return -INFINITY;
+            return -std::numeric_limits<double>::infinity();
         return 10.0 * std::log10(sumOfSquares / static_cast<double>(renderedSamples));
     }
 
