@@ -5,9 +5,10 @@
 #   platform/standalone -> platform/graphics -> platform/lice, platform/iplug (its core) -> crt
 # The plug-in format wrappers (platform/iplug/vst2, vst3) see only the framework core; the
 # graphics layer sees the framework core but no wrapper; tests, tools and fuzz targets may see
-# every layer. A rule that names a folder inside another one wins over the outer one. A root
-# written "test:ROOT" is open to the folder's tests (*_test.cpp) alone: the instrument's tests
-# that go through a plug-in format's wrapper as a host does.
+# every layer, and the VST 2.4 timing tool the test hosts' module loader besides. A rule that
+# names a folder inside another one wins over the outer one. A root written "test:ROOT" is open
+# to the folder's tests (*_test.cpp) alone: the instrument's tests that go through a plug-in
+# format's wrapper as a host does.
 set(core "platform/iplug/[A-Za-z]+\\.h") # the framework core: files directly in platform/iplug
 set(rules
     "platform/crt|platform/crt"
@@ -23,6 +24,7 @@ set(rules
     "plugin|plugin|controls|programs|engine|platform/graphics|platform/lice|platform/dsp|platform/crt|${core}|test:platform/iplug/vst2/"
     "entry|plugin|platform/standalone|platform/graphics|platform/iplug|platform/crt"
     "tools|tools|plugin|controls|programs|engine|platform/"
+    "tools/vst2time|tools|plugin|controls|programs|engine|platform/|tests/hosts/Vst2Host\\.h"
     "fuzz|fuzz|plugin|controls|programs|engine|platform/|travesty"
     "tests|tests|tools|plugin|controls|programs|engine|platform/|travesty")
 
