@@ -106,6 +106,14 @@ IRECT TopmostRect(xvfb::Client& client)
     return IRECT(r.x, r.y, r.x + r.width, r.y + r.height);
 }
 
+double MedianMs(std::vector<std::chrono::steady_clock::duration> calls)
+{
+    if (calls.empty())
+        return 0.0;
+    std::nth_element(calls.begin(), calls.begin() + calls.size() / 2, calls.end());
+    return std::chrono::duration<double, std::milli>(calls[calls.size() / 2]).count();
+}
+
 void Wait(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -126,7 +134,9 @@ struct Vst2Editor {
         for (int t = 0; t < ms; t += 10) {
             const auto start = std::chrono::steady_clock::now();
             instance.Call(VstAbi::kEffEditIdle);
-            longestIdle = std::max(longestIdle, std::chrono::steady_clock::now() - start);
+            const auto took = std::chrono::steady_clock::now() - start;
+            longestIdle = std::max(longestIdle, took);
+            idleCalls.push_back(took);
             Wait(10);
         }
     }
@@ -134,10 +144,12 @@ struct Vst2Editor {
     {
         return std::chrono::duration<double, std::milli>(longestIdle).count();
     }
+    double MedianIdleMs() const { return MedianMs(idleCalls); }
     float Gain() { return instance.effect->getParameter(instance.effect, SineTestPlug::kGain); }
 
     vst2host::Instance instance;
     std::chrono::steady_clock::duration longestIdle{};
+    std::vector<std::chrono::steady_clock::duration> idleCalls;
 };
 
 TEST(Vst2Editor, OpensInTheHostsWindowWithTheHeadlessPicture)
@@ -410,7 +422,12 @@ public:
     {
         return std::chrono::duration<double, std::milli>(longest).count();
     }
-    void ForgetLongestCallback() { longest = {}; }
+    double MedianCallbackMs() const { return MedianMs(calls); }
+    void ForgetLongestCallback()
+    {
+        longest = {};
+        calls.clear();
+    }
     std::vector<uint64_t> TimerIntervals() const
     {
         std::vector<uint64_t> out;
@@ -432,7 +449,9 @@ private:
     static HostFrame* Of(void* self) { return static_cast<Face*>(self)->owner; }
     void Note(std::chrono::steady_clock::time_point start)
     {
-        longest = std::max(longest, std::chrono::steady_clock::now() - start);
+        const auto took = std::chrono::steady_clock::now() - start;
+        longest = std::max(longest, took);
+        calls.push_back(took);
     }
     static v3_result Query(void* self, const v3_tuid iid, void** obj)
     {
@@ -484,6 +503,7 @@ private:
     std::vector<std::pair<v3_event_handler**, int>> handlers;
     std::vector<Timer> timers;
     std::chrono::steady_clock::duration longest{};
+    std::vector<std::chrono::steady_clock::duration> calls;
 };
 
 constexpr v3_tuid kEditorClassId = V3_ID(0xED17E575, 0x7A11B00C, 0x54734D6B, 0x536E5473);
@@ -808,14 +828,16 @@ TEST(InstrumentEditor, Vst2MenuAndFileDialogNeverHoldTheHostsIdleCall)
     ASSERT_TRUE(editor.Open(parent));
     editor.Pump(300);
     editor.longestIdle = {}; // the opening's first full paint is not what is measured
+    editor.idleCalls.clear();
     WorkMenuAndDialog(
         client, parent, "groxwenlo_vst2", [&](int ms) { editor.Pump(ms); },
         [&] {
             return static_cast<double>(
                 editor.instance.effect->getParameter(editor.instance.effect, kWaveformParam));
         });
-    printf("VST 2.4: longest editor-idle call with the menu or the dialog open: %.1f ms\n",
-           editor.LongestIdleMs());
+    printf("VST 2.4: editor-idle calls with the menu or the dialog open: median %.2f ms, "
+           "longest %.1f ms\n",
+           editor.MedianIdleMs(), editor.LongestIdleMs());
     ::testing::Test::RecordProperty("longest_idle_ms", std::to_string(editor.LongestIdleMs()));
     EXPECT_LT(editor.LongestIdleMs(), kIdleLimitMs);
     editor.Close();
@@ -845,8 +867,9 @@ TEST(InstrumentEditor, Vst3MenuAndFileDialogNeverHoldTheHostsRunLoop)
                 return editor.instance.Ctrl().ctrl.get_parameter_normalised(
                     editor.instance.controller, kWaveformParam);
             });
-        printf("VST3: longest run-loop callback with the menu or the dialog open: %.1f ms\n",
-               frame.LongestCallbackMs());
+        printf("VST3: run-loop callbacks with the menu or the dialog open: median %.2f ms, "
+               "longest %.1f ms\n",
+               frame.MedianCallbackMs(), frame.LongestCallbackMs());
         ::testing::Test::RecordProperty("longest_callback_ms",
                                         std::to_string(frame.LongestCallbackMs()));
         EXPECT_LT(frame.LongestCallbackMs(), kIdleLimitMs);
