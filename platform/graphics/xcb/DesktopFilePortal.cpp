@@ -146,7 +146,8 @@ bool ReadResponse(DBusMessage* signal, dbus_uint32_t& response, std::string& uri
 
 // The session bus named by the environment now (libdbus would keep the first address it read
 // for the life of the process). With no address set there is no session bus to ask: libdbus's
-// own search (autolaunch, X11 properties) would be slow, and leaks on its failing paths.
+// own search (autolaunch, X11 properties) would be slow, and leaks on its failing paths. The
+// connection is not registered here: that round trip is awaited from Poll like the rest.
 DBusConnection* OpenSessionBus()
 {
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -155,17 +156,10 @@ DBusConnection* OpenSessionBus()
     DBusError error;
     dbus_error_init(&error);
     DBusConnection* bus = dbus_connection_open_private(address, &error);
-    if (bus == nullptr) {
-        dbus_error_free(&error);
-        return nullptr;
-    }
-    // libdbus would otherwise call exit() in the host when the bus goes away.
-    dbus_connection_set_exit_on_disconnect(bus, FALSE);
-    if (!dbus_bus_register(bus, &error)) {
-        dbus_error_free(&error);
-        dbus_connection_close(bus);
-        dbus_connection_unref(bus);
-        return nullptr;
+    dbus_error_free(&error);
+    if (bus != nullptr) {
+        // libdbus would otherwise call exit() in the host when the bus goes away.
+        dbus_connection_set_exit_on_disconnect(bus, FALSE);
     }
     return bus;
 }
@@ -211,23 +205,44 @@ std::unique_ptr<DesktopFilePortal> DesktopFilePortal::Ask(int action,
         return nullptr;
     // Owns the connection from here: every later failure closes it.
     std::unique_ptr<DesktopFilePortal> portal(new DesktopFilePortal(bus));
+    portal->action = action;
+    portal->startFolder = startFolder;
+    portal->extensions = extensions;
+    portal->parentWindow = parentWindow;
+    // The bus's greeting comes first; its answer (our name on the bus) lets Poll send the
+    // chooser call.
+    DBusMessage* hello = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS,
+                                                      DBUS_INTERFACE_DBUS, "Hello");
+    if (hello == nullptr)
+        return nullptr;
+    const bool queued = dbus_connection_send(bus, hello, &portal->helloSerial) != 0;
+    dbus_message_unref(hello);
+    if (!queued)
+        return nullptr;
+    dbus_connection_read_write(bus, 0);
+    portal->sent = std::chrono::steady_clock::now();
+    return portal;
+}
 
+bool DesktopFilePortal::SendChooserCall(const char* uniqueName)
+{
+    if (uniqueName == nullptr || !dbus_bus_set_unique_name(bus, uniqueName))
+        return false;
     static std::atomic<unsigned> requests{0};
     const std::string token = "groxwenlo" + std::to_string(++requests);
-    const char* unique = dbus_bus_get_unique_name(bus);
-    std::string sender = unique != nullptr ? unique : "";
+    std::string sender = uniqueName;
     if (!sender.empty() && sender[0] == ':')
         sender.erase(0, 1);
     for (char& c : sender)
         if (c == '.')
             c = '_';
     // Listening before the call, so that a fast answer is not missed.
-    portal->Watch(std::string(kObject) + "/request/" + sender + "/" + token);
+    Watch(std::string(kObject) + "/request/" + sender + "/" + token);
 
     DBusMessage* call = dbus_message_new_method_call(kService, kObject, kChooser,
                                                      action == 1 ? "SaveFile" : "OpenFile");
     if (call == nullptr)
-        return nullptr;
+        return false;
     DBusMessageIter args;
     dbus_message_iter_init_append(call, &args);
     char parent[32] = "";
@@ -236,13 +251,9 @@ std::unique_ptr<DesktopFilePortal> DesktopFilePortal::Ask(int action,
     AppendString(args, parent);
     AppendString(args, action == 1 ? "Save" : "Open");
     AppendOptions(call, token, startFolder, extensions);
-    const bool queued = dbus_connection_send(bus, call, &portal->callSerial) != 0;
+    const bool queued = dbus_connection_send(bus, call, &callSerial) != 0;
     dbus_message_unref(call);
-    if (!queued)
-        return nullptr;
-    dbus_connection_flush(bus);
-    portal->sent = std::chrono::steady_clock::now();
-    return portal;
+    return queued;
 }
 
 DesktopFilePortal::~DesktopFilePortal()
@@ -273,8 +284,18 @@ void DesktopFilePortal::Watch(const std::string& path)
 void DesktopFilePortal::HandleMessage(DBusMessage* message)
 {
     const int type = dbus_message_get_type(message);
-    if (!taken && dbus_message_get_reply_serial(message) == callSerial &&
-        (type == DBUS_MESSAGE_TYPE_METHOD_RETURN || type == DBUS_MESSAGE_TYPE_ERROR)) {
+    const bool reply = type == DBUS_MESSAGE_TYPE_METHOD_RETURN || type == DBUS_MESSAGE_TYPE_ERROR;
+    if (callSerial == 0) {
+        if (!reply || dbus_message_get_reply_serial(message) != helloSerial)
+            return;
+        const char* name = nullptr;
+        if (type == DBUS_MESSAGE_TYPE_ERROR ||
+            !dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID) ||
+            !SendChooserCall(name))
+            result = Result::kUnavailable;
+        return;
+    }
+    if (!taken && reply && dbus_message_get_reply_serial(message) == callSerial) {
         if (type == DBUS_MESSAGE_TYPE_ERROR) {
             result = Result::kUnavailable; // no portal on this bus
             return;
