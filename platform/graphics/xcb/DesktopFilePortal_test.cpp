@@ -6,6 +6,9 @@
 
 #include <dbus/dbus.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -324,6 +327,46 @@ TEST(DesktopFilePortal, UnavailableWithoutABusOrAPortal)
     // No address at all: the bus is not looked for (libdbus's own search leaks when it fails).
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
     EXPECT_EQ(DesktopFilePortal::Ask(0, "", "fxp", 0), nullptr);
+}
+
+// A bus that takes the connection and then never says a word (a hung session daemon): asking
+// and every Poll return at once, and after the call's time limit the request is given up.
+TEST(DesktopFilePortal, ABusThatNeverAnswersHoldsNoCall)
+{
+    const std::string socketPath = "/tmp/groxwenlo-silent-bus-" + std::to_string(::getpid());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", socketPath.c_str());
+    ::unlink(socketPath.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 4), 0); // connections wait in the backlog, never answered
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socketPath).c_str(), 1);
+
+    using Clock = std::chrono::steady_clock;
+    const auto msSince = [](Clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    const Clock::time_point asked = Clock::now();
+    const std::unique_ptr<DesktopFilePortal> portal = DesktopFilePortal::Ask(0, "", "vl", 0);
+    EXPECT_LT(msSince(asked), 100.0);
+    ASSERT_NE(portal, nullptr);
+    double longestMs = 0.0;
+    std::string path;
+    DesktopFilePortal::Result result = DesktopFilePortal::Result::kWaiting;
+    while (result == DesktopFilePortal::Result::kWaiting && msSince(asked) < 20000.0) {
+        const Clock::time_point start = Clock::now();
+        result = portal->Poll(path);
+        longestMs = std::max(longestMs, msSince(start));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(result, DesktopFilePortal::Result::kUnavailable);
+    EXPECT_GE(msSince(asked), DesktopFilePortal::kCallTimeoutMs - 50.0);
+    EXPECT_LT(longestMs, 100.0);
+    ::close(listener);
+    ::unlink(socketPath.c_str());
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 TEST(DesktopFilePortal, TheEditorsFileDialogGoesThroughIt)
