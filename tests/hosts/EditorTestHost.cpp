@@ -110,8 +110,9 @@ double MedianMs(std::vector<std::chrono::steady_clock::duration> calls)
 {
     if (calls.empty())
         return 0.0;
-    std::nth_element(calls.begin(), calls.begin() + calls.size() / 2, calls.end());
-    return std::chrono::duration<double, std::milli>(calls[calls.size() / 2]).count();
+    const auto middle = calls.begin() + static_cast<std::ptrdiff_t>(calls.size() / 2);
+    std::nth_element(calls.begin(), middle, calls.end());
+    return std::chrono::duration<double, std::milli>(*middle).count();
 }
 
 void Wait(int ms)
