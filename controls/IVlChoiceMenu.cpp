@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 double IVlChoiceMenu::ParamValue() const
 {
@@ -23,14 +24,19 @@ int IVlChoiceMenu::RoundedChoice(int n) const
 void IVlChoiceMenu::HandleMouseDown(int, int, const IMouseMod&)
 {
     if (graphics != nullptr) {
-        IMenuModel menu(IMenuModel::kPrefixTwoDigits);
+        // A fresh model each time; the one on show stays until its completion has run.
+        auto menu = std::make_shared<IMenuModel>(IMenuModel::kPrefixTwoDigits);
         const int current = CurrentChoice();
         for (int k = 0; k < ChoiceCount(); ++k)
-            menu.AddItem(ChoiceName(k), k == current ? IMenuModel::kChecked : IMenuModel::kNoFlags);
-        const IMenuModel* chosen = graphics->ShowPopupMenu(menu, rect);
-        const int k = chosen != nullptr ? chosen->GetChosenItemIdx() : -1;
-        if (k >= 0 && k < ChoiceCount() && plug != nullptr)
-            plug->SetParamFromGui(Param(), ValueOf(k));
+            menu->AddItem(ChoiceName(k),
+                          k == current ? IMenuModel::kChecked : IMenuModel::kNoFlags);
+        graphics->ShowPopupMenu(*menu, rect, [this, menu](IMenuModel* chosen) {
+            const int k = chosen != nullptr ? chosen->GetChosenItemIdx() : -1;
+            if (k >= 0 && k < ChoiceCount() && plug != nullptr)
+                plug->SetParamFromGui(Param(), ValueOf(k));
+            SetRedraw();
+            MarkDirty(true);
+        });
     }
     SetRedraw();
     MarkDirty(true);

@@ -146,10 +146,14 @@ void IVlCurve2::RunCurveMenu()
 {
     if (graphics == nullptr)
         return;
-    IMenuModel* chosen = graphics->ShowPopupMenu(curveMenu, rect);
-    if (chosen == nullptr)
-        return;
-    const int row = chosen->GetChosenItemIdx();
+    graphics->ShowPopupMenu(curveMenu, rect, [this](IMenuModel* chosen) {
+        if (chosen != nullptr)
+            TakeCurveMenuChoice(chosen->GetChosenItemIdx());
+    });
+}
+
+void IVlCurve2::TakeCurveMenuChoice(int row)
+{
     const int operation = OperationOfRow(row);
     if (operation >= 0 && instrument != nullptr) {
         // Posted to the render while a host processes; else applied now, display refreshed.
@@ -158,7 +162,8 @@ void IVlCurve2::RunCurveMenu()
     }
     if (instrument == nullptr)
         return;
-    // The file dialog runs on this thread; the instance lock is taken only around the curve.
+    // The file dialog answers later, on this thread; the instance lock is taken only around the
+    // curve.
     if (row == kImportRow)
         instrument->ImportCurveFile();
     else if (row == kExportRow)

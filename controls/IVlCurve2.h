@@ -45,6 +45,7 @@ public:
     // The curve menu's rows: what each does to the curve (a curve operation code), -1 for the
     // file rows and the separator.
     static int OperationOfRow(int row) noexcept;
+    // Opens the curve menu; the chosen row is acted on when it is chosen.
     void RunCurveMenu();
     const IMenuModel& CurveMenu() const noexcept { return curveMenu; }
 
@@ -69,6 +70,7 @@ public:
     void SetDrawable(bool canDraw) noexcept { drawable = canDraw; }
 
 private:
+    void TakeCurveMenuChoice(int row);
     // Column and value of a pointer position; the value is held to [-1, 1].
     int ColumnAt(int x) const noexcept { return x - rect.L; }
     double ValueAt(int y) const noexcept;

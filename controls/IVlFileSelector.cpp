@@ -42,7 +42,12 @@ void IVlFileSelector::HandleMouseDown(int x, int y, const IMouseMod& mod)
         folder = instrument->UserFileFolder();
     extensions = ExtensionsFor(plug != nullptr && plug->HasFxpProgramFiles());
     IFileSelectorControl::HandleMouseDown(x, y, mod);
-    if (fileName.empty())
+}
+
+void IVlFileSelector::TakeChosenFile(const std::string& chosen)
+{
+    IFileSelectorControl::TakeChosenFile(chosen);
+    if (fileName.empty() || instrument == nullptr)
         return;
     lastResult = action == EFileAction::kSave ? SaveChosen(fileName) : LoadChosen(fileName);
     instrument->ShowFileNotice(lastResult.reason);

@@ -11,6 +11,7 @@ class IVlInstrument;
 // or, where the plug-in format has them (VST 2.4), the format's ".fxp" program file. A save
 // replaces a file only after a time-stamped backup of it is made (SaveWithBackup). Whatever fails
 // is shown in the info bar and changes nothing; a cancelled dialog does nothing.
+// The dialog returns at once; the file is read or written when it is answered.
 // Thread: GUI; the dialog holds no lock, the file routines take the instance lock themselves.
 class IVlFileSelector : public IFileSelectorControl {
 public:
@@ -28,6 +29,9 @@ public:
     static std::string ExtensionsFor(bool withFxp);
     // True when the name's last extension is "fxp", without regard to case ("a.fxp.vl" is not).
     static bool IsFxpName(const std::string& path);
+
+protected:
+    void TakeChosenFile(const std::string& chosen) override;
 
 private:
     crt::FileResult SaveChosen(const std::string& path);

@@ -124,6 +124,22 @@ TEST_F(FileSelector, FxpFilesGoToTheFormatThatHasThemAndAreRefusedVisiblyElsewhe
     plug.SetHost(nullptr);
 }
 
+// A dialog answered later, as a window's is: the button stays lit and takes no second press
+// until then, and the file is loaded when the answer comes.
+TEST_F(FileSelector, AFileAnsweredLaterIsLoadedThenAndAPressMeanwhileIsIgnored)
+{
+    graphics.AnswerOnNextTick(true);
+    Choose(load, folder / "kick.vl");
+    EXPECT_TRUE(instrument.loadedFiles.empty());
+    EXPECT_EQ(Selector(load).GetState(), IFileSelectorControl::EFileSelectorState::kSelecting);
+    const size_t asked = graphics.FileDialogs().size();
+    Choose(load, folder / "other.vl");
+    EXPECT_EQ(graphics.FileDialogs().size(), asked) << "one dialog per button at a time";
+    graphics.Tick();
+    EXPECT_EQ(instrument.loadedFiles, std::vector<std::string>{folder / "kick.vl"});
+    EXPECT_NE(Selector(load).GetState(), IFileSelectorControl::EFileSelectorState::kSelecting);
+}
+
 TEST_F(FileSelector, ShowsItsOnFrameWhileTheDialogIsOpen)
 {
     graphics.Tick();

@@ -63,10 +63,11 @@ public:
     // Shows text in the editor's info bar for a few seconds (why a file could not be saved or
     // loaded); an empty text takes an earlier one away.
     virtual void ShowFileNotice(const std::string& text) = 0;
-    // The curve menu's file rows: asks for a ".csv" file and loads it into both distortion
-    // stages, or saves stage 1's curve to one; a failure is shown in the info bar and returned.
-    virtual crt::FileResult ImportCurveFile() = 0;
-    virtual crt::FileResult ExportCurveFile() = 0;
+    // The curve menu's file rows: asks for a ".csv" file and returns at once; when the dialog
+    // is answered, loads the file into both distortion stages, or saves stage 1's curve to it.
+    // A failure is shown in the info bar.
+    virtual void ImportCurveFile() = 0;
+    virtual void ExportCurveFile() = 0;
 
     // The curve editor's columns into both distortion stages' curves; the previews follow.
     virtual void ApplyDrawnCurve() {}

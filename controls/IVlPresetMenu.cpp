@@ -108,14 +108,16 @@ void IVlPresetMenu::RunProgramMenu()
             section.menu->ClearChecks();
     }
     CheckCurrentProgram();
-    if (graphics->ShowPopupMenu(programMenu, rect) == nullptr)
-        return;
-    const int chosen = ChosenProgram();
-    if (chosen < 0)
-        return;
-    plug->RecallPreset(chosen);
-    plug->RefreshHostDisplay();
-    plug->ReportAllParamsToHost();
+    graphics->ShowPopupMenu(programMenu, rect, [this](IMenuModel* menu) {
+        const int chosen = menu != nullptr ? ChosenProgram() : -1;
+        if (chosen < 0)
+            return;
+        plug->RecallPreset(chosen);
+        plug->RefreshHostDisplay();
+        plug->ReportAllParamsToHost();
+        SetRedraw();
+        MarkDirty(true);
+    });
 }
 
 void IVlPresetMenu::HandleMouseDown(int, int, const IMouseMod& mod)

@@ -180,11 +180,13 @@ public:
     crt::FileResult SaveCurveCsv(const std::string& path);
 
     // The curve menu's import and export rows: a file dialog for ".csv" files (starting where
-    // the last one ended, at first in the user data folder), then LoadCurveCsv or SaveCurveCsv
-    // with the chosen file; a failure is shown in the info bar. A cancelled dialog does nothing
-    // and gives success. The curve displays are redrawn after an import.
-    crt::FileResult ImportCurveFile() override;
-    crt::FileResult ExportCurveFile() override;
+    // the last one ended, at first in the user data folder) that returns at once; when it is
+    // answered, LoadCurveCsv or SaveCurveCsv with the chosen file, a failure shown in the info
+    // bar and kept in LastCurveFileResult. A cancelled dialog does nothing and gives success; no
+    // editor gives a failure. The curve displays are redrawn after an import.
+    void ImportCurveFile() override;
+    void ExportCurveFile() override;
+    const crt::FileResult& LastCurveFileResult() const noexcept { return lastCurveFileResult; }
 
     // $XDG_DATA_HOME/GroxWenlo (or ~/.local/share/GroxWenlo), made when missing; empty when
     // neither variable is usable.
@@ -233,6 +235,8 @@ public:
     VoiceManager& Voices() noexcept { return voiceManager; }
 
 private:
+    // The curve file dialog (action 0 import, 1 export) and, when answered, the file.
+    void AskForCurveFile(int action);
     void InitPlugInternals();
     // Describes the editor and attaches it (constructing thread).
     void BuildEditor();
@@ -344,6 +348,7 @@ private:
     int reportingSyncedRate = -1; // the synced rate whose replacement is being reported, or -1
     std::string hostLine;         // format and host, as identified
     std::string curveFileFolder;  // where the curve file dialogs start; GUI thread
+    crt::FileResult lastCurveFileResult; // of the last answered curve file dialog; GUI thread
 
     EditorTextStyles textStyles = EditorTextStyles::Make();
     EditorControls editorControls; // pages and kept controls, owned by the window

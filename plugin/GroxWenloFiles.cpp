@@ -163,32 +163,31 @@ void GroxWenlo::ShowFileNotice(const std::string& text)
         editorControls.hostInfo->ShowNotice(text);
 }
 
-crt::FileResult GroxWenlo::ImportCurveFile()
+void GroxWenlo::ImportCurveFile()
 {
-    if (graphics == nullptr)
-        return crt::FileResult::Failure("The editor is not open.");
-    if (curveFileFolder.empty())
-        curveFileFolder = UserFileFolder();
-    std::string fileName;
-    graphics->AskForFile(fileName, 0, curveFileFolder, "csv");
-    if (fileName.empty())
-        return crt::FileResult::Success();
-    crt::FileResult result = LoadCurveCsv(fileName);
-    ShowFileNotice(result ? std::string() : result.reason);
-    return result;
+    AskForCurveFile(0);
 }
 
-crt::FileResult GroxWenlo::ExportCurveFile()
+void GroxWenlo::ExportCurveFile()
 {
-    if (graphics == nullptr)
-        return crt::FileResult::Failure("The editor is not open.");
+    AskForCurveFile(1);
+}
+
+void GroxWenlo::AskForCurveFile(int action)
+{
+    if (graphics == nullptr) {
+        lastCurveFileResult = crt::FileResult::Failure("The editor is not open.");
+        return;
+    }
     if (curveFileFolder.empty())
         curveFileFolder = UserFileFolder();
-    std::string fileName;
-    graphics->AskForFile(fileName, 1, curveFileFolder, "csv");
-    if (fileName.empty())
-        return crt::FileResult::Success();
-    crt::FileResult result = SaveCurveCsv(fileName);
-    ShowFileNotice(result ? std::string() : result.reason);
-    return result;
+    graphics->AskForFile(action, curveFileFolder, "csv", [this, action](const std::string& path) {
+        if (path.empty()) {
+            lastCurveFileResult = crt::FileResult::Success();
+            return;
+        }
+        curveFileFolder = IGraphics::FolderOf(path);
+        lastCurveFileResult = action == 0 ? LoadCurveCsv(path) : SaveCurveCsv(path);
+        ShowFileNotice(lastCurveFileResult ? std::string() : lastCurveFileResult.reason);
+    });
 }

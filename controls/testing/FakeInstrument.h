@@ -53,16 +53,8 @@ public:
     }
     std::string UserFileFolder() override { return userFolder; }
     void ShowFileNotice(const std::string& text) override { notices.push_back(text); }
-    crt::FileResult ImportCurveFile() override
-    {
-        ++curveImports;
-        return crt::FileResult::Success();
-    }
-    crt::FileResult ExportCurveFile() override
-    {
-        ++curveExports;
-        return crt::FileResult::Success();
-    }
+    void ImportCurveFile() override { ++curveImports; }
+    void ExportCurveFile() override { ++curveExports; }
 
     int page = 0;
     std::vector<int> pagesShown;

@@ -8,12 +8,13 @@
 
 class IGraphics;
 
-// The layer's own file dialog, drawn over the editor in its draw bitmap while IGraphics runs it
-// modally: the folder's path with a button to its parent, a list of its sub-folders and of the
-// files whose extension is in the list, a name field that takes every typed key, and Cancel and
-// Open/Save buttons. A click on a folder enters it, a click on a file puts its name in the field,
-// a double click on a file (or Enter) chooses. Saving adds the default extension to a name
-// without one and asks before replacing an existing file.
+// The layer's own file dialog, drawn over the editor in its draw bitmap while it is open, taking
+// every event the editor gets (the window's loop goes on around it): the folder's path with a
+// button to its parent, a list of its sub-folders and of the files whose extension is in the list,
+// a name field that takes every typed key, and Cancel and Open/Save buttons. A click on a folder
+// enters it, a click on a file puts its name in the field, a double click on a file (or Enter)
+// chooses. Saving adds the default extension to a name without one and asks before replacing an
+// existing file.
 //
 // Nothing here holds the instance lock: the host keeps playing while the dialog is open.
 // Thread: GUI.

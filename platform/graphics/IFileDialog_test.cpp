@@ -74,10 +74,17 @@ protected:
     std::string Ask(int action, const std::function<void()>& driver,
                     const std::string& extensions = "vl bgp")
     {
-        std::string file = "stale";
         folder = root.string();
+        return AskIn(action, driver, extensions);
+    }
+    // The same, starting in folder.
+    std::string AskIn(int action, const std::function<void()>& driver,
+                      const std::string& extensions)
+    {
+        std::string file = "stale";
         graphics.ScriptFileDialog(driver);
-        graphics.AskForFile(file, action, folder, extensions);
+        graphics.AskForFile(action, folder, extensions,
+                            [&file](const std::string& f) { file = f; });
         return file;
     }
 
@@ -104,7 +111,6 @@ TEST_F(FileDialog, ListsFoldersThenMatchingFilesAndMovesBetweenFolders)
         ClickAt(Dialog().OkButtonRect());
     });
     EXPECT_EQ(file, (root / "B.BGP").string());
-    EXPECT_EQ(folder, root.string());
     EXPECT_EQ(graphics.GetFileDialog(), nullptr);
 }
 
@@ -207,24 +213,21 @@ TEST_F(FileDialog, FilesDeletedOrAddedWhileOpenAreListedAsTheyAreNow)
 
 TEST_F(FileDialog, CancelLeavesTheNameEmptyAndTheFolderAsItWas)
 {
-    std::string file = "stale";
     folder = (root / "drums").string();
-    graphics.ScriptFileDialog([&] { ClickAt(Dialog().CancelButtonRect()); });
-    graphics.AskForFile(file, 0, folder, "vl");
-    EXPECT_EQ(file, "");
-    EXPECT_EQ(folder, (root / "drums").string());
+    EXPECT_EQ(AskIn(
+                  0, [&] { ClickAt(Dialog().CancelButtonRect()); }, "vl"),
+              "");
     // A driver that leaves the dialog open cancels it too.
-    graphics.ScriptFileDialog([] {});
-    graphics.AskForFile(file, 1, folder, "vl");
-    EXPECT_EQ(file, "");
+    EXPECT_EQ(AskIn(
+                  1, [] {}, "vl"),
+              "");
 }
 
 TEST_F(FileDialog, StartsAtTheNearestExistingFolder)
 {
-    std::string file;
     folder = (root / "not" / "made" / "yet").string();
-    graphics.ScriptFileDialog([&] { EXPECT_EQ(Dialog().Folder(), root.string()); });
-    graphics.AskForFile(file, 1, folder, "vl");
+    AskIn(
+        1, [&] { EXPECT_EQ(Dialog().Folder(), root.string()); }, "vl");
 }
 
 TEST_F(FileDialog, LongFoldersScrollWithTheWheel)

@@ -17,12 +17,21 @@ IFileSelectorControl::IFileSelectorControl(IPlugBase* plugIn, const IRECT& area,
 void IFileSelectorControl::HandleMouseDown(int x, int y, const IMouseMod& mod)
 {
     (void)x, (void)y, (void)mod;
-    if (graphics == nullptr) {
+    if (graphics == nullptr || state == EFileSelectorState::kSelecting) {
         return;
     }
     state = EFileSelectorState::kSelecting;
     MarkDirty(false);
-    graphics->AskForFile(fileName, static_cast<int>(action), folder, extensions);
+    graphics->AskForFile(static_cast<int>(action), folder, extensions,
+                         [this](const std::string& chosen) { TakeChosenFile(chosen); });
+}
+
+void IFileSelectorControl::TakeChosenFile(const std::string& chosen)
+{
+    fileName = chosen;
+    if (!chosen.empty()) {
+        folder = IGraphics::FolderOf(chosen);
+    }
     SetValue(GetValue() < 0.5 ? 1.0 : 0.0);
     state = EFileSelectorState::kDone;
     MarkDirty(true);

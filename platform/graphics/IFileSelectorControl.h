@@ -5,10 +5,11 @@
 
 #include <string>
 
-// A button that runs a file dialog. Mouse-down: state kSelecting, mark dirty without push,
-// IGraphics::AskForFile (file name, action, folder, extension list), value toggled between 0
-// and 1, state kDone, mark dirty with push. After the dialog the control reports itself dirty
-// once more. A cancelled dialog leaves the file name empty.
+// A button that asks for a file. Mouse-down: state kSelecting, mark dirty without push,
+// IGraphics::AskForFile (action, folder, extension list), which returns at once. When the
+// dialog is answered, TakeChosenFile: the file name (empty after a cancel) and its folder kept,
+// value toggled between 0 and 1, state kDone, mark dirty with push; the control then reports
+// itself dirty once more. A press while its dialog is open does nothing.
 // Thread: GUI.
 class IFileSelectorControl : public IControl {
 public:
@@ -33,6 +34,10 @@ public:
     EFileSelectorState GetState() const noexcept { return state; }
 
 protected:
+    // The dialog's answer: the full path, empty when cancelled. Derived controls act on the
+    // file after this base has kept it.
+    virtual void TakeChosenFile(const std::string& chosen);
+
     IBitmapRef bitmap;
     EFileAction action;
     std::string fileName;   // full path of the last choice, empty after a cancel

@@ -97,6 +97,7 @@ IGraphics::IGraphics(IPlugBase* plugIn, int w, int h, int ticksPerSecond)
 
 IGraphics::~IGraphics()
 {
+    AbandonRequests();
     ReapOpeners();
 }
 
@@ -224,6 +225,7 @@ IRECT IGraphics::Draw()
     if (!openers.empty()) {
         ReapOpeners();
     }
+    SettleFileDialog();
     for (const auto& control : controls) {
         control->IdleTick();
     }
@@ -551,6 +553,7 @@ void IGraphics::OnMouseDown(int x, int y, const IMouseMod& mod)
 {
     if (fileDialog) {
         fileDialog->OnMouseDown(x, y);
+        SettleFileDialog();
         return;
     }
     if (textEntry && !textEntry->rect.Contains(x, y)) {
@@ -600,6 +603,7 @@ void IGraphics::OnMouseDblClick(int x, int y, const IMouseMod& mod)
 {
     if (fileDialog) {
         fileDialog->OnMouseDblClick(x, y);
+        SettleFileDialog();
         return;
     }
     if (textEntry && !textEntry->rect.Contains(x, y)) {
@@ -671,6 +675,7 @@ bool IGraphics::OnKeyDown(const IKeyPress& press)
 {
     if (fileDialog) {
         fileDialog->OnKeyDown(press);
+        SettleFileDialog();
         return true;
     }
     if (!textEntry) {
@@ -744,22 +749,46 @@ bool IGraphics::OnKeyDown(const IKeyPress& press)
 
 // ---- Menus, text entry, files, links --------------------------------------------------------
 
-IMenuModel* IGraphics::ShowPopupMenu(IMenuModel& menu, const IRECT& anchor)
+void IGraphics::ShowPopupMenu(IMenuModel& menu, const IRECT& anchor, MenuDone done)
 {
     if (textEntry) {
         CommitTextEntry();
     }
+    DismissPopupMenu();
     menu.ClearChosenRecursively();
-    const MenuPick pick = RunPopupMenu(menu, anchor);
-    if (pick.model == nullptr || !Reaches(&menu, pick.model)) {
-        return nullptr;
+    openMenu = &menu;
+    menuDone = std::move(done);
+    BeginPopupMenu(menu, anchor);
+}
+
+void IGraphics::DismissPopupMenu()
+{
+    if (!menuDone) {
+        return;
     }
-    const IMenuModel::Item* item = pick.model->GetItem(pick.index);
-    if (item == nullptr || !item->IsChoosable()) {
-        return nullptr;
+    EndPopupMenu();
+    MenuFinished({});
+}
+
+void IGraphics::MenuFinished(const MenuPick& pick)
+{
+    if (!menuDone) {
+        return;
     }
-    pick.model->SetChosenItemIdx(pick.index);
-    return pick.model;
+    // Taken out first: the caller may open the next menu from its completion.
+    const MenuDone done = std::move(menuDone);
+    menuDone = nullptr;
+    IMenuModel* top = openMenu;
+    openMenu = nullptr;
+    IMenuModel* chosen = nullptr;
+    if (pick.model != nullptr && top != nullptr && Reaches(top, pick.model)) {
+        const IMenuModel::Item* item = pick.model->GetItem(pick.index);
+        if (item != nullptr && item->IsChoosable()) {
+            pick.model->SetChosenItemIdx(pick.index);
+            chosen = pick.model;
+        }
+    }
+    done(chosen);
 }
 
 void IGraphics::OpenTextEntry(IControl& control, const ITextStyle& style, const IRECT& rect,
@@ -828,24 +857,45 @@ void IGraphics::FinishTextEntry(bool commit)
     }
 }
 
-void IGraphics::AskForFile(std::string& fileName, int action, std::string& folder,
-                           const std::string& extensions)
+void IGraphics::AskForFile(int action, const std::string& folder, const std::string& extensions,
+                           FileDone done)
 {
     if (textEntry) {
         CommitTextEntry();
+    }
+    if (fileDone) {
+        done({}); // one dialog at a time
+        return;
     }
     std::string start = folder;
     if (start.empty()) {
         const char* home = std::getenv("HOME");
         start = home != nullptr ? home : "";
     }
-    const std::string chosen = RunFileDialog(action, start, extensions);
-    if (chosen.empty()) {
-        fileName.clear();
+    fileDone = std::move(done);
+    BeginFileDialog(action, start, extensions);
+}
+
+void IGraphics::FileFinished(const std::string& fileName)
+{
+    if (!fileDone) {
         return;
     }
-    fileName = chosen;
-    folder = std::filesystem::path(chosen).parent_path().string();
+    const FileDone done = std::move(fileDone);
+    fileDone = nullptr;
+    done(fileName);
+}
+
+std::string IGraphics::FolderOf(const std::string& fileName)
+{
+    return std::filesystem::path(fileName).parent_path().string();
+}
+
+void IGraphics::AbandonRequests() noexcept
+{
+    menuDone = nullptr;
+    openMenu = nullptr;
+    fileDone = nullptr;
 }
 
 bool IGraphics::OpenWebLink(const std::string& address, const std::string& windowTitle,
@@ -890,6 +940,13 @@ std::string IGraphics::CloseFileDialog()
     return chosen;
 }
 
+void IGraphics::SettleFileDialog()
+{
+    if (fileDialog && FileDialogDone()) {
+        FileFinished(CloseFileDialog());
+    }
+}
+
 // ---- Window ---------------------------------------------------------------------------------
 
 bool IGraphics::OpenWindow(void* parent)
@@ -902,23 +959,30 @@ bool IGraphics::OpenWindow(void* parent)
 void IGraphics::CloseWindow()
 {
     CommitTextEntry();
+    // What was open in the window goes with it: its callers hear nothing was chosen.
+    DismissPopupMenu();
+    if (fileDone || fileDialog) {
+        EndFileDialog();
+        CloseFileDialog();
+        FileFinished({});
+    }
     capturedIdx = -1;
     OnMouseOut();
 }
 
 // ---- Back-end defaults ----------------------------------------------------------------------
 
-IGraphics::MenuPick IGraphics::RunPopupMenu(IMenuModel& menu, const IRECT& anchor)
+void IGraphics::BeginPopupMenu(IMenuModel& menu, const IRECT& anchor)
 {
     (void)menu, (void)anchor;
-    return {};
+    MenuFinished({});
 }
 
-std::string IGraphics::RunFileDialog(int action, const std::string& startFolder,
-                                     const std::string& extensions)
+void IGraphics::BeginFileDialog(int action, const std::string& startFolder,
+                                const std::string& extensions)
 {
     (void)action, (void)startFolder, (void)extensions;
-    return {};
+    FileFinished({});
 }
 
 bool IGraphics::LaunchBrowser(const std::string& address)

@@ -23,8 +23,9 @@ class IPlugBase;
 
 // The editor window: owns the controls, paints the dirty ones into a 32-bit draw bitmap on each
 // redraw tick, routes mouse, wheel and keys to them, and runs menus, text entry, file dialogs
-// and web links. This base has no window; back ends (headless/ and the X11 window of xcb/)
-// derive from it, show the draw bitmap and supply the modal parts.
+// and web links. This base has no window; back ends (headless/, xcb/) derive from it, show the
+// draw bitmap and supply menus and dialogs. Nothing here waits for the user: menus and dialogs
+// return at once and hand their answer to a completion when it is given.
 //
 // Threads: everything runs on the GUI thread except SetControlsFromParam (any thread under the
 // instance lock) and the control flags (see IControl). The editor description lives as long as
@@ -159,11 +160,21 @@ public:
 
     // ---- Menus, text entry, files, links ----------------------------------------------------
 
-    // Modal. Null when nothing was chosen; else the model (top level or a sub-menu) holding the
-    // chosen entry, with its chosen index set; every other model has -1. Titles, separators,
-    // disabled entries and sub-menu openers cannot be chosen. The menu opens at the anchor's
-    // bottom left.
-    IMenuModel* ShowPopupMenu(IMenuModel& menu, const IRECT& anchor);
+    // What a popup menu hands its caller: null when nothing was chosen; else the model (top
+    // level or a sub-menu) holding the chosen entry, with its chosen index set; every other
+    // model has -1.
+    using MenuDone = std::function<void(IMenuModel* chosen)>;
+    // Opens the menu at the anchor's bottom left and returns at once: the user works it while
+    // the back end's loop (the host's idle calls or run loop, the standalone's loop) feeds it
+    // events. done runs once, on the GUI thread, when an entry is chosen or the menu is
+    // dismissed, replaced by another menu or closed with the window; a back end that answers
+    // at once (no window, scripted answers) runs it before returning. Titles, separators,
+    // disabled entries and sub-menu openers cannot be chosen. The models must live until done
+    // has run; an open text entry is committed first.
+    void ShowPopupMenu(IMenuModel& menu, const IRECT& anchor, MenuDone done);
+    bool PopupMenuIsOpen() const noexcept { return static_cast<bool>(menuDone); }
+    // Dismisses an open menu: its caller hears that nothing was chosen.
+    void DismissPopupMenu();
 
     // An edit field over rect in style's font and text-entry colours holding initialText (all
     // selected), at most control's text-entry length characters. Enter (or a click outside, or
@@ -193,12 +204,18 @@ public:
     void CommitTextEntry();
     void CancelTextEntry();
 
-    // Modal file dialog. action 0 open (the file must exist), 1 save (asks before replacing).
-    // extensions: space-separated, the first appended to a typed name that has none. On
-    // success fileName holds the full path and folder the file's folder; on cancel fileName is
-    // empty. An empty folder starts in the user's home. Runs without the instance lock.
-    void AskForFile(std::string& fileName, int action, std::string& folder,
-                    const std::string& extensions);
+    // What a file dialog hands its caller: the chosen file's full path, empty when cancelled.
+    using FileDone = std::function<void(const std::string& fileName)>;
+    // Opens a file dialog and returns at once; done runs once, on the GUI thread, when the user
+    // answers it or the window closes (cancelled). action 0 open (the file must exist), 1 save
+    // (asks before replacing). extensions: space-separated, the first appended to a typed name
+    // that has none. An empty folder starts in the user's home. While one dialog is asked for,
+    // another request is cancelled at once. Runs without the instance lock.
+    void AskForFile(int action, const std::string& folder, const std::string& extensions,
+                    FileDone done);
+    bool FileRequestIsOpen() const noexcept { return static_cast<bool>(fileDone); }
+    // The folder of a chosen file's path (where the next dialog starts).
+    static std::string FolderOf(const std::string& fileName);
     // The layer's own dialog while it is open (drawn over the controls, taking every mouse
     // press, wheel step and key), else null.
     const IFileDialog* GetFileDialog() const noexcept { return fileDialog.get(); }
@@ -226,30 +243,48 @@ public:
     static std::string WithDefaultExtension(const std::string& path, const std::string& extensions);
 
 protected:
-    // What a back end's popup menu returned: the model whose entry was clicked and its index;
+    // What a back end's popup menu picked: the model whose entry was clicked and its index;
     // model null when dismissed.
     struct MenuPick {
         IMenuModel* model = nullptr;
         int index = -1;
     };
-    // Shows the menu modally and returns what the user clicked. Base (no window): nothing.
-    virtual MenuPick RunPopupMenu(IMenuModel& menu, const IRECT& anchor);
+    // Opens the menu and returns at once; the back end later calls MenuFinished with what was
+    // picked (or calls it before returning). Base (no window): nothing picked, at once.
+    virtual void BeginPopupMenu(IMenuModel& menu, const IRECT& anchor);
+    // Closes the back end's open menu without an answer (the caller is told by the base).
+    virtual void EndPopupMenu() {}
+    // Hands the pick to the waiting caller; nothing when no menu is waiting.
+    void MenuFinished(const MenuPick& pick);
+
     // Called when a text entry opens. Base: nothing (keys arrive through OnKeyDown).
     virtual void TextEntryOpened() {}
-    // Runs the file dialog; returns the chosen full path, empty on cancel. Base: cancel.
-    virtual std::string RunFileDialog(int action, const std::string& startFolder,
-                                      const std::string& extensions);
+
+    // Opens a file dialog and returns at once; the back end later calls FileFinished (or opens
+    // the layer's own dialog with OpenFileDialog, which finishes by itself when answered).
+    // Base: cancelled, at once.
+    virtual void BeginFileDialog(int action, const std::string& startFolder,
+                                 const std::string& extensions);
+    // Drops the back end's pending dialog of its own (the desktop's) without an answer.
+    virtual void EndFileDialog() {}
+    // Hands the chosen path (empty: cancelled) to the waiting caller; nothing when none waits.
+    void FileFinished(const std::string& fileName);
+    // Forgets the callers waiting for a menu or a file without telling them (the editor is
+    // being destroyed and they may be half gone).
+    void AbandonRequests() noexcept;
     // Starts the browser. Base: xdg-open through posix_spawnp.
     virtual bool LaunchBrowser(const std::string& address);
 
     // For back ends that run the layer's own dialog: opens it over the editor (an open one is
-    // replaced); events then go to it and Draw paints it on top. The back end feeds events and
-    // redraw ticks until FileDialogDone, then takes the answer with CloseFileDialog.
+    // replaced); events then go to it and Draw paints it on top. When it is answered it closes
+    // and the waiting caller gets the answer (on the event that answered it, or the next Draw).
     void OpenFileDialog(int action, const std::string& startFolder, const std::string& extensions);
     bool FileDialogDone() const noexcept;
     // Removes the dialog and repaints what it covered; returns the chosen path, empty when
     // cancelled (or when still open: closing cancels).
     std::string CloseFileDialog();
+    // When the own dialog has been answered: closes it and hands the answer on.
+    void SettleFileDialog();
 
 private:
     struct FittedText;
@@ -280,6 +315,9 @@ private:
 
     std::unique_ptr<TextEntry> textEntry;
     std::unique_ptr<IFileDialog> fileDialog; // the layer's own dialog while it runs
+    IMenuModel* openMenu = nullptr;          // the top level of the menu on show
+    MenuDone menuDone;                       // its caller, while it is on show
+    FileDone fileDone;                       // the caller of the file dialog being asked
     std::vector<char> dirtyScratch;          // per control: dirty at this tick's start
     IControl* painting = nullptr;            // the control in Paint, whose drawn extent grows
     std::vector<int> openers;                // process ids of started browsers, not yet reaped

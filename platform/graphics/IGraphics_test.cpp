@@ -221,15 +221,26 @@ TEST_F(Graphics, PopupMenuReportsTheModelHoldingTheChoice)
         {{0, 1}, nullptr, -1, -1}, // no sub-menu there
         {{}, nullptr, -1, -1},     // dismissed
     };
+    // Scripted answers come at once: the completion has run when ShowPopupMenu returns.
+    const auto show = [&] {
+        IMenuModel* answer = &second;
+        int calls = 0;
+        graphics.ShowPopupMenu(top, anchor, [&](IMenuModel* chosen) {
+            answer = chosen;
+            ++calls;
+        });
+        EXPECT_EQ(calls, 1);
+        return answer;
+    };
     for (const Case& c : cases) {
         top.SetChosenItemIdx(5);
         second.SetChosenItemIdx(5);
         graphics.ScriptMenuChoice(c.path);
-        EXPECT_EQ(graphics.ShowPopupMenu(top, anchor), c.model);
+        EXPECT_EQ(show(), c.model);
         EXPECT_EQ(top.GetChosenItemIdx(), c.topChosen);
         EXPECT_EQ(second.GetChosenItemIdx(), c.secondChosen);
     }
-    EXPECT_EQ(graphics.ShowPopupMenu(top, anchor), nullptr) << "no script: nothing chosen";
+    EXPECT_EQ(show(), nullptr) << "no script: nothing chosen";
     const auto& shown = graphics.ShownMenus().back();
     EXPECT_EQ(shown.anchor, anchor);
     EXPECT_EQ(shown.texts, (std::vector<std::string>{"01: Saw", "", "03: Square", "04: More"}));
@@ -354,18 +365,20 @@ TEST_F(Graphics, TooltipShowsAfterThePointerRests)
 TEST_F(Graphics, FilesAndLinks)
 {
     std::string file = "stale";
-    std::string folder = "/tmp/start";
+    const auto ask = [&](int action, const std::string& folder, const std::string& extensions) {
+        file = "stale";
+        graphics.AskForFile(action, folder, extensions, [&](const std::string& f) { file = f; });
+    };
     graphics.ScriptFileChoice("/tmp/out/new program");
-    graphics.AskForFile(file, 1, folder, "vl bgp fxp");
+    ask(1, "/tmp/start", "vl bgp fxp");
     EXPECT_EQ(file, "/tmp/out/new program.vl");
-    EXPECT_EQ(folder, "/tmp/out");
+    EXPECT_EQ(IGraphics::FolderOf(file), "/tmp/out");
     EXPECT_EQ(graphics.FileDialogs().back().folder, "/tmp/start");
     graphics.ScriptFileChoice("/tmp/out/kept.bgp");
-    graphics.AskForFile(file, 1, folder, "vl bgp fxp");
+    ask(1, "/tmp/out", "vl bgp fxp");
     EXPECT_EQ(file, "/tmp/out/kept.bgp");
-    graphics.AskForFile(file, 0, folder, "csv"); // no answer: cancelled
+    ask(0, "/tmp/out", "csv"); // no answer: cancelled
     EXPECT_EQ(file, "");
-    EXPECT_EQ(folder, "/tmp/out");
 
     EXPECT_TRUE(graphics.OpenWebLink("https://example.org/groxwenlo"));
     EXPECT_FALSE(graphics.OpenWebLink(""));
@@ -535,3 +548,70 @@ TEST(IGraphicsText, FittedTextKeepsToItsWidthAndBaseline)
 }
 
 } // namespace
+
+// Menus and file dialogs answered later, as a window's are: the caller hears exactly once, from
+// the answer, a replacing menu, or the window closing; a second file request while one is open
+// is refused at once.
+TEST_F(Graphics, MenusAndDialogsAnswerLaterAndExactlyOnce)
+{
+    graphics.AnswerOnNextTick(true);
+    IMenuModel first;
+    first.AddItem("A");
+    first.AddItem("B");
+    IMenuModel other;
+    other.AddItem("C");
+    std::vector<std::string> heard;
+    const auto listen = [&heard](const char* name) {
+        return [&heard, name](IMenuModel* chosen) {
+            heard.push_back(std::string(name) + ":" +
+                            (chosen != nullptr ? std::to_string(chosen->GetChosenItemIdx()) : "-"));
+        };
+    };
+
+    graphics.ScriptMenuChoice({1});
+    graphics.ShowPopupMenu(first, {0, 0, 10, 10}, listen("first"));
+    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(graphics.PopupMenuIsOpen());
+    graphics.Tick();
+    EXPECT_EQ(heard, (std::vector<std::string>{"first:1"}));
+    EXPECT_FALSE(graphics.PopupMenuIsOpen());
+    graphics.Tick();
+    EXPECT_EQ(heard.size(), 1u);
+
+    // Replaced before its answer: the first caller hears nothing was chosen, the held answer
+    // goes nowhere, and the second caller gets its own.
+    graphics.ScriptMenuChoice({0});
+    graphics.ShowPopupMenu(first, {0, 0, 10, 10}, listen("replaced"));
+    graphics.ScriptMenuChoice({0});
+    graphics.ShowPopupMenu(other, {0, 0, 10, 10}, listen("other"));
+    graphics.Tick(2);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first:1", "replaced:-", "other:0"}));
+    EXPECT_EQ(first.GetChosenItemIdx(), -1);
+
+    // The window closing dismisses the menu and cancels the dialog.
+    heard.clear();
+    std::vector<std::string> files;
+    graphics.ScriptMenuChoice({0});
+    graphics.ShowPopupMenu(first, {0, 0, 10, 10}, listen("open"));
+    graphics.ScriptFileChoice("/tmp/x.vl");
+    graphics.AskForFile(1, "/tmp", "vl", [&](const std::string& f) { files.push_back(f); });
+    graphics.AskForFile(1, "/tmp", "vl", [&](const std::string& f) { files.push_back("2:" + f); });
+    EXPECT_EQ(files, (std::vector<std::string>{"2:"})) << "one dialog at a time";
+    EXPECT_TRUE(graphics.FileRequestIsOpen());
+    graphics.CloseWindow();
+    graphics.Tick(2);
+    EXPECT_EQ(heard, (std::vector<std::string>{"open:-"}));
+    EXPECT_EQ(files, (std::vector<std::string>{"2:", ""}));
+    EXPECT_FALSE(graphics.FileRequestIsOpen());
+
+    // A completion may open the next menu.
+    heard.clear();
+    graphics.ScriptMenuChoice({0});
+    graphics.ScriptMenuChoice({0});
+    graphics.ShowPopupMenu(first, {0, 0, 10, 10}, [&](IMenuModel* chosen) {
+        heard.push_back(chosen != nullptr ? "outer" : "outer:-");
+        graphics.ShowPopupMenu(other, {0, 0, 10, 10}, listen("inner"));
+    });
+    graphics.Tick(3);
+    EXPECT_EQ(heard, (std::vector<std::string>{"outer", "inner:0"}));
+}

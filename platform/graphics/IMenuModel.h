@@ -4,9 +4,9 @@
 #include <vector>
 
 // A popup menu's entries, as the editor builds them and IGraphics::ShowPopupMenu shows them.
-// Entries may open a sub-menu, which is not owned. After ShowPopupMenu, the model holding the
-// chosen entry has its chosen index set to the entry's position (separators counted) and every
-// other model has -1.
+// Entries may open a sub-menu, which is not owned. When the menu's completion runs, the model
+// holding the chosen entry has its chosen index set to the entry's position (separators counted)
+// and every other model has -1.
 // Thread: GUI.
 class IMenuModel {
 public:

@@ -8,6 +8,7 @@
 #include "platform/standalone/StandaloneMenuBar.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -171,13 +172,16 @@ void PreferencesPanel::HandleMouseDown(int x, int y, const IMouseMod& /*mod*/)
             standalone.ProbeMidiPorts();
         int current = -1;
         const std::vector<std::string> choices = Choices(row, current);
-        IMenuModel menu;
+        // Answered later, from the program's loop; the model lives in the completion.
+        auto menu = std::make_shared<IMenuModel>();
         for (const std::string& choice : choices)
-            menu.AddItem(choice);
+            menu->AddItem(choice);
         if (current >= 0)
-            menu.CheckItem(current, true);
-        if (graphics->ShowPopupMenu(menu, box) != nullptr)
-            Choose(row, menu.GetChosenItemIdx());
+            menu->CheckItem(current, true);
+        graphics->ShowPopupMenu(*menu, box, [this, row, menu](IMenuModel* chosen) {
+            if (chosen != nullptr)
+                Choose(row, chosen->GetChosenItemIdx());
+        });
         return;
     }
 }

@@ -3,6 +3,8 @@
 #include "platform/graphics/IGraphics.h"
 #include "platform/graphics/IMenuModel.h"
 
+#include <memory>
+
 namespace {
 
 const ITextStyle kMenuText(15, IArgbColour(255, 220, 220, 225), "Arial", ITextStyle::kWeightBold,
@@ -23,22 +25,27 @@ void StandaloneMenuBar::HandleMouseDown(int x, int y, const IMouseMod& /*mod*/)
 {
     if (graphics == nullptr)
         return;
+    // The menus answer later, from the program's loop; the model lives in the completion.
     if (kFileRect.Contains(x, y)) {
-        IMenuModel file;
-        const int preferences = file.AddItem("Preferences...");
-        file.AddSeparator();
-        const int quit = file.AddItem("Quit");
-        if (graphics->ShowPopupMenu(file, kFileRect) == nullptr)
-            return;
-        if (file.GetChosenItemIdx() == preferences && actions.preferences)
-            actions.preferences();
-        else if (file.GetChosenItemIdx() == quit && actions.quit)
-            actions.quit();
+        auto file = std::make_shared<IMenuModel>();
+        const int preferences = file->AddItem("Preferences...");
+        file->AddSeparator();
+        const int quit = file->AddItem("Quit");
+        graphics->ShowPopupMenu(
+            *file, kFileRect, [this, file, preferences, quit](IMenuModel* chosen) {
+                const int row = chosen != nullptr ? chosen->GetChosenItemIdx() : -1;
+                if (row == preferences && actions.preferences)
+                    actions.preferences();
+                else if (row == quit && actions.quit)
+                    actions.quit();
+            });
     } else if (kHelpRect.Contains(x, y)) {
-        IMenuModel help;
-        help.AddItem("About");
-        if (graphics->ShowPopupMenu(help, kHelpRect) != nullptr && actions.about)
-            actions.about();
+        auto help = std::make_shared<IMenuModel>();
+        help->AddItem("About");
+        graphics->ShowPopupMenu(*help, kHelpRect, [this, help](IMenuModel* chosen) {
+            if (chosen != nullptr && actions.about)
+                actions.about();
+        });
     }
 }
 

@@ -228,12 +228,14 @@ TEST(EditorFileDialogs, CurveFilesGoThroughTheDialog)
     const std::vector<double> drawn = curve();
 
     window.ScriptFileDialog([&] { window.Type("bent"); });
-    EXPECT_TRUE(plug.ExportCurveFile());
+    plug.ExportCurveFile();
+    EXPECT_TRUE(plug.LastCurveFileResult());
     ASSERT_TRUE(std::filesystem::is_regular_file(folder / "GroxWenlo/bent.csv"));
 
     draw(1.0);
     window.ScriptFileDialog([&] { EXPECT_TRUE(DoubleClickEntry(window, "bent.csv")); });
-    EXPECT_TRUE(plug.ImportCurveFile());
+    plug.ImportCurveFile();
+    EXPECT_TRUE(plug.LastCurveFileResult());
     const std::vector<double> loaded = curve();
     ASSERT_EQ(loaded.size(), drawn.size());
     for (size_t i = 0; i < drawn.size(); ++i)
@@ -242,11 +244,13 @@ TEST(EditorFileDialogs, CurveFilesGoThroughTheDialog)
     // A damaged file: the curve stays and the info bar says why.
     std::ofstream(folder / "GroxWenlo/short.csv") << "0.5,0.25\n";
     window.ScriptFileChoice(folder / "GroxWenlo/short.csv");
-    EXPECT_FALSE(plug.ImportCurveFile());
+    plug.ImportCurveFile();
+    EXPECT_FALSE(plug.LastCurveFileResult());
     EXPECT_EQ(curve(), loaded);
     EXPECT_FALSE(plug.EditorParts().hostInfo->Notice().empty());
     // Cancelled: nothing happens.
-    EXPECT_TRUE(plug.ImportCurveFile());
+    plug.ImportCurveFile();
+    EXPECT_TRUE(plug.LastCurveFileResult());
     EXPECT_EQ(curve(), loaded);
     EXPECT_EQ(window.FileDialogs().back().extensions, "csv");
 }

@@ -483,6 +483,32 @@ TEST(Menus, TheProgramMenuRecallsExactlyTheChosenProgram)
     EXPECT_EQ(plug.GetPresetName(127).size(), 254u);
 }
 
+// Answers that come later, as a window's do: nothing changes while the menu is open, and the
+// choice takes effect (and reaches the host) when it is made.
+TEST(Menus, ChoicesMadeLaterTakeEffectWhenMade)
+{
+    GroxWenlo plug;
+    RecordingHost host;
+    plug.SetHost(&host);
+    IGraphicsHeadless& window = Window(plug);
+    window.AnswerOnNextTick(true);
+    const double waveform = plug.GetParam(1)->GetNormalized();
+    window.ScriptMenuChoice({5});
+    window.Click(140, 135); // oscillator 1's waveform box
+    EXPECT_EQ(plug.GetParam(1)->GetNormalized(), waveform);
+    EXPECT_TRUE(host.reports.empty());
+    window.Tick();
+    EXPECT_NEAR(plug.GetParam(1)->GetNormalized(), 5.0 / 40.0, 1e-12);
+    ASSERT_FALSE(host.reports.empty());
+    EXPECT_EQ(host.reports.front().first, 1);
+
+    window.ScriptMenuChoice({3});
+    window.Click(700, 560); // the program box
+    EXPECT_EQ(plug.GetCurrentPresetIndex(), 0);
+    window.Tick();
+    EXPECT_EQ(plug.GetCurrentPresetIndex(), 3);
+}
+
 TEST(Menus, ChoiceMenusSetTheirParameter)
 {
     GroxWenlo plug;

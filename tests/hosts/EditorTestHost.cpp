@@ -2,6 +2,7 @@
 // of the host's, driven by effEditIdle or the host's run loop, photographed and compared with
 // the window-less back end's picture of the same state, and worked with synthetic input.
 
+#include "platform/graphics/IFileDialog.h"
 #include "platform/graphics/headless/IGraphicsHeadless.h"
 #include "platform/graphics/xcb/testing/XvfbSession.h"
 #include "platform/lice/PngCodec.h"
@@ -17,12 +18,12 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -37,6 +38,9 @@ xvfb::Server* gServer = nullptr;
 
 constexpr int kParentX = 100; // where the host's parent windows sit on the screen
 constexpr int kParentY = 100;
+// The longest a host's idle call or run-loop callback may take while a menu or a dialog is
+// open: far below anything a user does, far above a redraw tick (the calls are measured).
+constexpr double kIdleLimitMs = 100.0;
 
 #define REQUIRE_X()                                                                                \
     if (gServer == nullptr || !gServer->Running())                                                 \
@@ -104,6 +108,15 @@ IRECT TopmostRect(xvfb::Client& client)
     return IRECT(r.x, r.y, r.x + r.width, r.y + r.height);
 }
 
+double MedianMs(std::vector<std::chrono::steady_clock::duration> calls)
+{
+    if (calls.empty())
+        return 0.0;
+    const auto middle = calls.begin() + static_cast<std::ptrdiff_t>(calls.size() / 2);
+    std::nth_element(calls.begin(), middle, calls.end());
+    return std::chrono::duration<double, std::milli>(*middle).count();
+}
+
 void Wait(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -118,17 +131,28 @@ struct Vst2Editor {
         return instance.Call(VstAbi::kEffEditOpen, 0, 0, xvfb::AsParent(parent)) == 1;
     }
     void Close() { instance.Call(VstAbi::kEffEditClose); }
-    // Idle calls every 10 ms, as hosts make them, for ms.
+    // Idle calls every 10 ms, as hosts make them, for ms; the longest call is kept.
     void Pump(int ms)
     {
         for (int t = 0; t < ms; t += 10) {
+            const auto start = std::chrono::steady_clock::now();
             instance.Call(VstAbi::kEffEditIdle);
+            const auto took = std::chrono::steady_clock::now() - start;
+            longestIdle = std::max(longestIdle, took);
+            idleCalls.push_back(took);
             Wait(10);
         }
     }
+    double LongestIdleMs() const
+    {
+        return std::chrono::duration<double, std::milli>(longestIdle).count();
+    }
+    double MedianIdleMs() const { return MedianMs(idleCalls); }
     float Gain() { return instance.effect->getParameter(instance.effect, SineTestPlug::kGain); }
 
     vst2host::Instance instance;
+    std::chrono::steady_clock::duration longestIdle{};
+    std::vector<std::chrono::steady_clock::duration> idleCalls;
 };
 
 TEST(Vst2Editor, OpensInTheHostsWindowWithTheHeadlessPicture)
@@ -209,27 +233,22 @@ TEST(Vst2Editor, ProgramChosenFromAPopupSubMenu)
     editor.Pump(100);
     ASSERT_EQ(editor.instance.Call(VstAbi::kEffGetProgram), 0);
 
-    // The menu runs inside the idle call; the user's hand is another thread.
-    std::atomic<bool> subMenuSeen{false};
-    std::thread hand([&] {
-        xvfb::Client user;
-        Wait(300);
-        const IRECT menu = TopmostRect(user);
-        // "More" is entry 5: title, separator, three programs, then it.
-        user.MoveTo(menu.L + 20, menu.T + editor_test::MenuEntryMiddle(5));
-        Wait(200);
-        const IRECT sub = TopmostRect(user);
-        subMenuSeen = sub.L >= menu.R - 4 && sub.T != menu.T;
-        user.MoveTo(sub.L + 20, sub.T + 1 + 2 * 18 + 9);
-        Wait(50);
-        user.Click(sub.L + 20, sub.T + 1 + 2 * 18 + 9);
-    });
+    // The menu is worked between the host's idle calls, each of which returns at once.
     client.Click(ScreenX(editor_test::kMenuRect.MW()), ScreenY(editor_test::kMenuRect.MH()));
-    editor.Pump(400);
-    hand.join();
+    editor.Pump(200);
+    const IRECT menu = TopmostRect(client);
+    // "More" is entry 5: title, separator, three programs, then it.
+    client.MoveTo(menu.L + 20, menu.T + editor_test::MenuEntryMiddle(5));
+    editor.Pump(200);
+    const IRECT sub = TopmostRect(client);
+    EXPECT_TRUE(sub.L >= menu.R - 4 && sub.T != menu.T) << "the sub-menu beside its entry";
+    client.MoveTo(sub.L + 20, sub.T + 1 + 2 * 18 + 9);
+    editor.Pump(50);
+    EXPECT_EQ(editor.instance.Call(VstAbi::kEffGetProgram), 0) << "nothing chosen yet";
+    client.Click(sub.L + 20, sub.T + 1 + 2 * 18 + 9);
     editor.Pump(100);
+    EXPECT_LT(editor.LongestIdleMs(), kIdleLimitMs);
 
-    EXPECT_TRUE(subMenuSeen);
     EXPECT_EQ(editor.instance.Call(VstAbi::kEffGetProgram), 2);
     EXPECT_FLOAT_EQ(editor.Gain(), 0.5f);
     const Pixels shot = client.Screenshot(parent, editor_test::kWidth, editor_test::kHeight);
@@ -237,14 +256,10 @@ TEST(Vst2Editor, ProgramChosenFromAPopupSubMenu)
     EXPECT_EQ(Differences(shot, Reference(2)), 0);
 
     // A click outside the menu dismisses it and changes nothing.
-    std::thread away([&] {
-        xvfb::Client user;
-        Wait(300);
-        user.Click(5, 5);
-    });
     client.Click(ScreenX(editor_test::kMenuRect.MW()), ScreenY(editor_test::kMenuRect.MH()));
-    editor.Pump(400);
-    away.join();
+    editor.Pump(200);
+    client.Click(5, 5);
+    editor.Pump(100);
     EXPECT_EQ(editor.instance.Call(VstAbi::kEffGetProgram), 2);
     editor.Close();
 }
@@ -376,7 +391,8 @@ public:
 
     v3_plugin_frame** Handle() { return reinterpret_cast<v3_plugin_frame**>(&frameFace); }
 
-    // Runs the loop for ms: handlers of readable descriptors and due timers.
+    // Runs the loop for ms: handlers of readable descriptors and due timers; the longest
+    // callback is kept.
     void Run(int ms)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -388,19 +404,33 @@ public:
             for (size_t i = 0; i < fds.size() && i < handlers.size(); ++i)
                 if ((fds[i].revents & (POLLIN | POLLHUP)) != 0) {
                     v3_event_handler** h = handlers[i].first;
+                    const auto start = std::chrono::steady_clock::now();
                     Vtbl<v3_event_handler_cpp>(h)->handler.on_fd_is_set(h, fds[i].fd);
+                    Note(start);
                 }
             const auto now = std::chrono::steady_clock::now();
             for (size_t i = 0; i < timers.size(); ++i)
                 if (now >= timers[i].due) {
                     timers[i].due = now + std::chrono::milliseconds(timers[i].ms);
                     v3_timer_handler** t = timers[i].handler;
+                    const auto start = std::chrono::steady_clock::now();
                     Vtbl<v3_timer_handler_cpp>(t)->timer.on_timer(t);
+                    Note(start);
                 }
         }
     }
 
     int Registered() const { return static_cast<int>(handlers.size() + timers.size()); }
+    double LongestCallbackMs() const
+    {
+        return std::chrono::duration<double, std::milli>(longest).count();
+    }
+    double MedianCallbackMs() const { return MedianMs(calls); }
+    void ForgetLongestCallback()
+    {
+        longest = {};
+        calls.clear();
+    }
     std::vector<uint64_t> TimerIntervals() const
     {
         std::vector<uint64_t> out;
@@ -420,6 +450,12 @@ private:
         std::chrono::steady_clock::time_point due;
     };
     static HostFrame* Of(void* self) { return static_cast<Face*>(self)->owner; }
+    void Note(std::chrono::steady_clock::time_point start)
+    {
+        const auto took = std::chrono::steady_clock::now() - start;
+        longest = std::max(longest, took);
+        calls.push_back(took);
+    }
     static v3_result Query(void* self, const v3_tuid iid, void** obj)
     {
         if (v3_tuid_match(iid, v3_run_loop_iid)) {
@@ -469,6 +505,8 @@ private:
     Face loopFace{&kLoopTable, this};
     std::vector<std::pair<v3_event_handler**, int>> handlers;
     std::vector<Timer> timers;
+    std::chrono::steady_clock::duration longest{};
+    std::vector<std::chrono::steady_clock::duration> calls;
 };
 
 constexpr v3_tuid kEditorClassId = V3_ID(0xED17E575, 0x7A11B00C, 0x54734D6B, 0x536E5473);
@@ -965,6 +1003,158 @@ TEST(InstrumentEditor, DocsOpensTheManualShippedBesideTheModule)
     setenv("PATH", savedPath.c_str(), 1);
     EXPECT_EQ(opened, "1|" + manual.string());
     std::filesystem::remove_all(folder);
+}
+
+// The instrument's oscillator 1 waveform box and program LOAD button, editor coordinates.
+constexpr int kWaveformBoxX = 140;
+constexpr int kWaveformBoxY = 135;
+constexpr int kWaveformParam = 1;
+constexpr int kWaveformChoices = 41;
+constexpr int kLoadButtonX = 916 + 24;
+constexpr int kLoadButtonY = 551 + 10;
+
+// The instrument's editor in a parent at the screen's corner, worked through the real window as
+// a user would while the host keeps calling: a waveform chosen from its popup menu reaches the
+// parameter, and the program LOAD dialog (the layer's own: no session bus) opens over the editor
+// and closes with Escape. pump(ms) is the host's idle calls or run loop; waveform() reads the
+// parameter back through the host's side of the interface.
+template <typename Pump, typename Waveform>
+void WorkMenuAndDialog(xvfb::Client& client, xcb_window_t parent, const std::string& name,
+                       const Pump& pump, const Waveform& waveform)
+{
+    const double before = waveform();
+    client.Click(kWaveformBoxX, kWaveformBoxY);
+    pump(300);
+    const IRECT menu = TopmostRect(client);
+    EXPECT_GE(menu.H(), kWaveformChoices * 18) << "the waveform menu should be on show";
+    EXPECT_DOUBLE_EQ(waveform(), before) << "nothing chosen yet";
+    const int entry = 5;
+    client.MoveTo(menu.L + 30, menu.T + 1 + entry * 18 + 9);
+    pump(100);
+    client.Click(menu.L + 30, menu.T + 1 + entry * 18 + 9);
+    pump(200);
+    EXPECT_NEAR(waveform(), static_cast<double>(entry) / (kWaveformChoices - 1), 1e-6);
+    const Pixels chosen = client.Screenshot(parent, kInstrumentWidth, kInstrumentHeight);
+    WritePicture(name + "_waveform_chosen", chosen, kInstrumentWidth, kInstrumentHeight);
+
+    client.Click(kLoadButtonX, kLoadButtonY);
+    pump(400);
+    const IFileDialog layout(IFileDialog::EAction::kOpen, "/", "vl bgp", kInstrumentWidth,
+                             kInstrumentHeight);
+    const Pixels open = client.Screenshot(parent, kInstrumentWidth, kInstrumentHeight);
+    WritePicture(name + "_file_dialog", open, kInstrumentWidth, kInstrumentHeight);
+    const IRECT frame = layout.Rect();
+    const size_t at = static_cast<size_t>(frame.MH()) * kInstrumentWidth + frame.L + 1;
+    ASSERT_LT(at, open.size());
+    EXPECT_EQ(open[at], 0x565E6Au) << "the dialog's frame should show";
+    client.Key(0xff1b); // Escape
+    pump(300);
+    const Pixels closed = client.Screenshot(parent, kInstrumentWidth, kInstrumentHeight);
+    EXPECT_NE(closed[at], 0x565E6Au) << "Escape should close the dialog";
+    EXPECT_DOUBLE_EQ(waveform(), static_cast<double>(entry) / (kWaveformChoices - 1));
+}
+
+// Points the instrument's data folder at a temporary one and unsets the session bus address
+// (the layer's own dialog, never the desktop's), for the life of the object.
+class QuietDesktop {
+public:
+    QuietDesktop()
+        : folder(std::filesystem::temp_directory_path() /
+                 ("groxwenlo-editor-host-" + std::to_string(::getpid())))
+    {
+        std::filesystem::create_directories(folder);
+        Save("XDG_DATA_HOME", dataHome);
+        Save("DBUS_SESSION_BUS_ADDRESS", bus);
+        setenv("XDG_DATA_HOME", folder.c_str(), 1);
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    ~QuietDesktop()
+    {
+        Restore("XDG_DATA_HOME", dataHome);
+        Restore("DBUS_SESSION_BUS_ADDRESS", bus);
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+    QuietDesktop(const QuietDesktop&) = delete;
+    QuietDesktop& operator=(const QuietDesktop&) = delete;
+
+private:
+    static void Save(const char* name, std::optional<std::string>& into)
+    {
+        const char* value = std::getenv(name);
+        if (value != nullptr)
+            into = value;
+    }
+    static void Restore(const char* name, const std::optional<std::string>& value)
+    {
+        value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+    }
+
+    std::filesystem::path folder;
+    std::optional<std::string> dataHome;
+    std::optional<std::string> bus;
+};
+
+TEST(InstrumentEditor, Vst2MenuAndFileDialogNeverHoldTheHostsIdleCall)
+{
+    REQUIRE_X();
+    if (gGroxWenloVst2Path.empty())
+        GTEST_SKIP() << "the instrument's modules were not named on the command line";
+    QuietDesktop desktop;
+    xvfb::Client client;
+    const xcb_window_t parent = client.MakeParent(0, 0, kInstrumentWidth, kInstrumentHeight);
+    vst2host::Module module(gGroxWenloVst2Path);
+    Vst2Editor editor(module);
+    ASSERT_TRUE(editor.Open(parent));
+    editor.Pump(300);
+    editor.longestIdle = {}; // the opening's first full paint is not what is measured
+    editor.idleCalls.clear();
+    WorkMenuAndDialog(
+        client, parent, "groxwenlo_vst2", [&](int ms) { editor.Pump(ms); },
+        [&] {
+            return static_cast<double>(
+                editor.instance.effect->getParameter(editor.instance.effect, kWaveformParam));
+        });
+    printf("VST 2.4: editor-idle calls with the menu or the dialog open: median %.2f ms, "
+           "longest %.1f ms\n",
+           editor.MedianIdleMs(), editor.LongestIdleMs());
+    ::testing::Test::RecordProperty("longest_idle_ms", std::to_string(editor.LongestIdleMs()));
+    EXPECT_LT(editor.LongestIdleMs(), kIdleLimitMs);
+    editor.Close();
+}
+
+TEST(InstrumentEditor, Vst3MenuAndFileDialogNeverHoldTheHostsRunLoop)
+{
+    REQUIRE_X();
+    if (gGroxWenloVst3Path.empty())
+        GTEST_SKIP() << "the instrument's modules were not named on the command line";
+    QuietDesktop desktop;
+    xvfb::Client client;
+    const xcb_window_t parent = client.MakeParent(0, 0, kInstrumentWidth, kInstrumentHeight);
+    vst3host::Module module(gGroxWenloVst3Path);
+    v3_plugin_factory** factory = module.getFactory();
+    v3_class_info info{};
+    Vtbl<v3_plugin_factory_cpp>(factory)->v1.get_class_info(factory, 0, &info);
+    {
+        Vst3Editor editor(factory, info.class_id);
+        ASSERT_TRUE(editor.Open(parent));
+        editor.frame.Run(300);
+        HostFrame& frame = editor.frame;
+        frame.ForgetLongestCallback(); // the opening's first full paint is not what is measured
+        WorkMenuAndDialog(
+            client, parent, "groxwenlo_vst3", [&](int ms) { frame.Run(ms); },
+            [&] {
+                return editor.instance.Ctrl().ctrl.get_parameter_normalised(
+                    editor.instance.controller, kWaveformParam);
+            });
+        printf("VST3: run-loop callbacks with the menu or the dialog open: median %.2f ms, "
+               "longest %.1f ms\n",
+               frame.MedianCallbackMs(), frame.LongestCallbackMs());
+        ::testing::Test::RecordProperty("longest_callback_ms",
+                                        std::to_string(frame.LongestCallbackMs()));
+        EXPECT_LT(frame.LongestCallbackMs(), kIdleLimitMs);
+    }
+    Vtbl<v3_funknown>(factory)->unref(factory);
 }
 
 } // namespace

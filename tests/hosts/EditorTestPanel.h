@@ -74,22 +74,28 @@ public:
     void HandleMouseDown(int /*x*/, int /*y*/, const IMouseMod& /*mod*/) override
     {
         IPlugBase* plug = GetPlug();
-        IMenuModel menu;
-        IMenuModel more;
+        // Both models live in the completion, which runs when the menu is answered.
+        struct Menus {
+            IMenuModel menu;
+            IMenuModel more;
+        };
+        auto menus = std::make_shared<Menus>();
+        IMenuModel& menu = menus->menu;
         menu.AddItem("Programs", IMenuModel::kTitle);
         menu.AddSeparator();
         for (int p = 0; p < plug->NPresets(); ++p) {
             menu.AddItem(plug->GetPresetName(p));
-            more.AddItem(plug->GetPresetName(p));
+            menus->more.AddItem(plug->GetPresetName(p));
         }
         menu.CheckItem(2 + plug->GetCurrentPresetIndex(), true);
-        menu.AddItem("More", &more);
-        IMenuModel* chosen = GetGUI()->ShowPopupMenu(menu, GetRECT());
-        if (chosen == &menu)
-            plug->RecallPreset(chosen->GetChosenItemIdx() - 2);
-        else if (chosen == &more)
-            plug->RecallPreset(chosen->GetChosenItemIdx());
-        MarkDirty();
+        menu.AddItem("More", &menus->more);
+        GetGUI()->ShowPopupMenu(menu, GetRECT(), [this, plug, menus](IMenuModel* chosen) {
+            if (chosen == &menus->menu)
+                plug->RecallPreset(chosen->GetChosenItemIdx() - 2);
+            else if (chosen == &menus->more)
+                plug->RecallPreset(chosen->GetChosenItemIdx());
+            MarkDirty();
+        });
     }
 };
 

@@ -2,6 +2,7 @@
 // the File menu's preferences write a choice to settings.ini, Quit and the window's close end the
 // program with 0, and a second start brings the first one's window to the front.
 
+#include "platform/graphics/IFileDialog.h"
 #include "platform/graphics/xcb/testing/XvfbSession.h"
 #include "platform/lice/PngCodec.h"
 #include "platform/standalone/IniFile.h"
@@ -38,13 +39,16 @@ protected:
     std::string Log(const std::string& name) const { return folder.Path() + "/" + name + ".log"; }
     std::string SettingsPath() const { return folder.Path() + "/config/GroxWenlo/settings.ini"; }
 
-    void Start(ChildProcess& program, const std::string& logName)
+    // extra: further environment changes.
+    void Start(ChildProcess& program, const std::string& logName,
+               const ChildProcess::Environment& extra = {})
     {
-        ASSERT_TRUE(program.Start(GROXWENLO_PROGRAM, {},
-                                  {{"XDG_CONFIG_HOME", folder.Path() + "/config"},
-                                   {"XDG_RUNTIME_DIR", folder.Path() + "/runtime"},
-                                   {"JACK_NO_START_SERVER", "1"}},
-                                  Log(logName)));
+        ChildProcess::Environment environment = {{"XDG_CONFIG_HOME", folder.Path() + "/config"},
+                                                 {"XDG_RUNTIME_DIR", folder.Path() + "/runtime"},
+                                                 {"JACK_NO_START_SERVER", "1"}};
+        for (const auto& [name, value] : extra)
+            environment[name] = value;
+        ASSERT_TRUE(program.Start(GROXWENLO_PROGRAM, {}, environment, Log(logName)));
     }
 
     xcb_window_t WaitForProgramWindow(const std::string& logName)
@@ -290,6 +294,106 @@ TEST_F(StandaloneWindow, ASecondStartRaisesTheFirstAndClosingEndsIt)
     ASSERT_TRUE(firstExit.has_value()) << ReadWholeFile(Log("first"));
     EXPECT_EQ(*firstExit, 0) << ReadWholeFile(Log("first"));
     EXPECT_NE(ReadWholeFile(Log("first")).find("the window was closed"), std::string::npos);
+}
+
+// Menus and the file dialog leave the program's loop running: while one is open a second start
+// still brings the window forward (the loop serves the raise request), and a waveform chosen
+// with the pointer reaches its box. Without a session bus the layer's own dialog opens.
+TEST_F(StandaloneWindow, MenusAndTheFileDialogLeaveTheLoopRunning)
+{
+    const ChildProcess::Environment quiet = {{"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+                                             {"XDG_DATA_HOME", folder.Path() + "/data"}};
+    ChildProcess first;
+    Start(first, "first", quiet);
+    const xcb_window_t window = WaitForProgramWindow("first");
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return ReadWholeFile(Log("first")).find("running") != std::string::npos; }, 60s));
+    const xvfb::Client::Rect where = Geometry(window);
+    std::this_thread::sleep_for(1000ms);
+
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(client->connection, client->screen->root, XCB_CW_EVENT_MASK,
+                                 &mask);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        client->connection, xcb_intern_atom(client->connection, 0, 18, "_NET_ACTIVE_WINDOW"),
+        nullptr);
+    ASSERT_NE(atom, nullptr);
+    const xcb_atom_t activeWindow = atom->atom;
+    free(atom);
+    client->Sync();
+    // A second start; true when the first one's window asked to be activated within 5 s of it.
+    int starts = 0;
+    const auto secondStartRaises = [&] {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(client->connection))
+            free(event);
+        ChildProcess second;
+        const std::string name = "second" + std::to_string(++starts);
+        Start(second, name, quiet);
+        const std::optional<int> exit = second.Wait(30s);
+        EXPECT_TRUE(exit.has_value() && *exit == 0) << ReadWholeFile(Log(name));
+        bool activated = false;
+        WaitUntil(
+            [&] {
+                while (xcb_generic_event_t* event = xcb_poll_for_event(client->connection)) {
+                    if ((event->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
+                        const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+                        activated |= message->type == activeWindow && message->window == window;
+                    }
+                    free(event);
+                }
+                return activated;
+            },
+            5s);
+        return activated;
+    };
+
+    // Oscillator 1's waveform box: its menu, entry 5.
+    const int boxX = 140;
+    const int boxY = 135;
+    const auto boxPixels = [&] {
+        const std::vector<uint32_t> all = client->Screenshot(window, kWidth, kHeight);
+        std::vector<uint32_t> box;
+        for (int y = boxY - 8; y < boxY + 8 && !all.empty(); ++y)
+            for (int x = boxX - 40; x < boxX + 40; ++x)
+                box.push_back(all[static_cast<size_t>(y) * kWidth + x]);
+        return box;
+    };
+    const std::vector<uint32_t> boxBefore = boxPixels();
+    ClickInWindow(where, boxX, boxY);
+    PickFromMenu(5);
+    EXPECT_NE(boxPixels(), boxBefore) << "the box should show the chosen waveform";
+    Screenshot(window, "standalone_waveform_chosen");
+
+    // The program LOAD button: the layer's own dialog, drawn in the window.
+    ClickInWindow(where, 916 + 24, 551 + 10);
+    std::this_thread::sleep_for(500ms);
+    const IRECT frame =
+        IFileDialog(IFileDialog::EAction::kOpen, "/", "vl bgp", kWidth, kHeight).Rect();
+    const auto dialogShows = [&] {
+        const std::vector<uint32_t> all = client->Screenshot(window, kWidth, kHeight);
+        const size_t at = static_cast<size_t>(frame.MH()) * kWidth + frame.L + 1;
+        return at < all.size() && all[at] == 0x565E6Au;
+    };
+    EXPECT_TRUE(dialogShows());
+    Screenshot(window, "standalone_file_dialog");
+    EXPECT_TRUE(secondStartRaises()) << "the loop should serve a raise with the dialog open";
+    EXPECT_TRUE(dialogShows());
+    client->Key(0xff1b); // Escape
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(dialogShows());
+
+    // The File menu left open while a second start comes.
+    const IRECT file = StandaloneMenuBar::kFileRect;
+    ClickInWindow(where, file.L + file.W() / 2, file.T + file.H() / 2);
+    std::this_thread::sleep_for(400ms);
+    EXPECT_TRUE(secondStartRaises()) << "the loop should serve a raise with a menu open";
+    client->Key(0xff1b); // Escape dismisses the menu
+    std::this_thread::sleep_for(300ms);
+
+    first.Signal(SIGTERM);
+    const std::optional<int> firstExit = first.Wait(20s);
+    ASSERT_TRUE(firstExit.has_value()) << ReadWholeFile(Log("first"));
 }
 
 } // namespace

@@ -81,6 +81,16 @@ IRECT IGraphicsHeadless::Tick(int count)
 {
     IRECT area;
     for (int i = 0; i < count; ++i) {
+        if (heldMenu) {
+            const MenuPick pick = *heldMenu;
+            heldMenu.reset();
+            MenuFinished(pick);
+        }
+        if (heldFile) {
+            const std::string path = std::move(*heldFile);
+            heldFile.reset();
+            FileFinished(path);
+        }
         area = area.Union(Draw());
     }
     return area;
@@ -120,7 +130,7 @@ void IGraphicsHeadless::ScriptFileDialog(std::function<void()> driver)
     fileScripts.push_back({{}, std::move(driver)});
 }
 
-IGraphics::MenuPick IGraphicsHeadless::RunPopupMenu(IMenuModel& menu, const IRECT& anchor)
+void IGraphicsHeadless::BeginPopupMenu(IMenuModel& menu, const IRECT& anchor)
 {
     ShownMenu shown;
     shown.anchor = anchor;
@@ -128,6 +138,16 @@ IGraphics::MenuPick IGraphicsHeadless::RunPopupMenu(IMenuModel& menu, const IREC
         shown.texts.push_back(menu.GetDisplayText(i));
     }
     shownMenus.push_back(std::move(shown));
+    const MenuPick pick = ScriptedPick(menu);
+    if (answerOnNextTick) {
+        heldMenu = pick;
+    } else {
+        MenuFinished(pick);
+    }
+}
+
+IGraphics::MenuPick IGraphicsHeadless::ScriptedPick(IMenuModel& menu)
+{
     if (menuScripts.empty()) {
         return {};
     }
@@ -162,24 +182,40 @@ void IGraphicsHeadless::TextEntryOpened()
     Type(text, true);
 }
 
-std::string IGraphicsHeadless::RunFileDialog(int action, const std::string& startFolder,
-                                             const std::string& extensions)
+void IGraphicsHeadless::BeginFileDialog(int action, const std::string& startFolder,
+                                        const std::string& extensions)
 {
     fileDialogs.push_back({action, startFolder, extensions});
+    if (!fileScripts.empty() && fileScripts.front().driver) {
+        const std::function<void()> driver = std::move(fileScripts.front().driver);
+        fileScripts.pop_front();
+        OpenFileDialog(action, startFolder, extensions);
+        Tick();
+        driver();
+        // Answered in the driver: the caller has its answer already; still open: cancelled.
+        if (GetFileDialog() != nullptr) {
+            FileFinished(CloseFileDialog());
+        }
+        Tick();
+        return;
+    }
+    std::string path = ScriptedFile(action, startFolder, extensions);
+    if (answerOnNextTick) {
+        heldFile = std::move(path);
+    } else {
+        FileFinished(path);
+    }
+}
+
+std::string IGraphicsHeadless::ScriptedFile(int action, const std::string& startFolder,
+                                            const std::string& extensions)
+{
+    (void)startFolder;
     if (fileScripts.empty()) {
         return {};
     }
-    FileScript script = std::move(fileScripts.front());
+    std::string path = std::move(fileScripts.front().path);
     fileScripts.pop_front();
-    if (script.driver) {
-        OpenFileDialog(action, startFolder, extensions);
-        Tick();
-        script.driver();
-        std::string chosen = CloseFileDialog();
-        Tick();
-        return chosen;
-    }
-    std::string path = std::move(script.path);
     if (path.empty()) {
         return {};
     }

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,8 @@ public:
     // Sends each UTF-8 character of text to the open text entry, then Enter when enter.
     void Type(const std::string& text, bool enter = true);
 
-    // Runs count redraw ticks; returns the union of the repainted areas.
+    // Runs count redraw ticks (each first hands over an answer held for it, see
+    // AnswerOnNextTick); returns the union of the repainted areas.
     IRECT Tick(int count = 1);
 
     // Writes the draw bitmap (prepared if needed) to a PNG file; false with a message on
@@ -53,6 +55,11 @@ public:
     // GetFileDialog to look). The dialog's answer is returned; one still open is cancelled.
     void ScriptFileDialog(std::function<void()> driver);
 
+    // Scripted menu and file answers are given at once (the completion runs before
+    // ShowPopupMenu or AskForFile returns), or, with onNextTick, held until the next Tick, as a
+    // window's would arrive from a later event.
+    void AnswerOnNextTick(bool onNextTick) noexcept { answerOnNextTick = onNextTick; }
+
     // ---- What the caller saw ----------------------------------------------------------------
 
     struct ShownMenu {
@@ -69,13 +76,22 @@ public:
     const std::vector<std::string>& OpenedLinks() const noexcept { return openedLinks; }
 
 protected:
-    MenuPick RunPopupMenu(IMenuModel& menu, const IRECT& anchor) override;
+    void BeginPopupMenu(IMenuModel& menu, const IRECT& anchor) override;
+    void EndPopupMenu() override { heldMenu.reset(); }
     void TextEntryOpened() override;
-    std::string RunFileDialog(int action, const std::string& startFolder,
-                              const std::string& extensions) override;
+    void BeginFileDialog(int action, const std::string& startFolder,
+                         const std::string& extensions) override;
+    void EndFileDialog() override { heldFile.reset(); }
     bool LaunchBrowser(const std::string& address) override;
 
 private:
+    MenuPick ScriptedPick(IMenuModel& menu);
+    std::string ScriptedFile(int action, const std::string& startFolder,
+                             const std::string& extensions);
+
+    bool answerOnNextTick = false;
+    std::optional<MenuPick> heldMenu;    // an answer for the next Tick
+    std::optional<std::string> heldFile; // likewise
     std::deque<std::vector<int>> menuScripts;
     std::deque<std::string> textScripts;
     struct FileScript {

@@ -14,7 +14,6 @@ constexpr const char* kService = "org.freedesktop.portal.Desktop";
 constexpr const char* kObject = "/org/freedesktop/portal/desktop";
 constexpr const char* kChooser = "org.freedesktop.portal.FileChooser";
 constexpr const char* kRequest = "org.freedesktop.portal.Request";
-constexpr int kWaitMs = 100; // between keepAlive calls
 
 int HexValue(char c)
 {
@@ -146,17 +145,21 @@ bool ReadResponse(DBusMessage* signal, dbus_uint32_t& response, std::string& uri
 }
 
 // The session bus named by the environment now (libdbus would keep the first address it read
-// for the life of the process), else the one libdbus finds by itself.
-DBusConnection* OpenSessionBus(DBusError& error)
+// for the life of the process). With no address set there is no session bus to ask: libdbus's
+// own search (autolaunch, X11 properties) would be slow, and leaks on its failing paths. The
+// connection is not registered here: that round trip is awaited from Poll like the rest.
+DBusConnection* OpenSessionBus()
 {
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (address == nullptr || *address == '\0')
-        return dbus_bus_get_private(DBUS_BUS_SESSION, &error);
-    DBusConnection* bus = dbus_connection_open_private(address, &error);
-    if (bus != nullptr && !dbus_bus_register(bus, &error)) {
-        dbus_connection_close(bus);
-        dbus_connection_unref(bus);
         return nullptr;
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* bus = dbus_connection_open_private(address, &error);
+    dbus_error_free(&error);
+    if (bus != nullptr) {
+        // libdbus would otherwise call exit() in the host when the bus goes away.
+        dbus_connection_set_exit_on_disconnect(bus, FALSE);
     }
     return bus;
 }
@@ -192,53 +195,54 @@ std::string DesktopFilePortal::PathFromUri(const std::string& uri)
     return path;
 }
 
-DesktopFilePortal::Result DesktopFilePortal::Run(int action, const std::string& startFolder,
-                                                 const std::string& extensions,
-                                                 uint32_t parentWindow,
-                                                 const std::function<void()>& keepAlive,
-                                                 std::string& path)
+std::unique_ptr<DesktopFilePortal> DesktopFilePortal::Ask(int action,
+                                                          const std::string& startFolder,
+                                                          const std::string& extensions,
+                                                          uint32_t parentWindow)
 {
-    path.clear();
-    DBusError error;
-    dbus_error_init(&error);
-    DBusConnection* bus = OpenSessionBus(error);
-    if (bus == nullptr) {
-        dbus_error_free(&error);
-        return Result::kUnavailable;
-    }
-    // libdbus would otherwise call exit() in the host when the bus goes away.
-    dbus_connection_set_exit_on_disconnect(bus, FALSE);
-    struct Closer {
-        DBusConnection* bus;
-        ~Closer()
-        {
-            dbus_connection_close(bus);
-            dbus_connection_unref(bus);
-        }
-    } closer{bus};
+    DBusConnection* bus = OpenSessionBus();
+    if (bus == nullptr)
+        return nullptr;
+    // Owns the connection from here: every later failure closes it.
+    std::unique_ptr<DesktopFilePortal> portal(new DesktopFilePortal(bus));
+    portal->action = action;
+    portal->startFolder = startFolder;
+    portal->extensions = extensions;
+    portal->parentWindow = parentWindow;
+    // The bus's greeting comes first; its answer (our name on the bus) lets Poll send the
+    // chooser call.
+    DBusMessage* hello = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS,
+                                                      DBUS_INTERFACE_DBUS, "Hello");
+    if (hello == nullptr)
+        return nullptr;
+    const bool queued = dbus_connection_send(bus, hello, &portal->helloSerial) != 0;
+    dbus_message_unref(hello);
+    if (!queued)
+        return nullptr;
+    dbus_connection_read_write(bus, 0);
+    portal->sent = std::chrono::steady_clock::now();
+    return portal;
+}
 
+bool DesktopFilePortal::SendChooserCall(const char* uniqueName)
+{
+    if (uniqueName == nullptr || !dbus_bus_set_unique_name(bus, uniqueName))
+        return false;
     static std::atomic<unsigned> requests{0};
     const std::string token = "groxwenlo" + std::to_string(++requests);
-    std::string sender = dbus_bus_get_unique_name(bus);
+    std::string sender = uniqueName;
     if (!sender.empty() && sender[0] == ':')
         sender.erase(0, 1);
     for (char& c : sender)
         if (c == '.')
             c = '_';
-    std::string requestPath = std::string(kObject) + "/request/" + sender + "/" + token;
     // Listening before the call, so that a fast answer is not missed.
-    const std::string match = std::string("type='signal',interface='") + kRequest +
-                              "',member='Response',path='" + requestPath + "'";
-    dbus_bus_add_match(bus, match.c_str(), &error);
-    if (dbus_error_is_set(&error)) {
-        dbus_error_free(&error);
-        return Result::kUnavailable;
-    }
+    Watch(std::string(kObject) + "/request/" + sender + "/" + token);
 
     DBusMessage* call = dbus_message_new_method_call(kService, kObject, kChooser,
                                                      action == 1 ? "SaveFile" : "OpenFile");
     if (call == nullptr)
-        return Result::kUnavailable;
+        return false;
     DBusMessageIter args;
     dbus_message_iter_init_append(call, &args);
     char parent[32] = "";
@@ -247,44 +251,94 @@ DesktopFilePortal::Result DesktopFilePortal::Run(int action, const std::string& 
     AppendString(args, parent);
     AppendString(args, action == 1 ? "Save" : "Open");
     AppendOptions(call, token, startFolder, extensions);
-    DBusMessage* reply =
-        dbus_connection_send_with_reply_and_block(bus, call, kCallTimeoutMs, &error);
+    const bool queued = dbus_connection_send(bus, call, &callSerial) != 0;
     dbus_message_unref(call);
-    if (reply == nullptr) {
-        dbus_error_free(&error); // no portal on this bus
-        return Result::kUnavailable;
-    }
-    const char* handle = nullptr;
-    if (dbus_message_get_args(reply, &error, DBUS_TYPE_OBJECT_PATH, &handle, DBUS_TYPE_INVALID) &&
-        handle != nullptr && requestPath != handle) {
-        // An older portal names the request itself.
-        requestPath = handle;
-        const std::string other = std::string("type='signal',interface='") + kRequest +
-                                  "',member='Response',path='" + requestPath + "'";
-        dbus_bus_add_match(bus, other.c_str(), nullptr);
-    }
-    dbus_error_free(&error);
-    dbus_message_unref(reply);
+    return queued;
+}
 
-    while (dbus_connection_read_write(bus, kWaitMs)) {
-        while (DBusMessage* message = dbus_connection_pop_message(bus)) {
-            const char* from = dbus_message_get_path(message);
-            if (dbus_message_is_signal(message, kRequest, "Response") && from != nullptr &&
-                requestPath == from) {
-                dbus_uint32_t response = 2;
-                std::string uri;
-                const bool read = ReadResponse(message, response, uri);
-                dbus_message_unref(message);
-                if (read && response == 0) {
-                    path = PathFromUri(uri);
-                    return path.empty() ? Result::kCancelled : Result::kChosen;
-                }
-                return Result::kCancelled;
-            }
+DesktopFilePortal::~DesktopFilePortal()
+{
+    if (taken && result == Result::kWaiting && !requestPath.empty()) {
+        // The editor goes while the chooser is open: ask the portal to close it.
+        if (DBusMessage* close =
+                dbus_message_new_method_call(kService, requestPath.c_str(), kRequest, "Close")) {
+            dbus_message_set_no_reply(close, TRUE);
+            dbus_connection_send(bus, close, nullptr);
+            dbus_message_unref(close);
+            dbus_connection_flush(bus);
+        }
+    }
+    dbus_connection_close(bus);
+    dbus_connection_unref(bus);
+}
+
+void DesktopFilePortal::Watch(const std::string& path)
+{
+    requestPath = path;
+    const std::string match = std::string("type='signal',interface='") + kRequest +
+                              "',member='Response',path='" + requestPath + "'";
+    // Without an error to fill the rule is sent without waiting for the bus's reply.
+    dbus_bus_add_match(bus, match.c_str(), nullptr);
+}
+
+void DesktopFilePortal::HandleMessage(DBusMessage* message)
+{
+    const int type = dbus_message_get_type(message);
+    const bool reply = type == DBUS_MESSAGE_TYPE_METHOD_RETURN || type == DBUS_MESSAGE_TYPE_ERROR;
+    if (callSerial == 0) {
+        if (!reply || dbus_message_get_reply_serial(message) != helloSerial)
+            return;
+        const char* name = nullptr;
+        if (type == DBUS_MESSAGE_TYPE_ERROR ||
+            !dbus_message_get_args(message, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID) ||
+            !SendChooserCall(name))
+            result = Result::kUnavailable;
+        return;
+    }
+    if (!taken && reply && dbus_message_get_reply_serial(message) == callSerial) {
+        if (type == DBUS_MESSAGE_TYPE_ERROR) {
+            result = Result::kUnavailable; // no portal on this bus
+            return;
+        }
+        taken = true;
+        const char* handle = nullptr;
+        DBusError error;
+        dbus_error_init(&error);
+        if (dbus_message_get_args(message, &error, DBUS_TYPE_OBJECT_PATH, &handle,
+                                  DBUS_TYPE_INVALID) &&
+            handle != nullptr && requestPath != handle)
+            Watch(handle); // an older portal names the request itself
+        dbus_error_free(&error);
+        return;
+    }
+    const char* from = dbus_message_get_path(message);
+    if (dbus_message_is_signal(message, kRequest, "Response") && from != nullptr &&
+        requestPath == from) {
+        dbus_uint32_t response = 2;
+        std::string uri;
+        if (ReadResponse(message, response, uri) && response == 0)
+            chosenPath = PathFromUri(uri);
+        result = chosenPath.empty() ? Result::kCancelled : Result::kChosen;
+    }
+}
+
+DesktopFilePortal::Result DesktopFilePortal::Poll(std::string& path)
+{
+    if (result == Result::kWaiting) {
+        const bool connected = dbus_connection_read_write(bus, 0) != 0;
+        while (result == Result::kWaiting) {
+            DBusMessage* message = dbus_connection_pop_message(bus);
+            if (message == nullptr)
+                break;
+            HandleMessage(message);
             dbus_message_unref(message);
         }
-        if (keepAlive)
-            keepAlive();
+        if (result == Result::kWaiting && !connected)
+            result = taken ? Result::kCancelled : Result::kUnavailable;
+        if (result == Result::kWaiting && !taken &&
+            std::chrono::steady_clock::now() - sent > std::chrono::milliseconds(kCallTimeoutMs))
+            result = Result::kUnavailable;
     }
-    return Result::kCancelled; // the bus went away with the chooser open
+    path = result == Result::kChosen ? chosenPath : std::string();
+    return result;
 }

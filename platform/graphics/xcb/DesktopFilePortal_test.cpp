@@ -6,8 +6,13 @@
 
 #include <dbus/dbus.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -229,6 +234,33 @@ private:
     std::thread worker;
 };
 
+// Asks and polls until the answer is in (or 5 s pass), never waiting inside a call; the longest
+// Poll call is kept in longestMs.
+DesktopFilePortal::Result AskAndPoll(int action, const std::string& folder,
+                                     const std::string& extensions, uint32_t parentWindow,
+                                     std::string& path, double* longestMs = nullptr)
+{
+    path = "stale";
+    const std::unique_ptr<DesktopFilePortal> portal =
+        DesktopFilePortal::Ask(action, folder, extensions, parentWindow);
+    if (!portal)
+        return DesktopFilePortal::Result::kUnavailable;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    DesktopFilePortal::Result result = DesktopFilePortal::Result::kWaiting;
+    while (result == DesktopFilePortal::Result::kWaiting &&
+           std::chrono::steady_clock::now() < end) {
+        const auto start = std::chrono::steady_clock::now();
+        result = portal->Poll(path);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        if (longestMs != nullptr)
+            *longestMs = std::max(*longestMs, ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return result;
+}
+
 TEST(DesktopFilePortal, FileAddressesBecomeLocalPaths)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -267,11 +299,10 @@ TEST(DesktopFilePortal, AsksThePortalAndTakesItsAnswer)
     };
     for (const Case& c : cases) {
         FakePortal portal(bus.address, c.response, c.uri);
-        int alive = 0;
-        std::string path = "stale";
-        EXPECT_EQ(DesktopFilePortal::Run(
-                      c.action, "/tmp/start", "fxp vl", 0x4d2, [&] { ++alive; }, path),
-                  c.result);
+        std::string path;
+        double longestMs = 0.0;
+        EXPECT_EQ(AskAndPoll(c.action, "/tmp/start", "fxp vl", 0x4d2, path, &longestMs), c.result);
+        EXPECT_LT(longestMs, 100.0);
         EXPECT_EQ(path, c.path);
         const FakePortal::Asked asked = portal.Seen();
         EXPECT_EQ(asked.method, c.method);
@@ -288,14 +319,54 @@ TEST(DesktopFilePortal, UnavailableWithoutABusOrAPortal)
         if (!bus.Running())
             GTEST_SKIP() << "dbus-daemon is not installed";
         std::string path;
-        EXPECT_EQ(DesktopFilePortal::Run(0, "", "fxp", 0, {}, path),
-                  DesktopFilePortal::Result::kUnavailable);
+        EXPECT_EQ(AskAndPoll(0, "", "fxp", 0, path), DesktopFilePortal::Result::kUnavailable);
+        EXPECT_TRUE(path.empty());
     }
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+    EXPECT_EQ(DesktopFilePortal::Ask(0, "", "fxp", 0), nullptr);
+    // No address at all: the bus is not looked for (libdbus's own search leaks when it fails).
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_EQ(DesktopFilePortal::Ask(0, "", "fxp", 0), nullptr);
+}
+
+// A bus that takes the connection and then never says a word (a hung session daemon): asking
+// and every Poll return at once, and after the call's time limit the request is given up.
+TEST(DesktopFilePortal, ABusThatNeverAnswersHoldsNoCall)
+{
+    const std::string socketPath = "/tmp/groxwenlo-silent-bus-" + std::to_string(::getpid());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", socketPath.c_str());
+    ::unlink(socketPath.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 4), 0); // connections wait in the backlog, never answered
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socketPath).c_str(), 1);
+
+    using Clock = std::chrono::steady_clock;
+    const auto msSince = [](Clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    const Clock::time_point asked = Clock::now();
+    const std::unique_ptr<DesktopFilePortal> portal = DesktopFilePortal::Ask(0, "", "vl", 0);
+    EXPECT_LT(msSince(asked), 100.0);
+    ASSERT_NE(portal, nullptr);
+    double longestMs = 0.0;
     std::string path;
-    EXPECT_EQ(DesktopFilePortal::Run(0, "", "fxp", 0, {}, path),
-              DesktopFilePortal::Result::kUnavailable);
-    EXPECT_TRUE(path.empty());
+    DesktopFilePortal::Result result = DesktopFilePortal::Result::kWaiting;
+    while (result == DesktopFilePortal::Result::kWaiting && msSince(asked) < 20000.0) {
+        const Clock::time_point start = Clock::now();
+        result = portal->Poll(path);
+        longestMs = std::max(longestMs, msSince(start));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(result, DesktopFilePortal::Result::kUnavailable);
+    EXPECT_GE(msSince(asked), DesktopFilePortal::kCallTimeoutMs - 50.0);
+    EXPECT_LT(longestMs, 100.0);
+    ::close(listener);
+    ::unlink(socketPath.c_str());
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 TEST(DesktopFilePortal, TheEditorsFileDialogGoesThroughIt)
@@ -312,11 +383,28 @@ TEST(DesktopFilePortal, TheEditorsFileDialogGoesThroughIt)
     ASSERT_TRUE(graphics->OpenNativeWindow(parent));
 
     FakePortal portal(bus.address, 0, "file:///tmp/chosen/kick.fxp");
-    std::string fileName;
-    std::string folder = "/tmp";
-    graphics->AskForFile(fileName, 1, folder, "fxp");
+    std::string fileName = "stale";
+    int answers = 0;
+    graphics->AskForFile(1, "/tmp", "fxp", [&](const std::string& f) {
+        fileName = f;
+        ++answers;
+    });
+    EXPECT_EQ(answers, 0);
+    EXPECT_EQ(graphics->GetFileDialog(), nullptr); // the desktop's chooser, not ours
+    // The answer is taken from the idle calls, each returning at once.
+    double longestMs = 0.0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (answers == 0 && std::chrono::steady_clock::now() < end) {
+        const auto start = std::chrono::steady_clock::now();
+        graphics->NativeWindowIdle();
+        longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(
+                                            std::chrono::steady_clock::now() - start)
+                                            .count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(answers, 1);
+    EXPECT_LT(longestMs, 100.0);
     EXPECT_EQ(fileName, "/tmp/chosen/kick.fxp");
-    EXPECT_EQ(folder, "/tmp/chosen");
     EXPECT_EQ(portal.Seen().parent.rfind("x11:", 0), 0u);
     graphics->CloseNativeWindow();
 }

@@ -11,8 +11,6 @@
 
 #include <xcb/xcb_keysyms.h>
 
-#include <poll.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +76,8 @@ std::unique_ptr<IGraphics> IGraphicsXcb::Make(IPlugBase* plug, int width, int he
 
 IGraphicsXcb::~IGraphicsXcb()
 {
+    // The controls' completions may point into an instrument being destroyed.
+    AbandonRequests();
     IGraphicsXcb::CloseWindow();
 }
 
@@ -185,6 +185,8 @@ bool IGraphicsXcb::OpenWindow(void* parent)
 void IGraphicsXcb::CloseWindow()
 {
     IGraphics::CloseWindow();
+    popup.reset();
+    portal.reset();
     if (connection == nullptr)
         return;
     entryWindow.reset();
@@ -270,6 +272,9 @@ void IGraphicsXcb::NativeWindowIdle()
     NativeWindowEvents();
     if (connection == nullptr)
         return;
+    PollPortal();
+    if (connection == nullptr)
+        return;
     const auto now = std::chrono::steady_clock::now();
     // A little early is on time: hosts' timers drift around the interval.
     const auto interval = std::chrono::milliseconds(1000 / std::max(1, FPS()) - 5);
@@ -300,6 +305,11 @@ void IGraphicsXcb::Present(const IRECT& area)
 
 void IGraphicsXcb::HandleEvent(xcb_generic_event_t& event)
 {
+    if (popup && popup->HandleEvent(event)) {
+        if (popup->Done())
+            FinishPopupMenu();
+        return;
+    }
     switch (event.response_type & 0x7f) {
     case 0: // an error of an unchecked request
         ++xErrors;
@@ -414,14 +424,12 @@ void IGraphicsXcb::HandleButton(const xcb_button_press_event_t& press, bool down
     lastPressY = pointerY;
     lastPressWasDouble = doubleClick;
     heldButton = press.detail;
-    inMenu = false;
     if (doubleClick)
         OnMouseDblClick(pointerX, pointerY, mod);
     else
         OnMouseDown(pointerX, pointerY, mod);
-    // A popup menu opened by the press took its release: the control still holds the mouse.
-    if (inMenu && heldButton != 0) {
-        inMenu = false;
+    // A popup menu opened by the press takes its release: the control lets go of the mouse now.
+    if (popup && heldButton != 0) {
         heldButton = 0;
         OnMouseUp(pointerX, pointerY, mod);
     }
@@ -503,61 +511,84 @@ bool IGraphicsXcb::ToRoot(int x, int y, int& rootX, int& rootY) const
     return true;
 }
 
-IGraphics::MenuPick IGraphicsXcb::RunPopupMenu(IMenuModel& menu, const IRECT& anchor)
+void IGraphicsXcb::BeginPopupMenu(IMenuModel& menu, const IRECT& anchor)
 {
-    if (connection == nullptr || window == 0)
-        return IGraphics::RunPopupMenu(menu, anchor);
+    popup.reset();
+    if (connection == nullptr || window == 0) {
+        IGraphics::BeginPopupMenu(menu, anchor);
+        return;
+    }
     int rootX = 0;
     int rootY = 0;
     ToRoot(anchor.L, anchor.B, rootX, rootY);
     tooltipWindow.reset();
     tooltipShown.clear();
-    inMenu = true;
-    XcbPopupMenu popup(connection, *screen,
-                       [this](xcb_generic_event_t& event) { HandleEventWhileModal(event); });
-    const XcbPopupMenu::Pick pick = popup.Run(menu, rootX, rootY);
-    return {pick.model, pick.index};
+    popup = std::make_unique<XcbPopupMenu>(connection, *screen);
+    if (!popup->Open(menu, rootX, rootY))
+        FinishPopupMenu();
 }
 
-void IGraphicsXcb::HandleEventWhileModal(xcb_generic_event_t& event)
+void IGraphicsXcb::EndPopupMenu()
 {
-    const uint8_t type = event.response_type & 0x7f;
-    if (type == 0 || type == XCB_EXPOSE || type == XCB_DESTROY_NOTIFY || type == XCB_CLIENT_MESSAGE)
-        HandleEvent(event);
-    if (!exposed.Empty()) {
-        Present(exposed);
-        exposed = {};
+    popup.reset();
+}
+
+void IGraphicsXcb::FinishPopupMenu()
+{
+    if (!popup)
+        return;
+    const XcbPopupMenu::Pick pick = popup->Result();
+    // Gone before the caller hears of it: the caller may open the next menu.
+    popup.reset();
+    MenuFinished({pick.model, pick.index});
+}
+
+void IGraphicsXcb::BeginFileDialog(int action, const std::string& startFolder,
+                                   const std::string& extensions)
+{
+    portal.reset();
+    if (connection == nullptr || window == 0) {
+        IGraphics::BeginFileDialog(action, startFolder, extensions);
+        return;
+    }
+    portal = DesktopFilePortal::Ask(action, startFolder, extensions, window);
+    if (portal) {
+        portalAsk = {action, startFolder, extensions};
+        return;
+    }
+    OpenOwnFileDialog(action, startFolder, extensions);
+}
+
+void IGraphicsXcb::EndFileDialog()
+{
+    portal.reset();
+}
+
+void IGraphicsXcb::PollPortal()
+{
+    if (!portal)
+        return;
+    std::string path;
+    switch (portal->Poll(path)) {
+    case DesktopFilePortal::Result::kWaiting:
+        return;
+    case DesktopFilePortal::Result::kUnavailable:
+        portal.reset();
+        OpenOwnFileDialog(portalAsk.action, portalAsk.startFolder, portalAsk.extensions);
+        return;
+    case DesktopFilePortal::Result::kChosen:
+    case DesktopFilePortal::Result::kCancelled:
+        portal.reset();
+        FileFinished(path);
+        return;
     }
 }
 
-std::string IGraphicsXcb::RunFileDialog(int action, const std::string& startFolder,
-                                        const std::string& extensions)
+void IGraphicsXcb::OpenOwnFileDialog(int action, const std::string& startFolder,
+                                     const std::string& extensions)
 {
-    if (connection != nullptr && window != 0) {
-        std::string path;
-        const auto result = DesktopFilePortal::Run(
-            action, startFolder, extensions, window,
-            [this] {
-                while (connection != nullptr) {
-                    xcb_generic_event_t* event = xcb_poll_for_event(connection);
-                    if (event == nullptr)
-                        break;
-                    HandleEventWhileModal(*event);
-                    std::free(event);
-                }
-                if (connection != nullptr)
-                    xcb_flush(connection);
-            },
-            path);
-        if (result == DesktopFilePortal::Result::kChosen)
-            return path;
-        if (result == DesktopFilePortal::Result::kCancelled)
-            return {};
-    }
-    if (connection == nullptr || window == 0)
-        return IGraphics::RunFileDialog(action, startFolder, extensions);
-    // The layer's own dialog in our window: this loop feeds it events and redraw ticks until
-    // it is answered or the window goes.
+    // Drawn in our window; the events and redraw ticks the host drives us with work it, and
+    // it hands its answer on when it is given.
     tooltipWindow.reset();
     tooltipShown.clear();
     entryWindow.reset();
@@ -565,23 +596,6 @@ std::string IGraphicsXcb::RunFileDialog(int action, const std::string& startFold
     OpenFileDialog(action, startFolder, extensions);
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
     RedrawNow();
-    const int fd = xcb_get_file_descriptor(connection);
-    while (connection != nullptr && !FileDialogDone() && !closeRequested &&
-           xcb_connection_has_error(connection) == 0) {
-        pollfd wait{fd, POLLIN, 0};
-        ::poll(&wait, 1, 1000 / std::max(1, FPS()));
-        while (connection != nullptr) {
-            xcb_generic_event_t* event = xcb_poll_for_event(connection);
-            if (event == nullptr)
-                break;
-            HandleEvent(*event);
-            std::free(event);
-        }
-        RedrawNow();
-    }
-    std::string chosen = CloseFileDialog();
-    RedrawNow();
-    return chosen;
 }
 
 void IGraphicsXcb::TextEntryOpened()

@@ -10,8 +10,10 @@
 #include <memory>
 #include <string>
 
+class DesktopFilePortal;
 class XcbBlitter;
 class XcbOverlayWindow;
+class XcbPopupMenu;
 class XcbXEmbed;
 
 // The desktop back end: the editor in an X11 window over XCB, embedded in a host's window (the
@@ -21,12 +23,15 @@ class XcbXEmbed;
 // The draw bitmap is copied to the window through shared memory where the server offers it,
 // else in put-image strips; a redraw copies only the repainted area, and a tick with nothing
 // dirty sends nothing. Popup menus, the tooltip and the text-entry field are override-redirect
-// windows of their own. X errors arrive as events and are counted, never fatal; a parent that
-// the host destroys before closing us takes our window with it and later requests just fail.
+// windows of their own, on the same connection: an open menu takes the pointer and key events
+// as they arrive, so nothing here waits for the user. X errors arrive as events and are counted,
+// never fatal; a parent that the host destroys before closing us takes our window with it and later
+// requests just fail.
 //
 // The host drives it: NativeWindowEvents when the connection's descriptor is readable, and
-// NativeWindowIdle on a timer (40 ms at 25 ticks a second) or the host's idle call. Nothing of it
-// runs on a thread of its own.
+// NativeWindowIdle on a timer (40 ms at 25 ticks a second) or the host's idle call; each returns
+// as soon as it has handled what arrived, also while a menu or a file dialog is open (the
+// desktop's chooser is polled from NativeWindowIdle). Nothing of it runs on a thread of its own.
 // Thread: GUI (the host's UI thread), except what IGraphics allows elsewhere.
 class IGraphicsXcb : public IGraphics {
 public:
@@ -82,17 +87,23 @@ public:
     static constexpr int kDoubleClickDistance = 4; // and this close, pixels
 
 protected:
-    MenuPick RunPopupMenu(IMenuModel& menu, const IRECT& anchor) override;
+    void BeginPopupMenu(IMenuModel& menu, const IRECT& anchor) override;
+    void EndPopupMenu() override;
     void TextEntryOpened() override;
     // The desktop's file chooser where the session has one, else the layer's own dialog.
-    std::string RunFileDialog(int action, const std::string& startFolder,
-                              const std::string& extensions) override;
+    void BeginFileDialog(int action, const std::string& startFolder,
+                         const std::string& extensions) override;
+    void EndFileDialog() override;
 
 private:
     void HandleEvent(xcb_generic_event_t& event);
-    // While a menu or a chooser holds the thread: only what keeps the window whole (exposes,
-    // errors, destruction); its input waits.
-    void HandleEventWhileModal(xcb_generic_event_t& event);
+    // The menu's answer to its caller once it is done.
+    void FinishPopupMenu();
+    // The desktop's chooser: its answer when it has come, or the own dialog when it cannot be
+    // asked after all.
+    void PollPortal();
+    void OpenOwnFileDialog(int action, const std::string& startFolder,
+                           const std::string& extensions);
     void HandleButton(const xcb_button_press_event_t& press, bool down);
     void HandleKey(xcb_key_press_event_t& key);
     void Present(const IRECT& area);
@@ -115,7 +126,13 @@ private:
     IRECT exposed;          // window area to copy again, not repainted
     int xErrors = 0;
     bool closeRequested = false;
-    bool inMenu = false; // a popup menu's loop runs
+    std::unique_ptr<XcbPopupMenu> popup;       // the open menu
+    std::unique_ptr<DesktopFilePortal> portal; // the desktop's chooser being asked
+    struct FileAsk {
+        int action = 0;
+        std::string startFolder;
+        std::string extensions;
+    } portalAsk; // what the chooser was asked, for the own dialog should it fail
 
     int pointerX = 0; // last pointer position in the window
     int pointerY = 0;

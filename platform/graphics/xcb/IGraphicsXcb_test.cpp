@@ -59,14 +59,23 @@ protected:
         parent = client->MakeParent(kParentX, kParentY, kWidth, kHeight);
     }
 
-    // Idle calls every 10 ms for ms, as a host makes them.
-    void Pump(int ms)
+    // Idle calls every 10 ms for ms, as a host makes them; the longest call is kept in
+    // longestIdle (a menu or dialog must never hold the host's thread).
+    void Pump(int ms, IGraphicsXcb* editor = nullptr)
     {
+        editor = editor != nullptr ? editor : graphics;
         for (int t = 0; t < ms; t += 10) {
-            graphics->NativeWindowIdle();
+            const auto start = std::chrono::steady_clock::now();
+            editor->NativeWindowIdle();
+            longestIdle = std::max(longestIdle, std::chrono::steady_clock::now() - start);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
+    double LongestIdleMs() const
+    {
+        return std::chrono::duration<double, std::milli>(longestIdle).count();
+    }
+    static constexpr double kIdleLimitMs = 100.0; // far below a user's answer, far above a tick
     std::vector<uint32_t> Shot() { return client->Screenshot(parent, kWidth, kHeight); }
     std::vector<uint32_t> DrawBitmapPixels() const
     {
@@ -83,6 +92,7 @@ protected:
     IGraphicsXcb* graphics = nullptr; // owned by plug
     std::unique_ptr<xvfb::Client> client;
     xcb_window_t parent = 0;
+    std::chrono::steady_clock::duration longestIdle{};
 };
 
 xvfb::Server* XcbWindow::server = nullptr;
@@ -105,11 +115,6 @@ void WriteScreenArea(xvfb::Client& user, const std::string& name, int x, int y, 
     std::string error;
     WritePngFile(std::string(GW_SCREENSHOT_FOLDER) + "/" + name + ".png", argb.data(), width,
                  height, error);
-}
-
-void Later(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 TEST_F(XcbWindow, SharedMemoryAndStripsShowTheSameDrawBitmap)
@@ -205,24 +210,30 @@ TEST_F(XcbWindow, LongMenuScrollsToEntriesBelowTheScreen)
         else
             menu.AddItem("Entry " + std::to_string(i), i == 3 ? IMenuModel::kChecked : 0);
     }
-    xvfb::Client::Rect shown;
-    std::thread hand([&] {
-        xvfb::Client user;
-        Later(300);
-        shown = user.Topmost();
-        WriteScreenArea(user, "xcb_long_menu_top", shown.x, shown.y, shown.width, 300);
-        // Four wheel steps of three entries, then the first entry shown.
-        user.MoveTo(shown.x + 30, shown.y + 100);
-        for (int i = 0; i < 4; ++i) {
-            user.Button(5, true);
-            user.Button(5, false);
-        }
-        Later(100);
-        WriteScreenArea(user, "xcb_long_menu_scrolled", shown.x, shown.y, shown.width, 300);
-        user.Click(shown.x + 30, shown.y + 1 + 14 + 9);
+    // The menu opens and the call returns; the user works it while the idle calls go on.
+    IMenuModel* chosen = &sub;
+    int answers = 0;
+    graphics->ShowPopupMenu(menu, IRECT(10, 10, 60, 30), [&](IMenuModel* c) {
+        chosen = c;
+        ++answers;
     });
-    IMenuModel* chosen = graphics->ShowPopupMenu(menu, IRECT(10, 10, 60, 30));
-    hand.join();
+    EXPECT_EQ(answers, 0);
+    Pump(200);
+    const xvfb::Client::Rect shown = client->Topmost();
+    WriteScreenArea(*client, "xcb_long_menu_top", shown.x, shown.y, shown.width, 300);
+    // Four wheel steps of three entries, then the first entry shown.
+    client->MoveTo(shown.x + 30, shown.y + 100);
+    for (int i = 0; i < 4; ++i) {
+        client->Button(5, true);
+        client->Button(5, false);
+    }
+    Pump(100);
+    WriteScreenArea(*client, "xcb_long_menu_scrolled", shown.x, shown.y, shown.width, 300);
+    EXPECT_EQ(answers, 0);
+    client->Click(shown.x + 30, shown.y + 1 + 14 + 9);
+    Pump(100);
+    EXPECT_EQ(answers, 1);
+    EXPECT_LT(LongestIdleMs(), kIdleLimitMs);
     EXPECT_LT(shown.height, 128 * 18);
     EXPECT_EQ(shown.x, kParentX + 10); // at the anchor's left, moved up to fit the screen
     EXPECT_LE(shown.y + shown.height, 1024);
@@ -251,15 +262,15 @@ TEST_F(XcbWindow, MenuKeys)
         menu.AddItem("one");
         menu.AddItem("two");
         menu.AddItem("three");
-        std::thread hand([&] {
-            xvfb::Client user;
-            Later(250);
-            for (uint32_t key : c.keys)
-                user.Key(key);
+        int chosen = -2;
+        graphics->ShowPopupMenu(menu, IRECT(10, 10, 60, 30), [&](IMenuModel* m) {
+            chosen = m != nullptr ? m->GetChosenItemIdx() : -1;
         });
-        IMenuModel* chosen = graphics->ShowPopupMenu(menu, IRECT(10, 10, 60, 30));
-        hand.join();
-        EXPECT_EQ(chosen != nullptr ? menu.GetChosenItemIdx() : -1, c.chosen);
+        Pump(100);
+        for (uint32_t key : c.keys)
+            client->Key(key);
+        Pump(100);
+        EXPECT_EQ(chosen, c.chosen);
     }
     graphics->CloseNativeWindow();
 }
@@ -488,28 +499,26 @@ TEST_F(XcbWindow, FileDialogIsDrawnInTheWindowWhenNoPortalAnswers)
     ASSERT_TRUE(big->OpenNativeWindow(bigParent));
     const IFileDialog layout(IFileDialog::EAction::kSave, folder.string(), "vl", 640, 480);
 
-    bool sawDialog = false;
-    std::thread hand([&] {
-        xvfb::Client user;
-        Later(400);
-        const std::vector<uint32_t> shot = user.Screenshot(bigParent, 640, 480);
-        const IRECT frame = layout.Rect();
-        const size_t at = static_cast<size_t>(frame.MH()) * 640 + static_cast<size_t>(frame.L) + 1;
-        sawDialog = at < shot.size() && (shot[at] & 0xFFFFFFu) == 0x565E6Au;
-        for (uint32_t key : {uint32_t{'k'}, uint32_t{'i'}, uint32_t{'c'}, uint32_t{'k'}})
-            user.Key(key);
-        const IRECT save = layout.OkButtonRect();
-        user.Click(save.MW(), save.MH());
-        // Should the keys have gone astray, Cancel ends the dialog all the same.
-        Later(1500);
-        const IRECT cancel = layout.CancelButtonRect();
-        user.Click(cancel.MW(), cancel.MH());
+    std::string file = "stale";
+    int answers = 0;
+    big->AskForFile(1, folder.string(), "vl bgp", [&](const std::string& f) {
+        file = f;
+        ++answers;
     });
-    std::string file;
-    std::string start = folder.string();
-    big->AskForFile(file, 1, start, "vl bgp");
-    hand.join();
-    EXPECT_TRUE(sawDialog);
+    Pump(300, big);
+    EXPECT_EQ(answers, 0);
+    const std::vector<uint32_t> shot = client->Screenshot(bigParent, 640, 480);
+    const IRECT frame = layout.Rect();
+    const size_t at = static_cast<size_t>(frame.MH()) * 640 + static_cast<size_t>(frame.L) + 1;
+    EXPECT_TRUE(at < shot.size() && (shot[at] & 0xFFFFFFu) == 0x565E6Au);
+    for (uint32_t key : {uint32_t{'k'}, uint32_t{'i'}, uint32_t{'c'}, uint32_t{'k'}})
+        client->Key(key);
+    Pump(100, big);
+    const IRECT save = layout.OkButtonRect();
+    client->Click(save.MW(), save.MH());
+    Pump(100, big);
+    EXPECT_EQ(answers, 1);
+    EXPECT_LT(LongestIdleMs(), kIdleLimitMs);
     EXPECT_EQ(file, (folder / "kick.vl").string());
     EXPECT_EQ(big->GetFileDialog(), nullptr);
     EXPECT_EQ(big->XErrorCount(), 0);
@@ -517,6 +526,67 @@ TEST_F(XcbWindow, FileDialogIsDrawnInTheWindowWhenNoPortalAnswers)
     std::filesystem::remove_all(folder);
     savedBus.empty() ? unsetenv("DBUS_SESSION_BUS_ADDRESS")
                      : setenv("DBUS_SESSION_BUS_ADDRESS", savedBus.c_str(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// With no session bus address the desktop's chooser is not tried at all: the layer's own
+// dialog opens at once, every time, and a hundred openings leave nothing behind (the sanitizer
+// build checks for leaks at exit).
+TEST_F(XcbWindow, DialogWithoutBusOpensTheOwnDialogAndLeaksNothing)
+{
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string savedBus = bus != nullptr ? bus : "";
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ASSERT_TRUE(graphics->OpenNativeWindow(parent));
+    Pump(40);
+    int cancelled = 0;
+    for (int round = 0; round < 100; ++round) {
+        graphics->AskForFile(round % 2, "/tmp", "vl bgp",
+                             [&](const std::string& f) { cancelled += f.empty() ? 1 : 0; });
+        ASSERT_NE(graphics->GetFileDialog(), nullptr) << "round " << round;
+        Pump(10);
+        // Alternately the user's Escape key in the window and the host's key opcode.
+        if (round % 2 == 0)
+            client->Key(XcbKeys::kEscape);
+        else
+            graphics->NativeWindowKeyDown(0, IPlugEditor::kVirtualKeyEscape);
+        Pump(20);
+        ASSERT_EQ(graphics->GetFileDialog(), nullptr) << "round " << round;
+    }
+    EXPECT_EQ(cancelled, 100);
+    EXPECT_LT(LongestIdleMs(), kIdleLimitMs);
+    EXPECT_EQ(graphics->XErrorCount(), 0);
+    graphics->CloseNativeWindow();
+    if (!savedBus.empty())
+        setenv("DBUS_SESSION_BUS_ADDRESS", savedBus.c_str(), 1);
+}
+
+// A menu or a dialog open when the host closes the editor: its caller hears it was dismissed,
+// and the next opening starts clean.
+TEST_F(XcbWindow, ClosingTheWindowAnswersWhatWasOpen)
+{
+    ASSERT_TRUE(graphics->OpenNativeWindow(parent));
+    Pump(40);
+    IMenuModel menu;
+    menu.AddItem("one");
+    std::vector<std::string> heard;
+    graphics->ShowPopupMenu(menu, IRECT(10, 10, 60, 30), [&](IMenuModel* chosen) {
+        heard.push_back(chosen != nullptr ? "menu:chosen" : "menu:-");
+    });
+    const int withMenu = client->Children(client->screen->root);
+    Pump(40);
+    graphics->CloseNativeWindow();
+    EXPECT_EQ(heard, (std::vector<std::string>{"menu:-"}));
+    EXPECT_EQ(client->Children(client->screen->root), withMenu - 1); // the menu's window went
+    ASSERT_TRUE(graphics->OpenNativeWindow(parent));
+    Pump(40);
+    EXPECT_FALSE(graphics->PopupMenuIsOpen());
+    EXPECT_EQ(heard.size(), 1u);
+    EXPECT_EQ(graphics->XErrorCount(), 0);
+    graphics->CloseNativeWindow();
 }
 
 } // namespace

@@ -34,18 +34,28 @@ bool Separator(const IMenuModel::Item& item)
 
 } // namespace
 
-XcbPopupMenu::XcbPopupMenu(xcb_connection_t* newConnection, const xcb_screen_t& newScreen,
-                           std::function<void(xcb_generic_event_t&)> newOtherEvent)
-    : connection(newConnection), screen(newScreen), otherEvent(std::move(newOtherEvent))
+XcbPopupMenu::XcbPopupMenu(xcb_connection_t* newConnection, const xcb_screen_t& newScreen)
+    : connection(newConnection), screen(newScreen)
 {
     keySymbols = xcb_key_symbols_alloc(connection);
 }
 
 XcbPopupMenu::~XcbPopupMenu()
 {
-    levels.clear();
+    Close();
     if (keySymbols != nullptr)
         xcb_key_symbols_free(keySymbols);
+}
+
+void XcbPopupMenu::Close()
+{
+    if (grabbed) {
+        xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+        xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+        grabbed = false;
+    }
+    levels.clear();
+    xcb_flush(connection);
 }
 
 int XcbPopupMenu::ItemHeight(const IMenuModel& model, int index) const
@@ -255,7 +265,7 @@ void XcbPopupMenu::MoveHighlight(Level& level, int by)
     Paint(level);
 }
 
-bool XcbPopupMenu::HandleKey(uint32_t keysym, Pick& pick)
+bool XcbPopupMenu::HandleKey(uint32_t keysym)
 {
     Level& deepest = levels.back();
     const int deepestIndex = static_cast<int>(levels.size()) - 1;
@@ -291,108 +301,120 @@ bool XcbPopupMenu::HandleKey(uint32_t keysym, Pick& pick)
     }
 }
 
-XcbPopupMenu::Pick XcbPopupMenu::Run(IMenuModel& menu, int rootX, int rootY)
+bool XcbPopupMenu::Open(IMenuModel& menu, int rootX, int rootY)
 {
-    Pick pick;
-    if (menu.GetNItems() == 0)
-        return pick;
+    Close();
+    pick = {};
+    pressedInside = false;
+    draggedOnto = false;
+    done = menu.GetNItems() == 0;
+    if (done)
+        return false;
     OpenLevel(menu, rootX, rootY);
     const xcb_window_t grabWindow = levels.front().window->Id();
+    // Without the grab (another program holds it) the menu still works inside its windows; the
+    // replies are not waited for.
+    xcb_discard_reply(connection,
+                      xcb_grab_pointer(connection, 1, grabWindow,
+                                       XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                           XCB_EVENT_MASK_POINTER_MOTION,
+                                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                                       XCB_CURRENT_TIME)
+                          .sequence);
+    xcb_discard_reply(connection, xcb_grab_keyboard(connection, 1, grabWindow, XCB_CURRENT_TIME,
+                                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)
+                                      .sequence);
+    grabbed = true;
     xcb_flush(connection);
-    // Without the grab (another program holds it) the menu still works inside its windows.
-    free(xcb_grab_pointer_reply(connection,
-                                xcb_grab_pointer(connection, 1, grabWindow,
-                                                 XCB_EVENT_MASK_BUTTON_PRESS |
-                                                     XCB_EVENT_MASK_BUTTON_RELEASE |
-                                                     XCB_EVENT_MASK_POINTER_MOTION,
-                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
-                                                 XCB_NONE, XCB_CURRENT_TIME),
-                                nullptr));
-    free(xcb_grab_keyboard_reply(connection,
-                                 xcb_grab_keyboard(connection, 1, grabWindow, XCB_CURRENT_TIME,
-                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-                                 nullptr));
+    return true;
+}
 
-    bool pressedInside = false; // a press began in the menu
-    bool draggedOnto = false;   // the pointer reached an entry with a button held
-    done = false;
-    while (!done) {
-        xcb_generic_event_t* event = xcb_wait_for_event(connection);
-        if (event == nullptr)
-            break; // the connection is gone
-        const uint8_t type = event->response_type & 0x7f;
-        if (type == XCB_MOTION_NOTIFY) {
-            const auto* motion = reinterpret_cast<xcb_motion_notify_event_t*>(event);
-            int level = -1;
-            int item = -1;
-            if (Find(motion->root_x, motion->root_y, level, item) == kItem) {
-                Level& at = levels[static_cast<size_t>(level)];
-                if (at.highlighted != item) {
-                    at.highlighted = item;
-                    Paint(at);
-                }
-                const IMenuModel::Item* entry = at.model->GetItem(item);
-                if (entry->subMenu != nullptr)
-                    OpenSubMenuOf(level, item);
-                else if (at.openedSub >= 0)
-                    CloseLevelsAfter(level);
-                if ((motion->state & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_3)) != 0)
-                    draggedOnto = true;
+bool XcbPopupMenu::HandleEvent(xcb_generic_event_t& event)
+{
+    if (done || levels.empty())
+        return false;
+    const uint8_t type = event.response_type & 0x7f;
+    switch (type) {
+    case XCB_MOTION_NOTIFY: {
+        const auto& motion = reinterpret_cast<const xcb_motion_notify_event_t&>(event);
+        int level = -1;
+        int item = -1;
+        if (Find(motion.root_x, motion.root_y, level, item) == kItem) {
+            Level& at = levels[static_cast<size_t>(level)];
+            if (at.highlighted != item) {
+                at.highlighted = item;
+                Paint(at);
             }
-        } else if (type == XCB_BUTTON_PRESS) {
-            const auto* press = reinterpret_cast<xcb_button_press_event_t*>(event);
-            int level = -1;
-            int item = -1;
-            const Hit hit = Find(press->root_x, press->root_y, level, item);
-            if (level < 0) {
-                done = true;
-            } else if (press->detail == kWheelUp || press->detail == kWheelDown) {
-                Scroll(levels[static_cast<size_t>(level)], press->detail == kWheelUp ? -3 : 3);
-            } else if (hit == kArrowUp || hit == kArrowDown) {
-                Scroll(levels[static_cast<size_t>(level)], hit == kArrowUp ? -1 : 1);
-            } else {
-                pressedInside = true;
-            }
-        } else if (type == XCB_BUTTON_RELEASE) {
-            const auto* release = reinterpret_cast<xcb_button_release_event_t*>(event);
-            int level = -1;
-            int item = -1;
-            if (release->detail != kWheelUp && release->detail != kWheelDown &&
-                Find(release->root_x, release->root_y, level, item) == kItem &&
-                (pressedInside || draggedOnto)) {
-                Level& at = levels[static_cast<size_t>(level)];
-                if (at.model->GetItem(item)->IsChoosable()) {
-                    pick = {at.model, item};
-                    done = true;
-                }
-            }
-        } else if (type == XCB_KEY_PRESS) {
-            auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
-            const uint32_t keysym =
-                keySymbols != nullptr ? xcb_key_press_lookup_keysym(keySymbols, key, 0) : 0;
-            done = HandleKey(keysym, pick);
-        } else if (type == XCB_EXPOSE) {
-            const auto* expose = reinterpret_cast<xcb_expose_event_t*>(event);
-            bool ours = false;
-            for (Level& level : levels)
-                if (level.window->Id() == expose->window) {
-                    level.window->Present();
-                    ours = true;
-                }
-            if (!ours)
-                otherEvent(*event);
-        } else if (type == XCB_MAPPING_NOTIFY) {
-            if (keySymbols != nullptr)
-                xcb_refresh_keyboard_mapping(keySymbols,
-                                             reinterpret_cast<xcb_mapping_notify_event_t*>(event));
-        } else {
-            otherEvent(*event);
+            const IMenuModel::Item* entry = at.model->GetItem(item);
+            if (entry->subMenu != nullptr)
+                OpenSubMenuOf(level, item);
+            else if (at.openedSub >= 0)
+                CloseLevelsAfter(level);
+            if ((motion.state & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_3)) != 0)
+                draggedOnto = true;
         }
-        free(event);
+        break;
     }
-    xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
-    xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
-    levels.clear();
-    xcb_flush(connection);
-    return pick;
+    case XCB_BUTTON_PRESS: {
+        const auto& press = reinterpret_cast<const xcb_button_press_event_t&>(event);
+        int level = -1;
+        int item = -1;
+        const Hit hit = Find(press.root_x, press.root_y, level, item);
+        if (level < 0)
+            done = true;
+        else if (press.detail == kWheelUp || press.detail == kWheelDown)
+            Scroll(levels[static_cast<size_t>(level)], press.detail == kWheelUp ? -3 : 3);
+        else if (hit == kArrowUp || hit == kArrowDown)
+            Scroll(levels[static_cast<size_t>(level)], hit == kArrowUp ? -1 : 1);
+        else
+            pressedInside = true;
+        break;
+    }
+    case XCB_BUTTON_RELEASE: {
+        const auto& release = reinterpret_cast<const xcb_button_release_event_t&>(event);
+        int level = -1;
+        int item = -1;
+        if (release.detail != kWheelUp && release.detail != kWheelDown &&
+            Find(release.root_x, release.root_y, level, item) == kItem &&
+            (pressedInside || draggedOnto)) {
+            Level& at = levels[static_cast<size_t>(level)];
+            if (at.model->GetItem(item)->IsChoosable()) {
+                pick = {at.model, item};
+                done = true;
+            }
+        }
+        break;
+    }
+    case XCB_KEY_PRESS: {
+        auto& key = reinterpret_cast<xcb_key_press_event_t&>(event);
+        const uint32_t keysym =
+            keySymbols != nullptr ? xcb_key_press_lookup_keysym(keySymbols, &key, 0) : 0;
+        done = HandleKey(keysym);
+        break;
+    }
+    case XCB_KEY_RELEASE:
+    case XCB_ENTER_NOTIFY:
+    case XCB_LEAVE_NOTIFY:
+        break;
+    case XCB_EXPOSE: {
+        const auto& expose = reinterpret_cast<const xcb_expose_event_t&>(event);
+        bool ours = false;
+        for (Level& level : levels)
+            if (level.window->Id() == expose.window) {
+                level.window->Present();
+                ours = true;
+            }
+        return ours;
+    }
+    case XCB_MAPPING_NOTIFY:
+        if (keySymbols != nullptr)
+            xcb_refresh_keyboard_mapping(keySymbols,
+                                         reinterpret_cast<xcb_mapping_notify_event_t*>(&event));
+        return false; // the owner refreshes its own table too
+    default:
+        return false;
+    }
+    if (done)
+        Close();
+    return true;
 }

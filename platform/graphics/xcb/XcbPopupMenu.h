@@ -6,16 +6,16 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
-// A popup menu drawn in override-redirect windows, run modally with the pointer and keyboard
-// grabbed: sub-menus open beside their entry when the pointer rests on it, check marks,
+// A popup menu drawn in override-redirect windows, with the pointer and keyboard grabbed while
+// it is open: sub-menus open beside their entry when the pointer rests on it, check marks,
 // separators, greyed entries and titles; a menu taller than the screen scrolls (wheel, the arrow
 // rows at its ends, or the arrow keys). A press and release on a choosable entry picks it (or a
-// release after dragging onto it with the opening button held); a press outside, Escape, or a
-// lost connection dismisses.
+// release after dragging onto it with the opening button held); a press outside or Escape
+// dismisses. It never waits: its owner hands it the connection's events as they arrive and
+// looks at Done after each.
 // Thread: GUI, on the connection's thread.
 class XcbPopupMenu {
 public:
@@ -23,17 +23,22 @@ public:
         IMenuModel* model = nullptr; // null when dismissed
         int index = -1;
     };
-    // otherEvent receives every event for windows other than the menu's (the editor's exposes).
-    XcbPopupMenu(xcb_connection_t* connection, const xcb_screen_t& screen,
-                 std::function<void(xcb_generic_event_t&)> otherEvent);
+    XcbPopupMenu(xcb_connection_t* connection, const xcb_screen_t& screen);
+    // Closes what is open and lets go of the pointer and keyboard.
     ~XcbPopupMenu();
 
     XcbPopupMenu(const XcbPopupMenu&) = delete;
     XcbPopupMenu& operator=(const XcbPopupMenu&) = delete;
 
-    // Opens menu with its top left at (rootX, rootY) (moved to stay on the screen) and returns
-    // what was picked.
-    Pick Run(IMenuModel& menu, int rootX, int rootY);
+    // Opens menu with its top left at (rootX, rootY) (moved to stay on the screen); false (and
+    // Done) when the menu has no entries.
+    bool Open(IMenuModel& menu, int rootX, int rootY);
+    // Takes an event of the connection; true when it was the menu's: every pointer and key
+    // event while it is open (a press elsewhere dismisses it) and the exposes of its windows.
+    bool HandleEvent(xcb_generic_event_t& event);
+    bool Done() const noexcept { return done; }
+    // What was picked once Done (model null: dismissed).
+    const Pick& Result() const noexcept { return pick; }
 
     static constexpr int kRowHeight = 18;      // entry, pixels
     static constexpr int kSeparatorHeight = 7; // pixels
@@ -62,12 +67,16 @@ private:
     void Scroll(Level& level, int by);
     void OpenSubMenuOf(int level, int item);
     void MoveHighlight(Level& level, int by);
-    bool HandleKey(uint32_t keysym, Pick& pick);
+    bool HandleKey(uint32_t keysym);
+    void Close();
 
     xcb_connection_t* connection;
     const xcb_screen_t& screen;
-    std::function<void(xcb_generic_event_t&)> otherEvent;
     xcb_key_symbols_t* keySymbols = nullptr;
     std::vector<Level> levels;
+    Pick pick;
     bool done = false;
+    bool grabbed = false;
+    bool pressedInside = false; // a press began in the menu
+    bool draggedOnto = false;   // the pointer reached an entry with a button held
 };
