@@ -159,12 +159,12 @@ std::string GroxWenlo::UserFileFolder()
 
 void GroxWenlo::ShowFileNotice(const std::string& text)
 {
-    if (editorControls.hostInfo != nullptr)
-        editorControls.hostInfo->ShowNotice(text);
+    view->ShowNotice(text);
 }
 
 crt::FileResult GroxWenlo::ImportCurveFile()
 {
+    IGraphics* graphics = Graphics();
     if (graphics == nullptr)
         return crt::FileResult::Failure("The editor is not open.");
     if (curveFileFolder.empty())
@@ -180,6 +180,7 @@ crt::FileResult GroxWenlo::ImportCurveFile()
 
 crt::FileResult GroxWenlo::ExportCurveFile()
 {
+    IGraphics* graphics = Graphics();
     if (graphics == nullptr)
         return crt::FileResult::Failure("The editor is not open.");
     if (curveFileFolder.empty())

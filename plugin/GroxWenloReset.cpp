@@ -109,8 +109,3 @@ void GroxWenlo::ActivationChanged(bool active)
     if (active)
         RefreshTempoSync();
 }
-
-void GroxWenlo::HandleMidiMessage(const IMidiEvent& event)
-{
-    midiReceiver.Receive(event);
-}

@@ -193,7 +193,7 @@ TEST(IPlugBase, SetParamFromGuiOnAnotherThreadWaitsForTheLockHolder)
     EXPECT_EQ(plug.log, std::vector<std::string>{"apply 1"});
 }
 
-TEST(IPlugBase, SetParamFromHostMovesControlsWithoutReportingBack)
+TEST(IPlugBase, SetParamFromHostMovesControlsAtTheEditorTickWithoutReportingBack)
 {
     TestPlug plug;
     RecordingHost host(plug.log);
@@ -201,8 +201,11 @@ TEST(IPlugBase, SetParamFromHostMovesControlsWithoutReportingBack)
     std::vector<double> controls(kParams, -1.0);
     int alive = 0;
     plug.AttachGui(std::make_unique<RecordingEditor>(controls, alive));
+    const double attached = controls[3];
     plug.SetParamFromHost(3, 0.5);
     EXPECT_DOUBLE_EQ(plug.GetParam(3)->Value(), 0.6295);
+    EXPECT_DOUBLE_EQ(controls[3], attached) << "the host's thread never touches the editor";
+    plug.EditorTick();
     EXPECT_DOUBLE_EQ(controls[3], 0.5);
     EXPECT_EQ(plug.log, std::vector<std::string>{"apply 3"});
 }
@@ -321,6 +324,7 @@ TEST(IPlugBase, RecallPresetReadsTheSlotAndRefusesBadIndices)
     ASSERT_TRUE(plug.RecallPreset(0));
     EXPECT_EQ(plug.GetParam(0)->Value(), 1.0);
     EXPECT_EQ(plug.GetParam(3)->Value(), 1.259);
+    plug.EditorTick();
     EXPECT_EQ(controls, (std::vector<double>{1.0, 0.0, 0.0, 1.0}));
 }
 
