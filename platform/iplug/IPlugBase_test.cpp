@@ -79,6 +79,20 @@ public:
     std::vector<std::string>& log;
 };
 
+// Also records the edit gestures.
+class GestureRecordingHost : public RecordingHost {
+public:
+    using RecordingHost::RecordingHost;
+    void BeginInformHostOfParamChange(int index) override
+    {
+        log.push_back("begin " + std::to_string(index));
+    }
+    void EndInformHostOfParamChange(int index) override
+    {
+        log.push_back("end " + std::to_string(index));
+    }
+};
+
 class RecordingEditor : public IPlugEditor {
 public:
     RecordingEditor(std::vector<double>& values, int& alive) : values(values), alive(alive)
@@ -208,6 +222,29 @@ TEST(IPlugBase, SetParamFromHostMovesControlsAtTheEditorTickWithoutReportingBack
     plug.EditorTick();
     EXPECT_DOUBLE_EQ(controls[3], 0.5);
     EXPECT_EQ(plug.log, std::vector<std::string>{"apply 3"});
+}
+
+TEST(IPlugBase, GesturesNestAndTellTheHostOnlyAroundRealChanges)
+{
+    TestPlug plug;
+    GestureRecordingHost host(plug.log);
+    plug.SetHost(&host);
+    plug.BeginParamGesture(1);
+    plug.EndParamGesture(1); // a press that changed nothing
+    EXPECT_TRUE(plug.log.empty());
+
+    plug.BeginParamGesture(1);
+    plug.BeginParamGesture(1); // a menu inside the press that opened it
+    plug.SetParamFromGui(1, 0.5);
+    plug.EndParamGesture(1);
+    plug.SetParamFromGui(1, 1.0);
+    plug.SetParamFromGui(2, 1.0); // another parameter: a gesture of its own
+    plug.EndParamGesture(1);
+    plug.EndParamGesture(1); // one end too many changes nothing
+    EXPECT_FALSE(plug.InParamGesture(1));
+    EXPECT_EQ(plug.log, (std::vector<std::string>{"begin 1", "host 1 0.500000", "apply 1",
+                                                  "host 1 1.000000", "apply 1", "begin 2",
+                                                  "host 2 1.000000", "end 2", "apply 2", "end 1"}));
 }
 
 TEST(IPlugBase, AttachGuiPushesNormalisedValuesAndTheBaseFreesTheEditor)
