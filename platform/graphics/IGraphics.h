@@ -14,6 +14,7 @@
 #include "platform/lice/LiceBitmap.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -146,7 +147,7 @@ public:
     static constexpr double kWheelGestureSeconds = 0.3;
     int WheelGestureTicks() const noexcept
     {
-        return std::max(1, static_cast<int>(kWheelGestureSeconds * fps + 0.5));
+        return std::max(1, static_cast<int>(std::lround(kWheelGestureSeconds * fps)));
     }
     // Closes the wheel burst's gesture now.
     void EndWheelGesture();
