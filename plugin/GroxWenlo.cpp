@@ -70,11 +70,13 @@ GroxWenlo::GroxWenlo(PlugFormat plugFormat, GraphicsMaker maker)
         StorePresetFromChunk(factory.name, chunk);
     }
 
-    BuildEditor();
+    view = std::make_unique<GroxWenloView>(*this, format, graphicsMaker);
 
     // Every unit takes program 0's settings now, not only the voices that read the block: a
     // host that never recalls a preset hears program 0 as it is meant to sound.
     RecallPreset(0);
+    // The editor opens showing that program: its display catches up once now.
+    EditorTick();
 }
 
 GroxWenlo::~GroxWenlo() = default;

@@ -4,6 +4,7 @@
 #include "controls/ScopeRing.h"
 #include "engine/core/DoubleArray.h"
 #include "engine/core/OnePoleSmoother.h"
+#include "engine/core/ParamId.h"
 #include "engine/core/ProgramValues.h"
 #include "engine/core/StereoBuffer.h"
 #include "engine/distortion/DistortionDataProvider.h"
@@ -17,7 +18,6 @@
 #include "engine/effects/Saturator.h"
 #include "engine/effects/SoftKneeLimiter.h"
 #include "engine/effects/TempoDelay.h"
-#include "engine/modulation/AdsrEnvelope.h"
 #include "engine/modulation/PitchEnvelope.h"
 #include "engine/oscillators/WaveformProvider.h"
 #include "platform/crt/FileResult.h"
@@ -28,9 +28,12 @@
 #include "plugin/editor/EditorControls.h"
 #include "plugin/editor/EditorDisplayPoints.h"
 #include "plugin/editor/EditorTextStyles.h"
+#include "plugin/editor/GroxWenloView.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -39,6 +42,14 @@ class IGraphics;
 // The instrument: 64 voices, the sub layer, the global effect chain and the output stage, over
 // the plug-in base. One object per instance; each deliverable's wrapper creates it and drives it
 // through IPlugBase.
+//
+// This class is the sound: parameter application (GroxWenloVoiceParameters.cpp,
+// GroxWenloEffectParameters.cpp), the render (GroxWenloRender.cpp), state (GroxWenloState.cpp),
+// tempo sync (GroxWenloTempoSync.cpp), MIDI and reset (GroxWenloReset.cpp), program and curve
+// files (GroxWenloFiles.cpp) and the editor's requests (GroxWenloRequests.cpp). Its editor side
+// is GroxWenloView: a change reaches the sound on the thread it arrives on and marks its id in
+// the base's lock-free record; the view brings captions, previews and greyed states up to date
+// at the editor's tick. The editor operations kept here forward to the view.
 //
 // Lifecycle: construct (identity, units, wave tables, curves, parameters, the 128 factory
 // presets, program 0 current) -> Reset (PrepareForSampleRate) -> RenderBlock per block, with
@@ -62,6 +73,17 @@ public:
     // Curve operation code meaning "no operation pending".
     static constexpr int kNoCurveOperation = 8;
 
+    // Display ids beyond the parameters (IPlugBase::MarkDisplayChanged) for what the sound
+    // changes outside the parameter path; the view shows them at the editor's tick.
+    enum DisplayId : int {
+        kCurveDisplay = kParamCount, // stage 1's curve replaced: the curve editor and previews
+        kDistortionPreview,          // a drawn curve was handed over: the preview pair
+        kHostInfo,                   // the host line (it shows the tempo)
+        kMaxLevel,                   // the held peaks changed
+        kScope,                      // the oscilloscope ring was written
+        kLevelEyes,                  // the level follower moved
+    };
+
     // Makes the back end the editor lives in (a window for the deliverables); null: the
     // window-less one.
     using GraphicsMaker = std::unique_ptr<IGraphics> (*)(IPlugBase* plug, int width, int height,
@@ -76,6 +98,7 @@ public:
     // ---- framework hooks ----
     void PrepareForSampleRate() override;
     void ApplyParameterChange(int index) override;
+    void UpdateDisplay(int id) override;
     void RenderBlock(double** inputs, double** outputs, int frames) override;
     void ActivationChanged(bool active) override;
     void HandleMidiMessage(const IMidiEvent& event) override;
@@ -118,41 +141,41 @@ public:
     // ---- The editor (Thread: GUI) ----
     // One page shown, the other two hidden; its tab lit, the other tabs unselected. Showing the
     // scope blanks its ring.
-    void ShowSynthPage() override { ShowPage(EditorControls::kSynthPage); }
-    void ShowScopePage() override { ShowPage(EditorControls::kScopePage); }
-    void ShowAboutPage() override { ShowPage(EditorControls::kAboutPage); }
+    void ShowSynthPage() override { view->ShowPage(EditorControls::kSynthPage); }
+    void ShowScopePage() override { view->ShowPage(EditorControls::kScopePage); }
+    void ShowAboutPage() override { view->ShowPage(EditorControls::kAboutPage); }
     double FollowerLevel(bool left) const noexcept override;
     void DecayFollowerIdle() override;
     double ProgramValue(int id) const noexcept override;
     // Formats the voice allocator's record of the last note; takes no lock.
     bool NewNoteBaseText(uint64_t& shownRecord, std::string& text) const override;
     void StoreProgramValue(int id, double value) override;
-    // The editor window (owned by the base) and the controls it keeps; null before the build.
-    IGraphics* Graphics() const noexcept { return graphics; }
-    const EditorControls& EditorParts() const noexcept { return editorControls; }
-    const EditorTextStyles& TextStyles() const noexcept { return textStyles; }
+    // The editor window (owned by the base) and the controls it keeps.
+    GroxWenloView& View() noexcept { return *view; }
+    IGraphics* Graphics() const noexcept { return view->Graphics(); }
+    const EditorControls& EditorParts() const noexcept { return view->Controls(); }
+    const EditorTextStyles& TextStyles() const noexcept { return view->TextStyles(); }
 
     // The oscilloscope. Thread: GUI; takes the instance lock.
     void SetScopeFreeze(bool frozen) override;
     void ZoomScope(bool zoomIn, double steps) override;
 
-    // ---- Editor synchronisation ----
+    // ---- Editor synchronisation (forwarded to the view) ----
     // Captions, previews and grey states after a change of a voice parameter (0..95) or an
-    // effect parameter (96..139), then the value pushed to the bound controls. Nothing while no
-    // editor is attached. Thread: any, under the instance lock (the parameter hook).
-    void UpdateVoiceParameterDisplay(int index);
-    void UpdateEffectParameterDisplay(int index);
-    // The curve editor's columns resampled into both stages' 512-point curves, and back.
-    // Thread: any; takes the instance lock.
-    void ApplyDrawnCurve() override;
-    void RefreshCurveDisplay() override;
-    // LFO frequency knobs greyed while their LFO follows the tempo.
-    void RefreshLfoSyncIndicators();
+    // effect parameter (96..139). Thread: GUI (the editor's tick); takes the instance lock.
+    void UpdateVoiceParameterDisplay(int index) { view->UpdateDisplay(index); }
+    void UpdateEffectParameterDisplay(int index) { view->UpdateDisplay(index); }
+    // The curve editor's columns resampled into both stages' 512-point curves (Thread: any), and
+    // back (Thread: GUI); both take the instance lock.
+    void ApplyDrawnCurve() override { view->ApplyDrawnCurve(); }
+    void RefreshCurveDisplay() override { view->RefreshCurveDisplay(); }
+    // LFO frequency knobs greyed while their LFO follows the tempo. Thread: GUI.
+    void RefreshLfoSyncIndicators() { view->UpdateDisplay(Vorelan::ParamId::kOsc1LfoTempoSync); }
     // Thread: GUI; take the instance lock (the parameter application writes them).
     int DistortionTypeId() const noexcept override;
     int FilterUnitType(int filter) const noexcept override;
     // The arrays the curve displays draw. Read under the instance lock.
-    const EditorDisplayPoints& DisplayPoints() const noexcept { return displayPoints; }
+    const EditorDisplayPoints& DisplayPoints() const noexcept { return view->DisplayPoints(); }
     void ResetScope() noexcept;
 
     // ---- Program and curve files ----
@@ -237,10 +260,9 @@ public:
 private:
     // The curve file dialog (action 0 import, 1 export) and, when answered, the file.
     void AskForCurveFile(int action);
+    friend class GroxWenloView; // reads the units and the program block under the instance lock
+
     void InitPlugInternals();
-    // Describes the editor and attaches it (constructing thread).
-    void BuildEditor();
-    void ShowPage(int page);
     // The parameter's current value, stored into its program slot (ids 0..139).
     double StoreParameterValue(int index) noexcept;
     void StoreFactoryPresets();
@@ -254,16 +276,25 @@ private:
     // replaced through SetParamFromGui (true: the caller stops, the value was applied anew).
     // Thread: any, under the instance lock, from the parameter application.
     bool KeepSyncedRate(int rateId, int syncId);
+    // The instrument's own change of a parameter: through SetParamFromGui when the host would see
+    // a different value, otherwise set and applied without telling it.
+    // Thread: any, under the instance lock.
+    void ReplaceParam(int id, double normalized);
+    // A synchronised rate's new value, remembered as told to the host.
+    void SetSyncedRate(int rateId, double v);
+    // Both held peaks restart: now, or by the render while processing.
+    void RestartPeaks() noexcept;
+    // Hosts keep parameter values in single precision: normalised values closer than this are
+    // one value to them.
+    static constexpr double kHostValueTolerance = 1e-6;
+    static bool SameForHost(double a, double b) noexcept;
+    struct RateReplacement {
+        double foreign = std::numeric_limits<double>::quiet_NaN(); // NaN before any
+        double answer = std::numeric_limits<double>::quiet_NaN();
+    };
     void ApplyEnvelopeParameter(int id, double x);
     void ApplyDistortionParameter(int id, double x);
     void ApplyFilterUnitParameter(int id, double x);
-    void RefreshDelayTempo();
-    // The caption rule: a changed text replaces the old one and marks it; nothing else does.
-    static void SetCaption(ITextControl* caption, const char* text);
-    void UpdateOscillatorDisplay(int oscillator, int k);
-    void UpdateEnvelopeDisplay(bool filter);
-    void RenderDistortionPreview(int drawMode);
-    void MarkCurveControls(int drawMode);
     void CaptureScope(double** outputs, int frames) noexcept;
     void RenderChunk(double** outputs, int frames) noexcept;
     void ReturnToRest() noexcept;
@@ -324,10 +355,7 @@ private:
     Vorelan::Saturator outputSaturator{0};
     Vorelan::SoftKneeLimiter limiter;
     VersionInfo version;
-    Vorelan::AdsrEnvelope volumeEnvelopeDisplay{"Volume_Envelope"};
-    Vorelan::AdsrEnvelope filterEnvelopeDisplay{"Filter Envelope"};
     double sweepDisplay[30] = {};
-    EditorDisplayPoints displayPoints;
 
     ScopeRing scope;
     uint32_t scopeSampleCounter = 0;
@@ -344,13 +372,13 @@ private:
     std::atomic<int> auditionKind{0};
     std::atomic<int> auditionNote{0};
     double lastHostTempo = 120.0;
-    bool loadingState = false;    // a whole state is being applied: links and tempo sync wait
-    int reportingSyncedRate = -1; // the synced rate whose replacement is being reported, or -1
-    std::string hostLine;         // format and host, as identified
-    std::string curveFileFolder;  // where the curve file dialogs start; GUI thread
+    bool loadingState = false;   // a whole state is being applied: links and tempo sync wait
+    std::string hostLine;        // format and host, as identified
+    std::string curveFileFolder; // where the curve file dialogs start; GUI thread
     crt::FileResult lastCurveFileResult; // of the last answered curve file dialog; GUI thread
+    // Per rate id: the last foreign value set for a synchronised rate and the tempo's rate the
+    // host was told in its place (normalised).
+    std::array<RateReplacement, kParamCount> rateReplacements{};
 
-    EditorTextStyles textStyles = EditorTextStyles::Make();
-    EditorControls editorControls; // pages and kept controls, owned by the window
-    IGraphics* graphics = nullptr; // the attached editor, owned by the base
+    std::unique_ptr<GroxWenloView> view; // the editor side, built with the instrument
 };

@@ -80,6 +80,7 @@ void GroxWenlo::ApplyEffectParameter(int index)
         break;
     case ParamId::kLimiterMode:
         limiter.SetMode(x);
+        RestartPeaks();
         break;
     case ParamId::kSaturation:
         outputSaturator.SetAmount(x);
@@ -87,20 +88,12 @@ void GroxWenlo::ApplyEffectParameter(int index)
     case ParamId::kLimiterLevel:
         limiter.SetThreshold(x);
         break;
-    default: // bypass, panning, dry/wet, volume: the render reads the slot
+    case ParamId::kVolume:
+        RestartPeaks(); // the render reads the slot
+        break;
+    default: // bypass, panning, dry/wet: the render reads the slot
         break;
     }
-}
-
-// "Phaser Tempo Sync": the phaser rate follows the host tempo times the chosen multiplier.
-void GroxWenlo::ApplyPhaserTempoSync(double x)
-{
-    const int i = ParameterTable::ChoiceIndex(ParamId::kPhaserTempoSync, x);
-    if (i == 0)
-        return;
-    const double v = Vorelan::TempoSyncedRate(HostTempo(), i);
-    StoreSlot(ParamId::kPhaserRate, std::min(v, 1.0));
-    SetParamFromGui(ParamId::kPhaserRate, v);
 }
 
 void GroxWenlo::ApplyFilterUnitParameter(int id, double x)

@@ -159,8 +159,7 @@ std::string GroxWenlo::UserFileFolder()
 
 void GroxWenlo::ShowFileNotice(const std::string& text)
 {
-    if (editorControls.hostInfo != nullptr)
-        editorControls.hostInfo->ShowNotice(text);
+    view->ShowNotice(text);
 }
 
 void GroxWenlo::ImportCurveFile()
@@ -175,6 +174,7 @@ void GroxWenlo::ExportCurveFile()
 
 void GroxWenlo::AskForCurveFile(int action)
 {
+    IGraphics* graphics = Graphics();
     if (graphics == nullptr) {
         lastCurveFileResult = crt::FileResult::Failure("The editor is not open.");
         return;

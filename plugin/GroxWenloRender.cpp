@@ -1,10 +1,6 @@
 #include "plugin/GroxWenlo.h"
 #include "plugin/ParameterTable.h"
 
-#include "controls/IVlCurve2.h"
-#include "controls/IVlMaxLevelText.h"
-#include "controls/IVlVuEyeDrawer.h"
-#include "controls/IVlWaveDrawer.h"
 #include "engine/core/BlockSteps.h"
 #include "engine/distortion/DistortionType.h"
 
@@ -212,24 +208,21 @@ void GroxWenlo::RenderChunk(double** outputs, int n) noexcept
     if (peaksChanged) {
         peakLeft.store(peakL, std::memory_order_relaxed);
         peakRight.store(peakR, std::memory_order_relaxed);
-        if (editorControls.maxLevel != nullptr)
-            editorControls.maxLevel->MarkDirty(false);
+        MarkDisplayChanged(kMaxLevel);
     }
 
     const int page = currentPage.load(std::memory_order_relaxed);
     if (page == 1) {
         CaptureScope(outputs, n);
-        if (editorControls.waveDrawer != nullptr && !scopeFrozen.load(std::memory_order_relaxed))
-            editorControls.waveDrawer->MarkDirty(false);
+        if (!scopeFrozen.load(std::memory_order_relaxed))
+            MarkDisplayChanged(kScope);
     } else if (page == 2) {
         Vorelan::StereoBuffer view; // borrows the output channels; never frees them
         view.left = outLeft;
         view.right = outRight;
         view.frames = n;
         levelFollower.ProcessBlock(view, n);
-        for (IVlVuEyeDrawer* eye : editorControls.eyes)
-            if (eye != nullptr)
-                eye->MarkDirty(false);
+        MarkDisplayChanged(kLevelEyes);
         view.left = nullptr;
         view.right = nullptr;
     }
@@ -237,8 +230,8 @@ void GroxWenlo::RenderChunk(double** outputs, int n) noexcept
     midiReceiver.Flush(n);
 
     // A curve drawn during the block reaches both stages now.
-    if (editorControls.curveEditor != nullptr && editorControls.curveEditor->TakeCurveChanged())
-        ApplyDrawnCurve();
+    if (view->TakeCurveChanged())
+        view->ApplyDrawnCurve();
 
     const double tempo = HostTempo();
     if (tempo != lastHostTempo) {
@@ -255,7 +248,7 @@ bool GroxWenlo::ProcessEffectChain(const Vorelan::StereoBuffer& input, int n) no
     const int operation = curveOperationRequest.exchange(kNoCurveOperation);
     if (operation != kNoCurveOperation) {
         stage1.ApplyCurveOperationToBoth(stage2, operation);
-        RefreshCurveDisplay();
+        MarkDisplayChanged(kCurveDisplay);
     }
 
     const bool inputSilent = Vorelan::IsSilent(input, n);

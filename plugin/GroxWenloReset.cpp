@@ -110,8 +110,3 @@ void GroxWenlo::ActivationChanged(bool active)
     if (active)
         RefreshTempoSync();
 }
-
-void GroxWenlo::HandleMidiMessage(const IMidiEvent& event)
-{
-    midiReceiver.Receive(event);
-}

@@ -74,8 +74,8 @@ int GroxWenlo::ReadStateChunk(const IStateChunk& chunk, int pos)
         for (int i = 0; i < kCurvePoints && i < current->count; ++i)
             current->base[i] = std::clamp(curve[static_cast<size_t>(i)], -1.0, 1.0);
     }
-    // The curve editor and the preview show the loaded curve.
-    RefreshCurveDisplay();
+    // The curve editor and the preview show the loaded curve at the editor's next tick.
+    MarkDisplayChanged(kCurveDisplay);
     return end;
 }
 

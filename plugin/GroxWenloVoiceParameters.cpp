@@ -35,8 +35,11 @@ void GroxWenlo::ApplyParameterChange(int index)
     std::lock_guard guard(GetInstanceLock());
     ApplyVoiceParameter(index);
     ApplyEffectParameter(index);
-    UpdateVoiceParameterDisplay(index);
-    UpdateEffectParameterDisplay(index);
+}
+
+void GroxWenlo::UpdateDisplay(int id)
+{
+    view->UpdateDisplay(id);
 }
 
 double GroxWenlo::StoreParameterValue(int index) noexcept
@@ -166,7 +169,7 @@ void GroxWenlo::PropagateLfoLink(int frequencyId, double value)
             return;
     for (int other = 0; other < 3; ++other)
         if (other != self)
-            SetParamFromGui(kLfoFrequencyIds[other], value);
+            ReplaceParam(kLfoFrequencyIds[other], value);
 }
 
 void GroxWenlo::ApplyLinkSwitch(int linkId, double x)
@@ -180,17 +183,6 @@ void GroxWenlo::ApplyLinkSwitch(int linkId, double x)
         }
 }
 
-void GroxWenlo::ApplyLfoTempoSync(int oscillator, double x)
-{
-    const int i = ParameterTable::ChoiceIndex(kLfoTempoSyncIds[oscillator - 1], x);
-    if (i == 0 || loadingState)
-        return;
-    const double v = Vorelan::TempoSyncedRate(HostTempo(), i);
-    const int frequencyId = kLfoFrequencyIds[oscillator - 1];
-    StoreSlot(frequencyId, std::min(v, 1.0));
-    SetParamFromGui(frequencyId, v);
-}
-
 void GroxWenlo::ApplyEnvelopeParameter(int id, double x)
 {
     if (id == ParamId::kAdsrShape) { // "ADSR Envelope Shape" acts on both envelopes
@@ -198,8 +190,6 @@ void GroxWenlo::ApplyEnvelopeParameter(int id, double x)
             voice.volumeEnvelope.SetCurve(x);
             voice.filterEnvelope.SetCurve(x);
         });
-        volumeEnvelopeDisplay.SetCurve(x);
-        filterEnvelopeDisplay.SetCurve(x);
         return;
     }
     const bool filter = id >= ParamId::kFilterAttack;
@@ -227,5 +217,4 @@ void GroxWenlo::ApplyEnvelopeParameter(int id, double x)
     };
     ForEachVoice(
         [&](Vorelan::Note& voice) { apply(filter ? voice.filterEnvelope : voice.volumeEnvelope); });
-    apply(filter ? filterEnvelopeDisplay : volumeEnvelopeDisplay);
 }

@@ -226,6 +226,13 @@ IRECT IGraphics::Draw()
         ReapOpeners();
     }
     SettleFileDialog();
+    if (wheelGestureParam >= 0 && ++wheelQuietTicks >= WheelGestureTicks()) {
+        EndWheelGesture();
+    }
+    // What changed since the last tick reaches the controls before they are collected.
+    if (plug != nullptr) {
+        plug->EditorTick();
+    }
     for (const auto& control : controls) {
         control->IdleTick();
     }
@@ -567,6 +574,7 @@ void IGraphics::OnMouseDown(int x, int y, const IMouseMod& mod)
     lastMouseY = y;
     capturedIdx = HitTest(x, y);
     if (IControl* control = GetControl(capturedIdx)) {
+        BeginPressGesture(*control);
         control->HandleMouseDown(x, y, mod);
     }
 }
@@ -584,6 +592,7 @@ void IGraphics::OnMouseUp(int x, int y, const IMouseMod& mod)
     if (control != nullptr) {
         control->HandleMouseUp(x, y, mod);
     }
+    EndPressGesture();
 }
 
 void IGraphics::OnMouseDrag(int x, int y, const IMouseMod& mod)
@@ -615,6 +624,7 @@ void IGraphics::OnMouseDblClick(int x, int y, const IMouseMod& mod)
     lastMouseY = y;
     capturedIdx = HitTest(x, y);
     if (IControl* control = GetControl(capturedIdx)) {
+        BeginPressGesture(*control);
         control->HandleDoubleClick(x, y, mod);
     }
 }
@@ -633,8 +643,42 @@ void IGraphics::OnMouseWheel(int x, int y, const IMouseMod& mod, int steps)
         return;
     }
     if (IControl* control = GetControl(HitTest(x, y))) {
+        // Steps that follow each other on one parameter are one gesture, ended by a pause.
+        const int param = control->ParamIdx();
+        if (param != wheelGestureParam) {
+            EndWheelGesture();
+            if (param >= 0 && plug != nullptr) {
+                plug->BeginParamGesture(param);
+                wheelGestureParam = param;
+            }
+        }
+        wheelQuietTicks = 0;
         control->HandleWheel(x, y, mod, steps);
     }
+}
+
+void IGraphics::BeginPressGesture(const IControl& control)
+{
+    EndWheelGesture();
+    EndPressGesture(); // a press whose release never came
+    if (control.ParamIdx() >= 0 && plug != nullptr) {
+        plug->BeginParamGesture(control.ParamIdx());
+        pressGestureParam = control.ParamIdx();
+    }
+}
+
+void IGraphics::EndPressGesture()
+{
+    if (pressGestureParam >= 0 && plug != nullptr)
+        plug->EndParamGesture(pressGestureParam);
+    pressGestureParam = -1;
+}
+
+void IGraphics::EndWheelGesture()
+{
+    if (wheelGestureParam >= 0 && plug != nullptr)
+        plug->EndParamGesture(wheelGestureParam);
+    wheelGestureParam = -1;
 }
 
 void IGraphics::OnMouseOver(int x, int y, const IMouseMod& mod)
@@ -663,6 +707,7 @@ void IGraphics::OnMouseOver(int x, int y, const IMouseMod& mod)
 
 void IGraphics::OnMouseOut()
 {
+    EndWheelGesture();
     if (IControl* old = GetControl(hoverIdx)) {
         old->HandleMouseOut();
     }
@@ -967,6 +1012,7 @@ void IGraphics::CloseWindow()
         FileFinished({});
     }
     capturedIdx = -1;
+    EndPressGesture();
     OnMouseOut();
 }
 

@@ -13,6 +13,8 @@
 #include "platform/iplug/IPlugEditor.h"
 #include "platform/lice/LiceBitmap.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -155,6 +157,18 @@ public:
 
     // The control that holds the mouse, or null.
     IControl* GetCapturedControl() const noexcept;
+
+    // Edit gestures (IPlugBase::BeginParamGesture): a press on a bound control opens one for its
+    // parameter and the release closes it; wheel steps on one parameter form one gesture that a
+    // pause of kWheelGestureSeconds (counted in redraw ticks), a press, the pointer leaving or
+    // the window closing ends.
+    static constexpr double kWheelGestureSeconds = 0.3;
+    int WheelGestureTicks() const noexcept
+    {
+        return std::max(1, static_cast<int>(std::lround(kWheelGestureSeconds * fps)));
+    }
+    // Closes the wheel burst's gesture now.
+    void EndWheelGesture();
     // Index of the control a press at (x, y) would go to, -1 none.
     int GetMouseControlIdx(int x, int y) const;
 
@@ -294,6 +308,8 @@ private:
     void FinishTextEntry(bool commit);
     void ReapOpeners();
     void NoteDrawn(const IRECT& drawn);
+    void BeginPressGesture(const IControl& control);
+    void EndPressGesture();
 
     IPlugBase* plug;
     int width;  // pixels
@@ -304,8 +320,11 @@ private:
     bool drawBitmapReady = false;
     IRECT clip; // where the drawing calls may paint: the area being repainted
 
-    int capturedIdx = -1; // control holding the mouse
-    int lastMouseX = 0;   // previous mouse event, for drag deltas
+    int capturedIdx = -1;       // control holding the mouse
+    int pressGestureParam = -1; // parameter of the press's gesture, -1 none
+    int wheelGestureParam = -1; // parameter of the wheel burst's gesture, -1 none
+    int wheelQuietTicks = 0;    // redraw ticks since the burst's last step
+    int lastMouseX = 0;         // previous mouse event, for drag deltas
     int lastMouseY = 0;
 
     bool tooltipsEnabled = false;

@@ -43,6 +43,8 @@ void ParseChannelIO(const std::string& text, int& inputs, int& outputs)
 
 IPlugBase::IPlugBase(const IPlugConfig& newConfig)
     : config(newConfig), params(static_cast<size_t>(std::max(0, newConfig.paramCount))),
+      gestures(std::make_unique<Gesture[]>(params.size())),
+      displayChanges(static_cast<int>(params.size()) + kExtraDisplayIds),
       presets(static_cast<size_t>(std::max(0, newConfig.presetCount)))
 {
     ParseChannelIO(config.channelIO, inputCount, outputCount);
@@ -86,6 +88,7 @@ void IPlugBase::SetParamFromGui(int index, double normalized)
     param->SetNormalized(normalized);
     ReportParamToHost(index);
     ApplyParameterChange(index);
+    displayChanges.Mark(index);
 }
 
 void IPlugBase::SetParamFromHost(int index, double normalized)
@@ -100,17 +103,60 @@ void IPlugBase::SetParamFromHost(int index, double normalized)
     if (static_cast<float>(param->GetNormalized()) == static_cast<float>(normalized))
         return;
     param->SetNormalized(normalized);
-    if (gui)
-        gui->SetControlsFromParam(index, param->GetNormalized(), true);
     ApplyParameterChange(index);
+    displayChanges.Mark(index);
 }
 
 void IPlugBase::ReportParamToHost(int index)
 {
     const IParamRecord* param = GetParam(index);
     IPlugHost* receiver = host.load();
-    if (param != nullptr && receiver != nullptr)
+    if (param == nullptr || receiver == nullptr)
+        return;
+    Gesture& gesture = gestures[static_cast<size_t>(index)];
+    if (gesture.depth.load() > 0) {
+        if (!gesture.begun.exchange(true))
+            receiver->BeginInformHostOfParamChange(index);
         receiver->InformHostOfParamChange(index, param->GetNormalized());
+        return;
+    }
+    receiver->BeginInformHostOfParamChange(index);
+    receiver->InformHostOfParamChange(index, param->GetNormalized());
+    receiver->EndInformHostOfParamChange(index);
+}
+
+void IPlugBase::BeginParamGesture(int index)
+{
+    if (GetParam(index) != nullptr)
+        gestures[static_cast<size_t>(index)].depth.fetch_add(1);
+}
+
+void IPlugBase::EndParamGesture(int index)
+{
+    if (GetParam(index) == nullptr)
+        return;
+    Gesture& gesture = gestures[static_cast<size_t>(index)];
+    int depth = gesture.depth.load();
+    while (depth > 0 && !gesture.depth.compare_exchange_weak(depth, depth - 1)) {
+    }
+    if (depth != 1 || !gesture.begun.exchange(false))
+        return;
+    if (IPlugHost* receiver = host.load())
+        receiver->EndInformHostOfParamChange(index);
+}
+
+bool IPlugBase::InParamGesture(int index) const noexcept
+{
+    return GetParam(index) != nullptr && gestures[static_cast<size_t>(index)].depth.load() > 0;
+}
+
+void IPlugBase::EditorTick()
+{
+    displayChanges.Take([this](int id) {
+        if (const IParamRecord* param = GetParam(id); param != nullptr && gui)
+            gui->SetControlsFromParam(id, param->GetNormalized(), true);
+        UpdateDisplay(id);
+    });
 }
 
 void IPlugBase::ReportAllParamsToHost()
@@ -127,11 +173,8 @@ void IPlugBase::RefreshHostDisplay()
 
 void IPlugBase::RedrawParamControls()
 {
-    std::lock_guard guard(instanceLock);
-    if (!gui)
-        return;
     for (int i = 0; i < NParams(); ++i)
-        gui->SetControlsFromParam(i, params[static_cast<size_t>(i)].GetNormalized(), true);
+        displayChanges.Mark(i);
 }
 
 bool IPlugBase::SerializeParams(IStateChunk& chunk)
@@ -152,8 +195,10 @@ int IPlugBase::UnserializeParams(const IStateChunk& chunk, int pos)
         pos = chunk.GetDouble(value, pos);
         param.Set(std::isfinite(value) ? value : param.GetDefault());
     }
-    for (int i = 0; i < NParams(); ++i)
+    for (int i = 0; i < NParams(); ++i) {
         ApplyParameterChange(i);
+        displayChanges.Mark(i);
+    }
     return pos;
 }
 

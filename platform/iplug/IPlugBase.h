@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/iplug/IChangeRecord.h"
 #include "platform/iplug/IMidiEvent.h"
 #include "platform/iplug/IParamRecord.h"
 #include "platform/iplug/IPlugEditor.h"
@@ -69,9 +70,14 @@ public:
     // Thread: host (or standalone set-up), under the instance lock, called by Reset.
     virtual void PrepareForSampleRate() {}
 
-    // The value of parameter index changed, whoever changed it.
-    // Thread: GUI, host or audio, under the instance lock (re-entrant).
+    // The value of parameter index changed, whoever changed it: the sound follows here. Its
+    // display follows later in UpdateDisplay. Thread: GUI, host or audio, under the instance
+    // lock (re-entrant); on the audio thread it must neither allocate nor wait.
     virtual void ApplyParameterChange(int index) { (void)index; }
+
+    // The display of id (a parameter's captions, previews, greyed states; or an instrument's own
+    // display id) is out of date. Thread: GUI, from EditorTick, without the instance lock.
+    virtual void UpdateDisplay(int id) { (void)id; }
 
     // Renders frames (<= GetBlockSize()) into the outputs; inputs are never needed.
     // Thread: audio, under the instance lock, only after the first Reset. The default writes
@@ -118,24 +124,52 @@ public:
     const IParamRecord* GetParam(int index) const noexcept;
 
     // A user edit (editor control, or the instrument itself): sets the normalised value (clamped
-    // to 0..1, NaN as 0), tells the host, then runs ApplyParameterChange. An index outside the
-    // list is ignored.
+    // to 0..1, NaN as 0), tells the host, runs ApplyParameterChange and marks the parameter's
+    // display out of date. An index outside the list is ignored.
     // Thread: GUI, host or audio; takes the instance lock, re-entrant from ApplyParameterChange.
     void SetParamFromGui(int index, double normalized);
 
-    // Host automation: sets the value, moves the bound controls, runs ApplyParameterChange; the
-    // host is not told back. Nothing when the value equals the current one at single precision.
+    // Host automation: sets the value, runs ApplyParameterChange and marks the display out of
+    // date (the bound controls follow at the editor's tick); the host is not told back. Nothing
+    // when the value equals the current one at single precision.
     // Thread: host or audio; takes the instance lock.
     void SetParamFromHost(int index, double normalized);
 
-    // Tells the host the parameter's current normalised value. Thread: any (see IPlugHost).
+    // Tells the host the parameter's current normalised value: inside an edit gesture as one of
+    // its changes (the gesture's begin going first), otherwise as a gesture of its own.
+    // Thread: any (see IPlugHost).
     void ReportParamToHost(int index);
     void ReportAllParamsToHost();
     // Asks the host to re-read names and values. Thread: GUI or host.
     void RefreshHostDisplay();
-    // Pushes every parameter's normalised value to the editor's bound controls.
-    // Thread: GUI or host; takes the instance lock.
+    // Marks every parameter's display out of date: the editor's bound controls take the values
+    // at its next tick. Thread: any; lock-free.
     void RedrawParamControls();
+
+    // ---- Edit gestures -------------------------------------------------------------------
+
+    // A press on a control bound to index (or the first step of a wheel burst) opens a gesture
+    // and its release closes it. The host hears the begin at the first change reported inside
+    // the gesture and the end when it closes, so a press that changes nothing tells it nothing.
+    // Gestures on one parameter nest; only the outermost counts. An index outside the list is
+    // ignored. Thread: GUI.
+    void BeginParamGesture(int index);
+    void EndParamGesture(int index);
+    bool InParamGesture(int index) const noexcept;
+
+    // ---- Display refresh -----------------------------------------------------------------
+
+    // Ids whose display is out of date: 0..NParams()-1 are the parameters, marked by every
+    // change of value; the instrument may mark ids from NParams() up to DisplayIdCount() - 1
+    // for displays of its own. Thread: any; lock-free.
+    void MarkDisplayChanged(int id) noexcept { displayChanges.Mark(id); }
+    int DisplayIdCount() const noexcept { return displayChanges.Count(); }
+    static constexpr int kExtraDisplayIds = 64;
+
+    // The editor's tick: for every id marked since the last tick, the bound controls of a
+    // parameter take its value, then UpdateDisplay(id) runs. Thread: GUI (the editor's redraw
+    // tick), without the instance lock.
+    void EditorTick();
 
     // ---- Parameter state -----------------------------------------------------------------
 
@@ -255,10 +289,18 @@ private:
 
     static std::string CutPresetName(std::string_view name);
 
+    // One parameter's edit gesture; written by the GUI thread, read by reporters on any thread.
+    struct Gesture {
+        std::atomic<int> depth{0};      // open gestures, nested
+        std::atomic<bool> begun{false}; // the host has heard the begin
+    };
+
     IPlugConfig config;                           // identity as constructed
     int inputCount = 0;                           // channels, from config.channelIO
     int outputCount = 2;                          // channels, from config.channelIO
     std::vector<IParamRecord> params;             // config.paramCount records
+    std::unique_ptr<Gesture[]> gestures;          // one per parameter
+    IChangeRecord displayChanges;                 // parameters, then kExtraDisplayIds more
     std::vector<Preset> presets;                  // config.presetCount slots
     std::atomic<int> currentPreset{0};            // index of the current slot
     std::unique_ptr<IPlugEditor> gui;             // attached editor, owned

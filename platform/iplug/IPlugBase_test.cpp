@@ -79,6 +79,20 @@ public:
     std::vector<std::string>& log;
 };
 
+// Also records the edit gestures.
+class GestureRecordingHost : public RecordingHost {
+public:
+    using RecordingHost::RecordingHost;
+    void BeginInformHostOfParamChange(int index) override
+    {
+        log.push_back("begin " + std::to_string(index));
+    }
+    void EndInformHostOfParamChange(int index) override
+    {
+        log.push_back("end " + std::to_string(index));
+    }
+};
+
 class RecordingEditor : public IPlugEditor {
 public:
     RecordingEditor(std::vector<double>& values, int& alive) : values(values), alive(alive)
@@ -193,7 +207,7 @@ TEST(IPlugBase, SetParamFromGuiOnAnotherThreadWaitsForTheLockHolder)
     EXPECT_EQ(plug.log, std::vector<std::string>{"apply 1"});
 }
 
-TEST(IPlugBase, SetParamFromHostMovesControlsWithoutReportingBack)
+TEST(IPlugBase, SetParamFromHostMovesControlsAtTheEditorTickWithoutReportingBack)
 {
     TestPlug plug;
     RecordingHost host(plug.log);
@@ -201,8 +215,11 @@ TEST(IPlugBase, SetParamFromHostMovesControlsWithoutReportingBack)
     std::vector<double> controls(kParams, -1.0);
     int alive = 0;
     plug.AttachGui(std::make_unique<RecordingEditor>(controls, alive));
+    const double attached = controls[3];
     plug.SetParamFromHost(3, 0.5);
     EXPECT_DOUBLE_EQ(plug.GetParam(3)->Value(), 0.6295);
+    EXPECT_DOUBLE_EQ(controls[3], attached) << "the host's thread never touches the editor";
+    plug.EditorTick();
     EXPECT_DOUBLE_EQ(controls[3], 0.5);
     EXPECT_EQ(plug.log, std::vector<std::string>{"apply 3"});
 
@@ -216,6 +233,29 @@ TEST(IPlugBase, SetParamFromHostMovesControlsWithoutReportingBack)
     EXPECT_TRUE(plug.log.empty());
     plug.SetParamFromHost(2, std::nextafter(static_cast<float>(0.3), 1.0f));
     EXPECT_EQ(plug.log, std::vector<std::string>{"apply 2"});
+}
+
+TEST(IPlugBase, GesturesNestAndTellTheHostOnlyAroundRealChanges)
+{
+    TestPlug plug;
+    GestureRecordingHost host(plug.log);
+    plug.SetHost(&host);
+    plug.BeginParamGesture(1);
+    plug.EndParamGesture(1); // a press that changed nothing
+    EXPECT_TRUE(plug.log.empty());
+
+    plug.BeginParamGesture(1);
+    plug.BeginParamGesture(1); // a menu inside the press that opened it
+    plug.SetParamFromGui(1, 0.5);
+    plug.EndParamGesture(1);
+    plug.SetParamFromGui(1, 1.0);
+    plug.SetParamFromGui(2, 1.0); // another parameter: a gesture of its own
+    plug.EndParamGesture(1);
+    plug.EndParamGesture(1); // one end too many changes nothing
+    EXPECT_FALSE(plug.InParamGesture(1));
+    EXPECT_EQ(plug.log, (std::vector<std::string>{"begin 1", "host 1 0.500000", "apply 1",
+                                                  "host 1 1.000000", "apply 1", "begin 2",
+                                                  "host 2 1.000000", "end 2", "apply 2", "end 1"}));
 }
 
 TEST(IPlugBase, AttachGuiPushesNormalisedValuesAndTheBaseFreesTheEditor)
@@ -332,6 +372,7 @@ TEST(IPlugBase, RecallPresetReadsTheSlotAndRefusesBadIndices)
     ASSERT_TRUE(plug.RecallPreset(0));
     EXPECT_EQ(plug.GetParam(0)->Value(), 1.0);
     EXPECT_EQ(plug.GetParam(3)->Value(), 1.259);
+    plug.EditorTick();
     EXPECT_EQ(controls, (std::vector<double>{1.0, 0.0, 0.0, 1.0}));
 }
 

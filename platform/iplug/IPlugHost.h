@@ -17,6 +17,14 @@ public:
     // nor allocate there: a wrapper whose host takes changes only from the process call queues it.
     virtual void InformHostOfParamChange(int index, double normalized) = 0;
 
+    // The changes of parameter index between a begin and its end are one edit gesture (a knob
+    // drag, a wheel burst), which hosts record as one step of undo and of touch automation.
+    // IPlugBase sends them; a change outside any gesture comes between a begin and an end of its
+    // own. Thread: as InformHostOfParamChange; a wrapper drops them inside its process call, whose
+    // output changes know no gestures.
+    virtual void BeginInformHostOfParamChange(int index) { (void)index; }
+    virtual void EndInformHostOfParamChange(int index) { (void)index; }
+
     // Names or values shown by the host may have changed (program names, several values).
     // Thread: GUI or host.
     virtual void InformHostOfDisplayChange() {}

@@ -319,6 +319,7 @@ TEST_F(EditorBuilderTest, KnobAtTheTopOfItsRangeDrawsItsLastFrame)
     GroxWenlo& plug = *shared;
     plug.GetParam(80)->Set(1.259);
     plug.RedrawParamControls();
+    plug.EditorTick();
     const auto* knob = dynamic_cast<IKnobMultiControl*>(Find(plug, 80, "IKnobMultiControl"));
     ASSERT_NE(knob, nullptr);
     EXPECT_DOUBLE_EQ(knob->GetValue(), 1.0);

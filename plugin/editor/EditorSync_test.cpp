@@ -81,6 +81,13 @@ std::vector<double> StateCurve(GroxWenlo& plug)
     return points;
 }
 
+// A user edit, and the editor's tick that shows it.
+void Edit(GroxWenlo& plug, int id, double value)
+{
+    plug.SetParamFromGui(id, value);
+    plug.EditorTick();
+}
+
 } // namespace
 
 // ---- value texts ---------------------------------------------------------------------------
@@ -130,22 +137,22 @@ TEST(ValueTexts, CaptionsShowTheFormattedValueOfEachChange)
         {124, 1.0, e.ringFormText, "Sine3"},
     };
     for (const Case& c : cases) {
-        plug.SetParamFromGui(c.id, c.value);
+        Edit(plug, c.id, c.value);
         ASSERT_NE(c.caption, nullptr) << "id " << c.id;
         EXPECT_EQ(c.caption->GetText(), c.text) << "id " << c.id << " at " << c.value;
     }
 
     // The time captions show seconds: a longer attack, a longer time.
-    plug.SetParamFromGui(63, 1.0);
+    Edit(plug, 63, 1.0);
     const std::string attack = e.volumeEnvelopeTexts[0]->GetText();
     EXPECT_NE(attack, "0.000 s");
     EXPECT_EQ(attack.substr(attack.size() - 2), " s");
 
     // The cutoff caption reads the filter's own frequency.
-    plug.SetParamFromGui(116, 1.0);
+    Edit(plug, 116, 1.0);
     const std::string cutoff = e.filterCutoffText->GetText();
     EXPECT_EQ(cutoff.substr(cutoff.size() - 2), "Hz");
-    plug.SetParamFromGui(116, 0.2);
+    Edit(plug, 116, 0.2);
     EXPECT_NE(e.filterCutoffText->GetText(), cutoff);
 }
 
@@ -154,12 +161,12 @@ TEST(ValueTexts, AnUnchangedTextCausesNoRedraw)
     GroxWenlo plug;
     IGraphicsHeadless& window = Window(plug);
     ITextControl* balance = plug.EditorParts().filterBalance[0];
-    plug.SetParamFromGui(8, 0.3);
+    Edit(plug, 8, 0.3);
     window.Tick();
     ASSERT_FALSE(balance->IsDirty());
-    plug.SetParamFromGui(8, 0.30001); // the same text to one decimal
+    Edit(plug, 8, 0.30001); // the same text to one decimal
     EXPECT_FALSE(balance->IsDirty());
-    plug.SetParamFromGui(8, 0.4);
+    Edit(plug, 8, 0.4);
     EXPECT_TRUE(balance->IsDirty());
     EXPECT_EQ(balance->GetText(), "60.0% / 40.0%");
 }
@@ -169,22 +176,22 @@ TEST(ValueTexts, ModeSwitchesGreyTheKnobsTheyMakeInactive)
     GroxWenlo plug;
     const EditorControls& e = plug.EditorParts();
     for (int id : {14, 15, 35, 36, 56, 57})
-        plug.SetParamFromGui(id, 0.0);
-    plug.SetParamFromGui(133, 0.0); // limiter off
+        Edit(plug, id, 0.0);
+    Edit(plug, 133, 0.0); // limiter off
     EXPECT_TRUE(e.limiterKnob->IsGrayedOut());
-    plug.SetParamFromGui(133, 1.0);
+    Edit(plug, 133, 1.0);
     EXPECT_FALSE(e.limiterKnob->IsGrayedOut());
 
-    plug.SetParamFromGui(139, 0.5); // phaser follows the tempo
+    Edit(plug, 139, 0.5); // phaser follows the tempo
     EXPECT_TRUE(e.phaserRateKnob->IsGrayedOut());
-    plug.SetParamFromGui(139, 0.0);
+    Edit(plug, 139, 0.0);
     EXPECT_FALSE(e.phaserRateKnob->IsGrayedOut());
 
     // A synced LFO greys its own knob; linked and synced, all three.
-    plug.SetParamFromGui(36, 0.5);
+    Edit(plug, 36, 0.5);
     EXPECT_FALSE(e.lfoFrequencyKnobs[0]->IsGrayedOut());
     EXPECT_TRUE(e.lfoFrequencyKnobs[1]->IsGrayedOut());
-    plug.SetParamFromGui(35, 1.0);
+    Edit(plug, 35, 1.0);
     for (IKnobMultiControl* knob : e.lfoFrequencyKnobs)
         EXPECT_TRUE(knob->IsGrayedOut());
 }
@@ -196,24 +203,24 @@ TEST(ValueTexts, PreviewsFollowTheirParametersAndTheCurveViewSwitches)
     const EditorDisplayPoints& points = plug.DisplayPoints();
 
     // The shaper's parameters show its view in both curve controls, distortion ones switch back.
-    plug.SetParamFromGui(107, 1.0);
+    Edit(plug, 107, 1.0);
     EXPECT_EQ(e.curveEditor->DrawMode(), 1);
     EXPECT_EQ(e.curvePreview->DrawMode(), 1);
     EXPECT_NE(e.shapeText->GetText(), "Sine");
-    plug.SetParamFromGui(101, 0.7);
+    Edit(plug, 101, 0.7);
     EXPECT_EQ(e.curveEditor->DrawMode(), 0);
     EXPECT_EQ(e.curvePreview->DrawMode(), 0);
 
     // The waveform display shows another shape for another waveform.
     const std::vector<double> before(points.waveform[1], points.waveform[1] + 105);
-    plug.SetParamFromGui(22, 0.5);
+    Edit(plug, 22, 0.5);
     EXPECT_NE(std::vector<double>(points.waveform[1], points.waveform[1] + 105), before);
 
     // The volume envelope display starts at 0 and rises with a longer attack.
-    plug.SetParamFromGui(69, 1.0);
-    plug.SetParamFromGui(63, 0.0);
+    Edit(plug, 69, 1.0);
+    Edit(plug, 63, 0.0);
     const double early = points.volumeEnvelope[3];
-    plug.SetParamFromGui(63, 1.0);
+    Edit(plug, 63, 1.0);
     EXPECT_NE(points.volumeEnvelope[3], early);
 }
 
@@ -239,8 +246,8 @@ TEST(CurveEditor, AStrokeReachesBothStagesTheStateAndTheSound)
     GroxWenlo plug;
     plug.Reset(44100.0, 512);
     IGraphicsHeadless& window = Window(plug);
-    plug.SetParamFromGui(100, 1.0); // distortion on
-    plug.SetParamFromGui(101, 1.0); // full amount
+    Edit(plug, 100, 1.0); // distortion on
+    Edit(plug, 101, 1.0); // full amount
     plug.ProcessMidiMessage(IMidiEvent{0, 0x90, 48, 127});
     const double identityEnergy = Render(plug, 4);
 
@@ -339,7 +346,7 @@ TEST(CurveEditor, MenuRowsDoWhatTheirLabelsSay)
         return curve;
     };
 
-    plug.SetParamFromGui(102, 10.0 / 41.0); // a type with a shaped table
+    Edit(plug, 102, 10.0 / 41.0); // a type with a shaped table
     const std::vector<double> table = stepped();
     Stroke(window, kCurveT + 10);
     window.Tick();
@@ -547,21 +554,21 @@ TEST(Menus, ChoiceMenusSetTheirParameter)
         return dynamic_cast<const IVlMenuBox*>(
             plug.Graphics()->GetControl(plug.Graphics()->GetMouseControlIdx(x, y)));
     };
-    plug.SetParamFromGui(102, 0.0);
+    Edit(plug, 102, 0.0);
     EXPECT_EQ(boxAt(900, 377)->BoxText(), std::string("00: ") + Vorelan::DistortionTypeName(0));
     window.ScriptMenuChoice({});
     window.Click(900, 377);
     EXPECT_EQ(window.ShownMenus().back().texts[0],
               std::string("01: ") + Vorelan::DistortionTypeName(0));
     // An oscillator filter at 0.75 shows type 3's short name and checks entry 3.
-    plug.SetParamFromGui(11, 0.75);
+    Edit(plug, 11, 0.75);
     EXPECT_EQ(boxAt(280, 175)->BoxText(), Vorelan::OscFilterTypeShortName(3));
     window.ScriptMenuChoice({4});
     window.Click(280, 175);
     EXPECT_DOUBLE_EQ(plug.GetParam(11)->GetNormalized(), 1.0);
-    plug.SetParamFromGui(119, 0.0);
+    Edit(plug, 119, 0.0);
     EXPECT_EQ(boxAt(850, 320)->BoxText(), "CH-HP12");
-    plug.SetParamFromGui(118, 1.0);
+    Edit(plug, 118, 1.0);
     EXPECT_EQ(boxAt(660, 320)->BoxText(), "RBJ-BS");
     // Note modes with their frequencies, numbered.
     window.ScriptMenuChoice({});
@@ -580,7 +587,7 @@ TEST(EditorSnapshots, WritesTheSynthPageAfterAFewEdits)
         {101, 0.6}, {102, 0.2}, {110, 0.6}, {111, 0.7}, {112, 0.4}, {96, 0.8}, {99, 0.2},
     };
     for (const auto& [id, value] : edits)
-        plug.SetParamFromGui(id, value);
+        Edit(plug, id, value);
     // A wave drawn into the distortion curve.
     window.Drag(kCurveL, kCurveT + 100, kCurveL + 40, kCurveT + 30, 40);
     window.Drag(kCurveL + 40, kCurveT + 30, kCurveL + 127, kCurveT + 90, 87);
@@ -595,8 +602,7 @@ TEST(ValueTexts, TheHostLineFollowsATempoChange)
     IGraphicsHeadless& window = Window(plug);
     window.Tick();
     plug.SetHostTempo(140.0);
-    Render(plug, 1); // the render notices the new tempo
-    EXPECT_TRUE(plug.EditorParts().hostInfo->IsDirty());
+    Render(plug, 1); // the render notices the new tempo; the line follows at the editor's tick
     window.Tick();
     EXPECT_NE(plug.EditorParts().hostInfo->GetText().find("TEMPO: 140.000 BPM"), std::string::npos);
 }

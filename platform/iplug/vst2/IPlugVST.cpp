@@ -492,6 +492,18 @@ void IPlugVST::InformHostOfParamChange(int index, double normalized)
     CallHost(VstAbi::kHostAutomate, index, 0, nullptr, static_cast<float>(normalized));
 }
 
+void IPlugVST::BeginInformHostOfParamChange(int index)
+{
+    if (tlsRendering != this)
+        CallHost(VstAbi::kHostBeginEdit, index, 0, nullptr, 0.0f);
+}
+
+void IPlugVST::EndInformHostOfParamChange(int index)
+{
+    if (tlsRendering != this)
+        CallHost(VstAbi::kHostEndEdit, index, 0, nullptr, 0.0f);
+}
+
 void IPlugVST::InformHostOfDisplayChange()
 {
     if (tlsRendering == this) {

@@ -57,6 +57,10 @@ public:
     // value per parameter): a host that answers automation by changing the block size would
     // otherwise free the buffers under the render.
     void InformHostOfParamChange(int index, double normalized) override;
+    // audioMasterBeginEdit and audioMasterEndEdit; nothing inside a render, whose changes reach
+    // the host after it as plain automation.
+    void BeginInformHostOfParamChange(int index) override;
+    void EndInformHostOfParamChange(int index) override;
     void InformHostOfDisplayChange() override;
     void InformHostOfPresetsChange() override;
 

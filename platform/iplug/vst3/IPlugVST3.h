@@ -64,6 +64,9 @@ public:
     // written to the call's output once the render is done, elsewhere it goes to the component
     // handler.
     void InformHostOfParamChange(int index, double normalized) override;
+    // The component handler's beginEdit and endEdit; nothing inside a process call.
+    void BeginInformHostOfParamChange(int index) override;
+    void EndInformHostOfParamChange(int index) override;
     void InformHostOfDisplayChange() override;
     void InformHostOfPresetsChange() override;
 

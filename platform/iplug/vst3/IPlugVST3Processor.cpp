@@ -478,12 +478,26 @@ void IPlugVST3::InformHostOfParamChange(int index, double normalized)
         }
         return;
     }
-    if (v3_component_handler** target = handler.load()) {
-        auto* calls = &Vtbl<v3_component_handler_cpp>(target)->handler;
-        calls->begin_edit(target, id);
-        calls->perform_edit(target, id, normalized);
-        calls->end_edit(target, id);
-    }
+    if (v3_component_handler** target = handler.load())
+        Vtbl<v3_component_handler_cpp>(target)->handler.perform_edit(target, id, normalized);
+}
+
+void IPlugVST3::BeginInformHostOfParamChange(int index)
+{
+    if (tlsProcessing == this)
+        return;
+    if (v3_component_handler** target = handler.load())
+        Vtbl<v3_component_handler_cpp>(target)->handler.begin_edit(target,
+                                                                   static_cast<v3_param_id>(index));
+}
+
+void IPlugVST3::EndInformHostOfParamChange(int index)
+{
+    if (tlsProcessing == this)
+        return;
+    if (v3_component_handler** target = handler.load())
+        Vtbl<v3_component_handler_cpp>(target)->handler.end_edit(target,
+                                                                 static_cast<v3_param_id>(index));
 }
 
 void IPlugVST3::InformHostOfDisplayChange()

@@ -1,4 +1,5 @@
-// The editor's updates that run inside the render: they allocate nothing.
+// The editor's requests that the render carries out allocate nothing; their display follows at
+// the editor's tick.
 #include "controls/IVlCurve2.h"
 #include "platform/crt/testing/AllocationCounter.h"
 #include "platform/iplug/IMidiEvent.h"
@@ -8,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-TEST(GroxWenloDisplay, CurveHandOversInsideTheRenderAllocateNothing)
+TEST(GroxWenloRequests, CurveHandOversInsideTheRenderAllocateNothing)
 {
     GroxWenlo plug;
     plug.Reset(44100.0, 512);
@@ -44,5 +45,6 @@ TEST(GroxWenloDisplay, CurveHandOversInsideTheRenderAllocateNothing)
     }
     EXPECT_EQ(count, 0);
     EXPECT_DOUBLE_EQ(plug.Stage(1).distortion.CurrentCurve()->base[0], -1.0);
+    plug.EditorTick();
     EXPECT_DOUBLE_EQ(editor.Column(0), 1.0);
 }
