@@ -7,11 +7,12 @@
 
 #include <cmath>
 
-IVlCaptionControl::IVlCaptionControl(IPlugBase* plug, IVlInstrument* instrument, const IRECT& rect,
-                                     int paramIdx, const ITextStyle& style, int mode, double scale,
-                                     double offset, const std::string& unit)
-    : ICaptionControl(plug, rect, paramIdx, style, false), instrument(instrument), mode(mode),
-      scale(scale), offset(offset), unit(unit)
+// The instrument is not needed by a readout: its text follows the parameter alone.
+IVlCaptionControl::IVlCaptionControl(IPlugBase* plug, IVlInstrument* /*instrument*/,
+                                     const IRECT& rect, int paramIdx, const ITextStyle& style,
+                                     int mode, double scale, double offset, const std::string& unit)
+    : ICaptionControl(plug, rect, paramIdx, style, false), mode(mode), scale(scale), offset(offset),
+      unit(unit)
 {
 }
 

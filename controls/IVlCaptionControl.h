@@ -32,9 +32,8 @@ public:
     static constexpr int kMaxTextLength = 31;
 
 private:
-    IVlInstrument* instrument; // not owned
-    int mode;                  // 0..7, see above
-    double scale;              // modes 5 and 6
-    double offset;             // modes 5 and 6
-    std::string unit;          // modes 5 and 6
+    int mode;         // 0..7, see above
+    double scale;     // modes 5 and 6
+    double offset;    // modes 5 and 6
+    std::string unit; // modes 5 and 6
 };

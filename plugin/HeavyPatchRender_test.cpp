@@ -1,3 +1,4 @@
+#include "platform/crt/testing/Regenerate.h"
 #include "plugin/GroxWenlo.h"
 #include "plugin/testing/HeavyPatch.h"
 
@@ -11,7 +12,7 @@
 
 // The heavy patch through the whole instrument, pinned: any speed-up of the voice or the chain
 // must leave this render within 1e-11 of the values below (relative to the render's peak for
-// samples, to the value itself for sums). Set GW_PRINT_GOLDEN=1 to print the values anew after an
+// samples, to the value itself for sums). Set GW_REGENERATE=1 to print the values anew after an
 // intended change of the sound.
 namespace {
 
@@ -102,8 +103,7 @@ void ExpectMatches(const Fingerprint& f, const Fingerprint& golden)
 
 bool PrintRequested()
 {
-    const char* flag = std::getenv("GW_PRINT_GOLDEN");
-    return flag != nullptr && flag[0] == '1';
+    return crt::testing::RegenerateRequested();
 }
 
 // clang-format off
@@ -126,8 +126,10 @@ const Fingerprint kGoldenBlock64 = {
 TEST(HeavyPatchRender, MatchesPinnedRenderAtBlock512)
 {
     const Fingerprint f = RenderHeavyPatch(512);
-    if (PrintRequested())
+    if (PrintRequested()) {
         PrintGolden("block 512", f);
+        GTEST_SKIP() << "fingerprint printed, to paste in";
+    }
     ExpectMatches(f, kGoldenBlock512);
     EXPECT_GT(f.peak, 0.05); // the patch is heard
 }
@@ -135,8 +137,10 @@ TEST(HeavyPatchRender, MatchesPinnedRenderAtBlock512)
 TEST(HeavyPatchRender, MatchesPinnedRenderAtBlock64)
 {
     const Fingerprint f = RenderHeavyPatch(64);
-    if (PrintRequested())
+    if (PrintRequested()) {
         PrintGolden("block 64", f);
+        GTEST_SKIP() << "fingerprint printed, to paste in";
+    }
     ExpectMatches(f, kGoldenBlock64);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/distortion/DistortionDataProvider.h"
 #include "platform/crt/CrtRandom.h"
+#include "platform/crt/testing/Regenerate.h"
 
 #include <atomic>
 #include <cmath>
@@ -12,10 +13,10 @@ using Vorelan::DistortionDataProvider;
 
 namespace {
 
-// Set GW_PRINT_GOLDEN=1 to print the golden rows anew after an intended change.
+// Set GW_REGENERATE=1 to print the golden rows anew after an intended change.
 bool PrintGolden()
 {
-    return std::getenv("GW_PRINT_GOLDEN") != nullptr;
+    return crt::testing::RegenerateRequested();
 }
 
 const DistortionDataProvider& Provider()

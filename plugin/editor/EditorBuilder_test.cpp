@@ -1,3 +1,4 @@
+#include "platform/crt/testing/Regenerate.h"
 #include "plugin/editor/EditorBuilder.h"
 
 #include "controls/IVlCaptionControl.h"
@@ -136,7 +137,7 @@ TEST_F(EditorBuilderTest, ControlListMatchesTheLayoutTables)
 {
     const std::string listing = ControlListing(*shared);
     const std::string golden = "testdata/editor_controls.txt";
-    if (std::getenv("GW_UPDATE_GOLDEN") != nullptr) {
+    if (crt::testing::RegenerateRequested()) {
         std::ofstream(golden) << listing;
         GTEST_SKIP() << "wrote " << golden;
     }

@@ -3,11 +3,11 @@
 // editor open.
 
 #include "controls/IVlChoiceMenu.h"
+#include "engine/core/ParamId.h"
 #include "platform/crt/testing/AllocationCounter.h"
 #include "platform/graphics/IKnobMultiControl.h"
 #include "platform/graphics/ITextControl.h"
 #include "platform/graphics/headless/IGraphicsHeadless.h"
-#include "programs/ParamId.h"
 #include "tests/hosts/InProcessHosts.h"
 
 #include <gtest/gtest.h>

@@ -6,9 +6,10 @@
 // the peak, and after a "|" its window sums (RenderFingerprint.h), which see a move at any frame:
 // a window fails at half the tolerance, so a move of 1e-6 of the peak at one frame fails with room
 // to spare, and so does one of 1e-6 / sqrt(128) at every frame of a window. Set
-// GW_PIN_RENDERS=FILE to write the lines anew after an intended change of the sound; the test
-// prints how far each render moved.
+// GW_REGENERATE=1 to write the lines anew after an intended change of the sound (from the Release
+// build, run from tests/); the test prints how far each render moved.
 
+#include "platform/crt/testing/Regenerate.h"
 #include "plugin/GroxWenlo.h"
 #include "plugin/testing/HeavyPatch.h"
 #include "tests/render/RenderFingerprint.h"
@@ -154,8 +155,10 @@ Excerpt AsPinned(const Excerpt& e)
 
 TEST(PinnedRender, EveryProgramAndTheHeavyPatchStayWithin120DbOfThePinnedRender)
 {
-    if (const char* path = std::getenv("GW_PIN_RENDERS")) {
+    if (crt::testing::RegenerateRequested()) {
+        const char* path = "render/data/pinned_renders.txt";
         std::ofstream out(path);
+        ASSERT_TRUE(out) << path << " cannot be written (run from tests/)";
         for (int p = 0; p <= kHeavy; ++p)
             out << Line(p, Render(p)) << '\n';
         GTEST_SKIP() << "pinned renders written to " << path;
