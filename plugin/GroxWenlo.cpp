@@ -103,6 +103,7 @@ void GroxWenlo::InitPlugInternals()
     stage2.PrepareCurves();
     filterUnit.CreateFilters(distortionData);
     subFilterUnit.CreateFilters(distortionData);
+    bandLimiter.CreateFilters(); // mode 0: built and kept, never processed
     outputSaturator.AssignCurve(distortionData);
 
     subGain.SetKeep(Vorelan::kSmoothKeep1ms);

@@ -13,6 +13,7 @@
 #include "engine/effects/EnvFollower.h"
 #include "engine/effects/Equalizer.h"
 #include "engine/effects/FilterUnit.h"
+#include "engine/effects/HqFilterUnit.h"
 #include "engine/effects/Phaser.h"
 #include "engine/effects/RingModulator.h"
 #include "engine/effects/Saturator.h"
@@ -154,7 +155,6 @@ public:
     GroxWenloView& View() noexcept { return *view; }
     IGraphics* Graphics() const noexcept { return view->Graphics(); }
     const EditorControls& EditorParts() const noexcept { return view->Controls(); }
-    const EditorTextStyles& TextStyles() const noexcept { return view->TextStyles(); }
 
     // The oscilloscope. Thread: GUI; takes the instance lock.
     void SetScopeFreeze(bool frozen) override;
@@ -232,7 +232,6 @@ public:
     double LastNoteFrequency() const noexcept { return voiceManager.GetLastNoteFrequency(); }
     const Vorelan::EnvFollower& LevelFollower() const noexcept { return levelFollower; }
     const VersionInfo& Version() const noexcept { return version; }
-    const std::string& HostLine() const noexcept { return hostLine; }
     bool IsProcessingActive() const noexcept override { return processingActive.load(); }
     int CurrentPage() const noexcept override { return currentPage.load(); }
     void SetCurrentPage(int page);
@@ -249,10 +248,8 @@ public:
     Vorelan::FilterUnit& EffectFilter() noexcept { return filterUnit; }
     Vorelan::RingModulator& RingMod() noexcept { return ringModulator; }
     Vorelan::Phaser& PhaserUnit() noexcept { return phaser; }
-    Vorelan::Equalizer& Eq() noexcept { return equalizer; }
     Vorelan::DumpExpand& Sweep() noexcept { return sweepFilter; }
     Vorelan::TempoDelay& Delay() noexcept { return tempoDelay; }
-    Vorelan::Saturator& OutputSaturator() noexcept { return outputSaturator; }
     Vorelan::SoftKneeLimiter& Limiter() noexcept { return limiter; }
     Vorelan::PitchEnvelope& PitchEnv() noexcept { return pitchEnvelope; }
     VoiceManager& Voices() noexcept { return voiceManager; }
@@ -265,7 +262,6 @@ private:
     void InitPlugInternals();
     // The parameter's current value, stored into its program slot (ids 0..139).
     double StoreParameterValue(int index) noexcept;
-    void StoreFactoryPresets();
     void ApplyLoadedProgram(const Vorelan::ProgramValues& loaded, const double* curve);
     void ApplyOscillatorParameter(int oscillator, int k, double x);
     void PropagateLfoLink(int frequencyId, double value);
@@ -293,7 +289,6 @@ private:
         double answer = std::numeric_limits<double>::quiet_NaN();
     };
     void ApplyEnvelopeParameter(int id, double x);
-    void ApplyDistortionParameter(int id, double x);
     void ApplyFilterUnitParameter(int id, double x);
     void CaptureScope(double** outputs, int frames) noexcept;
     void RenderChunk(double** outputs, int frames) noexcept;
@@ -354,6 +349,7 @@ private:
     Vorelan::EnvFollower levelFollower;
     Vorelan::Saturator outputSaturator{0};
     Vorelan::SoftKneeLimiter limiter;
+    Vorelan::HqFilterUnit bandLimiter; // dormant band limiter (mode 0): built, never processed
     VersionInfo version;
     double sweepDisplay[30] = {};
 

@@ -25,7 +25,6 @@ public:
     void SetMode(int mode) noexcept;
     void SetSampleRate(double rate) override;
 
-    int GetMode() const noexcept { return mode; }
     const Dsp::SmoothedFilterDesign* GetLowPass() const noexcept { return lowPass.get(); }
     const Dsp::SmoothedFilterDesign* GetHighPass() const noexcept { return highPass.get(); }
 

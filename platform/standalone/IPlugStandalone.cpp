@@ -70,7 +70,6 @@ void IPlugStandalone::CreateMidiPorts()
 void IPlugStandalone::ProbeMidiPorts()
 {
     midiInputPorts = midi.InputPorts();
-    midiOutputPorts = midi.OutputPorts();
 }
 
 void IPlugStandalone::ValidateSettings()
@@ -179,7 +178,6 @@ void IPlugStandalone::ApplyDeviceSettings(const DeviceSettings& chosen)
     outputDevice = -1;
     audioDevices.clear();
     midiInputPorts.clear();
-    midiOutputPorts.clear();
     CreateAudioInterface();
     ProbeAudioDevices();
     CreateMidiPorts();

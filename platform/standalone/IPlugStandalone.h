@@ -75,10 +75,8 @@ public:
 
     IPlugBase* Instrument() const noexcept { return instrument.get(); }
     const DeviceSettings& Settings() const noexcept { return settings; }
-    const SettingsStore& Store() const noexcept { return store; }
     const std::vector<AudioDeviceInfo>& AudioDevices() const noexcept { return audioDevices; }
     const std::vector<std::string>& MidiInputPorts() const noexcept { return midiInputPorts; }
-    const std::vector<std::string>& MidiOutputPorts() const noexcept { return midiOutputPorts; }
     bool IsAudioRunning() const noexcept { return audio.IsRunning(); }
     // One line each, e.g. "JACK: system, 48000 Hz, 256 frames" or "no audio: <reason>".
     const std::string& AudioStatus() const noexcept { return audioStatus; }
@@ -98,7 +96,6 @@ private:
     StandaloneMidi midi{midiInput};
     std::vector<AudioDeviceInfo> audioDevices;
     std::vector<std::string> midiInputPorts;
-    std::vector<std::string> midiOutputPorts;
     bool midiCreated = false; // the MIDI system answered
     int outputDevice = -1;    // index into audioDevices chosen by ValidateSettings
     std::string audioStatus = "no audio: not started";

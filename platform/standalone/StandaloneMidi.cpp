@@ -89,11 +89,6 @@ std::vector<std::string> StandaloneMidi::InputPorts() const
     return PortNames(input.get());
 }
 
-std::vector<std::string> StandaloneMidi::OutputPorts() const
-{
-    return PortNames(output.get());
-}
-
 bool StandaloneMidi::OpenInputByName(const std::string& name, std::string& error)
 {
     return OpenByName(input.get(), name, "MIDI In", error);

@@ -36,7 +36,6 @@ public:
 
     // Port names of the MIDI system; empty before Create.
     std::vector<std::string> InputPorts() const;
-    std::vector<std::string> OutputPorts() const;
 
     // Opens the port with exactly this name; a name that asks for no port ("off", "no input",
     // "no output", empty) opens nothing and succeeds. False with the reason when no port has the

@@ -53,7 +53,6 @@ public:
 
     IGraphics* Graphics() const noexcept { return graphics; }
     const EditorControls& Controls() const noexcept { return controls; }
-    const EditorTextStyles& TextStyles() const noexcept { return textStyles; }
     const EditorDisplayPoints& DisplayPoints() const noexcept { return displayPoints; }
 
 private:
