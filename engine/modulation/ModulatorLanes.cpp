@@ -23,10 +23,8 @@ struct Group {
     double amplitude[ModulatorLanes::kLanes] = {}, sign[ModulatorLanes::kLanes] = {};
     double step[ModulatorLanes::kLanes] = {};
     // Each LFO's turns (SineTurns), turn k of lane j at [k][j].
-    // Left unset until filled: a group's lanes are set one by one, and zeroing the turns first
-    // costs a small block as much as running them.
-    double turnCos[kSineRun][ModulatorLanes::kLanes];
-    double turnSin[kSineRun][ModulatorLanes::kLanes];
+    double turnCos[kSineRun][ModulatorLanes::kLanes] = {};
+    double turnSin[kSineRun][ModulatorLanes::kLanes] = {};
     double zeroBelow[ModulatorLanes::kLanes] = {}; // 1: positive part only
     double zeroAbove[ModulatorLanes::kLanes] = {}; // 1: negative part only
     double mirror[ModulatorLanes::kLanes] = {};    // 1: absolute value
@@ -189,10 +187,8 @@ void Run(Modulator* const* lfos, double* const* out, int count, int frames, bool
     for (int j = g.used; j < ModulatorLanes::kLanes; ++j) {
         rows[j] = nullptr;
         g.at[j] = 0.5; // a still sine: no step, amplitude 0
-        for (int k = 0; k < kSineRun; ++k) {
+        for (int k = 0; k < kSineRun; ++k)
             g.turnCos[k][j] = 1.0;
-            g.turnSin[k][j] = 0.0;
-        }
     }
     for (int start = 0; start < frames; start += kPiece) {
         const int n = frames - start < kPiece ? frames - start : kPiece;
