@@ -177,17 +177,29 @@ void VoiceManager::MixActiveVoices(Vorelan::StereoBuffer& main, double* sub, dou
     // Each frame's scope record is the last voice's that mixes the frame: a voice before one that
     // mixes the whole block leaves the scope alone rather than write records that are then
     // written over.
+    // Only the listed voices can sound: a voice starts only through a note, which marks the list
+    // stale.
+    if (activeListStale)
+        RebuildActiveList();
     bool scopeTaken[kVoiceCount];
     bool taken = false;
-    for (int i = kVoiceCount - 1; i >= 0; --i) {
-        scopeTaken[i] = taken;
-        taken = taken || (voices[i].IsActive() && voices[i].MixesFromBlockStart());
+    for (int n = activeListCount - 1; n >= 0; --n) {
+        const Vorelan::Note& voice = voices[activeList[n]];
+        scopeTaken[n] = taken;
+        taken = taken || (voice.IsActive() && voice.MixesFromBlockStart());
     }
-    for (int i = 0; i < kVoiceCount; ++i)
-        if (voices[i].IsActive())
-            voices[i].MixOscillators(main, sub, volumeSignal, filterSignal,
-                                     scopeTaken[i] ? nullptr : scope, frames);
-    activeListStale = true; // envelopes that ended went idle in the mix
+    // A voice whose envelopes end in the mix goes idle there and leaves the list.
+    int kept = 0;
+    for (int n = 0; n < activeListCount; ++n) {
+        Vorelan::Note& voice = voices[activeList[n]];
+        if (!voice.IsActive())
+            continue;
+        voice.MixOscillators(main, sub, volumeSignal, filterSignal, scopeTaken[n] ? nullptr : scope,
+                             frames);
+        if (voice.IsActive())
+            activeList[kept++] = activeList[n];
+    }
+    activeListCount = kept;
 }
 
 void VoiceManager::RebuildActiveList() noexcept

@@ -156,7 +156,8 @@ private:
 
     // Indices of the active voices in index order, so that the per-sample Tick skips the idle
     // ones without reading them. A voice turns active only by a note on and idle only in its
-    // block mix (where its envelopes step); both, and every outside change, mark the list stale.
+    // block mix (where its envelopes step). A note on and every outside change mark the list
+    // stale; the mix drops the voices that went idle in it.
     uint8_t activeList[kVoiceCount] = {};
     int activeListCount = 0;
     bool activeListStale = true;

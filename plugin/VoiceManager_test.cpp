@@ -7,6 +7,7 @@
 #include "platform/crt/testing/AllocationCounter.h"
 #include "plugin/MidiReceiver.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -531,4 +532,36 @@ TEST(VoiceManager, ScopeRecordsComeFromTheLastVoiceThatMixesEachFrame)
                   0);
     }
     EXPECT_NE(scopeA[0], -9.0);
+}
+
+// A voice whose sound ends in its block mix drops out of the voices the next blocks render and
+// mix, with no outside change to mark it; the next note on brings a voice back, and it sounds.
+TEST(VoiceManager, VoiceEndedInTheMixStaysSilentAndANewNoteSounds)
+{
+    Rig rig;
+    const VoiceManager& voices = *rig.voices; // reads that leave the active list as it is
+    const auto peak = [&rig] {
+        double most = 0.0;
+        for (int i = 0; i < Rig::kBlock; ++i)
+            most = std::max({most, std::fabs(rig.main.left[i]), std::fabs(rig.main.right[i])});
+        return most;
+    };
+    rig.Send(0, 0x90, 60, 100);
+    rig.RenderBlock();
+    EXPECT_GT(peak(), 0.0);
+    rig.Send(0, 0x80, 60, 0);
+    int blocks = 0;
+    while (voices.ActiveVoiceCount() > 0 && blocks < 2000) {
+        rig.RenderBlock();
+        ++blocks;
+    }
+    ASSERT_EQ(voices.ActiveVoiceCount(), 0) << "the release never ended";
+    rig.RenderBlock();
+    EXPECT_EQ(peak(), 0.0);
+
+    rig.Send(5, 0x90, 64, 100);
+    rig.RenderBlock();
+    EXPECT_EQ(voices.ActiveVoiceCount(), 1);
+    EXPECT_GT(peak(), 0.0);
+    EXPECT_EQ(rig.main.left[0], 0.0); // nothing before the note's frame
 }

@@ -233,13 +233,21 @@ void CascadeLanes::Run(const double* c, const double* x, double* y, int frames) 
 {
     if (frames <= 0 || used == 0)
         return;
-    // Lanes past the used ones run silent.
-    for (int lane = used; lane < kLanes; ++lane) {
+    // Lanes past the used ones run silent. Lane by lane without a loop, which the compiler
+    // would otherwise split into a memset call per field: more than a short run costs.
+    const auto silence = [this](int lane) {
         stage1[lane] = stage2[lane] = stage3[lane] = stage4[lane] = 0.0;
         offset[lane] = resonance[lane] = 0.0;
         lowPass[lane] = highPass[lane] = bandPass[lane] = curve[lane] = 0.0;
         rateExponent[lane] = 1.0;
-    }
+    };
+    static_assert(kLanes == 4);
+    if (used < 2)
+        silence(1);
+    if (used < 3)
+        silence(2);
+    if (used < 4)
+        silence(3);
     ran = true;
     RunLanesOnActivePath<CascadeLanesKernel>(*this, c, x, y, frames);
 }

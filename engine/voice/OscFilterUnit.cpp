@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <new>
+#include <type_traits>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -376,8 +378,14 @@ template <typename Lanes> struct LaneSet {
     static constexpr int kMostGroups =
         (2 * OscFilterUnit::kMostUnits + Lanes::kLanes - 1) / Lanes::kLanes;
 
-    Lanes groups[kMostGroups];
+    // Only the groups in use are made: a small block would otherwise spend much of its pass
+    // zeroing lane state it never runs.
+    union {
+        Lanes groups[kMostGroups];
+    };
     int groupCount = 0;
+    LaneSet() noexcept {}
+    static_assert(std::is_trivially_destructible_v<Lanes>);
     // Where each lane's cutoffs and inputs come from.
     const double* cutoffRows[kMostGroups][Lanes::kLanes];
     const double* inputRows[kMostGroups][Lanes::kLanes];
@@ -391,7 +399,7 @@ template <typename Lanes> struct LaneSet {
     int Place(Filter& filter, double resonance, const double* cutoff, const double* in) noexcept
     {
         if (groupCount == 0 || groups[groupCount - 1].Used() == Lanes::kLanes)
-            ++groupCount;
+            new (&groups[groupCount++]) Lanes();
         const int g = groupCount - 1;
         const int lane = groups[g].Add(filter, resonance);
         cutoffRows[g][lane] = cutoff;
