@@ -4,6 +4,7 @@
 #include "engine/distortion/TransferCurve.h"
 #include "platform/crt/NumberText.h"
 #include "platform/crt/testing/TempFolder.h"
+#include "plugin/testing/InstrumentPair.h"
 #include "plugin/testing/InstrumentRig.h"
 #include "programs/SynthProgram.h"
 
@@ -97,31 +98,11 @@ IStateChunk CurveRoundedAsInAFile(IStateChunk state)
     return state;
 }
 
-// Two instruments for the whole suite: files move from one to the other.
-class GroxWenloFiles : public ::testing::Test {
+// Two instruments for the whole suite, with what each test needs besides.
+class GroxWenloFiles : public gw_test::InstrumentPair {
 protected:
-    static void SetUpTestSuite()
-    {
-        source = new GroxWenlo();
-        target = new GroxWenlo();
-    }
-    static void TearDownTestSuite()
-    {
-        delete source;
-        delete target;
-        source = target = nullptr;
-    }
-    void SetUp() override
-    {
-        source->RecallPreset(0);
-        target->RecallPreset(0);
-    }
-    static GroxWenlo* source;
-    static GroxWenlo* target;
     TempFolder folder;
 };
-GroxWenlo* GroxWenloFiles::source = nullptr;
-GroxWenlo* GroxWenloFiles::target = nullptr;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "plugin/ParameterTable.h"
 
 #include "engine/distortion/TransferCurve.h"
+#include "plugin/testing/InstrumentPair.h"
 #include "plugin/testing/InstrumentRig.h"
 
 #include <gtest/gtest.h>
@@ -44,30 +45,7 @@ void PutDoubleAt(IStateChunk& chunk, int pos, double v)
     std::memcpy(chunk.Data() + pos, &v, sizeof v);
 }
 
-// Two instruments for the whole suite: the state moves from one to the other.
-class GroxWenloState : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        source = new GroxWenlo();
-        target = new GroxWenlo();
-    }
-    static void TearDownTestSuite()
-    {
-        delete source;
-        delete target;
-        source = target = nullptr;
-    }
-    void SetUp() override
-    {
-        source->RecallPreset(0);
-        target->RecallPreset(0);
-    }
-    static GroxWenlo* source;
-    static GroxWenlo* target;
-};
-GroxWenlo* GroxWenloState::source = nullptr;
-GroxWenlo* GroxWenloState::target = nullptr;
+using GroxWenloState = gw_test::InstrumentPair;
 
 TEST_F(GroxWenloState, ChunkLayoutOfProgramZeroByteByByte)
 {

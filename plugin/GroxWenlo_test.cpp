@@ -5,6 +5,7 @@
 #include "engine/distortion/TransferCurve.h"
 #include "platform/crt/testing/AllocationCounter.h"
 #include "plugin/testing/InstrumentRig.h"
+#include "plugin/testing/RecordingHost.h"
 #include "programs/FactoryBank.h"
 
 #include <gtest/gtest.h>
@@ -23,36 +24,14 @@ using gw_test::Stereo;
 using gw_test::Value;
 using Vorelan::ProgramValues;
 
+using gw_test::RecordingHost;
+
 namespace {
 
 constexpr double kSemitone = 1.0594630943592953;
 constexpr double kSemitoneStep = 0.05946309435929531;
 
 // Records what the instrument reports to its host.
-class RecordingHost : public IPlugHost {
-public:
-    void InformHostOfParamChange(int index, double normalized) override
-    {
-        reports.push_back({index, normalized});
-    }
-    int CountOf(int index) const
-    {
-        int n = 0;
-        for (const auto& report : reports)
-            n += report.first == index;
-        return n;
-    }
-    double LastOf(int index) const
-    {
-        double v = -1.0;
-        for (const auto& report : reports)
-            if (report.first == index)
-                v = report.second;
-        return v;
-    }
-    std::vector<std::pair<int, double>> reports;
-};
-
 // Keeps the chunk that each preset recall hands to the state reader, so the stored factory
 // presets can be looked at byte by byte.
 class CapturingWenlo : public GroxWenlo {

@@ -21,6 +21,7 @@
 #include "platform/lice/PngCodec.h"
 #include "plugin/GroxWenlo.h"
 #include "plugin/editor/EditorArtRegistry.h"
+#include "plugin/testing/RecordingHost.h"
 
 #include <cxxabi.h>
 #include <filesystem>
@@ -31,18 +32,11 @@
 #include <string>
 #include <vector>
 
+using gw_test::RecordingHost;
+
 namespace {
 
 // Records what the instrument reports to its host.
-class RecordingHost : public IPlugHost {
-public:
-    void InformHostOfParamChange(int index, double normalized) override
-    {
-        reports.emplace_back(index, normalized);
-    }
-    std::vector<std::pair<int, double>> reports;
-};
-
 IGraphicsHeadless& Window(GroxWenlo& plug)
 {
     return dynamic_cast<IGraphicsHeadless&>(*plug.Graphics());

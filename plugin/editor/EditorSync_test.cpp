@@ -15,6 +15,7 @@
 #include "platform/iplug/IMidiEvent.h"
 #include "plugin/GroxWenlo.h"
 #include "plugin/VoiceManager.h"
+#include "plugin/testing/RecordingHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,16 +24,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+using gw_test::RecordingHost;
 
-class RecordingHost : public IPlugHost {
-public:
-    void InformHostOfParamChange(int index, double normalized) override
-    {
-        reports.emplace_back(index, normalized);
-    }
-    std::vector<std::pair<int, double>> reports;
-};
+namespace {
 
 IGraphicsHeadless& Window(GroxWenlo& plug)
 {
