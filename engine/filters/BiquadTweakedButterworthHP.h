@@ -15,6 +15,8 @@ template <typename Sample>
 class BiquadTweakedButterworthHP final
     : public TweakedButterworthSection<Sample, BiquadTweakedButterworthHP<Sample>> {
 public:
+    // A closing high-pass passes more, not less: its history stands as it is.
+    static constexpr bool kSlopeFollowsCutoff = false;
     static Sample HeldResonance(double resonance) noexcept
     {
         return ClampNanToLow(resonance, 0.0, 0.99);
