@@ -145,11 +145,9 @@ void ProcessBiquadAtControlRate(Biquad& filter, const double* input, const doubl
             filter.a1 = a1.Next();
             filter.b1 = b1.Next();
             filter.b2 = b2.Next();
-            if constexpr (Biquad::kSlopeFollowsCutoff) { // as Process does, from each exact w
-                const double before = j == 0 ? w0 : w[j - 1];
-                if (w[j] < before || w[j] > before)
-                    filter.ScaleSlope(w[j] / before);
-            }
+            const double before = j == 0 ? w0 : w[j - 1]; // as Process does, from each exact w
+            if (w[j] < before)
+                filter.ScaleSlope(w[j] / before);
             output[i + j] = filter.Step(input[i + j]);
             interpolate = filter.DesignedForResonance(res);
         }

@@ -187,12 +187,14 @@ TEST(BiquadControlRate, ANonFiniteOutputResetsAsTheExactDesignDoes)
 
 namespace {
 
-// A low-pass fed white noise whose cutoff closes from 0.45 to 0 in 20 ms, at `rate`, through
-// Process sample by sample or at the control rate in blocks: the peak output in the 10 ms before
-// the cutoff reaches 0 (`closing`) and from 20 to 60 ms after it (`closed`).
+// A section fed white noise whose cutoff closes from 0.45 to 0 in 20 ms, at `rate`, through
+// Process sample by sample or at the control rate in blocks: the peak of what passes below the
+// cutoff (the low-pass's output, the input less the high-pass's) in the 10 ms before the cutoff
+// reaches 0 (`closing`) and from 20 to 60 ms after it (`closed`).
+template <typename Filter>
 void CloseOverNoise(double rate, unsigned seed, bool controlRate, double& closing, double& closed)
 {
-    BiquadTweakedButterworthLP<double> filter;
+    Filter filter;
     filter.SetSampleRate(rate);
     const auto at = [rate](double seconds) { return static_cast<int>(seconds * rate); };
     const int frames = at(0.2), shut = at(0.12);
@@ -214,7 +216,7 @@ void CloseOverNoise(double rate, unsigned seed, bool controlRate, double& closin
     const auto peak = [&](int from, int to) {
         double p = 0.0;
         for (int i = from; i < to; ++i)
-            p = std::max(p, std::abs(y[i]));
+            p = std::max(p, std::abs(Filter::kPassesLow ? y[i] : x[i] - y[i]));
         return p;
     };
     closing = peak(shut - at(0.01), shut);
@@ -223,10 +225,11 @@ void CloseOverNoise(double rate, unsigned seed, bool controlRate, double& closin
 
 } // namespace
 
-// Direct form keeps its output's slope per sample: a low-pass closing to its floor would run on
-// as a ramp, louder than what it passed while it closed and different at every rate. The slope
-// slows with the cutoff, so what stays is at most the level it closed on, dying away.
-TEST(BiquadControlRate, ALowPassClosingToItsFloorLeavesNoRampAtAnyRate)
+// Direct form keeps its slope per sample: a section closing to its floor would run on as a ramp
+// (the low-pass's output, what the high-pass takes away), louder than what passed below the
+// cutoff while it closed and different at every rate. The slope slows with the cutoff, so what
+// stays is at most the level it closed on, dying away.
+TEST(BiquadControlRate, ASectionClosingToItsFloorLeavesNoRampAtAnyRate)
 {
     for (double rate : {44100.0, 48000.0, 96000.0, 192000.0}) {
         for (unsigned seed = 1; seed <= 6; ++seed) {
@@ -234,9 +237,14 @@ TEST(BiquadControlRate, ALowPassClosingToItsFloorLeavesNoRampAtAnyRate)
                 SCOPED_TRACE(std::to_string(rate) + " Hz, noise " + std::to_string(seed) +
                              (controlRate ? ", control rate" : ", every sample"));
                 double closing = 0.0, closed = 0.0;
-                CloseOverNoise(rate, seed, controlRate, closing, closed);
+                CloseOverNoise<BiquadTweakedButterworthLP<double>>(rate, seed, controlRate, closing,
+                                                                   closed);
                 EXPECT_GT(closing, 0.0);
-                EXPECT_LE(closed, closing);
+                EXPECT_LE(closed, closing) << "low-pass";
+                CloseOverNoise<BiquadTweakedButterworthHP<double>>(rate, seed, controlRate, closing,
+                                                                   closed);
+                EXPECT_GT(closing, 0.0);
+                EXPECT_LE(closed, closing) << "high-pass";
             }
         }
     }

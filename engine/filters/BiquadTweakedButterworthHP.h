@@ -15,8 +15,7 @@ template <typename Sample>
 class BiquadTweakedButterworthHP final
     : public TweakedButterworthSection<Sample, BiquadTweakedButterworthHP<Sample>> {
 public:
-    // A closing high-pass passes more, not less: its history stands as it is.
-    static constexpr bool kSlopeFollowsCutoff = false;
+    static constexpr bool kPassesLow = false;
     static Sample HeldResonance(double resonance) noexcept
     {
         return ClampNanToLow(resonance, 0.0, 0.99);
