@@ -10,12 +10,16 @@
 
 // The biquads keep their coefficients while cutoff and resonance hold. That must give exactly
 // the samples a design made afresh every sample gives: the reference below is that design, in
-// the same arithmetic. A second test holds that design to the textbook tangent form.
+// the same arithmetic, with the slope below the cutoff slowed where it falls. A second test
+// holds that design to the textbook tangent form.
 namespace {
 
 struct ReferenceBiquad {
     bool lowPass = false;
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    // The last design, for the slope below the cutoff following it.
+    bool designed = false;
+    double lastW = 0, lastRes = 0, lastFactor = 0;
 
     double Process(double input, double cutoff, double resonance, double resonanceFactor)
     {
@@ -28,6 +32,9 @@ struct ReferenceBiquad {
         double a0, a1, a2, b1, b2;
         if (lowPass) {
             const double res = resonance >= 0.0 ? (resonance <= 1.0 ? resonance : 1.0) : 0.0;
+            if (designed && res == lastRes && resonanceFactor == lastFactor && w < lastW)
+                y2 = y1 - (y1 - y2) * (w / lastW);
+            designed = true, lastW = w, lastRes = res, lastFactor = resonanceFactor;
             const double ksc = (sqrt2 - res * resonanceFactor * sqrt2) * s * co;
             const double r = 1.0 / (ss + ksc + cc);
             a0 = ss * r, a1 = 2.0 * a0, a2 = a0;
@@ -35,6 +42,11 @@ struct ReferenceBiquad {
             b2 = (ss - ksc + cc) * r;
         } else {
             const double res = resonance >= 0.0 ? (resonance <= 0.99 ? resonance : 0.99) : 0.0;
+            if (designed && res == lastRes && w < lastW) {
+                const double low1 = x1 - y1, low2 = x2 - y2;
+                y2 = x2 - (low1 - (low1 - low2) * (w / lastW));
+            }
+            designed = true, lastW = w, lastRes = res;
             const double ksc = (sqrt2 - res * sqrt2) * s * co;
             const double r = 1.0 / (cc + ksc + ss);
             a0 = cc * r, a1 = -2.0 * a0, a2 = a0;

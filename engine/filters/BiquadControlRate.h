@@ -145,6 +145,9 @@ void ProcessBiquadAtControlRate(Biquad& filter, const double* input, const doubl
             filter.a1 = a1.Next();
             filter.b1 = b1.Next();
             filter.b2 = b2.Next();
+            const double before = j == 0 ? w0 : w[j - 1]; // as Process does, from each exact w
+            if (w[j] < before)
+                filter.ScaleSlope(w[j] / before);
             output[i + j] = filter.Step(input[i + j]);
             interpolate = filter.DesignedForResonance(res);
         }

@@ -184,3 +184,68 @@ TEST(BiquadControlRate, ANonFiniteOutputResetsAsTheExactDesignDoes)
 }
 
 } // namespace
+
+namespace {
+
+// A section fed white noise whose cutoff closes from 0.45 to 0 in 20 ms, at `rate`, through
+// Process sample by sample or at the control rate in blocks: the peak of what passes below the
+// cutoff (the low-pass's output, the input less the high-pass's) in the 10 ms before the cutoff
+// reaches 0 (`closing`) and from 20 to 60 ms after it (`closed`).
+template <typename Filter>
+void CloseOverNoise(double rate, unsigned seed, bool controlRate, double& closing, double& closed)
+{
+    Filter filter;
+    filter.SetSampleRate(rate);
+    const auto at = [rate](double seconds) { return static_cast<int>(seconds * rate); };
+    const int frames = at(0.2), shut = at(0.12);
+    std::vector<double> x(frames), cutoff(frames), y(frames);
+    unsigned noise = seed;
+    for (int i = 0; i < frames; ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        x[i] = noise / 2147483648.0 - 1.0;
+        cutoff[i] = 0.45 * std::clamp((shut - i) / (0.02 * rate), 0.0, 1.0);
+    }
+    for (int i = 0; i < frames; i += kBlock) {
+        const int n = std::min(kBlock, frames - i);
+        if (controlRate)
+            Vorelan::ProcessBiquadAtControlRate(filter, &x[i], &cutoff[i], 0.2, &y[i], n);
+        else
+            for (int j = i; j < i + n; ++j)
+                y[j] = filter.Process(x[j], cutoff[j], 0.2);
+    }
+    const auto peak = [&](int from, int to) {
+        double p = 0.0;
+        for (int i = from; i < to; ++i)
+            p = std::max(p, std::abs(Filter::kPassesLow ? y[i] : x[i] - y[i]));
+        return p;
+    };
+    closing = peak(shut - at(0.01), shut);
+    closed = peak(shut + at(0.02), shut + at(0.06));
+}
+
+} // namespace
+
+// Direct form keeps its slope per sample: a section closing to its floor would run on as a ramp
+// (the low-pass's output, what the high-pass takes away), louder than what passed below the
+// cutoff while it closed and different at every rate. The slope slows with the cutoff, so what
+// stays is at most the level it closed on, dying away.
+TEST(BiquadControlRate, ASectionClosingToItsFloorLeavesNoRampAtAnyRate)
+{
+    for (double rate : {44100.0, 48000.0, 96000.0, 192000.0}) {
+        for (unsigned seed = 1; seed <= 6; ++seed) {
+            for (bool controlRate : {false, true}) {
+                SCOPED_TRACE(std::to_string(rate) + " Hz, noise " + std::to_string(seed) +
+                             (controlRate ? ", control rate" : ", every sample"));
+                double closing = 0.0, closed = 0.0;
+                CloseOverNoise<BiquadTweakedButterworthLP<double>>(rate, seed, controlRate, closing,
+                                                                   closed);
+                EXPECT_GT(closing, 0.0);
+                EXPECT_LE(closed, closing) << "low-pass";
+                CloseOverNoise<BiquadTweakedButterworthHP<double>>(rate, seed, controlRate, closing,
+                                                                   closed);
+                EXPECT_GT(closing, 0.0);
+                EXPECT_LE(closed, closing) << "high-pass";
+            }
+        }
+    }
+}

@@ -15,6 +15,7 @@ template <typename Sample>
 class BiquadTweakedButterworthHP final
     : public TweakedButterworthSection<Sample, BiquadTweakedButterworthHP<Sample>> {
 public:
+    static constexpr bool kPassesLow = false;
     static Sample HeldResonance(double resonance) noexcept
     {
         return ClampNanToLow(resonance, 0.0, 0.99);

@@ -14,6 +14,7 @@ template <typename Sample>
 class BiquadTweakedButterworthLP final
     : public TweakedButterworthSection<Sample, BiquadTweakedButterworthLP<Sample>> {
 public:
+    static constexpr bool kPassesLow = true;
     static Sample HeldResonance(double resonance) noexcept
     {
         return ClampNanToLow(resonance, 0.0, 1.0);

@@ -11,16 +11,37 @@ namespace Vorelan {
 // What the tweaked Butterworth low-pass and high-pass share: the cutoff's mapping to a design
 // frequency, the sample rate, the coefficients with the design they were made for, and the
 // direct-form step. Each filter (Derived) makes its own coefficients in
-// `void Design(Sample w, Sample res)` and holds its resonance in `static Sample
-// HeldResonance(double)`.
+// `void Design(Sample w, Sample res)`, holds its resonance in `static Sample
+// HeldResonance(double)` and says in `kPassesLow` whether it is the low-pass (ScaleSlope).
 // Thread: audio, under the instance lock.
 template <typename Sample, typename Derived> class TweakedButterworthSection : public IVlFilter {
 public:
     double Process(double input, double cutoff, double resonance) noexcept override
     {
         Derived& self = static_cast<Derived&>(*this);
-        self.Design(DesignFrequency(cutoff), Derived::HeldResonance(resonance));
+        const Sample w = DesignFrequency(cutoff);
+        const Sample res = Derived::HeldResonance(resonance);
+        if (self.DesignedForResonance(res) && w < designW)
+            ScaleSlope(w / designW);
+        self.Design(w, res);
         return Step(input);
+    }
+
+    // When the cutoff falls, the slope of what the section passes below it slows with it, as the
+    // integrators of a state-variable filter do: the slope of the low-pass's output (y1 - y2),
+    // or of what the high-pass takes away (x - y), is scaled by the ratio of the new design
+    // frequency to the old. Direct form alone keeps that slope per sample, so a cutoff that
+    // closes to its floor would leave a ramp running on for tens of milliseconds, as large as
+    // the noise the filter was passing and different at every rate. Only ever scaled down: a
+    // rising cutoff (a note's attack opening it from 0) leaves the history as it is.
+    void ScaleSlope(Sample ratio) noexcept
+    {
+        if constexpr (Derived::kPassesLow) {
+            y2 = y1 - (y1 - y2) * ratio;
+        } else {
+            const Sample low1 = x1 - y1, low2 = x2 - y2;
+            y2 = x2 - (low1 - (low1 - low2) * ratio);
+        }
     }
 
     // Process in three steps, for callers that make coefficients less often than every sample:
