@@ -266,9 +266,9 @@ void GroxWenloView::UpdateEffectDisplay(int index)
         e.interpolationText != nullptr && e.curveEditor != nullptr && e.curvePreview != nullptr;
     char text[64];
     switch (index) {
-    case 96:
-    case 97:
-    case 98: {
+    case ParamId::kBassAmount:
+    case ParamId::kMidAmount:
+    case ParamId::kHighAmount: {
         const int band = index - 96;
         double db = 0.0;
         if (const Dsp::SmoothedFilterDesign* design = plug.equalizer.GetDesign(band)) {
@@ -280,8 +280,8 @@ void GroxWenloView::UpdateEffectDisplay(int index)
         SetCaption(e.equalizerTexts[band], text);
         break;
     }
-    case 99: {
-        const double x = plug.Slot(99);
+    case ParamId::kDumpExpand: {
+        const double x = plug.Slot(ParamId::kDumpExpand);
         if (plug.sweepFilter.GetPosition() < 0.5)
             std::snprintf(text, sizeof text, "%1.1f%% LP", (1.0 - 2.0 * x) * 100.0);
         else
@@ -289,15 +289,15 @@ void GroxWenloView::UpdateEffectDisplay(int index)
         SetCaption(e.equalizerTexts[3], text);
         break;
     }
-    case 101:
+    case ParamId::kDistortion:
         RenderDistortionPreview(0);
         break;
-    case 102:
+    case ParamId::kDistortionType:
         if (distortionShown)
             RefreshCurveDisplay();
         break;
-    case 103:
-    case 104: {
+    case ParamId::kDistortionLoudness:
+    case ParamId::kDistortionInterpMode: {
         if (!distortionShown)
             break;
         static const char* const names[4] = {"[no interpolation]", "[linear interpolation]",
@@ -309,11 +309,11 @@ void GroxWenloView::UpdateEffectDisplay(int index)
         RenderDistortionPreview(0);
         break;
     }
-    case 107:
-    case 108:
-    case 105:
-    case 106:
-    case 109:
+    case ParamId::kDynShaperType:
+    case ParamId::kDynShaperMode:
+    case ParamId::kDynShaper:
+    case ParamId::kDynShaperInvert:
+    case ParamId::kDynShaperPosNegBoth:
         if (index == 107) {
             const int w = plug.stage1.dynShaper.waveform;
             SetCaption(e.shapeText, w == 1 ? "Triangle" : (w == 2 ? "Pulse" : "Sine"));
@@ -327,11 +327,11 @@ void GroxWenloView::UpdateEffectDisplay(int index)
         plug.stage1.dynShaper.RenderPreview(displayPoints.shaperCurve, displayPoints.shaperWave);
         MarkCurveControls(1);
         break;
-    case 110:
+    case ParamId::kQuantization:
         std::snprintf(text, sizeof text, "%2.1fbit", plug.stage1.bitCrash.bits);
         SetCaption(e.bitCrushText, text);
         break;
-    case 111: {
+    case ParamId::kSampleRate: {
         const Vorelan::SmpRateConverter& reducer = plug.stage1.smpRateConverter;
         const double frames = reducer.decimated.frames;
         int hz = 0;
@@ -343,18 +343,18 @@ void GroxWenloView::UpdateEffectDisplay(int index)
         SetCaption(e.sampleRateText, text);
         break;
     }
-    case 112:
-        if (plug.Slot(112) > 0.0)
+    case ParamId::kGate:
+        if (plug.Slot(ParamId::kGate) > 0.0)
             FormatDecibels(text, sizeof text, plug.stage1.gateCrack.threshold, "-oodB");
         else
             std::snprintf(text, sizeof text, "-oodB");
         SetCaption(e.gateText, text);
         break;
-    case 115:
-        FormatBalance(text, sizeof text, plug.Slot(115));
+    case ParamId::kFilterType:
+        FormatBalance(text, sizeof text, plug.Slot(ParamId::kFilterType));
         SetCaption(e.filterBalance[3], text);
         break;
-    case 116: {
+    case ParamId::kFilterCutoff: {
         double hz = 0.0;
         if (const Dsp::SmoothedFilterDesign* design = plug.filterUnit.GetFilterA()) {
             const int cutoff = design->FindParamIndex(Dsp::idFrequency);
@@ -365,28 +365,28 @@ void GroxWenloView::UpdateEffectDisplay(int index)
         SetCaption(e.filterCutoffText, text);
         break;
     }
-    case 118:
-    case 119:
+    case ParamId::kFilterMode1:
+    case ParamId::kFilterMode2:
         MarkIfPresent(e.filterUnitMenus[index - 118]);
         break;
-    case 120: {
+    case ParamId::kFilterTransition: {
         const int speed = plug.filterUnit.GetTransitionSpeed();
         SetCaption(e.filterTransitionText, speed == 0 ? "Slow" : (speed == 1 ? "Medium" : "Fast"));
         break;
     }
-    case 124: {
+    case ParamId::kRingModulationWaveForm: {
         static const char* const forms[5] = {"Sine", "Pulse", "Saw", "Sine2", "Sine3"};
         const int w = plug.ringModulator.GetWaveform();
         SetCaption(e.ringFormText, forms[w >= 1 && w <= 4 ? w : 0]);
         break;
     }
-    case 133:
+    case ParamId::kLimiterMode:
         if (e.limiterKnob != nullptr)
             e.limiterKnob->SetGrayedOut(plug.limiter.mode == 0);
         break;
-    case 139:
+    case ParamId::kPhaserTempoSync:
         if (e.phaserRateKnob != nullptr)
-            e.phaserRateKnob->SetGrayedOut(plug.Slot(139) > 0.0);
+            e.phaserRateKnob->SetGrayedOut(plug.Slot(ParamId::kPhaserTempoSync) > 0.0);
         break;
     default:
         break;
