@@ -182,6 +182,29 @@ TEST(StandaloneJack, PlaysANoteFromJackMidiAndShutsDownCleanly)
         << "heard " << heard << " Hz, expected " << expected << " Hz (unbent " << unbent << " Hz)";
 }
 
+// Starts the program with its settings under config on the private server, and waits until its
+// window is up, it says it runs and the test client is connected to it.
+bool StartWithWindow(ChildProcess& program, const std::string& folder, const std::string& config,
+                     const std::string& server, const std::string& log, xvfb::Client& user,
+                     JackTestClient& client, xcb_window_t& window)
+{
+    std::filesystem::create_directories(folder + "/runtime");
+    if (!program.Start(GROXWENLO_PROGRAM, {},
+                       {{"XDG_CONFIG_HOME", config},
+                        {"XDG_RUNTIME_DIR", folder + "/runtime"},
+                        {"JACK_DEFAULT_SERVER", server},
+                        {"JACK_NO_START_SERVER", "1"}},
+                       log))
+        return false;
+    return WaitUntil(
+        [&] {
+            window = FindProgramWindow(user.connection, user.screen->root);
+            return window != 0 && ReadWholeFile(log).find("running") != std::string::npos &&
+                   client.IsConnected();
+        },
+        60s);
+}
+
 TEST(StandaloneJack, PlaysWhileTheWindowHoldsAMenuOpen)
 {
     const std::string jackd = FindOnPath("jackd");
@@ -201,23 +224,10 @@ TEST(StandaloneJack, PlaysWhileTheWindowHoldsAMenuOpen)
     ASSERT_TRUE(client->IsActive()) << ReadWholeFile(folder.Path() + "/jackd.log");
     const std::string config = folder.Path() + "/config";
     WriteJackSettings(config, kClientName, kRate, kPeriod);
-    std::filesystem::create_directories(folder.Path() + "/runtime");
     const std::string log = folder.Path() + "/groxwenlo.log";
     ChildProcess program;
-    ASSERT_TRUE(program.Start(GROXWENLO_PROGRAM, {},
-                              {{"XDG_CONFIG_HOME", config},
-                               {"XDG_RUNTIME_DIR", folder.Path() + "/runtime"},
-                               {"JACK_DEFAULT_SERVER", server},
-                               {"JACK_NO_START_SERVER", "1"}},
-                              log));
     xcb_window_t window = 0;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            window = FindProgramWindow(user.connection, user.screen->root);
-            return window != 0 && ReadWholeFile(log).find("running") != std::string::npos &&
-                   client->IsConnected();
-        },
-        60s))
+    ASSERT_TRUE(StartWithWindow(program, folder.Path(), config, server, log, user, *client, window))
         << ReadWholeFile(log);
 
     // The File menu holds the GUI thread until it is dismissed.
@@ -276,23 +286,10 @@ TEST(StandaloneJack, MidiClientMadeAfterTheStartIsListedAndPlaysAndTheBufferSize
     std::ofstream(settingsPath) << "[audio]\ndriver=1\noutdev=" << kClientName << "\nsr=" << kRate
                                 << "\niovs=" << kAskedPeriod
                                 << "\nsigvs=32\n[midi]\nindev=off\noutdev=off\n";
-    std::filesystem::create_directories(folder.Path() + "/runtime");
     const std::string log = folder.Path() + "/groxwenlo.log";
     ChildProcess program;
-    ASSERT_TRUE(program.Start(GROXWENLO_PROGRAM, {},
-                              {{"XDG_CONFIG_HOME", config},
-                               {"XDG_RUNTIME_DIR", folder.Path() + "/runtime"},
-                               {"JACK_DEFAULT_SERVER", server},
-                               {"JACK_NO_START_SERVER", "1"}},
-                              log));
     xcb_window_t window = 0;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            window = FindProgramWindow(user.connection, user.screen->root);
-            return window != 0 && ReadWholeFile(log).find("running") != std::string::npos &&
-                   client->IsConnected();
-        },
-        60s))
+    ASSERT_TRUE(StartWithWindow(program, folder.Path(), config, server, log, user, *client, window))
         << ReadWholeFile(log);
 
     // The server's buffer size in the message and in settings.ini.
