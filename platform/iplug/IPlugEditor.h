@@ -26,6 +26,10 @@ public:
 
     // True when OpenNativeWindow can show the editor in a host's window.
     virtual bool HasNativeWindow() const noexcept { return false; }
+    // A host made a view and is about to make the window it will embed the editor in. Some hosts
+    // look on the display for what the embedding protocol needs before any window of ours exists
+    // (Steinberg's editorhost refuses to make its window when the XEmbed atoms are unknown).
+    virtual void PrepareNativeWindow() {}
     // The window's size, pixels.
     virtual int NativeWindowWidth() const noexcept { return 0; }
     virtual int NativeWindowHeight() const noexcept { return 0; }

@@ -20,10 +20,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
 #include <thread>
 
 namespace {
@@ -519,11 +521,15 @@ struct Vst3Editor {
     ~Vst3Editor() { Release(); }
 
     v3_plugin_view_cpp& View() { return *Vtbl<v3_plugin_view_cpp>(view); }
-    bool Open(xcb_window_t parent)
+    bool Open(xcb_window_t parent) { return MakeView() && Attach(parent); }
+    // A host's two steps, between which it makes the window the editor goes into.
+    bool MakeView()
     {
         view = instance.Ctrl().ctrl.create_view(instance.controller, "editor");
-        if (view == nullptr)
-            return false;
+        return view != nullptr;
+    }
+    bool Attach(xcb_window_t parent)
+    {
         View().view.set_frame(view, frame.Handle());
         return View().view.attached(view, xvfb::AsParent(parent), V3_VIEW_PLATFORM_TYPE_X11) ==
                V3_OK;
@@ -831,15 +837,38 @@ TEST(InstrumentEditor, AStrokeAcrossTheCurveDrawsEveryColumnItCrossesInBothModul
     }
 }
 
-// A host that embeds as Steinberg's editorhost does: it learns of the editor's window from its
-// creation, refuses one without _XEMBED_INFO or one that claims to be mapped, then announces
-// itself, maps the window and gives it activation and focus.
+// Points DISPLAY back at the shared server when a test's own server ends.
+class DisplayRestorer {
+public:
+    DisplayRestorer()
+    {
+        if (const char* name = std::getenv("DISPLAY"))
+            saved = name;
+    }
+    ~DisplayRestorer() { setenv("DISPLAY", saved.c_str(), 1); }
+    DisplayRestorer(const DisplayRestorer&) = delete;
+    DisplayRestorer& operator=(const DisplayRestorer&) = delete;
+
+private:
+    std::string saved;
+};
+
+// A host that embeds as Steinberg's editorhost does, on a display where no client named the
+// XEmbed atoms yet (a bare X server and window manager): after making the view it refuses to
+// make its window unless _XEMBED_INFO is known to the server; it learns of the editor's window
+// from its creation, refuses one without _XEMBED_INFO or one that claims to be mapped, then
+// announces itself, maps the window and gives it activation and focus.
 TEST(InstrumentEditor, Vst3ViewOpensInAHostThatRequiresXEmbedInfo)
 {
     REQUIRE_X();
     if (gGroxWenloVst3Path.empty())
         GTEST_SKIP() << "the instrument's modules were not named on the command line";
+    DisplayRestorer restorer;
+    xvfb::Server bare; // the shared server knows the atoms from earlier tests
+    if (!bare.Running())
+        GTEST_SKIP() << "no second X server: " << bare.Why();
     xvfb::Client host;
+    ASSERT_FALSE(host.AtomKnown("_XEMBED_INFO"));
     const xcb_window_t parent = host.MakeParent(0, 0, kInstrumentWidth, kInstrumentHeight);
     host.WatchChildren(parent);
     vst3host::Module module(gGroxWenloVst3Path);
@@ -850,12 +879,15 @@ TEST(InstrumentEditor, Vst3ViewOpensInAHostThatRequiresXEmbedInfo)
         Vst3Editor editor(factory, info.class_id);
         std::vector<uint32_t> embedInfo;
         xcb_window_t child = 0;
+        ASSERT_TRUE(editor.MakeView());
+        ASSERT_TRUE(host.AtomKnown("_XEMBED_INFO")) << "the host would make no window";
         std::thread embedder([&] {
             child = host.WaitForChild(5000);
             embedInfo = host.SelfTypedProperty(child, "_XEMBED_INFO");
         });
-        ASSERT_TRUE(editor.Open(parent));
+        const bool attached = editor.Attach(parent);
         embedder.join();
+        ASSERT_TRUE(attached);
         ASSERT_NE(child, 0u);
         ASSERT_EQ(embedInfo.size(), 2u) << "no _XEMBED_INFO on the editor's window";
         EXPECT_EQ(embedInfo[1] & 1u, 0u) << "the window claims to be mapped already";

@@ -81,6 +81,12 @@ IGraphicsXcb::~IGraphicsXcb()
     IGraphicsXcb::CloseWindow();
 }
 
+void IGraphicsXcb::PrepareNativeWindow()
+{
+    // Without a display the window fails to open later and says so there.
+    XcbXEmbed::MakeAtomsKnown();
+}
+
 bool IGraphicsXcb::OpenNativeWindow(uintptr_t parent)
 {
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the window id travels as the host gave it

@@ -48,6 +48,7 @@ public:
 
     // ---- IPlugEditor's native window --------------------------------------------------------
     bool HasNativeWindow() const noexcept override { return true; }
+    void PrepareNativeWindow() override;
     int NativeWindowWidth() const noexcept override { return Width(); }
     int NativeWindowHeight() const noexcept override { return Height(); }
     bool OpenNativeWindow(uintptr_t parent) override;

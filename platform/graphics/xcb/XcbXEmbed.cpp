@@ -23,6 +23,16 @@ XcbXEmbed::XcbXEmbed(xcb_connection_t* connection)
 {
 }
 
+bool XcbXEmbed::MakeAtomsKnown()
+{
+    xcb_connection_t* display = xcb_connect(nullptr, nullptr);
+    const bool known = xcb_connection_has_error(display) == 0 &&
+                       Intern(display, "_XEMBED") != XCB_ATOM_NONE &&
+                       Intern(display, "_XEMBED_INFO") != XCB_ATOM_NONE;
+    xcb_disconnect(display);
+    return known;
+}
+
 xcb_generic_error_t* XcbXEmbed::CreateWindow(xcb_window_t window, xcb_window_t parent,
                                              uint8_t depth, xcb_visualid_t visual, int16_t x,
                                              int16_t y, uint16_t width, uint16_t height,

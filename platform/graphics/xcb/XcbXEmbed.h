@@ -27,6 +27,11 @@ public:
     // Interns the protocol's atoms on connection.
     explicit XcbXEmbed(xcb_connection_t* connection);
 
+    // Interns the protocol's atoms on the default display through a short connection of its
+    // own, for hosts that ask whether they exist before our window does. The server keeps them
+    // while any client stays connected. False when there is no display.
+    static bool MakeAtomsKnown();
+
     // Creates window as a child of parent and gives it _XEMBED_INFO in one step for every other
     // client: a host that reads the property on the window's creation finds it. The info says
     // "not mapped" (hosts that follow the protocol map the window themselves, and some refuse a

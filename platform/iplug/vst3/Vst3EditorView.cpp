@@ -24,9 +24,10 @@ v3_plugin_view** Vst3EditorView::Create(IPlugBase& plug, v3_funknown** owner, co
 {
     if (name == nullptr || std::strcmp(name, "editor") != 0 || owner == nullptr)
         return nullptr;
-    const IPlugEditor* editor = plug.GetGui();
+    IPlugEditor* editor = plug.GetGui();
     if (editor == nullptr || !editor->HasNativeWindow())
         return nullptr;
+    editor->PrepareNativeWindow();
     auto* made = new Vst3EditorView(plug, owner);
     return reinterpret_cast<v3_plugin_view**>(&made->view);
 }

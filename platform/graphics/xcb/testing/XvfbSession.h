@@ -224,6 +224,17 @@ public:
         free(reply);
         return atom;
     }
+    // True when the server knows the atom already (asked without making it, as editorhost
+    // asks before it makes its window).
+    bool AtomKnown(const char* name)
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(strlen(name)), name),
+            nullptr);
+        const bool known = reply != nullptr && reply->atom != XCB_ATOM_NONE;
+        free(reply);
+        return known;
+    }
     // Asks for the creation events of window's children (as an embedder watches its socket).
     void WatchChildren(xcb_window_t window)
     {
