@@ -11,11 +11,11 @@
     extern "C" __attribute__((visibility("default"))) VstAbi::Effect* VSTPluginMain(               \
         VstAbi::HostCallback hostCallback)                                                         \
     {                                                                                              \
-        return VstPluginEntry(hostCallback, &makePlug);                                            \
+        return VstPluginEntry(hostCallback, &(makePlug));                                          \
     }                                                                                              \
     extern "C" __attribute__((visibility("default"))) VstAbi::Effect* VstLegacyMain(               \
         VstAbi::HostCallback hostCallback) __asm__("main");                                        \
     VstAbi::Effect* VstLegacyMain(VstAbi::HostCallback hostCallback)                               \
     {                                                                                              \
-        return VstPluginEntry(hostCallback, &makePlug);                                            \
+        return VstPluginEntry(hostCallback, &(makePlug));                                          \
     }

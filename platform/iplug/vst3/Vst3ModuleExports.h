@@ -62,8 +62,8 @@ inline v3_funknown** CreateInstance(std::unique_ptr<IPlugBase> (*makePlug)())
     extern "C" __attribute__((visibility("default"))) v3_funknown** GetPluginFactory()             \
     {                                                                                              \
         static Vst3Factory::ModuleSlot slot;                                                       \
-        static const v3_factory_info info = makeFactoryInfo();                                     \
-        return Vst3Factory::Acquire(slot, info, &registerClasses);                                 \
+        static const v3_factory_info info = (makeFactoryInfo)();                                   \
+        return Vst3Factory::Acquire(slot, info, &(registerClasses));                               \
     }                                                                                              \
     extern "C" __attribute__((visibility("default"))) bool ModuleEntry(void* /*libraryHandle*/)    \
     {                                                                                              \
