@@ -142,10 +142,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const bool kept = kind == IMidiEvent::kNoteOff || kind == IMidiEvent::kNoteOn ||
                               kind == IMidiEvent::kControlChange || kind == IMidiEvent::kPitchBend;
             const int queued = receiver.Queue().ToDo();
+            const bool full = queued >= receiver.Queue().Capacity();
             const bool taken = receiver.Receive(event);
             if (!kept || event.mData1 > 127 || event.mData2 > 127)
                 FUZZ_CHECK(!taken);
-            FUZZ_CHECK(receiver.Queue().ToDo() == queued + (taken ? 1 : 0));
+            // A full queue takes a nearer event in place of its farthest one.
+            FUZZ_CHECK(receiver.Queue().ToDo() == queued + (taken && !full ? 1 : 0));
             break;
         }
         case kAdvance: {
