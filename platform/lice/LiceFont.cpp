@@ -232,26 +232,9 @@ const LiceFont::Glyph& LiceFont::GlyphFor(uint32_t codepoint) const noexcept
     return glyphs[static_cast<size_t>(found - codepoints.begin())];
 }
 
-int LiceFont::MeasureWidth(std::string_view line) const noexcept
+template <typename Visit>
+void LiceFont::ForEachGlyph(int x, int top, std::string_view line, Visit&& visit) const noexcept
 {
-    int width = 0;
-    for (size_t i = 0; i < line.size();) {
-        const uint32_t cp = NextCodepoint(line, i);
-        if (cp == '\n') {
-            break;
-        }
-        if (cp == '\r') {
-            continue;
-        }
-        width += GlyphFor(cp).advance;
-    }
-    return width;
-}
-
-LiceClip LiceFont::InkExtent(int x, int top, std::string_view line) const noexcept
-{
-    LiceClip ink;
-    bool any = false;
     const int baseline = top + ascent;
     int pen = x;
     for (size_t i = 0; i < line.size();) {
@@ -263,6 +246,23 @@ LiceClip LiceFont::InkExtent(int x, int top, std::string_view line) const noexce
             continue;
         }
         const Glyph& glyph = GlyphFor(cp);
+        visit(glyph, pen + glyph.left, baseline - glyph.top);
+        pen += glyph.advance;
+    }
+}
+
+int LiceFont::MeasureWidth(std::string_view line) const noexcept
+{
+    int width = 0;
+    ForEachGlyph(0, 0, line, [&](const Glyph& glyph, int, int) { width += glyph.advance; });
+    return width;
+}
+
+LiceClip LiceFont::InkExtent(int x, int top, std::string_view line) const noexcept
+{
+    LiceClip ink;
+    bool any = false;
+    ForEachGlyph(x, top, line, [&](const Glyph& glyph, int gx, int gy) {
         // The coverage box, narrowed to its rows and columns that hold ink.
         int first = glyph.width;
         int last = -1;
@@ -279,17 +279,15 @@ LiceClip LiceFont::InkExtent(int x, int top, std::string_view line) const noexce
                 }
             }
         }
-        if (last >= 0) {
-            const int gx = pen + glyph.left;
-            const int gy = baseline - glyph.top;
-            const LiceClip box{gx + first, gy + upper, gx + last + 1, gy + lower + 1};
-            ink = any ? LiceClip{std::min(ink.left, box.left), std::min(ink.top, box.top),
-                                 std::max(ink.right, box.right), std::max(ink.bottom, box.bottom)}
-                      : box;
-            any = true;
+        if (last < 0) {
+            return;
         }
-        pen += glyph.advance;
-    }
+        const LiceClip box{gx + first, gy + upper, gx + last + 1, gy + lower + 1};
+        ink = any ? LiceClip{std::min(ink.left, box.left), std::min(ink.top, box.top),
+                             std::max(ink.right, box.right), std::max(ink.bottom, box.bottom)}
+                  : box;
+        any = true;
+    });
     return ink;
 }
 
@@ -306,19 +304,7 @@ void LiceFont::DrawLine(LiceBitmap& dest, int x, int top, std::string_view line,
     }
     const float weight = std::min(alpha, 1.0f) * static_cast<float>(argb >> 24) / 255.0f;
     const uint32_t opaque = argb | 0xff000000u;
-    const int baseline = top + ascent;
-    int pen = x;
-    for (size_t i = 0; i < line.size();) {
-        const uint32_t cp = NextCodepoint(line, i);
-        if (cp == '\n') {
-            break;
-        }
-        if (cp == '\r') {
-            continue;
-        }
-        const Glyph& glyph = GlyphFor(cp);
-        const int gx = pen + glyph.left;
-        const int gy = baseline - glyph.top;
+    ForEachGlyph(x, top, line, [&](const Glyph& glyph, int gx, int gy) {
         for (int row = 0; row < glyph.height; ++row) {
             const int y = gy + row;
             if (y < area.top || y >= area.bottom) {
@@ -335,8 +321,7 @@ void LiceFont::DrawLine(LiceBitmap& dest, int x, int top, std::string_view line,
                     LiceBlendPixel(out[px], opaque, weight * cov[col] / 255.0f, kLiceBlitCopy);
             }
         }
-        pen += glyph.advance;
-    }
+    });
 }
 
 void DrawTextInRectOnBitmap(LiceBitmap& dest, const LiceFont& font, std::string_view text, int left,

@@ -56,6 +56,12 @@ public:
     bool Valid() const noexcept { return valid; }
 
 private:
+    // Calls visit(glyph, gx, gy) for each character of the line up to its first line break (a
+    // carriage return is skipped), gx and gy being the glyph bitmap's top-left corner for a pen
+    // starting at x with the cell's top at top. Defined where it is used.
+    template <typename Visit>
+    void ForEachGlyph(int x, int top, std::string_view line, Visit&& visit) const noexcept;
+
     int cellHeight = 0;               // ascent + descent, pixels
     int ascent = 0;                   // pixels
     bool antialiased = false;         // 256-level coverage, else 0/255
