@@ -522,7 +522,13 @@ void DarkcoreBassDrum1(SynthProgram& p)
 void DarkcoreBassDrum2(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickF1, 0.9, 0.25, 0.3, 0.6, kSkarnvoltFuzz1, 0.85, 1.0});
-    Set(p, {{ParamId::kHighAmount, 0.4}, {ParamId::kDumpExpand, 0.35}});
+    // The filter closes over some 20 ms after a note-off, so the folded tail's edges fade with
+    // the sound instead of jumping about in its last milliseconds.
+    Set(p, {
+               {ParamId::kHighAmount, 0.4},
+               {ParamId::kDumpExpand, 0.35},
+               {ParamId::kFilterRelease, 0.3},
+           });
     p.name = "Darkcore Bass Drum 2";
 }
 
