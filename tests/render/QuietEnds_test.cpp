@@ -32,16 +32,6 @@ TEST(QuietEnds, NoNoteAfterAResetIsExactSilence)
     }
 }
 
-// Programs not yet voiced clean, each for a reason of its own (the list only ever shrinks):
-// - mean: The Holy Grox (77), whose saw and wave-scape chord leans 2.8 % of its peak to one
-//   side while its release keeps it click-free;
-constexpr int kDcLeft[] = {77};
-
-template <size_t N> bool ListedAsLeft(const int (&list)[N], int program)
-{
-    return std::find(std::begin(list), std::end(list), program) != std::end(list);
-}
-
 // A program's typical phrase and how long it plays: a drum one hit, an effect one long note, the
 // others a chord.
 std::vector<tools::TimedMidiMessage> Phrase(int program, double& playSeconds)
@@ -95,9 +85,7 @@ TEST(QuietEndsBank, NoProgramCarriesInfrasoundOrDcWhileItPlays)
         std::printf("program %3d: %5.1f %% below 20 Hz, mean %6.1f %% of peak\n", n, 100.0 * share,
                     peak > 0.0 ? 100.0 * mean / peak : 0.0);
         EXPECT_LE(share, kMaxInfrasonicShare);
-        if (!ListedAsLeft(kDcLeft, n)) {
-            EXPECT_LE(std::abs(mean), kMaxMeanOfPeak * peak);
-        }
+        EXPECT_LE(std::abs(mean), kMaxMeanOfPeak * peak);
     }
 }
 
