@@ -522,7 +522,13 @@ void DarkcoreBassDrum1(SynthProgram& p)
 void DarkcoreBassDrum2(SynthProgram& p)
 {
     StartHardcoreKick(p, {kKickF1, 0.9, 0.25, 0.3, 0.6, kSkarnvoltFuzz1, 0.85, 1.0});
-    Set(p, {{ParamId::kHighAmount, 0.4}, {ParamId::kDumpExpand, 0.35}});
+    // The filter closes over some 20 ms after a note-off, so the folded tail's edges fade with
+    // the sound instead of jumping about in its last milliseconds.
+    Set(p, {
+               {ParamId::kHighAmount, 0.4},
+               {ParamId::kDumpExpand, 0.35},
+               {ParamId::kFilterRelease, 0.3},
+           });
     p.name = "Darkcore Bass Drum 2";
 }
 
@@ -1320,15 +1326,17 @@ void DeadlySpellDnbBass(SynthProgram& p)
 
 void HolyGrox(SynthProgram& p)
 {
-    // Saw and Wave-Scape over a sine sub at the fundamental, driven.
+    // Saw and Wave-Scape over a sine sub at the fundamental, driven. The sources sit low enough
+    // that the output limiter, at full level, shapes the chord's peaks only lightly: limited
+    // hard, the chord's uneven peaks would lean its mean to one side.
     Clean(p);
     Set(p, {
                {ParamId::kOscWaveform1, Wave(kSawtooth)},
-               {ParamId::kOscVolume1, 0.5},
+               {ParamId::kOscVolume1, 0.3},
                {ParamId::kOscFilterCutoff1, 0.6},
                {ParamId::kOsc2OnOff, 1.0},
                {ParamId::kOscWaveform2, Wave(kWaveScape)},
-               {ParamId::kOscVolume2, 0.4},
+               {ParamId::kOscVolume2, 0.24},
                {ParamId::kEnvAttack, 0.0},
                {ParamId::kEnvDecay, 0.4},
                {ParamId::kEnvSustain, 0.85},
@@ -1337,12 +1345,13 @@ void HolyGrox(SynthProgram& p)
                {ParamId::kFilterAttack, 0.0},
                {ParamId::kFilterDecay, 0.3},
                {ParamId::kFilterSustain, 0.5},
-               {ParamId::kBassLayerAmount, 0.6},
+               {ParamId::kBassLayerAmount, 0.36},
                {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
                {ParamId::kPitchOnOff, 0.0},
                {ParamId::kDistortion, 0.45},
                {ParamId::kDistortionType, DistType(kVorelanDrive1)},
                {ParamId::kBassAmount, 0.6},
+               {ParamId::kLimiterLevel, 1.0},
            });
     p.name = "The Holy Grox";
 }
@@ -3055,8 +3064,8 @@ constexpr int kHardcoreSectionPosition = 14;
 // loudness: each program's typical notes at 44.1 kHz (drums one 0.2 s hit at key 48, effects
 // one 3 s note, the others keys 36, 48 and 60 for 1 s each), the RMS over the 10 ms windows
 // within 30 dB of its loudest, brought into -28.2 .. -16.9 dBFS. The programs whose values are
-// given from outside (0, 5, 14, 99, 103, 108, 110, 111) keep theirs: 0 dB. Program 63 is at
-// full volume with its +3 dB and stays just under the range's floor (-28.6 dBFS).
+// given from outside (0, 5, 14, 99, 103, 108, 110, 111) keep theirs: 0 dB. Program 63, the ride,
+// plays its hit at -25.0 dBFS with its +3 dB, beside the hi-hats (64, 65) at -23.2 and -22.5.
 // clang-format off
 constexpr std::array<double, kFactoryProgramCount> kLevelTrimDb = {
     0.0, 0.0, -0.1, -1.3, -1.3, -3.5, -3.5, -3.0,  // 0-7

@@ -51,6 +51,41 @@ void AdsrEnvelope::UpdateDecayAndRelease() noexcept
     releaseSamples = releaseTime * timeScale * sampleRate;
     releaseCoef = Coefficient(releaseSamples, decayReleaseRatio);
     releaseBase = -decayReleaseRatio * (1.0 - releaseCoef);
+    // A change while releasing goes on from the current level; a stretched release runs its few
+    // milliseconds to the end as aimed.
+    if (stage == kRelease && !releaseStretched)
+        AimRelease();
+}
+
+void AdsrEnvelope::Release() noexcept
+{
+    if (stage == kIdle || stage == kRelease)
+        return;
+    stage = kRelease;
+    AimRelease();
+}
+
+void AdsrEnvelope::AimRelease() noexcept
+{
+    releaseStepCoef = releaseCoef;
+    releaseStepBase = releaseBase;
+    releaseStretched = false;
+    if (!(level > 0.0) || releaseCoef >= 1.0)
+        return;
+    // The shortest release from level L: aimed at -kShortestReleaseRatio * L with the coefficient
+    // of a full segment over `shortest` steps, it reaches 0 after exactly that many steps, along
+    // a gentle, nearly straight curve whatever the program's curve setting.
+    const double shortest = kShortestReleaseSeconds * sampleRate;
+    const double shortCoef = Coefficient(shortest, kShortestReleaseRatio);
+    const double shortBase = -kShortestReleaseRatio * level * (1.0 - shortCoef);
+    // The set release stays where it lasts as long or longer: from L it reaches 0 after
+    // ln((L + r) / r) / -ln(coef) steps (one for a coefficient of 0).
+    const double r = decayReleaseRatio;
+    if (releaseCoef > 0.0 && std::log((level + r) / r) >= shortest * -std::log(releaseCoef))
+        return;
+    releaseStepCoef = shortCoef;
+    releaseStepBase = shortBase;
+    releaseStretched = true;
 }
 
 void AdsrEnvelope::SetAttack(double x) noexcept
@@ -129,7 +164,7 @@ double AdsrEnvelope::NextSample() noexcept
         level = sustainSmoother.Next(sustain);
         break;
     case kRelease:
-        level = releaseCoef * level + releaseBase;
+        level = releaseStepCoef * level + releaseStepBase;
         if (level <= 0.0) {
             level = 0.0;
             stage = kIdle;
@@ -187,7 +222,7 @@ void AdsrEnvelope::RunLevels(double* levels, int frames) noexcept
         case kRelease:
             while (i < frames) {
                 levels[i++] = l;
-                l = releaseCoef * l + releaseBase;
+                l = releaseStepCoef * l + releaseStepBase;
                 if (l <= 0.0) {
                     l = 0.0;
                     stage = kIdle;

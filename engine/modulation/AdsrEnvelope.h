@@ -26,6 +26,12 @@ public:
     enum Stage : int32_t { kIdle = 0, kAttack = 1, kDecay = 2, kSustain = 3, kRelease = 4 };
 
     static constexpr int kDisplayPoints = 116;
+    // The least time a release takes from any level to 0. A release from a low level (a drum's
+    // tail) or a release time of 0 would otherwise end the sound within a few samples.
+    static constexpr double kShortestReleaseSeconds = 0.005;
+    // The shortest release's target ratio: aimed at -1 times its start level it falls almost
+    // straight, with no steep first milliseconds.
+    static constexpr double kShortestReleaseRatio = 1.0;
 
     explicit AdsrEnvelope(std::string name);
 
@@ -52,12 +58,9 @@ public:
         level = 0.0;
     }
     // Thread: audio, under the instance lock. Note-off: release from the current level, unless
-    // idle.
-    void Release() noexcept
-    {
-        if (stage != kIdle)
-            stage = kRelease;
-    }
+    // idle or already releasing. The release takes its set time from that level, but never less
+    // than kShortestReleaseSeconds: a sound cut off faster than that clicks.
+    void Release() noexcept;
     // Idle at level 0 with the settings kept; afterwards it runs like a fresh envelope.
     void Reset() noexcept
     {
@@ -97,6 +100,9 @@ public:
 private:
     void UpdateAttack() noexcept;
     void UpdateDecayAndRelease() noexcept;
+    // The step of the running release, from the current level: the set release where it lasts
+    // at least kShortestReleaseSeconds, else the shortest release.
+    void AimRelease() noexcept;
 
     int32_t stage = kIdle; // Stage
     double level = 0.0;    // current output, 0..1
@@ -117,6 +123,9 @@ private:
     double attackBase = 0.0;        // (1 + attackRatio) * (1 - attackCoef)
     double decayBase = 0.0;         // (sustain - decayReleaseRatio) * (1 - decayCoef)
     double releaseBase = 0.0;       // -decayReleaseRatio * (1 - releaseCoef)
+    double releaseStepCoef = 0.0;   // the running release's multiplier (AimRelease)
+    double releaseStepBase = 0.0;   // the running release's base (AimRelease)
+    bool releaseStretched = false;  // the running release is the shortest one, not the set one
     double sampleRate = 44100.0;    // Hz
     double timeScale = 0.2;         // seconds for a normalised time of 1
     double curve = 0.3;             // curve setting 0..1

@@ -1,5 +1,6 @@
 #include "engine/modulation/AdsrEnvelope.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -110,6 +111,7 @@ TEST(AdsrEnvelope, AttackFollowsItsExponentialCurve)
     }
 }
 
+// Attack and decay of length 0 jump in one step; a release of 0 takes the shortest release.
 TEST(AdsrEnvelope, ZeroLengthSegmentsJumpInOneStep)
 {
     AdsrEnvelope env = MakeEnvelope(0.0, 0.0, 0.4, 0.0);
@@ -120,8 +122,73 @@ TEST(AdsrEnvelope, ZeroLengthSegmentsJumpInOneStep)
     EXPECT_EQ(env.GetStage(), AdsrEnvelope::kSustain);
     EXPECT_DOUBLE_EQ(env.NextSample(), 0.4);
     env.Release();
-    EXPECT_EQ(env.NextSample(), 0.0);
-    EXPECT_EQ(env.GetStage(), AdsrEnvelope::kIdle);
+    EXPECT_NEAR(StepsInStage(env, AdsrEnvelope::kRelease),
+                AdsrEnvelope::kShortestReleaseSeconds * 44100.0, 1.0);
+    EXPECT_EQ(env.GetLevel(), 0.0);
+}
+
+// A release never ends the sound sooner than the shortest release, from whatever level and at
+// whatever rate, and falls along a gentle curve (no step larger than a straight fade's 1.5 times);
+// a set release that lasts longer from its level runs exactly its own curve.
+TEST(AdsrEnvelope, ReleaseTakesAtLeastTheShortestTime)
+{
+    struct Case {
+        const char* what;
+        double release; // seconds at full level
+        double curve;
+        double sustain; // the level the release starts from
+        double rate;
+        bool ownCurve; // the set release runs unchanged
+    };
+    const Case cases[] = {
+        {"release 0 from half level", 0.0, 0.3, 0.5, 44100.0, false},
+        {"release 0 at 96 kHz", 0.0, 0.3, 0.5, 96000.0, false},
+        {"drum tail: short release from a low level", 0.03, 0.6, 0.05, 44100.0, false},
+        {"drum tail at 48 kHz", 0.03, 0.6, 0.05, 48000.0, false},
+        {"strongly bent curve from a low level", 0.004, 0.0, 0.02, 44100.0, false},
+        {"full level, set release longer", 0.03, 0.6, 1.0, 44100.0, true},
+        {"full level, curve 0", 0.1, 0.0, 1.0, 48000.0, true},
+        {"low level, long release", 1.0, 0.3, 0.05, 44100.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AdsrEnvelope env = MakeEnvelope(0.0, 0.0, c.sustain, c.release);
+        env.SetCurve(c.curve);
+        env.SetSampleRate(c.rate);
+        env.Trigger();
+        StepsInStage(env, AdsrEnvelope::kAttack);
+        StepsInStage(env, AdsrEnvelope::kDecay);
+        ASSERT_EQ(env.GetStage(), AdsrEnvelope::kSustain);
+        const double start = env.GetLevel();
+        ASSERT_DOUBLE_EQ(start, c.sustain);
+        env.Release();
+
+        const double shortest = AdsrEnvelope::kShortestReleaseSeconds * c.rate;
+        const double r = env.GetDecayReleaseRatio();
+        const double coef = AdsrEnvelope::Coefficient(env.GetReleaseSamples(), r);
+        const double base = -r * (1.0 - coef);
+        double own = start; // the set release's own curve
+        double previous = start;
+        double largestStep = 0.0;
+        int steps = 0;
+        while (env.GetStage() == AdsrEnvelope::kRelease && steps < (1 << 22)) {
+            const double level = env.NextSample();
+            own = std::max(0.0, coef * own + base);
+            if (c.ownCurve) {
+                ASSERT_EQ(level, own) << steps;
+            }
+            ASSERT_LE(level, previous);
+            largestStep = std::max(largestStep, previous - level);
+            previous = level;
+            ++steps;
+        }
+        EXPECT_EQ(env.GetLevel(), 0.0);
+        EXPECT_GE(steps, shortest - 1.0);
+        if (!c.ownCurve) {
+            EXPECT_NEAR(steps, shortest, 1.0);
+            EXPECT_LE(largestStep, 1.5 * start / shortest);
+        }
+    }
 }
 
 TEST(AdsrEnvelope, FullSustainEndsTheDecayOnItsFirstStep)
@@ -326,6 +393,7 @@ TEST(AdsrEnvelope, RunLevelsMatchesSteppingFrameByFrame)
         {"held without release", 0.001, 0.002, 0.6, 0.01, -1, -1, true, 100},
         {"idle", 0.01, 0.01, 0.5, 0.01, 2, -1, false, 64},
         {"single frames", 0.0005, 0.001, 0.5, 0.0005, 100, -1, true, 1},
+        {"shortest release from a drum's tail", 0.0, 0.02, 0.0, 0.003, 12, -1, true, 64},
     };
     constexpr int kChunks = 60;
     for (const Case& c : cases) {

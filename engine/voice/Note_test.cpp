@@ -5,6 +5,7 @@
 #include "engine/voice/Note.h"
 #include "engine/voice/VoiceProgramSlots.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -535,17 +536,26 @@ TEST(Note, VoiceStopsOnceNothingOfItCanBeHeard)
 // note that begins and ends within one block sounds for exactly its length.
 TEST(Note, NoteOffTakesEffectAtItsOwnFrame)
 {
+    // Release 0 takes the envelope's shortest release, from the level at the note off.
+    const double shortest = Vorelan::AdsrEnvelope::kShortestReleaseSeconds * 44100.0;
+    const double r = Vorelan::AdsrEnvelope::kShortestReleaseRatio;
+    const double c = Vorelan::AdsrEnvelope::Coefficient(shortest, r);
     for (int on : {0, 40}) {
         VoiceRig rig;
         rig.Osc(0, VoiceSlot::kOscOnOff) = 0.0; // the click alone, gain = envelope level
         rig.program[VoiceSlot::kSubClick] = 1.0;
         const int off = on + 100;
         rig.RenderBlock(VoiceRig::kBlock, on, 60, 127, off);
+        rig.RenderBlock();
         const std::vector<double>& click = Vorelan::ClickSamples::Get(9);
-        for (int f = 0; f < VoiceRig::kBlock; ++f) {
-            // Level 0 in the note's first frame, 1 up to the note off, then 0 (release 0).
-            const double expected = f > on && f <= off ? click[f - on] : 0.0;
-            ASSERT_NEAR(rig.left[f], expected, 1e-9) << "on " << on << " frame " << f;
+        double level = 1.0;
+        for (int f = 0; f < 2 * VoiceRig::kBlock; ++f) {
+            // Level 0 in the note's first frame, 1 up to the note off, then the release.
+            if (f > off)
+                level = std::max(0.0, c * level - r * (1.0 - c));
+            const double expected = f > on ? click[static_cast<size_t>(f - on)] * level : 0.0;
+            ASSERT_NEAR(rig.left[static_cast<size_t>(f)], expected, 1e-9)
+                << "on " << on << " frame " << f;
         }
         EXPECT_FALSE(rig.voice->IsActive());
     }

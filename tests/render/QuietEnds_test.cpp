@@ -32,19 +32,6 @@ TEST(QuietEnds, NoNoteAfterAResetIsExactSilence)
     }
 }
 
-// Programs not yet voiced clean, each for a reason of its own (the list only ever shrinks):
-// - mean: The Holy Grox (77), whose saw and wave-scape chord leans 2.8 % of its peak to one
-//   side while its release keeps it click-free;
-// - note-off: hard kicks (20, 28, 44, 48, 49, 52, 57) whose tail at 0.6 s is a clipped wave of a
-//   low envelope level, from which the release ends within a millisecond, and The Holy Grox.
-constexpr int kDcLeft[] = {77};
-constexpr int kClickLeft[] = {20, 28, 44, 48, 49, 52, 57, 77};
-
-template <size_t N> bool ListedAsLeft(const int (&list)[N], int program)
-{
-    return std::find(std::begin(list), std::end(list), program) != std::end(list);
-}
-
 // A program's typical phrase and how long it plays: a drum one hit, an effect one long note, the
 // others a chord.
 std::vector<tools::TimedMidiMessage> Phrase(int program, double& playSeconds)
@@ -98,9 +85,7 @@ TEST(QuietEndsBank, NoProgramCarriesInfrasoundOrDcWhileItPlays)
         std::printf("program %3d: %5.1f %% below 20 Hz, mean %6.1f %% of peak\n", n, 100.0 * share,
                     peak > 0.0 ? 100.0 * mean / peak : 0.0);
         EXPECT_LE(share, kMaxInfrasonicShare);
-        if (!ListedAsLeft(kDcLeft, n)) {
-            EXPECT_LE(std::abs(mean), kMaxMeanOfPeak * peak);
-        }
+        EXPECT_LE(std::abs(mean), kMaxMeanOfPeak * peak);
     }
 }
 
@@ -129,8 +114,9 @@ TEST(QuietEndsBank, NoProgramStartsANoteWithAStep)
 // No click at note-off. What the note-off changes in the output (the render with the note-off
 // less the render with the note held on), high-passed at 5 kHz, stays within the 5 kHz content
 // the held sound itself has in the 5 ms either side: a release that cuts the sound at once clicks
-// here, while a drum whose tail is a clipped wave keeps its own edges in both renders. Changes
-// below -70 dBFS are inaudible next to the note and pass.
+// here, while a drum whose tail is a clipped wave keeps its own edges in both renders, or loses
+// them in the release, when the change is exactly the held content. Changes up to -70 dBFS beyond
+// that are inaudible next to the note and pass.
 TEST(QuietEndsBank, NoProgramClicksAtNoteOff)
 {
     constexpr double kOnSeconds = 0.1;
@@ -170,9 +156,7 @@ TEST(QuietEndsBank, NoProgramClicksAtNoteOff)
             click = std::max(click, std::abs(changeHigh[i]));
         std::printf("program %3d: 5 kHz up %6.1f dBFS held, note-off adds %6.1f\n", n,
                     render_measure::ToDb(own), render_measure::ToDb(click));
-        if (!ListedAsLeft(kClickLeft, n)) {
-            EXPECT_LE(click, std::max(own, kInaudible));
-        }
+        EXPECT_LE(click, own + kInaudible);
     }
 }
 
