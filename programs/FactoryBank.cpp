@@ -329,12 +329,15 @@ void TightKick(SynthProgram& p)
     p.name = "Tight Kick by QRT-512";
 }
 
+// The octave layer is a sine: a triangle's upper partials, swept to several kHz and driven,
+// fold back into the top octave at 44.1 kHz and made the attack 5 dB brighter there than at
+// higher rates; the sine keeps the laser sweep and the same spectrum within 1 dB.
 void LaserKick(SynthProgram& p)
 {
     StartKick(p);
     Set(p, {
                {ParamId::kOsc2OnOff, 1.0},
-               {ParamId::kOscWaveform2, Wave(kTriangle)},
+               {ParamId::kOscWaveform2, Wave(kSine)},
                {ParamId::kOscPitch2, Semitones(12)},
                {ParamId::kOscVolume2, 0.2},
                {ParamId::kEnvDecay, 0.35},

@@ -119,8 +119,9 @@ void ProcessBiquadAtControlRate(Biquad& filter, const double* input, const doubl
             continue;
         }
 
-        // The sections' Design makes a2 equal to a0, so a2 follows a0. The run starts from the
-        // coefficients standing.
+        // The sections' Design makes a2 equal to a0 and a1 a fixed factor times a0, so both follow
+        // a0 (a ramp through values times 2 is the ramp times 2, bit for bit, and the lanes take
+        // a1 so whatever the factor). The run starts from the coefficients standing.
         struct Coefficients {
             double a0, a1, b1, b2;
         };
@@ -134,7 +135,8 @@ void ProcessBiquadAtControlRate(Biquad& filter, const double* input, const doubl
         const auto ramp = [&](double Coefficients::*field) {
             return BiquadRunRamp<double>(c0.*field, c1.*field, c2.*field);
         };
-        BiquadRunRamp<double> a0 = ramp(&Coefficients::a0), a1 = ramp(&Coefficients::a1);
+        const double a1Factor = filter.NumeratorFactor();
+        BiquadRunRamp<double> a0 = ramp(&Coefficients::a0);
         BiquadRunRamp<double> b1 = ramp(&Coefficients::b1), b2 = ramp(&Coefficients::b2);
         for (int j = 0; j < kBiquadRun; ++j) {
             if (!interpolate) { // reset on a non-finite output: the rest of the run exactly
@@ -142,7 +144,7 @@ void ProcessBiquadAtControlRate(Biquad& filter, const double* input, const doubl
                 continue;
             }
             filter.a0 = filter.a2 = a0.Next();
-            filter.a1 = a1.Next();
+            filter.a1 = a1Factor * filter.a0;
             filter.b1 = b1.Next();
             filter.b2 = b2.Next();
             const double before = j == 0 ? w0 : w[j - 1]; // as Process does, from each exact w

@@ -61,6 +61,35 @@ DesignLanes(const V& w, const V& k, const M& lowPass, const V& a1Factor) noexcep
     return c;
 }
 
+// The low-pass lanes of s from offset whose rate is above 44.1 kHz take LowPassAsAt44100's
+// coefficients for their design frequencies wv, as BiquadTweakedButterworthLP::Design makes them.
+template <typename V>
+inline void MatchLowPassLanes(const BiquadLanes& s, int offset, const V& wv,
+                              LaneCoefficients<V>& d) noexcept
+{
+    constexpr int kWidth = sizeof(V) / sizeof(double);
+    double w[kWidth], a0[kWidth], a1[kWidth], b1[kWidth], b2[kWidth];
+    StoreLanes(w, wv);
+    StoreLanes(a0, d.a0);
+    StoreLanes(a1, d.a1);
+    StoreLanes(b1, d.b1);
+    StoreLanes(b2, d.b2);
+    for (int j = 0; j < kWidth; ++j) {
+        const int lane = offset + j;
+        if (!(s.lowPass[lane] == 1.0 && s.rateScale[lane] < 1.0))
+            continue;
+        const LowPassCoefficients at = LowPassAsAt44100(w[j], s.damping[lane], s.rateScale[lane]);
+        a0[j] = at.a0;
+        a1[j] = s.a1Factor[lane] * at.a0;
+        b1[j] = at.b1;
+        b2[j] = at.b2;
+    }
+    d.a0 = LoadLanes<V>(a0);
+    d.a1 = LoadLanes<V>(a1);
+    d.b1 = LoadLanes<V>(b1);
+    d.b2 = LoadLanes<V>(b2);
+}
+
 // The lanes of V from offset over frames, in runs of kBiquadRun frames: a run
 // whose lanes may all be interpolated (BiquadRunInterpolates) blends the standing design and two
 // new ones, one where none may designs every lane that moved every sample, one with both does both
@@ -126,11 +155,21 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
             y2 = SelectLanes(moving, scaled, y2);
         }
     };
+    // The lanes' designs for design frequencies wv; the low-passes above 44.1 kHz, which are
+    // rare, lane by lane as their Design makes them.
+    const bool matched = moved && AnyLane(AndLanes(lowPass, rateScale < 1.0));
+    const auto design = [&](const V& wv) __attribute__((always_inline))
+    {
+        LaneCoefficients<V> d = DesignLanes(wv, k, lowPass, a1Factor);
+        if (matched)
+            MatchLowPassLanes(s, offset, wv, d);
+        return d;
+    };
     // The lanes' designs where changed is set, with their design frequencies.
     const auto designWhere = [&](const M& changed, const V& wv) __attribute__((always_inline))
     {
         slowSlope(changed, wv, designW);
-        const LaneCoefficients<V> d = DesignLanes(wv, k, lowPass, a1Factor);
+        const LaneCoefficients<V> d = design(wv);
         if (AllLanes(changed)) { // a moving cutoff: every lane designed anew
             a0 = d.a0;
             a1 = d.a1;
@@ -215,10 +254,10 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
         }
         // The blended coefficients of the run, sample by sample, from the ones standing.
         V ra0[kBiquadRun], rb1[kBiquadRun], rb2[kBiquadRun];
-        const LaneCoefficients<V> c2 = DesignLanes(w[kLast], k, lowPass, a1Factor);
+        const LaneCoefficients<V> c2 = design(w[kLast]);
         {
             const LaneCoefficients<V> c0{a0, a1, b1, b2};
-            const LaneCoefficients<V> c1 = DesignLanes(w[kMiddle], k, lowPass, a1Factor);
+            const LaneCoefficients<V> c1 = design(w[kMiddle]);
             LaneRamps<V> ramps(c0, c1, c2);
             for (int j = 0; j < kBiquadRun; ++j) {
                 ra0[j] = ramps.a0.Next();
@@ -339,7 +378,7 @@ int BiquadLanes::Add(BiquadTweakedButterworthLP<double>& filter, double resonanc
     const double res = BiquadTweakedButterworthLP<double>::HeldResonance(resonance);
     const double sqrt2 = std::sqrt(2.0);
     const int lane = Gather(filter, sqrt2 - res * filter.resonanceFactor * sqrt2, res);
-    a1Factor[lane] = 2.0;
+    a1Factor[lane] = filter.NumeratorFactor();
     lowPass[lane] = 1.0;
     lowPassFilter[lane] = &filter;
     highPassFilter[lane] = nullptr;
@@ -351,7 +390,7 @@ int BiquadLanes::Add(BiquadTweakedButterworthHP<double>& filter, double resonanc
     const double res = BiquadTweakedButterworthHP<double>::HeldResonance(resonance);
     const double sqrt2 = std::sqrt(2.0);
     const int lane = Gather(filter, sqrt2 - res * sqrt2, res);
-    a1Factor[lane] = -2.0;
+    a1Factor[lane] = filter.NumeratorFactor();
     lowPass[lane] = 0.0;
     lowPassFilter[lane] = nullptr;
     highPassFilter[lane] = &filter;

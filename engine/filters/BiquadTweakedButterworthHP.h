@@ -21,6 +21,8 @@ public:
         return ClampNanToLow(resonance, 0.0, 0.99);
     }
     void Design(Sample w, Sample res) noexcept;
+    // a1 / a0 of every design: the double zero at 0 Hz.
+    static constexpr double NumeratorFactor() noexcept { return -2.0; }
     // True while coefficients stand that were made for the resonance res (as it is held).
     bool DesignedForResonance(Sample res) const noexcept
     {

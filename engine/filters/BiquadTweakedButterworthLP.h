@@ -5,10 +5,62 @@
 
 namespace Vorelan {
 
+// At rates above 44.1 kHz the low-pass keeps the response it has at 44.1 kHz, below 20 kHz within
+// about 2 dB an octave: the section designed at 44.1 kHz has its double zero at 22.05 kHz, which
+// pulls everything above its cutoff down far faster than the same design in Hz does at a higher
+// rate (a cutoff of 9.5 kHz passes 11-20 kHz some 4-5 dB louder at 96 kHz). So the poles of the
+// 44.1 kHz design keep their place in time (matched: radius^(44100 / rate), angle times
+// 44100 / rate) and the zeros sit in a pair at 21 kHz, the gain at 0 Hz 1 as before.
+struct LowPassCoefficients {
+    double a0 = 0.0, b1 = 0.0, b2 = 0.0; // a1 = LowPassZeroFactor * a0, a2 = a0
+};
+
+// The numerator's middle factor f of (1 + f z^-1 + z^-2) for rateScale = 44100 / rate < 1: zeros
+// at 21 kHz. Never exactly 0 (at 84 kHz it would be), which marks a spare lane in BiquadLanes.
+inline double LowPassZeroFactor(double rateScale) noexcept
+{
+    constexpr double kTwoPiAt44100 = 2.0 * 3.14159265358979323846 / 44100.0;
+    const double f = -2.0 * std::cos(kTwoPiAt44100 * 21000.0 * rateScale);
+    return f == 0.0 ? 1e-300 : f;
+}
+
+// The section's denominator for the design frequency w (fraction of its rate) and damping k.
+inline void LowPassPoles(double w, double k, double& b1, double& b2) noexcept
+{
+    constexpr double kPi = 3.14159265358979323846;
+    const double s = std::sin(kPi * w), c = std::cos(kPi * w);
+    const double ss = s * s, cc = c * c, ksc = k * s * c;
+    const double r = 1.0 / (ss + ksc + cc);
+    b1 = 2.0 * (ss - cc) * r;
+    b2 = (ss - ksc + cc) * r;
+}
+
+// The coefficients at rate 44100 / rateScale (< 1) for the design frequency w (fraction of that
+// rate) and damping k: the poles of the 44.1 kHz design where they are a complex pair (always,
+// but for rounding at the extremes), else those of the design at the rate itself.
+inline LowPassCoefficients LowPassAsAt44100(double w, double k, double rateScale) noexcept
+{
+    double b1 = 0.0, b2 = 0.0;
+    LowPassPoles(w / rateScale, k, b1, b2);
+    // Poles: radius^2 = b2, radius cos(angle) = -b1 / 2, radius sin(angle) = sqrt(4 b2 - b1^2) / 2.
+    const double twiceImaginary = 4.0 * b2 - b1 * b1;
+    LowPassCoefficients out;
+    if (twiceImaginary > 0.0 && b2 > 0.0 && b2 < 1.0) {
+        const double angle = std::atan2(std::sqrt(twiceImaginary), -b1);
+        out.b2 = std::pow(b2, rateScale);
+        out.b1 = -2.0 * std::sqrt(out.b2) * std::cos(rateScale * angle);
+    } else {
+        LowPassPoles(w, k, out.b1, out.b2);
+    }
+    out.a0 = (1.0 + out.b1 + out.b2) / (2.0 + LowPassZeroFactor(rateScale));
+    return out;
+}
+
 // Second-order low-pass whose coefficients follow, sample by sample, a normalised
 // cutoff: cutoff 1 lies at scale / 2 = 0.4785 of the sample rate, so the design frequency in Hz
 // follows the rate. At resonance 0 it is a Butterworth section (Q = 1/sqrt(2)); resonance is
-// scaled by resonanceFactor, so Q tops out at 1/(sqrt(2) * (1 - 0.99)), about 70.7.
+// scaled by resonanceFactor, so Q tops out at 1/(sqrt(2) * (1 - 0.99)), about 70.7. Above
+// 44.1 kHz the coefficients are LowPassAsAt44100's.
 // Thread: audio, under the instance lock.
 template <typename Sample>
 class BiquadTweakedButterworthLP final
@@ -20,6 +72,12 @@ public:
         return ClampNanToLow(resonance, 0.0, 1.0);
     }
     void Design(Sample w, Sample res) noexcept;
+    // a1 / a0 of every design: 2 (the double zero at the rate's Nyquist frequency), above 44.1 kHz
+    // LowPassZeroFactor.
+    double NumeratorFactor() const noexcept
+    {
+        return this->rateScale < Sample(1) ? LowPassZeroFactor(double(this->rateScale)) : 2.0;
+    }
     // True while coefficients stand that were made for the resonance res (as it is held).
     bool DesignedForResonance(Sample res) const noexcept
     {
@@ -44,6 +102,20 @@ inline void BiquadTweakedButterworthLP<Sample>::Design(Sample w, Sample res) noe
         SinCosQuarterCycle(double(w) * 0.5, sinW, cosW);
         const Sample s = Sample(sinW), co = Sample(cosW);
         const Sample k = sqrt2 - res * resonanceFactor * sqrt2;
+        if (this->rateScale < Sample(1)) {
+            const double rateScale = double(this->rateScale);
+            const LowPassCoefficients at = LowPassAsAt44100(double(w), double(k), rateScale);
+            this->a0 = Sample(at.a0);
+            this->a1 = Sample(NumeratorFactor() * at.a0);
+            this->a2 = this->a0;
+            this->b1 = Sample(at.b1);
+            this->b2 = Sample(at.b2);
+            this->designW = w;
+            this->designResonance = res;
+            designFactor = resonanceFactor;
+            this->designValid = true;
+            return;
+        }
         const Sample ss = s * s, cc = co * co, ksc = k * s * co;
         const Sample r = Sample(1) / (ss + ksc + cc);
         this->a0 = ss * r;

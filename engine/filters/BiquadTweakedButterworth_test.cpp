@@ -84,7 +84,7 @@ TEST(BiquadTweakedButterworth, HighPassKeepsDampingAtFullResonance)
 TEST(BiquadTweakedButterworth, StableAtFullResonanceAndCutoffOneAtBothRates)
 {
     // Cutoffs keep their frequency in Hz (below 0.49 of the rate); each case stays bounded.
-    for (double rate : {44100.0, 22050.0}) {
+    for (double rate : {44100.0, 22050.0, 96000.0, 192000.0}) {
         for (double cutoff : {0.0, 0.5, 1.0}) {
             SCOPED_TRACE(::testing::Message() << rate << " Hz, cutoff " << cutoff);
             HighPass hp;
@@ -100,19 +100,48 @@ TEST(BiquadTweakedButterworth, StableAtFullResonanceAndCutoffOneAtBothRates)
     }
 }
 
-// A cutoff is a fraction of 44.1 kHz: at 88.2 kHz cutoff 0.5 is the same frequency in Hz as 0.25
-// at 44.1 kHz, so the coefficients (and the output) are the same; at 44.1 kHz nothing changes.
+// A cutoff is a fraction of 44.1 kHz. The high-pass keeps it in Hz: at 88.2 kHz cutoff 0.5 is the
+// same frequency as 0.25 at 44.1 kHz, so the coefficients (and the output) are the same; at
+// 44.1 kHz nothing changes for either filter.
 TEST(BiquadTweakedButterworth, CutoffsKeepTheirFrequencyInHzAtEveryRate)
 {
-    LowPass a, b, c;
-    b.SetSampleRate(88200.0);
-    c.SetSampleRate(44100.0);
-    EXPECT_EQ(NoisePeak(a, 0.25, 0.5, 1000), NoisePeak(b, 0.5, 0.5, 1000));
     HighPass d, e;
     e.SetSampleRate(88200.0);
     EXPECT_EQ(NoisePeak(d, 0.25, 0.5, 1000), NoisePeak(e, 0.5, 0.5, 1000));
-    LowPass untouched;
+    LowPass untouched, c;
+    c.SetSampleRate(44100.0);
     EXPECT_EQ(NoisePeak(untouched, 0.7, 0.2, 1000), NoisePeak(c, 0.7, 0.2, 1000));
+}
+
+// Above 44.1 kHz the low-pass passes each frequency below 20 kHz as it does at 44.1 kHz, where the
+// design's double zero at 22.05 kHz takes the top octave down far faster than the same design in
+// Hz does at a higher rate (cutoff 0.3 at 96 kHz passed 16 kHz some 5 dB louder, 0.15 some 6 dB).
+TEST(BiquadTweakedButterworth, LowPassSoundsAsAt44100AtEveryRate)
+{
+    for (double rate : {48000.0, 96000.0, 192000.0}) {
+        for (double cutoff : {0.15, 0.3, 0.45, 0.8, 0.95}) {
+            for (double resonance : {0.0, 0.9}) {
+                for (double hz : {1000.0, 4000.0, 8000.0, 12000.0, 16000.0}) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << rate << " Hz, cutoff " << cutoff << ", resonance " << resonance
+                                 << ", " << hz << " Hz");
+                    const double reference =
+                        20.0 * std::log10(Gain<LowPass>(cutoff, resonance, hz / 44100.0));
+                    if (reference < -40.0)
+                        continue;
+                    LowPass f;
+                    f.SetSampleRate(rate);
+                    const double at =
+                        20.0 *
+                        std::log10(SineGain(
+                            [&](double x) { return f.Process(x, cutoff, resonance); }, hz / rate));
+                    // The top octave within 4 dB (a second-order section cannot follow the
+                    // 44.1 kHz curve to its notch), the rest within 2 dB.
+                    EXPECT_NEAR(at, reference, hz > 12000.0 ? 4.0 : 2.0);
+                }
+            }
+        }
+    }
 }
 
 TEST(BiquadTweakedButterworth, CutoffZeroUsesTheMinimumDesignFrequency)

@@ -35,14 +35,25 @@ std::vector<double> OctaveBandsDb(const tools::RenderResult& r, double rate, dou
     std::vector<std::complex<double>> x(n);
     std::copy(mono.begin(), mono.end(), x.begin());
     render_measure::Fft(x);
+    // Each bin stands for the stretch of width binHz around it and is shared between the bands
+    // that stretch overlaps. A whole bin falls into one band or the next by where its centre lies,
+    // and the bins lie elsewhere at every rate: a tone near a band edge (a kick's 44 Hz tail
+    // against the 44.2 Hz edge) would move a few dB from one band to the next with the rate alone.
+    const double binHz = rate / static_cast<double>(n);
+    const double scale = 2.0 / (static_cast<double>(n) * static_cast<double>(length));
     std::vector<double> bands(kBands, 0.0);
     for (size_t k = 1; k < n / 2; ++k) {
-        const double hz = static_cast<double>(k) * rate / static_cast<double>(n);
-        const double octave = std::log2(hz / 31.25);
-        const int band = static_cast<int>(std::floor(octave + 0.5));
-        if (band >= 0 && band < kBands && hz < 20000.0)
-            bands[static_cast<size_t>(band)] +=
-                2.0 * std::norm(x[k]) / (static_cast<double>(n) * static_cast<double>(length));
+        const double low = (static_cast<double>(k) - 0.5) * binHz;
+        const double high = std::min(low + binHz, 20000.0);
+        if (low >= 20000.0)
+            break;
+        const double power = scale * std::norm(x[k]);
+        double edgeLow = 31.25 / std::sqrt(2.0); // lower edge of band b
+        for (int b = 0; b < kBands; ++b, edgeLow *= 2.0) {
+            const double overlap = std::min(high, 2.0 * edgeLow) - std::max(low, edgeLow);
+            if (overlap > 0.0)
+                bands[static_cast<size_t>(b)] += power * overlap / binHz;
+        }
     }
     for (double& b : bands)
         b = 10.0 * std::log10(b + 1e-30);
@@ -173,12 +184,17 @@ tools::RenderResult RenderKind(GroxWenlo& plug, render_measure::Kind kind, doubl
 // - 11-22 kHz duller at 44.1 kHz than at 96 and 192 kHz by 4-7 dB, more than the band limit asks:
 //   the saw and pulse shapes' two-sample step correction takes about 2 dB at 11 kHz and 6 dB at
 //   20 kHz off a 44.1 kHz render, under 1 dB at 96 kHz, and the octave wave tables drop
-//   partials above a third of the rate for some keys: 29, 83, 89, 98, 122;
-// - noise through oscillator filters, 4.5-5.3 dB brighter in the 16 kHz octave at 96 and
-//   192 kHz than at 44.1 kHz: 70;
-// - kicks whose first 5 ms differ by 3 to 5 dB in the top octaves: 7, 25, 37, 48, 54, 64;
-// - the 31 Hz octave of 9 (3.2 dB).
-constexpr int kRatesLeft[] = {7, 9, 25, 29, 37, 48, 54, 64, 70, 83, 89, 98, 122};
+//   partials above a third of the rate for some keys: 29, 83, 89, 98, 122, and 85 (its pulse and
+//   saw through a Butterworth low-pass near the top, which kept the difference under 3 dB only
+//   while that low-pass was duller at 96 and 192 kHz than at 44.1 kHz);
+// - noise through the cascade low-pass, 4.5-5.3 dB duller in the 16 kHz octave at 96 and
+//   192 kHz than at 44.1 kHz: four one-pole stages, each brighter near 20 kHz at 44.1 kHz than
+//   the same pole at a higher rate: 70;
+// - kicks whose first 5 ms differ by 3 to 4 dB in the top octaves, all by their distortion's
+//   aliasing at 44.1 kHz (each within 2 dB with the distortion off): 25, 37, 48, 54;
+// - the closed hi-hat's first 5 ms at 1-2 kHz, 40 dB under its top, 2-3 dB apart: the
+//   high-pass's transient as its cutoff opens in one sample: 64.
+constexpr int kRatesLeft[] = {25, 29, 37, 48, 54, 64, 70, 83, 85, 89, 98, 122};
 
 // Every factory program at 48, 96 and 192 kHz against 44.1 kHz: octave bands up to 16 kHz
 // within 40 dB of the loudest, 10 ms windows within 40 dB of the loudest, and for drums the bands
