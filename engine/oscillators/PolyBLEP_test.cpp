@@ -1,3 +1,4 @@
+#include "engine/core/Fft4096.h"
 #include "engine/core/Phase.h"
 #include "engine/core/SimdLevel.h"
 #include "engine/oscillators/PinkNoise.h"
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -99,6 +101,71 @@ TEST(PolyBLEP, OwnerLoopKeepsThePeriod)
         ASSERT_LE(std::abs(value), 1.1);
     }
     EXPECT_NEAR(upward, 100, 1);
+}
+
+namespace {
+
+// Share of a shape's energy that lies between 20 Hz and 0.9 of its fundamental, in dB: partials
+// folded back from above the rate, which no harmonic of the note explains. Averaged over eight
+// Blackman-Harris windows of 4096 frames, whose side lobes stay below the figures asked.
+double FoldedBelowFundamentalDb(int type, double rate, double hz)
+{
+    PolyBLEP osc = Shape(type, 0.1, hz / rate);
+    osc.sampleRate = rate;
+    const int n = Vorelan::kFftSize;
+    std::vector<double> increments(n, hz / rate);
+    std::vector<double> power(n / 2, 0.0);
+    for (int window = 0; window < 8; ++window) {
+        std::vector<double> re(n, 0.0);
+        std::vector<double> im(n, 0.0);
+        osc.AddRun(increments.data(), re.data(), n);
+        for (int i = 0; i < n; ++i) {
+            const double x = Vorelan::kTwoPi * i / n;
+            re[i] *= 0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) -
+                     0.01168 * std::cos(3 * x);
+        }
+        Vorelan::Fft4096(re.data(), im.data());
+        for (int k = 0; k < n / 2; ++k)
+            power[k] += re[k] * re[k] + im[k] * im[k];
+    }
+    double folded = 0.0;
+    double total = 0.0;
+    for (int k = 1; k < n / 2; ++k) {
+        const double f = k * rate / n;
+        total += power[k];
+        if (f > 20.0 && f < 0.9 * hz)
+            folded += power[k];
+    }
+    return 10.0 * std::log10(folded / total + 1e-30);
+}
+
+} // namespace
+
+// High notes at the common rates: what their step corrections leave folded below the
+// fundamental, the aliasing a listener hears apart from the note.
+TEST(PolyBLEP, HighNotesFoldLittleBelowTheirFundamental)
+{
+    struct Case {
+        int type;
+        double rate;
+        double hz;
+        double mostDb;
+    };
+    const Case cases[] = {
+        {PolyBLEP::kSawtooth, 44100.0, 1046.5, -90.0},
+        {PolyBLEP::kSawtooth, 44100.0, 2093.0, -90.0},
+        {PolyBLEP::kSawtooth, 44100.0, 4186.0, -65.0},
+        {PolyBLEP::kSawtooth, 48000.0, 2093.0, -90.0},
+        {PolyBLEP::kSawtooth, 48000.0, 4186.0, -65.0},
+        {PolyBLEP::kSquare, 44100.0, 2093.0, -90.0},
+        {PolyBLEP::kSquare, 48000.0, 4186.0, -65.0},
+        {PolyBLEP::kRectangle, 44100.0, 3520.0, -65.0},
+    };
+    for (const Case& c : cases) {
+        const double db = FoldedBelowFundamentalDb(c.type, c.rate, c.hz);
+        std::printf("type %d at %.0f Hz, %.1f Hz: %.1f dB folded\n", c.type, c.rate, c.hz, db);
+        EXPECT_LT(db, c.mostDb) << "type " << c.type << " at " << c.rate << " Hz, " << c.hz;
+    }
 }
 
 TEST(WrapPhase, NeverReturnsOne)
