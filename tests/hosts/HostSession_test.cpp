@@ -63,12 +63,15 @@ protected:
 std::string Describe(const std::vector<EditLog::Entry>& entries)
 {
     std::string text;
-    for (const EditLog::Entry& e : entries)
-        text += (e.kind == EditLog::kBegin ? "begin "
-                 : e.kind == EditLog::kEnd ? "end "
-                                           : "edit ") +
-                std::to_string(e.id) +
-                (e.kind == EditLog::kPerform ? "=" + std::to_string(e.value) : "") + "; ";
+    for (const EditLog::Entry& e : entries) {
+        text += e.kind == EditLog::kBegin ? "begin " : e.kind == EditLog::kEnd ? "end " : "edit ";
+        text += std::to_string(e.id);
+        if (e.kind == EditLog::kPerform) {
+            text += '=';
+            text += std::to_string(e.value);
+        }
+        text += "; ";
+    }
     return text;
 }
 
