@@ -592,7 +592,12 @@ Note::RunPlan Note::PlanRun() noexcept
 
     double* sub = subBuffer.data + (landing > 0 ? first : 0);
     double phase = subPhase;
-    for (int r0 = 0; r0 < count; r0 += kSineRun) {
+    if (!plan.sub) { // silent, but its phase runs on for when it is switched on
+        std::fill(sub, sub + landing, 0.0);
+        for (int i = 0; i < count; ++i)
+            phase = WrapPhase(phase + control.subStep[i]);
+    }
+    for (int r0 = 0; r0 < count && plan.sub; r0 += kSineRun) {
         const int end = std::min(r0 + kSineRun, count);
         const double step = control.subStep[r0];
         bool steady = plan.sub && end - r0 > 2 && std::isfinite(step);
@@ -620,7 +625,9 @@ Note::RunPlan Note::PlanRun() noexcept
 
     double* click = clickBuffer.data + (landing > 0 ? first : 0);
     const double clickEnd = plan.click > 0.0 ? clickLayer.SilentFrom() : 0.0;
-    for (int i = 0; i < landing; ++i) {
+    if (!(clickEnd > 0.0)) // no frame's time since the start lies below it
+        std::fill(click, click + landing, 0.0);
+    for (int i = 0; i < landing && clickEnd > 0.0; ++i) {
         const double t = control.seconds[i];
         click[i] = t < clickEnd ? clickLayer.Blend(plan.click, t) : 0.0;
     }

@@ -456,6 +456,31 @@ TEST(Note, SilentSourcesContributeZeros)
     EXPECT_LT(Rms(rig.left, 2048, rig.left.size()), 1e-9);
 }
 
+// The sub-oscillator's phase runs on while it is switched off: switched on again, it plays what
+// it would have played had it sounded throughout.
+TEST(Note, SubKeepsItsPhaseWhileSwitchedOff)
+{
+    VoiceRig throughout, paused;
+    for (VoiceRig* rig : {&throughout, &paused}) {
+        rig->program[VoiceSlot::kSubAmount] = 1.0;
+        rig->Play(45, 1024);
+    }
+    paused.program[VoiceSlot::kSubAmount] = 0.0;
+    for (int b = 0; b < 3; ++b) {
+        throughout.RenderBlock();
+        paused.RenderBlock();
+    }
+    paused.program[VoiceSlot::kSubAmount] = 1.0;
+    const size_t from = paused.subOut.size();
+    for (int b = 0; b < 2; ++b) {
+        throughout.RenderBlock();
+        paused.RenderBlock();
+    }
+    EXPECT_GT(Rms(paused.subOut, from, paused.subOut.size()), 0.1);
+    for (size_t n = from; n < paused.subOut.size(); ++n)
+        ASSERT_NEAR(paused.subOut[n], throughout.subOut[n], 1e-12) << n;
+}
+
 TEST(Note, NoiseSourcesDifferPerVoiceAndStayInRange)
 {
     auto noise = [](uint32_t seed, double waveform) {
