@@ -977,25 +977,26 @@ void Note::EndMix() noexcept
                                     count);
         MixBack(mix, chunk, main, sub, volumeSignal, filterSignal, scope, c0, count);
     }
-    EndMix();
 }
 
-[[gnu::always_inline]] inline void Note::MixChunks(StereoBuffer& main, double* sub,
+[[gnu::always_inline]] inline bool Note::MixChunks(StereoBuffer& main, double* sub,
                                                    double* volumeSignal, double* filterSignal,
                                                    double* scope, int frames) noexcept
 {
     MixSettings mix;
-    if (BeginMix(mix, main, frames))
-        MixBegun(mix, main, sub, volumeSignal, filterSignal, scope);
+    if (!BeginMix(mix, main, frames))
+        return false;
+    MixBegun(mix, main, sub, volumeSignal, filterSignal, scope);
+    return true;
 }
 
 // Two voices chunk by chunk, their filters in one pass: a voice of one or two oscillators fills
 // only part of the filter lanes alone. Each voice's values, and the order in which the buses add
 // them, are those of MixChunks for the first voice and then the second.
-[[gnu::always_inline]] inline void Note::MixPairChunks(Note& a, Note& b, StereoBuffer& main,
-                                                       double* sub, double* volumeSignal,
-                                                       double* filterSignal, double* scopeA,
-                                                       double* scopeB, int frames) noexcept
+[[gnu::always_inline]] inline int Note::MixPairChunks(Note& a, Note& b, StereoBuffer& main,
+                                                      double* sub, double* volumeSignal,
+                                                      double* filterSignal, double* scopeA,
+                                                      double* scopeB, int frames) noexcept
 {
     MixSettings mixA, mixB;
     const bool mixesA = a.BeginMix(mixA, main, frames);
@@ -1006,7 +1007,7 @@ void Note::EndMix() noexcept
             a.MixBegun(mixA, main, sub, volumeSignal, filterSignal, scopeA);
         if (mixesB)
             b.MixBegun(mixB, main, sub, volumeSignal, filterSignal, scopeB);
-        return;
+        return (mixesA ? 1 : 0) | (mixesB ? 2 : 0);
     }
     for (int c0 = mixA.first; c0 < mixA.frames; c0 += kMixChunk) {
         const int count = std::min(kMixChunk, mixA.frames - c0);
@@ -1035,53 +1036,64 @@ void Note::EndMix() noexcept
         a.MixBack(mixA, chunkA, main, sub, volumeSignal, filterSignal, scopeA, c0, count);
         b.MixBack(mixB, chunkB, main, sub, volumeSignal, filterSignal, scopeB, c0, count);
     }
-    a.EndMix();
-    b.EndMix();
+    return 3;
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) void Note::MixChunksAvx2(StereoBuffer& main, double* sub,
+__attribute__((target("avx2"))) bool Note::MixChunksAvx2(StereoBuffer& main, double* sub,
                                                          double* volumeSignal, double* filterSignal,
                                                          double* scope, int frames) noexcept
 {
-    MixChunks(main, sub, volumeSignal, filterSignal, scope, frames);
+    const bool begun = MixChunks(main, sub, volumeSignal, filterSignal, scope, frames);
     // The compiler does not always clear the upper halves on the way out of these long forms;
     // left dirty, they slow every later instruction of the old encoding, the host's included.
     _mm256_zeroupper();
+    return begun;
 }
 
-__attribute__((target("avx2"))) void Note::MixPairChunksAvx2(Note& a, Note& b, StereoBuffer& main,
-                                                             double* sub, double* volumeSignal,
-                                                             double* filterSignal, double* scopeA,
-                                                             double* scopeB, int frames) noexcept
+__attribute__((target("avx2"))) int Note::MixPairChunksAvx2(Note& a, Note& b, StereoBuffer& main,
+                                                            double* sub, double* volumeSignal,
+                                                            double* filterSignal, double* scopeA,
+                                                            double* scopeB, int frames) noexcept
 {
-    MixPairChunks(a, b, main, sub, volumeSignal, filterSignal, scopeA, scopeB, frames);
+    const int begun =
+        MixPairChunks(a, b, main, sub, volumeSignal, filterSignal, scopeA, scopeB, frames);
     _mm256_zeroupper();
+    return begun;
 }
 #endif
 
+// EndMix runs out here, past the vector forms: it is plain scalar code.
 void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
                           double* filterSignal, double* scope, int frames) noexcept
 {
 #if defined(__x86_64__)
-    if (ActiveSimdLevel() == SimdLevel::kAvx2Fma) {
-        MixChunksAvx2(main, sub, volumeSignal, filterSignal, scope, frames);
-        return;
-    }
+    const bool begun = ActiveSimdLevel() == SimdLevel::kAvx2Fma
+                           ? MixChunksAvx2(main, sub, volumeSignal, filterSignal, scope, frames)
+                           : MixChunks(main, sub, volumeSignal, filterSignal, scope, frames);
+#else
+    const bool begun = MixChunks(main, sub, volumeSignal, filterSignal, scope, frames);
 #endif
-    MixChunks(main, sub, volumeSignal, filterSignal, scope, frames);
+    if (begun)
+        EndMix();
 }
 
 void Note::MixTwoVoices(Note& a, Note& b, StereoBuffer& main, double* sub, double* volumeSignal,
                         double* filterSignal, double* scopeA, double* scopeB, int frames) noexcept
 {
 #if defined(__x86_64__)
-    if (ActiveSimdLevel() == SimdLevel::kAvx2Fma) {
-        MixPairChunksAvx2(a, b, main, sub, volumeSignal, filterSignal, scopeA, scopeB, frames);
-        return;
-    }
+    const int begun =
+        ActiveSimdLevel() == SimdLevel::kAvx2Fma
+            ? MixPairChunksAvx2(a, b, main, sub, volumeSignal, filterSignal, scopeA, scopeB, frames)
+            : MixPairChunks(a, b, main, sub, volumeSignal, filterSignal, scopeA, scopeB, frames);
+#else
+    const int begun =
+        MixPairChunks(a, b, main, sub, volumeSignal, filterSignal, scopeA, scopeB, frames);
 #endif
-    MixPairChunks(a, b, main, sub, volumeSignal, filterSignal, scopeA, scopeB, frames);
+    if ((begun & 1) != 0)
+        a.EndMix();
+    if ((begun & 2) != 0)
+        b.EndMix();
 }
 
 bool Note::HasFallenSilent() const noexcept

@@ -222,16 +222,16 @@ private:
     // take four frames instead of two, and every value stays the same.
     void RenderChunks(const RunPlan& plan, const double* bendFactors, int count) noexcept;
     void RenderChunksAvx2(const RunPlan& plan, const double* bendFactors, int count) noexcept;
-    void MixChunks(StereoBuffer& main, double* sub, double* volumeSignal, double* filterSignal,
+    bool MixChunks(StereoBuffer& main, double* sub, double* volumeSignal, double* filterSignal,
                    double* scope, int frames) noexcept;
-    void MixChunksAvx2(StereoBuffer& main, double* sub, double* volumeSignal, double* filterSignal,
+    bool MixChunksAvx2(StereoBuffer& main, double* sub, double* volumeSignal, double* filterSignal,
                        double* scope, int frames) noexcept;
-    static void MixPairChunks(Note& a, Note& b, StereoBuffer& main, double* sub,
-                              double* volumeSignal, double* filterSignal, double* scopeA,
-                              double* scopeB, int frames) noexcept;
-    static void MixPairChunksAvx2(Note& a, Note& b, StereoBuffer& main, double* sub,
-                                  double* volumeSignal, double* filterSignal, double* scopeA,
-                                  double* scopeB, int frames) noexcept;
+    static int MixPairChunks(Note& a, Note& b, StereoBuffer& main, double* sub,
+                             double* volumeSignal, double* filterSignal, double* scopeA,
+                             double* scopeB, int frames) noexcept;
+    static int MixPairChunksAvx2(Note& a, Note& b, StereoBuffer& main, double* sub,
+                                 double* volumeSignal, double* filterSignal, double* scopeA,
+                                 double* scopeB, int frames) noexcept;
 
     // The block's mix in stages, so that two voices can share the filter pass: BeginMix reads
     // the block's settings (false without a program block); per chunk MixFront runs the
@@ -274,7 +274,8 @@ private:
                  double* volumeSignal, double* filterSignal, double* scope, int c0,
                  int count) noexcept;
     void EndMix() noexcept;
-    // The chunks of a begun mix, one voice alone, then EndMix.
+    // The chunks of a begun mix, one voice alone. MixChunks and MixPairChunks return which
+    // voices began (true; bit 0 for a, bit 1 for b), whose EndMix then follows.
     void MixBegun(MixSettings& mix, StereoBuffer& main, double* sub, double* volumeSignal,
                   double* filterSignal, double* scope) noexcept;
 
