@@ -188,16 +188,32 @@ void VoiceManager::MixActiveVoices(Vorelan::StereoBuffer& main, double* sub, dou
         scopeTaken[n] = taken;
         taken = taken || (voice.IsActive() && voice.MixesFromBlockStart());
     }
-    // A voice whose envelopes end in the mix goes idle there and leaves the list.
+    // A voice whose envelopes end in the mix goes idle there and leaves the list. Voices mix in
+    // pairs, in list order, which shares their filter passes.
     int kept = 0;
     for (int n = 0; n < activeListCount; ++n) {
         Vorelan::Note& voice = voices[activeList[n]];
         if (!voice.IsActive())
             continue;
-        voice.MixOscillators(main, sub, volumeSignal, filterSignal, scopeTaken[n] ? nullptr : scope,
-                             frames);
+        int m = n + 1;
+        while (m < activeListCount && !voices[activeList[m]].IsActive())
+            ++m;
+        if (m == activeListCount) {
+            voice.MixOscillators(main, sub, volumeSignal, filterSignal,
+                                 scopeTaken[n] ? nullptr : scope, frames);
+            if (voice.IsActive())
+                activeList[kept++] = activeList[n];
+            continue;
+        }
+        Vorelan::Note& next = voices[activeList[m]];
+        Vorelan::Note::MixTwoVoices(voice, next, main, sub, volumeSignal, filterSignal,
+                                    scopeTaken[n] ? nullptr : scope,
+                                    scopeTaken[m] ? nullptr : scope, frames);
         if (voice.IsActive())
             activeList[kept++] = activeList[n];
+        if (next.IsActive())
+            activeList[kept++] = activeList[m];
+        n = m;
     }
     activeListCount = kept;
 }

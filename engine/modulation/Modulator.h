@@ -60,7 +60,12 @@ public:
     // most.
     void NextValues(double* out, int frames) noexcept
     {
-        if (bypass || ratio == 0.0 || depth == 0.0 || shape != 0) {
+        if (bypass || ratio == 0.0 || depth == 0.0) { // stopped: zeros, nothing steps
+            for (int i = 0; i < frames; ++i)
+                out[i] = 0.0;
+            return;
+        }
+        if (shape != 0) {
             for (int i = 0; i < frames; ++i)
                 out[i] = NextValue();
             return;

@@ -16,6 +16,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace Vorelan {
 
@@ -592,7 +595,12 @@ Note::RunPlan Note::PlanRun() noexcept
 
     double* sub = subBuffer.data + (landing > 0 ? first : 0);
     double phase = subPhase;
-    for (int r0 = 0; r0 < count; r0 += kSineRun) {
+    if (!plan.sub) { // silent, but its phase runs on for when it is switched on
+        std::fill(sub, sub + landing, 0.0);
+        for (int i = 0; i < count; ++i)
+            phase = WrapPhase(phase + control.subStep[i]);
+    }
+    for (int r0 = 0; r0 < count && plan.sub; r0 += kSineRun) {
         const int end = std::min(r0 + kSineRun, count);
         const double step = control.subStep[r0];
         bool steady = plan.sub && end - r0 > 2 && std::isfinite(step);
@@ -620,7 +628,9 @@ Note::RunPlan Note::PlanRun() noexcept
 
     double* click = clickBuffer.data + (landing > 0 ? first : 0);
     const double clickEnd = plan.click > 0.0 ? clickLayer.SilentFrom() : 0.0;
-    for (int i = 0; i < landing; ++i) {
+    if (!(clickEnd > 0.0)) // no frame's time since the start lies below it
+        std::fill(click, click + landing, 0.0);
+    for (int i = 0; i < landing && clickEnd > 0.0; ++i) {
         const double t = control.seconds[i];
         click[i] = t < clickEnd ? clickLayer.Blend(plan.click, t) : 0.0;
     }
@@ -732,32 +742,25 @@ bool SmoothToward(OnePoleSmoother& smoother, double target, double* out, int fra
 
 } // namespace
 
-[[gnu::always_inline]] inline void Note::MixChunks(StereoBuffer& main, double* sub,
-                                                   double* volumeSignal, double* filterSignal,
-                                                   double* scope, int frames) noexcept
+[[gnu::always_inline]] inline bool Note::BeginMix(MixSettings& mix, const StereoBuffer& main,
+                                                  int frames) noexcept
 {
     if (links.program == nullptr)
-        return;
-    frames = std::min({frames, blockLength, main.frames});
+        return false;
+    mix.frames = std::min({frames, blockLength, main.frames});
     // The note's own first frame in the block it began in; envelopes, LFOs and the start ramp
     // start there.
-    const int first = std::max(0, startOffset);
+    mix.first = std::max(0, startOffset);
     startOffset = 0;
     frameIndex = 0;
 
     // The program block holds still during a block: its slots once, into locals the compiler
     // keeps in registers (stores into the buses could otherwise alias them).
-    struct OscillatorSlots {
-        int k;
-        double volume, sat, pan, lfoToPan, cutoff, lfoToFilter, resonance, lfoToVolume;
-        bool fullGainFromStart; // "OscPhase" 0.5: no start ramp
-    };
-    OscillatorSlots playing[kOscillators];
-    int playingCount = 0;
+    mix.playingCount = 0;
     for (int k = 0; k < kOscillators; ++k) {
         if (!(OscSlot(k, VoiceSlot::kOscOnOff) > 0.5))
             continue;
-        playing[playingCount++] = OscillatorSlots{
+        mix.playing[mix.playingCount++] = OscillatorSlots{
             k,
             OscSlot(k, VoiceSlot::kOscVolume),
             OscSlot(k, VoiceSlot::kOscSat),
@@ -769,175 +772,170 @@ bool SmoothToward(OnePoleSmoother& smoother, double target, double* out, int fra
             OscSlot(k, VoiceSlot::kOscLfoToVolume),
             OscSlot(k, VoiceSlot::kOscPhase) == 0.5,
         };
-        if (first < frames)
+        if (mix.first < mix.frames)
             oscFilter[k].SetBalanceTarget(OscSlot(k, VoiceSlot::kOscFilterBalance));
     }
-    const double envVelocity = Slot(VoiceSlot::kEnvVelocity);
-    const double envAmount = Slot(VoiceSlot::kEnvAmount);
-    const double filterEnvVelocity = Slot(VoiceSlot::kFilterEnvVelocity);
-    const double filterEnvAmount = Slot(VoiceSlot::kFilterEnvAmount);
+    mix.envVelocity = Slot(VoiceSlot::kEnvVelocity);
+    mix.envAmount = Slot(VoiceSlot::kEnvAmount);
+    mix.filterEnvVelocity = Slot(VoiceSlot::kFilterEnvVelocity);
+    mix.filterEnvAmount = Slot(VoiceSlot::kFilterEnvAmount);
+    mix.ramp = 1.0;
+    return true;
+}
 
-    // Chunks of frames, each in passes: the envelopes and the start ramp; each oscillator's LFO,
-    // smoothers and saturation; all its filters together; each oscillator's volume and pan; the
-    // voice sum into the buses. Per frame every value is made by the same operations in
-    // the same order as one frame at a time (where AVX2 runs, some multiply-adds are fused),
-    // except the Butterworth filters' coefficients, designed at a control rate where the cutoff
-    // moves slowly (OscFilterUnit::ProcessBlock); the pan sums add the oscillators in order.
-    constexpr int kChunk = 128; // long enough that each pass's set-up costs little per frame
+[[gnu::always_inline]] inline void Note::MixFront(MixSettings& mix, MixChunk& chunk, bool withScope,
+                                                  int c0, int count) noexcept
+{
     static_assert(kOscillators <= OscFilterUnit::kMostUnits && kOscillators <= kMostPanSweeps &&
                   kOscillators <= ModulatorLanes::kLanes && kOscillators <= kMostVolumePanSources);
-    double r = 1.0; // start-ramp gain
-    for (int c0 = first; c0 < frames; c0 += kChunk) {
-        const int count = std::min(kChunk, frames - c0);
-        double envelopeV[kChunk]; // velocity * volume envelope term, per frame
-        double envelopeG[kChunk]; // velocity * filter envelope term, per frame
-        double ramps[kChunk];     // start-ramp gain, per frame
-        // The envelopes, the start ramp and the choke fade each in a pass of their own (each
-        // keeps its own state). The envelopes run up to a note off in the chunk, then on from it
-        // released.
-        int held = count;
-        if (releaseFrame >= 0 && releaseFrame - c0 < count)
-            held = std::max(0, releaseFrame - c0);
-        volumeEnvelope.RunLevels(envelopeV, held);
-        filterEnvelope.RunLevels(envelopeG, held);
-        if (held < count) {
-            volumeEnvelope.Release();
-            filterEnvelope.Release();
-            releaseFrame = -1;
-            volumeEnvelope.RunLevels(envelopeV + held, count - held);
-            filterEnvelope.RunLevels(envelopeG + held, count - held);
-        }
-        const double volumeScale = velocity * envVelocity;
-        const double filterScale = velocity * filterEnvVelocity;
+    double* envelopeV = chunk.envelopeV;
+    double* envelopeG = chunk.envelopeG;
+    // The envelopes, the start ramp and the choke fade each in a pass of their own (each keeps
+    // its own state). The envelopes run up to a note off in the chunk, then on from it released.
+    int held = count;
+    if (releaseFrame >= 0 && releaseFrame - c0 < count)
+        held = std::max(0, releaseFrame - c0);
+    volumeEnvelope.RunLevels(envelopeV, held);
+    filterEnvelope.RunLevels(envelopeG, held);
+    if (held < count) {
+        volumeEnvelope.Release();
+        filterEnvelope.Release();
+        releaseFrame = -1;
+        volumeEnvelope.RunLevels(envelopeV + held, count - held);
+        filterEnvelope.RunLevels(envelopeG + held, count - held);
+    }
+    const double volumeScale = velocity * mix.envVelocity;
+    const double filterScale = velocity * mix.filterEnvVelocity;
+    for (int i = 0; i < count; ++i) {
+        envelopeV[i] = volumeScale * (mix.envAmount * envelopeV[i]);
+        envelopeG[i] = filterScale * (mix.filterEnvAmount * envelopeG[i]);
+    }
+    // Past its last step the start ramp's gain is 1, which the volume pass leaves out.
+    // The ramp lasts its 16 frames of 44.1 kHz at every rate: between entries it runs along
+    // the straight line from one to the next.
+    chunk.ramping = rampStep < kRampSteps;
+    if (chunk.ramping) {
+        double r = mix.ramp;
         for (int i = 0; i < count; ++i) {
-            envelopeV[i] = volumeScale * (envAmount * envelopeV[i]);
-            envelopeG[i] = filterScale * (filterEnvAmount * envelopeG[i]);
-        }
-        // Past its last step the start ramp's gain is 1, which the volume pass leaves out.
-        // The ramp lasts its 16 frames of 44.1 kHz at every rate: between entries it runs along
-        // the straight line from one to the next.
-        const bool ramping = rampStep < kRampSteps;
-        if (ramping) {
-            for (int i = 0; i < count; ++i) {
-                if (rampStep < kRampSteps) {
-                    const double next = rampStep + 1 < kRampSteps ? kStartRamp[rampStep + 1] : 1.0;
-                    r = kStartRamp[rampStep] + rampFraction * (next - kStartRamp[rampStep]);
-                    rampFraction += rampAdvance;
-                    while (rampFraction >= 1.0 && rampStep < kRampSteps) { // exact at 44.1 kHz
-                        rampFraction -= 1.0;
-                        ++rampStep;
-                    }
+            if (rampStep < kRampSteps) {
+                const double next = rampStep + 1 < kRampSteps ? kStartRamp[rampStep + 1] : 1.0;
+                r = kStartRamp[rampStep] + rampFraction * (next - kStartRamp[rampStep]);
+                rampFraction += rampAdvance;
+                while (rampFraction >= 1.0 && rampStep < kRampSteps) { // exact at 44.1 kHz
+                    rampFraction -= 1.0;
+                    ++rampStep;
                 }
-                ramps[i] = r;
             }
+            chunk.ramps[i] = r;
         }
-        // Without a choke the gain is 1 throughout: the terms stay as they are.
-        if (chokeFrame >= 0 || chokeGain < 1.0) {
-            for (int i = 0; i < count; ++i) {
-                if (chokeFrame >= 0 && c0 + i >= chokeFrame) {
-                    chokeFrame = -1;
-                    chokeGain = 1.0 - chokeStep;
-                } else if (chokeGain < 1.0) {
-                    chokeGain = std::max(0.0, chokeGain - chokeStep);
-                }
-                envelopeV[i] *= chokeGain;
+        mix.ramp = r;
+    }
+    // Without a choke the gain is 1 throughout: the terms stay as they are.
+    if (chokeFrame >= 0 || chokeGain < 1.0) {
+        for (int i = 0; i < count; ++i) {
+            if (chokeFrame >= 0 && c0 + i >= chokeFrame) {
+                chokeFrame = -1;
+                chokeGain = 1.0 - chokeStep;
+            } else if (chokeGain < 1.0) {
+                chokeGain = std::max(0.0, chokeGain - chokeStep);
             }
-        }
-
-        double lfoValues[kOscillators][kChunk]; // the LFOs' values, for the scope
-        double volumes[kOscillators][kChunk];   // smoothed oscillator volume
-        double pans[kOscillators][kChunk];      // smoothed pan
-        double cutoffs[kOscillators][kChunk];   // filter cutoff, 0..1
-        OscFilterUnit* units[kOscillators];
-        const double* filterInputs[kOscillators];
-        const double* filterCutoffs[kOscillators];
-        double resonances[kOscillators];
-        double* filterOutputs[kOscillators];
-        // The playing oscillators' LFOs side by side; each oscillator's smoothers; its
-        // saturation, cutoff and LFO level in lanes.
-        Modulator* lfos[kOscillators];
-        double* lfoRows[kOscillators];
-        for (int n = 0; n < playingCount; ++n) {
-            lfos[n] = &lfo[playing[n].k];
-            lfoRows[n] = lfoValues[playing[n].k];
-        }
-        if (scope != nullptr) { // the scope shows 0 for an oscillator switched off
-            for (double* row : lfoValues)
-                std::fill(row, row + count, 0.0);
-        }
-        ModulatorLanes::NextValues(lfos, lfoRows, playingCount, count);
-        // The pan smoothers under their LFOs side by side. The pan may leave 0..1; the pan law
-        // then inverts one side. Without LFO to pan the target is exactly the pan (l * 0 * 0.5 is a
-        // zero, and adding a zero to it gives it back).
-        PanSweep sweeps[kOscillators];
-        int sweepCount = 0;
-        for (int n = 0; n < playingCount; ++n) {
-            const OscillatorSlots& o = playing[n];
-            if (o.lfoToPan == 0.0)
-                SmoothToward(panSmoother[o.k], o.pan, pans[n], count);
-            else
-                sweeps[sweepCount++] =
-                    PanSweep{&panSmoother[o.k], lfoValues[o.k], o.lfoToPan, o.pan, pans[n]};
-        }
-        SmoothPans(sweeps, sweepCount, count);
-        for (int n = 0; n < playingCount; ++n) {
-            const OscillatorSlots& o = playing[n];
-            const int k = o.k;
-            double* samples = oscBuffer[k].data + c0;
-            double sats[kChunk]; // smoothed saturation
-            const double* lfoChunk = lfoValues[k];
-            SmoothToward(volumeSmoother[k], o.volume, volumes[n], count);
-            const bool satHeld = SmoothToward(satSmoother[k], o.sat, sats, count);
-            // A saturation held at 0 (or below) clips no frame.
-            const bool saturates = !satHeld || sats[0] > 0.0;
-            const double heldDrive = satHeld && sats[0] > 0.0 ? sats[0] : 0.0;
-            FeedOscillatorFilter(
-                FilterFeed{o.cutoff, o.lfoToFilter, o.lfoToVolume, saturates, heldDrive}, lfoChunk,
-                sats, envelopeG, samples, cutoffs[n], count);
-            units[n] = &oscFilter[k];
-            filterInputs[n] = samples;
-            filterCutoffs[n] = cutoffs[n];
-            resonances[n] = o.resonance;
-            filterOutputs[n] = samples;
-        }
-        // All the voice's filters at once, their sections side by side.
-        OscFilterUnit::ProcessUnits(units, playingCount, filterInputs, filterCutoffs, resonances,
-                                    filterOutputs, count);
-        // Volume, start ramp and pan; the pan sums add the oscillators in order.
-        VolumePanSource sources[kOscillators];
-        for (int n = 0; n < playingCount; ++n) {
-            const OscillatorSlots& o = playing[n];
-            sources[n] = VolumePanSource{oscBuffer[o.k].data + c0, volumes[n], pans[n],
-                                         o.fullGainFromStart || !ramping ? nullptr : ramps};
-        }
-        // The voice sum into the buses in the same pass, then each optional output in a pass of
-        // its own (each frame's values are the same whichever pass makes them). Velocity enters
-        // twice: the voice gain is velocity squared times the envelope.
-        MixVolumesAndPans(
-            sources, playingCount,
-            VoiceBus{velocity, envelopeV, clickBuffer.data + c0, main.left + c0, main.right + c0},
-            count);
-        if (sub != nullptr) {
-            for (int i = 0; i < count; ++i)
-                sub[c0 + i] += velocity * envelopeV[i] * subBuffer.data[c0 + i];
-        }
-        if (scope != nullptr) {
-            for (int i = 0; i < count; ++i) {
-                double* record = scope + static_cast<ptrdiff_t>(c0 + i) * kScopeStride;
-                record[0] = lfoValues[0][i];
-                record[1] = lfoValues[1][i];
-                record[2] = lfoValues[2][i];
-            }
-        }
-        if (volumeSignal != nullptr) {
-            for (int i = 0; i < count; ++i)
-                volumeSignal[c0 + i] += envelopeV[i];
-        }
-        if (filterSignal != nullptr) {
-            for (int i = 0; i < count; ++i)
-                filterSignal[c0 + i] += envelopeG[i];
+            envelopeV[i] *= chokeGain;
         }
     }
+
+    // The playing oscillators' LFOs side by side; each oscillator's smoothers; its saturation,
+    // cutoff and LFO level in lanes.
+    Modulator* lfos[kOscillators];
+    double* lfoRows[kOscillators];
+    for (int n = 0; n < mix.playingCount; ++n) {
+        lfos[n] = &lfo[mix.playing[n].k];
+        lfoRows[n] = chunk.lfoValues[mix.playing[n].k];
+    }
+    if (withScope) { // the scope shows 0 for an oscillator switched off
+        for (double* row : chunk.lfoValues)
+            std::fill(row, row + count, 0.0);
+    }
+    ModulatorLanes::NextValues(lfos, lfoRows, mix.playingCount, count);
+    // The pan smoothers under their LFOs side by side. The pan may leave 0..1; the pan law
+    // then inverts one side. Without LFO to pan the target is exactly the pan (l * 0 * 0.5 is a
+    // zero, and adding a zero to it gives it back).
+    PanSweep sweeps[kOscillators];
+    int sweepCount = 0;
+    for (int n = 0; n < mix.playingCount; ++n) {
+        const OscillatorSlots& o = mix.playing[n];
+        if (o.lfoToPan == 0.0)
+            SmoothToward(panSmoother[o.k], o.pan, chunk.pans[n], count);
+        else
+            sweeps[sweepCount++] =
+                PanSweep{&panSmoother[o.k], chunk.lfoValues[o.k], o.lfoToPan, o.pan, chunk.pans[n]};
+    }
+    SmoothPans(sweeps, sweepCount, count);
+    for (int n = 0; n < mix.playingCount; ++n) {
+        const OscillatorSlots& o = mix.playing[n];
+        const int k = o.k;
+        double* samples = oscBuffer[k].data + c0;
+        double sats[kMixChunk]; // smoothed saturation
+        SmoothToward(volumeSmoother[k], o.volume, chunk.volumes[n], count);
+        const bool satHeld = SmoothToward(satSmoother[k], o.sat, sats, count);
+        // A saturation held at 0 (or below) clips no frame.
+        const bool saturates = !satHeld || sats[0] > 0.0;
+        const double heldDrive = satHeld && sats[0] > 0.0 ? sats[0] : 0.0;
+        FeedOscillatorFilter(
+            FilterFeed{o.cutoff, o.lfoToFilter, o.lfoToVolume, saturates, heldDrive},
+            chunk.lfoValues[k], sats, envelopeG, samples, chunk.cutoffs[n], count);
+        chunk.units[n] = &oscFilter[k];
+        chunk.filterInputs[n] = samples;
+        chunk.filterCutoffs[n] = chunk.cutoffs[n];
+        chunk.resonances[n] = o.resonance;
+        chunk.filterOutputs[n] = samples;
+    }
+}
+
+[[gnu::always_inline]] inline void Note::MixBack(const MixSettings& mix, const MixChunk& chunk,
+                                                 StereoBuffer& main, double* sub,
+                                                 double* volumeSignal, double* filterSignal,
+                                                 double* scope, int c0, int count) noexcept
+{
+    const double* envelopeV = chunk.envelopeV;
+    const double* envelopeG = chunk.envelopeG;
+    // Volume, start ramp and pan; the pan sums add the oscillators in order.
+    VolumePanSource sources[kOscillators];
+    for (int n = 0; n < mix.playingCount; ++n) {
+        const OscillatorSlots& o = mix.playing[n];
+        sources[n] = VolumePanSource{oscBuffer[o.k].data + c0, chunk.volumes[n], chunk.pans[n],
+                                     o.fullGainFromStart || !chunk.ramping ? nullptr : chunk.ramps};
+    }
+    // The voice sum into the buses in the same pass, then each optional output in a pass of its
+    // own (each frame's values are the same whichever pass makes them). Velocity enters twice:
+    // the voice gain is velocity squared times the envelope.
+    MixVolumesAndPans(
+        sources, mix.playingCount,
+        VoiceBus{velocity, envelopeV, clickBuffer.data + c0, main.left + c0, main.right + c0},
+        count);
+    if (sub != nullptr) {
+        for (int i = 0; i < count; ++i)
+            sub[c0 + i] += velocity * envelopeV[i] * subBuffer.data[c0 + i];
+    }
+    if (scope != nullptr) {
+        for (int i = 0; i < count; ++i) {
+            double* record = scope + static_cast<ptrdiff_t>(c0 + i) * kScopeStride;
+            record[0] = chunk.lfoValues[0][i];
+            record[1] = chunk.lfoValues[1][i];
+            record[2] = chunk.lfoValues[2][i];
+        }
+    }
+    if (volumeSignal != nullptr) {
+        for (int i = 0; i < count; ++i)
+            volumeSignal[c0 + i] += envelopeV[i];
+    }
+    if (filterSignal != nullptr) {
+        for (int i = 0; i < count; ++i)
+            filterSignal[c0 + i] += envelopeG[i];
+    }
+}
+
+void Note::EndMix() noexcept
+{
     if (releaseFrame >= 0) { // a note off beyond the frames mixed
         volumeEnvelope.Release();
         filterEnvelope.Release();
@@ -959,25 +957,143 @@ bool SmoothToward(OnePoleSmoother& smoother, double target, double* out, int fra
     }
 }
 
+// Chunks of frames, each in passes: the envelopes and the start ramp; each oscillator's LFO,
+// smoothers and saturation; all its filters together; each oscillator's volume and pan; the voice
+// sum into the buses. Per frame every value is made by the same operations in the same order as
+// one frame at a time (where AVX2 runs, some multiply-adds are fused), except the Butterworth
+// filters' coefficients, designed at a control rate where the cutoff moves slowly
+// (OscFilterUnit::ProcessBlock); the pan sums add the oscillators in order.
+[[gnu::always_inline]] inline void Note::MixBegun(MixSettings& mix, StereoBuffer& main, double* sub,
+                                                  double* volumeSignal, double* filterSignal,
+                                                  double* scope) noexcept
+{
+    for (int c0 = mix.first; c0 < mix.frames; c0 += kMixChunk) {
+        const int count = std::min(kMixChunk, mix.frames - c0);
+        MixChunk chunk;
+        MixFront(mix, chunk, scope != nullptr, c0, count);
+        // All the voice's filters at once, their sections side by side.
+        OscFilterUnit::ProcessUnits(chunk.units, mix.playingCount, chunk.filterInputs,
+                                    chunk.filterCutoffs, chunk.resonances, chunk.filterOutputs,
+                                    count);
+        MixBack(mix, chunk, main, sub, volumeSignal, filterSignal, scope, c0, count);
+    }
+}
+
+[[gnu::always_inline]] inline bool Note::MixChunks(StereoBuffer& main, double* sub,
+                                                   double* volumeSignal, double* filterSignal,
+                                                   double* scope, int frames) noexcept
+{
+    MixSettings mix;
+    if (!BeginMix(mix, main, frames))
+        return false;
+    MixBegun(mix, main, sub, volumeSignal, filterSignal, scope);
+    return true;
+}
+
+// Two voices chunk by chunk, their filters in one pass: a voice of one or two oscillators fills
+// only part of the filter lanes alone. Each voice's values, and the order in which the buses add
+// them, are those of MixChunks for the first voice and then the second.
+[[gnu::always_inline]] inline int Note::MixPairChunks(Note& a, Note& b, StereoBuffer& main,
+                                                      double* sub, double* volumeSignal,
+                                                      double* filterSignal, double* scopeA,
+                                                      double* scopeB, int frames) noexcept
+{
+    MixSettings mixA, mixB;
+    const bool mixesA = a.BeginMix(mixA, main, frames);
+    const bool mixesB = b.BeginMix(mixB, main, frames);
+    if (!mixesA || !mixesB || mixA.first != mixB.first || mixA.frames != mixB.frames) {
+        // Chunks that do not line up: one voice after the other, as MixChunks mixes them.
+        if (mixesA)
+            a.MixBegun(mixA, main, sub, volumeSignal, filterSignal, scopeA);
+        if (mixesB)
+            b.MixBegun(mixB, main, sub, volumeSignal, filterSignal, scopeB);
+        return (mixesA ? 1 : 0) | (mixesB ? 2 : 0);
+    }
+    for (int c0 = mixA.first; c0 < mixA.frames; c0 += kMixChunk) {
+        const int count = std::min(kMixChunk, mixA.frames - c0);
+        MixChunk chunkA, chunkB;
+        a.MixFront(mixA, chunkA, scopeA != nullptr, c0, count);
+        b.MixFront(mixB, chunkB, scopeB != nullptr, c0, count);
+        constexpr int kBoth = 2 * kOscillators;
+        static_assert(kBoth <= OscFilterUnit::kMostUnits);
+        OscFilterUnit* units[kBoth];
+        const double* inputs[kBoth];
+        const double* cutoffs[kBoth];
+        double resonances[kBoth];
+        double* outputs[kBoth];
+        int n = 0;
+        for (const MixChunk* chunk : {&chunkA, &chunkB}) {
+            const int playing = chunk == &chunkA ? mixA.playingCount : mixB.playingCount;
+            for (int u = 0; u < playing; ++u, ++n) {
+                units[n] = chunk->units[u];
+                inputs[n] = chunk->filterInputs[u];
+                cutoffs[n] = chunk->filterCutoffs[u];
+                resonances[n] = chunk->resonances[u];
+                outputs[n] = chunk->filterOutputs[u];
+            }
+        }
+        OscFilterUnit::ProcessUnits(units, n, inputs, cutoffs, resonances, outputs, count);
+        a.MixBack(mixA, chunkA, main, sub, volumeSignal, filterSignal, scopeA, c0, count);
+        b.MixBack(mixB, chunkB, main, sub, volumeSignal, filterSignal, scopeB, c0, count);
+    }
+    return 3;
+}
+
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) void Note::MixChunksAvx2(StereoBuffer& main, double* sub,
+__attribute__((target("avx2"))) bool Note::MixChunksAvx2(StereoBuffer& main, double* sub,
                                                          double* volumeSignal, double* filterSignal,
                                                          double* scope, int frames) noexcept
 {
-    MixChunks(main, sub, volumeSignal, filterSignal, scope, frames);
+    const bool begun = MixChunks(main, sub, volumeSignal, filterSignal, scope, frames);
+    // The compiler does not always clear the upper halves on the way out of these long forms;
+    // left dirty, they slow every later instruction of the old encoding, the host's included.
+    _mm256_zeroupper();
+    return begun;
+}
+
+__attribute__((target("avx2"))) int Note::MixPairChunksAvx2(Note& a, Note& b, StereoBuffer& main,
+                                                            double* sub, double* volumeSignal,
+                                                            double* filterSignal, double* scopeA,
+                                                            double* scopeB, int frames) noexcept
+{
+    const int begun =
+        MixPairChunks(a, b, main, sub, volumeSignal, filterSignal, scopeA, scopeB, frames);
+    _mm256_zeroupper();
+    return begun;
 }
 #endif
 
+// EndMix runs out here, past the vector forms: it is plain scalar code.
 void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
                           double* filterSignal, double* scope, int frames) noexcept
 {
 #if defined(__x86_64__)
-    if (ActiveSimdLevel() == SimdLevel::kAvx2Fma) {
-        MixChunksAvx2(main, sub, volumeSignal, filterSignal, scope, frames);
-        return;
-    }
+    const bool begun = ActiveSimdLevel() == SimdLevel::kAvx2Fma
+                           ? MixChunksAvx2(main, sub, volumeSignal, filterSignal, scope, frames)
+                           : MixChunks(main, sub, volumeSignal, filterSignal, scope, frames);
+#else
+    const bool begun = MixChunks(main, sub, volumeSignal, filterSignal, scope, frames);
 #endif
-    MixChunks(main, sub, volumeSignal, filterSignal, scope, frames);
+    if (begun)
+        EndMix();
+}
+
+void Note::MixTwoVoices(Note& a, Note& b, StereoBuffer& main, double* sub, double* volumeSignal,
+                        double* filterSignal, double* scopeA, double* scopeB, int frames) noexcept
+{
+#if defined(__x86_64__)
+    const int begun =
+        ActiveSimdLevel() == SimdLevel::kAvx2Fma
+            ? MixPairChunksAvx2(a, b, main, sub, volumeSignal, filterSignal, scopeA, scopeB, frames)
+            : MixPairChunks(a, b, main, sub, volumeSignal, filterSignal, scopeA, scopeB, frames);
+#else
+    const int begun =
+        MixPairChunks(a, b, main, sub, volumeSignal, filterSignal, scopeA, scopeB, frames);
+#endif
+    if ((begun & 1) != 0)
+        a.EndMix();
+    if ((begun & 2) != 0)
+        b.EndMix();
 }
 
 bool Note::HasFallenSilent() const noexcept

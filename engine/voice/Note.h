@@ -114,6 +114,12 @@ public:
     // five-double scope record when given. Frames are clamped to the block buffers.
     void MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal, double* filterSignal,
                         double* scope, int frames) noexcept;
+    // Thread: audio, once per block for two active voices: what a's MixOscillators and then b's
+    // give, the same values added in the same order, with both voices' filters in one pass
+    // where their frames line up (one or two oscillators each leave filter lanes unused alone).
+    static void MixTwoVoices(Note& a, Note& b, StereoBuffer& main, double* sub,
+                             double* volumeSignal, double* filterSignal, double* scopeA,
+                             double* scopeB, int frames) noexcept;
 
     // Active while either envelope is not idle; only an idle voice takes a new note.
     bool IsActive() const noexcept { return !volumeEnvelope.IsIdle() || !filterEnvelope.IsIdle(); }
@@ -216,10 +222,62 @@ private:
     // take four frames instead of two, and every value stays the same.
     void RenderChunks(const RunPlan& plan, const double* bendFactors, int count) noexcept;
     void RenderChunksAvx2(const RunPlan& plan, const double* bendFactors, int count) noexcept;
-    void MixChunks(StereoBuffer& main, double* sub, double* volumeSignal, double* filterSignal,
+    bool MixChunks(StereoBuffer& main, double* sub, double* volumeSignal, double* filterSignal,
                    double* scope, int frames) noexcept;
-    void MixChunksAvx2(StereoBuffer& main, double* sub, double* volumeSignal, double* filterSignal,
+    bool MixChunksAvx2(StereoBuffer& main, double* sub, double* volumeSignal, double* filterSignal,
                        double* scope, int frames) noexcept;
+    static int MixPairChunks(Note& a, Note& b, StereoBuffer& main, double* sub,
+                             double* volumeSignal, double* filterSignal, double* scopeA,
+                             double* scopeB, int frames) noexcept;
+    static int MixPairChunksAvx2(Note& a, Note& b, StereoBuffer& main, double* sub,
+                                 double* volumeSignal, double* filterSignal, double* scopeA,
+                                 double* scopeB, int frames) noexcept;
+
+    // The block's mix in stages, so that two voices can share the filter pass: BeginMix reads
+    // the block's settings (false without a program block); per chunk MixFront runs the
+    // envelopes, LFOs, smoothers and filter feed, the filters run, and MixBack adds into the
+    // buses; EndMix applies what falls beyond the frames mixed.
+    static constexpr int kMixChunk = 128; // long enough that each pass's set-up costs little
+    // The program block's slots for one playing oscillator, read once a block.
+    struct OscillatorSlots {
+        int k;
+        double volume, sat, pan, lfoToPan, cutoff, lfoToFilter, resonance, lfoToVolume;
+        bool fullGainFromStart; // "OscPhase" 0.5: no start ramp
+    };
+    struct MixSettings {
+        OscillatorSlots playing[kOscillators];
+        int playingCount = 0;
+        int first = 0;  // the note's first frame in the block
+        int frames = 0; // frames mixed, clamped to the buffers
+        double envVelocity = 0.0, envAmount = 0.0, filterEnvVelocity = 0.0, filterEnvAmount = 0.0;
+        double ramp = 1.0; // start-ramp gain of the last frame mixed
+    };
+    // One chunk's values between the stages, per frame.
+    struct MixChunk {
+        double envelopeV[kMixChunk];               // velocity * volume envelope term
+        double envelopeG[kMixChunk];               // velocity * filter envelope term
+        double ramps[kMixChunk];                   // start-ramp gain
+        bool ramping = false;                      // the ramps apply
+        double lfoValues[kOscillators][kMixChunk]; // the LFOs' values, per oscillator
+        double volumes[kOscillators][kMixChunk];   // smoothed volume, per playing oscillator
+        double pans[kOscillators][kMixChunk];      // smoothed pan
+        double cutoffs[kOscillators][kMixChunk];   // filter cutoff, 0..1
+        OscFilterUnit* units[kOscillators];
+        const double* filterInputs[kOscillators];
+        const double* filterCutoffs[kOscillators];
+        double resonances[kOscillators];
+        double* filterOutputs[kOscillators];
+    };
+    bool BeginMix(MixSettings& mix, const StereoBuffer& main, int frames) noexcept;
+    void MixFront(MixSettings& mix, MixChunk& chunk, bool withScope, int c0, int count) noexcept;
+    void MixBack(const MixSettings& mix, const MixChunk& chunk, StereoBuffer& main, double* sub,
+                 double* volumeSignal, double* filterSignal, double* scope, int c0,
+                 int count) noexcept;
+    void EndMix() noexcept;
+    // The chunks of a begun mix, one voice alone. MixChunks and MixPairChunks return which
+    // voices began (true; bit 0 for a, bit 1 for b), whose EndMix then follows.
+    void MixBegun(MixSettings& mix, StereoBuffer& main, double* sub, double* volumeSignal,
+                  double* filterSignal, double* scope) noexcept;
 
     double Slot(int slot) const noexcept { return links.program[slot]; }
     double OscSlot(int oscillator, int slot) const noexcept;

@@ -9,10 +9,14 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 #include <vector>
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
 
 using Vorelan::Note;
 using Vorelan::PitchEnvelope;
@@ -457,6 +461,31 @@ TEST(Note, SilentSourcesContributeZeros)
     EXPECT_LT(Rms(rig.left, 2048, rig.left.size()), 1e-9);
 }
 
+// The sub-oscillator's phase runs on while it is switched off: switched on again, it plays what
+// it would have played had it sounded throughout.
+TEST(Note, SubKeepsItsPhaseWhileSwitchedOff)
+{
+    VoiceRig throughout, paused;
+    for (VoiceRig* rig : {&throughout, &paused}) {
+        rig->program[VoiceSlot::kSubAmount] = 1.0;
+        rig->Play(45, 1024);
+    }
+    paused.program[VoiceSlot::kSubAmount] = 0.0;
+    for (int b = 0; b < 3; ++b) {
+        throughout.RenderBlock();
+        paused.RenderBlock();
+    }
+    paused.program[VoiceSlot::kSubAmount] = 1.0;
+    const size_t from = paused.subOut.size();
+    for (int b = 0; b < 2; ++b) {
+        throughout.RenderBlock();
+        paused.RenderBlock();
+    }
+    EXPECT_GT(Rms(paused.subOut, from, paused.subOut.size()), 0.1);
+    for (size_t n = from; n < paused.subOut.size(); ++n)
+        ASSERT_NEAR(paused.subOut[n], throughout.subOut[n], 1e-12) << n;
+}
+
 TEST(Note, NoiseSourcesDifferPerVoiceAndStayInRange)
 {
     auto noise = [](uint32_t seed, double waveform) {
@@ -733,4 +762,170 @@ TEST(Note, RunsRenderWhatSingleFramesRender)
         for (const RunCase& c : kRunCases)
             ExpectRunsMatchSingleFrames(c, 1e-13);
     });
+}
+
+namespace {
+
+// Whether the processor reports which register states are in use (XGETBV with ECX = 1).
+bool InUseReported()
+{
+#if defined(__x86_64__)
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid(1, &a, &b, &c, &d) == 0 || (c & bit_OSXSAVE) == 0)
+        return false;
+    return __get_cpuid_count(0xD, 1, &a, &b, &c, &d) != 0 && (a & 4u) != 0;
+#else
+    return false;
+#endif
+}
+
+// The processor's record of the vector registers' upper halves in use (XINUSE). Only XGETBV runs
+// here: CPUID, in a virtual machine, can pass through the hypervisor, which may reload the state.
+bool UpperHalvesInUse()
+{
+#if defined(__x86_64__)
+    unsigned low = 0, high = 0;
+    __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(1));
+    return (low & 4u) != 0;
+#else
+    return false;
+#endif
+}
+
+// A voice on a program block of its own, with the oscillators and filters of one case.
+struct PairVoice {
+    VoiceRig rig;
+    explicit PairVoice(int oscillators, int filterType)
+    {
+        for (int k = 0; k < 3; ++k) {
+            rig.Osc(k, VoiceSlot::kOscOnOff) = k < oscillators ? 1.0 : 0.0;
+            rig.Osc(k, VoiceSlot::kOscPhase) = 0.1 + 0.25 * k;
+            rig.Osc(k, VoiceSlot::kOscVolume) = 0.5;
+            rig.Osc(k, VoiceSlot::kOscPan) = 0.2 + 0.3 * k;
+            rig.Osc(k, VoiceSlot::kOscFilterCutoff) = 0.3 + 0.2 * k;
+            rig.Osc(k, VoiceSlot::kOscFilterResonance) = 0.4;
+            rig.Osc(k, VoiceSlot::kOscLfoToFilter) = 0.5;
+            rig.Osc(k, VoiceSlot::kOscLfoToPan) = k == 1 ? 0.3 : 0.0;
+            rig.Osc(k, VoiceSlot::kOscFilterBalance) = k == 2 ? 0.5 : 0.0;
+            rig.voice->SelectWaveform(k + 1, (1 + k) / 40.0);
+            rig.voice->lfo[k].SetRate(0.2 + 0.1 * k);
+            rig.voice->oscFilter[k].SelectLeftType((filterType + k) % 5 / 4.0);
+            rig.voice->oscFilter[k].SelectRightType((filterType + k + 1) % 5 / 4.0);
+        }
+        rig.program[VoiceSlot::kSubAmount] = 0.5;
+        rig.program[VoiceSlot::kSubClick] = 0.3;
+    }
+};
+
+} // namespace
+
+// Two voices mixed together share their filters' pass; the buses, the envelope signals and the
+// scope get what each voice's own mix gives, added in the same order, bit for bit: with their
+// chunks lined up, with notes starting at different frames (no pairing there), through a note
+// off and a choke, and with a block longer than one chunk.
+TEST(Note, VoicesMixedInPairsSoundAsMixedAlone)
+{
+    struct Case {
+        const char* name;
+        int oscillatorsA, oscillatorsB, filterA, filterB;
+        int startA, startB; // frames of the first block where the notes begin
+    };
+    const Case cases[] = {
+        {"two and two oscillators, lined up", 2, 2, 0, 3, 0, 0},
+        {"three and one, lined up", 3, 1, 4, 1, 0, 0},
+        {"one and three, different starts", 1, 3, 2, 0, 5, 70},
+    };
+    Vorelan::testing::ForEachSimdLevel([&](Vorelan::SimdLevel) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            PairVoice pairA(c.oscillatorsA, c.filterA), pairB(c.oscillatorsB, c.filterB);
+            PairVoice aloneA(c.oscillatorsA, c.filterA), aloneB(c.oscillatorsB, c.filterB);
+            constexpr int kFrames = VoiceRig::kBlock; // two chunks
+            StereoBuffer pairBus{kFrames}, aloneBus{kFrames};
+            std::vector<double> pairSignals(4 * kFrames), aloneSignals(4 * kFrames);
+            std::vector<double> pairScope(Note::kScopeStride * kFrames);
+            std::vector<double> aloneScope(Note::kScopeStride * kFrames);
+            double peak = 0.0;
+            for (int block = 0; block < 12; ++block) {
+                for (PairVoice* v : {&pairA, &pairB, &aloneA, &aloneB}) {
+                    Note& voice = *v->rig.voice;
+                    const bool a = v == &pairA || v == &aloneA;
+                    const int start = a ? c.startA : c.startB;
+                    for (int f = 0; f < kFrames; ++f) {
+                        if (block == 0 && f == start) {
+                            voice.SetPitch(a ? 45 : 64);
+                            voice.Trigger(100);
+                            voice.SetStartOffset(f);
+                        }
+                        if (block == 6 && f == 40 && a)
+                            voice.Release();
+                        if (block == 8 && f == 200 && !a)
+                            voice.Choke();
+                        if (voice.IsActive())
+                            voice.RenderSample();
+                    }
+                }
+                pairBus.Clear(kFrames);
+                aloneBus.Clear(kFrames);
+                std::fill(pairSignals.begin(), pairSignals.end(), 0.0);
+                std::fill(aloneSignals.begin(), aloneSignals.end(), 0.0);
+                double* p = pairSignals.data();
+                double* q = aloneSignals.data();
+                if (pairA.rig.voice->IsActive() && pairB.rig.voice->IsActive())
+                    Note::MixTwoVoices(*pairA.rig.voice, *pairB.rig.voice, pairBus, p, p + kFrames,
+                                       p + 2 * kFrames, nullptr, pairScope.data(), kFrames);
+                else
+                    for (Note* voice : {pairA.rig.voice.get(), pairB.rig.voice.get()})
+                        if (voice->IsActive())
+                            voice->MixOscillators(pairBus, p, p + kFrames, p + 2 * kFrames,
+                                                  voice == pairB.rig.voice.get() ? pairScope.data()
+                                                                                 : nullptr,
+                                                  kFrames);
+                for (Note* voice : {aloneA.rig.voice.get(), aloneB.rig.voice.get()})
+                    if (voice->IsActive())
+                        voice->MixOscillators(
+                            aloneBus, q, q + kFrames, q + 2 * kFrames,
+                            voice == aloneB.rig.voice.get() ? aloneScope.data() : nullptr, kFrames);
+                for (int f = 0; f < kFrames; ++f) {
+                    peak = std::max(peak, std::fabs(aloneBus.left[f]));
+                    ASSERT_EQ(pairBus.left[f], aloneBus.left[f]) << block << ":" << f;
+                    ASSERT_EQ(pairBus.right[f], aloneBus.right[f]) << block << ":" << f;
+                }
+                ASSERT_EQ(pairSignals, aloneSignals) << block;
+                ASSERT_EQ(pairScope, aloneScope) << block;
+                EXPECT_EQ(pairA.rig.voice->IsActive(), aloneA.rig.voice->IsActive());
+                EXPECT_EQ(pairB.rig.voice->IsActive(), aloneB.rig.voice->IsActive());
+            }
+            EXPECT_GT(peak, 0.01);
+        }
+    });
+}
+
+// A mix hands back to its caller with the vector registers' upper halves clear: left in use,
+// they slow each later instruction of the older encoding, in the host as much as here.
+TEST(Note, MixesLeaveTheUpperHalvesClear)
+{
+    if (Vorelan::DetectedSimdLevel() < Vorelan::SimdLevel::kAvx2Fma || !InUseReported())
+        GTEST_SKIP() << "no AVX2 here, or no record of the registers in use";
+    PairVoice a(2, 0), b(3, 2);
+    StereoBuffer bus{VoiceRig::kBlock};
+    std::vector<double> signals(3 * VoiceRig::kBlock);
+    double* sub = signals.data();
+    double* volume = sub + VoiceRig::kBlock;
+    double* filter = volume + VoiceRig::kBlock;
+    for (PairVoice* v : {&a, &b}) {
+        v->rig.voice->SetPitch(50);
+        v->rig.voice->Trigger(100);
+    }
+    for (int block = 0; block < 4; ++block) {
+        for (PairVoice* v : {&a, &b})
+            for (int f = 0; f < VoiceRig::kBlock; ++f)
+                v->rig.voice->RenderSample();
+        bus.Clear(VoiceRig::kBlock);
+        Note::MixTwoVoices(*a.rig.voice, *b.rig.voice, bus, sub, volume, filter, nullptr, nullptr,
+                           VoiceRig::kBlock);
+        EXPECT_FALSE(UpperHalvesInUse()) << "pair, block " << block;
+        a.rig.voice->MixOscillators(bus, sub, volume, filter, nullptr, VoiceRig::kBlock);
+        EXPECT_FALSE(UpperHalvesInUse()) << "one voice, block " << block;
+    }
 }

@@ -234,6 +234,15 @@ void OscFilterUnit::MixBalance(const double* left, int leftStride, const double*
     // the mix is the same.
     if (balance.keep * balance.value + balance.take * balanceTarget == balance.value) {
         const double b = balance.value;
+        if ((b == 0.0 && rightResting) || (b == 1.0 && leftResting)) {
+            // One side alone at full weight, the other resting: that side's output as it is
+            // (the weighted sum adds a zero to it).
+            const double* from = b == 0.0 ? left : right;
+            const int stride = b == 0.0 ? leftStride : rightStride;
+            for (int i = 0; i < n; ++i)
+                output[i] = from[i * stride];
+            return;
+        }
         int i = 0;
 #if defined(__SSE2__)
         // Two frames a register, each side's two gathered from its stride: the same operations.

@@ -57,7 +57,7 @@ public:
     // input[n] with cutoff[n] and resonance[n] into output[n] (which may be input[n]). The
     // sections of all units run side by side in vector lanes, Butterworth sections with cascades
     // of their kind, the Butterworth designs at ProcessBlock's control rate.
-    static constexpr int kMostUnits = 3;
+    static constexpr int kMostUnits = 6; // two voices' oscillators
     static void ProcessUnits(OscFilterUnit* const* units, int count, const double* const* input,
                              const double* const* cutoff, const double* resonance,
                              double* const* output, int frames) noexcept;

@@ -155,21 +155,24 @@ TEST(OscFilterUnit, ProcessBlockMatchesProcessSample)
     input[200] = std::numeric_limits<double>::infinity();
     cutoff[60] = nan;
     const double types[] = {0.0, 0.25, 0.5, 0.75, 1.0};
-    for (double left : types) {
-        for (double right : types) {
-            OscFilterUnit perSample, perBlock;
-            for (OscFilterUnit* unit : {&perSample, &perBlock}) {
-                unit->SelectLeftType(left);
-                unit->SelectRightType(right);
-                unit->SetBalanceTarget(0.4);
+    // A balance on its way, and held at either end (where the other side rests).
+    for (double balance : {0.4, 0.0, 1.0})
+        for (double left : types) {
+            for (double right : types) {
+                OscFilterUnit perSample, perBlock;
+                for (OscFilterUnit* unit : {&perSample, &perBlock}) {
+                    unit->SelectLeftType(left);
+                    unit->SelectRightType(right);
+                    unit->SnapBalance(balance == 0.4 ? 0.0 : balance);
+                    unit->SetBalanceTarget(balance);
+                }
+                std::vector<double> output = input;
+                perBlock.ProcessBlock(output.data(), cutoff.data(), 0.6, output.data(), kFrames);
+                for (int i = 0; i < kFrames; ++i)
+                    ASSERT_EQ(output[i], perSample.ProcessSample(input[i], cutoff[i], 0.6))
+                        << balance << ": " << left << " " << right << " frame " << i;
             }
-            std::vector<double> output = input;
-            perBlock.ProcessBlock(output.data(), cutoff.data(), 0.6, output.data(), kFrames);
-            for (int i = 0; i < kFrames; ++i)
-                ASSERT_EQ(output[i], perSample.ProcessSample(input[i], cutoff[i], 0.6))
-                    << left << " " << right << " frame " << i;
         }
-    }
 }
 
 // Several units at once on the baseline kernels: each unit's own run bit for bit, through every
