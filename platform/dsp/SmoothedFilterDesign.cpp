@@ -398,18 +398,12 @@ void SmoothedFilterDesign::Process(int frames, double* const* channels) noexcept
 
 void SmoothedFilterDesign::ClearIfNotFinite() noexcept
 {
-    // A value is not finite where its exponent bits are all ones. Tested without a branch per
-    // value, every block: the compiler takes the values in vector lanes.
-    constexpr uint64_t kExponent = 0x7FF0000000000000u;
-    uint64_t notFinite = 0;
+    bool finite = true;
     for (int c = 0; c < kChannels; ++c)
         for (int s = 0; s < cascade.numStages; ++s)
-            for (double v : state[c][s]) {
-                uint64_t b;
-                std::memcpy(&b, &v, sizeof b);
-                notFinite |= static_cast<uint64_t>((b & kExponent) == kExponent);
-            }
-    if (notFinite != 0)
+            for (double v : state[c][s])
+                finite = finite && std::isfinite(v);
+    if (!finite)
         Reset();
 }
 
