@@ -234,6 +234,27 @@ BENCHMARK(BM_InstrumentHeldNotesCountedAtRate)
     ->ArgsProduct({{1, 8, 64}, {1280}, {48000}, {16}})
     ->Iterations(1280)
     ->Unit(benchmark::kMicrosecond);
+// And in blocks of 32 and of 64.
+BENCHMARK(BM_InstrumentHeldNotesCountedAtRate)
+    ->ArgNames({"voices", "blocks", "rate", "block"})
+    ->ArgsProduct({{8, 64}, {160}, {48000}, {32}})
+    ->Iterations(160)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InstrumentHeldNotesCountedAtRate)
+    ->ArgNames({"voices", "blocks", "rate", "block"})
+    ->ArgsProduct({{8, 64}, {640}, {48000}, {32}})
+    ->Iterations(640)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InstrumentHeldNotesCountedAtRate)
+    ->ArgNames({"voices", "blocks", "rate", "block"})
+    ->ArgsProduct({{8, 64}, {80}, {48000}, {64}})
+    ->Iterations(80)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InstrumentHeldNotesCountedAtRate)
+    ->ArgNames({"voices", "blocks", "rate", "block"})
+    ->ArgsProduct({{8, 64}, {320}, {48000}, {64}})
+    ->Iterations(320)
+    ->Unit(benchmark::kMicrosecond);
 
 // A factory program played as a producer would: 8 keys struck together every half second
 // (released just before), block 512. Program 0 is a kick, 74 a bass.

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
     # build, tests, benchmarks
     cmake ninja-build g++ ccache libgtest-dev libgmock-dev libbenchmark-dev pkg-config
+    # instruction counts of the benchmark's counted cases (scripts/bench-count.py)
+    valgrind
     # standalone audio out and MIDI in; jackd2 goes in the same call or apt drops RtAudio;
     # ALSA's own headers for its message handler and the sequencer check
     librtaudio-dev librtmidi-dev jackd2 libjack-jackd2-dev libasound2-dev

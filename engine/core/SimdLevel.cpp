@@ -1,8 +1,10 @@
 #include "engine/core/SimdLevel.h"
 
-#include <atomic>
-
 namespace Vorelan {
+
+namespace detail {
+constinit std::atomic<int> activeSimdLevel{static_cast<int>(SimdLevel::kBaseline)};
+} // namespace detail
 
 namespace {
 
@@ -16,9 +18,12 @@ SimdLevel Detect() noexcept
     return SimdLevel::kBaseline;
 }
 
-// At load, so the audio thread never meets a first-use guard.
-const SimdLevel detectedLevel = Detect();
-std::atomic<int> limit{static_cast<int>(SimdLevel::kAvx2Fma)};
+// At load, so the audio thread never meets a first-use guard; the active level starts uncapped.
+const SimdLevel detectedLevel = [] {
+    const SimdLevel level = Detect();
+    detail::activeSimdLevel.store(static_cast<int>(level), std::memory_order_relaxed);
+    return level;
+}();
 
 } // namespace
 
@@ -27,16 +32,11 @@ SimdLevel DetectedSimdLevel() noexcept
     return detectedLevel;
 }
 
-SimdLevel ActiveSimdLevel() noexcept
-{
-    const int detected = static_cast<int>(DetectedSimdLevel());
-    const int cap = limit.load(std::memory_order_relaxed);
-    return static_cast<SimdLevel>(detected < cap ? detected : cap);
-}
-
 void LimitSimdLevel(SimdLevel level) noexcept
 {
-    limit.store(static_cast<int>(level), std::memory_order_relaxed);
+    const int detected = static_cast<int>(DetectedSimdLevel());
+    const int cap = static_cast<int>(level);
+    detail::activeSimdLevel.store(detected < cap ? detected : cap, std::memory_order_relaxed);
 }
 
 } // namespace Vorelan

@@ -194,6 +194,11 @@ double TransferCurve::Lookup(double x, const DoubleArray& array) const noexcept
 void TransferCurve::ProcessBlock(StereoBuffer& block, int frames) noexcept
 {
     RebuildActive();
+    ShapeBlock(block, frames);
+}
+
+void TransferCurve::ShapeBlock(StereoBuffer& block, int frames) noexcept
+{
     if (frames <= 0 || frames > block.frames)
         return;
     if (count == 0) {

@@ -39,6 +39,10 @@ public:
     // Does nothing when frames is not within the block's length.
     void ProcessBlock(StereoBuffer& block, int frames) noexcept;
 
+    // ProcessBlock without the refresh, for an owner whose base changes only where it calls
+    // RebuildActive itself: a block then pays no copy of the points.
+    void ShapeBlock(StereoBuffer& block, int frames) noexcept;
+
     uint16_t count = 0;    // number of points; 512 in every use
     double span = 0.0;     // count - 1
     int interpolation = 3; // 0 step, 1 linear, 2 cosine, 3 (and above) cubic; below 0 as step

@@ -18,6 +18,8 @@ void Saturator::AssignCurve(const DistortionDataProvider& provider) noexcept
         const int n = std::min<int>(curve.count, DistortionDataProvider::kTableLength);
         std::copy(values, values + n, curve.base.data);
     }
+    // The points change only here: blocks read active without refreshing it.
+    curve.RebuildActive();
     curve.interpolation = 1;
     blendThreshold = 0.5;
     blendFactor = 2.0;
@@ -56,7 +58,7 @@ void Saturator::ProcessBlock(StereoBuffer& io, int frames) noexcept
         return;
     std::copy(io.left, io.left + frames, scratch.left);
     std::copy(io.right, io.right + frames, scratch.right);
-    curve.ProcessBlock(scratch, frames);
+    curve.ShapeBlock(scratch, frames);
     const bool amountHeld = IsSettled(smoothedAmount, amount);
     const bool driveHeld = IsSettled(smoothedDrive, drive);
     if (amountHeld && driveHeld) {
@@ -100,10 +102,9 @@ bool Saturator::PassSilence(int frames) noexcept
 {
     if (amount == 0.0 || frames < 1 || frames > scratch.frames)
         return true;
-    // The lookup ProcessBlock makes of a silent sample, on the points it refreshes first.
-    if (curve.Lookup(0.0, curve.base) != 0.0)
+    // The lookup ProcessBlock makes of a silent sample.
+    if (curve.Lookup(0.0, curve.active) != 0.0)
         return false;
-    curve.RebuildActive();
     StepSmoother(smoothedAmount, amount, frames);
     StepSmoother(smoothedDrive, drive, frames);
     return true;

@@ -128,9 +128,9 @@ TEST(Saturator, BlockLongerThanItsScratchPassesUntilResized)
     EXPECT_NE(block.left[2047], 0.5);
 }
 
-// Settled (at the smoothers' fixed points), every frame is the curve's value times drive times
-// amount, clipped, and below the blend threshold mixed with the dry input by amount * factor, bit
-// for bit.
+// Settled (at the smoothers' fixed points), every frame is the assigned curve's value times drive
+// times amount, clipped, and below the blend threshold mixed with the dry input by amount * factor,
+// bit for bit. The points are read from base: the working copy the blocks read must hold them.
 TEST(Saturator, SettledBlocksShapeEachSampleAlike)
 {
     for (double amount : {0.1, 0.3, 0.5, 0.9}) {
@@ -158,7 +158,7 @@ TEST(Saturator, SettledBlocksShapeEachSampleAlike)
                                    dryRight[static_cast<size_t>(i)]};
             const double got[2] = {block.left[i], block.right[i]};
             for (int c = 0; c < 2; ++c) {
-                const double wet = std::clamp(g * curve.Lookup(dry[c], curve.active), -1.0, 1.0);
+                const double wet = std::clamp(g * curve.Lookup(dry[c], curve.base), -1.0, 1.0);
                 const double w = a * saturator.GetBlendFactor();
                 const double expected =
                     a < saturator.GetBlendThreshold() ? w * wet + (1.0 - w) * dry[c] : wet;
