@@ -147,9 +147,8 @@ void ProcessBiquadAtControlRate(Biquad& filter, const double* input, const doubl
             filter.a1 = a1Factor * filter.a0;
             filter.b1 = b1.Next();
             filter.b2 = b2.Next();
-            const double before = j == 0 ? w0 : w[j - 1]; // as Process does, from each exact w
-            if (w[j] < before)
-                filter.ScaleSlope(w[j] / before);
+            // As Process does, from each exact w.
+            filter.FollowDesign(w[j], j == 0 ? w0 : w[j - 1]);
             output[i + j] = filter.Step(input[i + j]);
             interpolate = filter.DesignedForResonance(res);
         }

@@ -249,3 +249,42 @@ TEST(BiquadControlRate, ASectionClosingToItsFloorLeavesNoRampAtAnyRate)
         }
     }
 }
+
+// A high-pass at its floor passes its input as it is. A note's filter envelope that opens it on
+// the second sample used to leave the first sample of noise in the history, ringing through the
+// new coefficients at a level that differed with the rate (its design frequency does). Leaving
+// the floor, the section starts afresh: from the opening on it gives exactly what a section
+// started there gives, on every path; at the floor it keeps passing what it is given.
+TEST(BiquadControlRate, AHighPassOpeningFromItsFloorStartsAfreshAtAnyRate)
+{
+    for (double rate : {22050.0, 44100.0, 48000.0, 96000.0, 192000.0}) {
+        for (bool controlRate : {false, true}) {
+            SCOPED_TRACE(std::to_string(rate) + " Hz" +
+                         (controlRate ? ", control rate" : ", every sample"));
+            constexpr int kOpen = 40; // frames at cutoff 0 before it opens
+            const int frames = kOpen + 2 * kBlock;
+            std::vector<double> x(frames), cutoff(frames), y(frames), fresh(frames - kOpen);
+            unsigned noise = 7;
+            for (int i = 0; i < frames; ++i) {
+                noise = noise * 1664525u + 1013904223u;
+                x[i] = noise / 2147483648.0 - 1.0;
+                cutoff[i] = i < kOpen ? 0.0 : 0.35;
+            }
+            const auto run = [&](const double* in, const double* c, double* out, int n) {
+                BiquadTweakedButterworthHP<double> filter;
+                filter.SetSampleRate(rate);
+                if (controlRate)
+                    Vorelan::ProcessBiquadAtControlRate(filter, in, c, 0.2, out, n);
+                else
+                    for (int i = 0; i < n; ++i)
+                        out[i] = filter.Process(in[i], c[i], 0.2);
+            };
+            run(x.data(), cutoff.data(), y.data(), frames);
+            run(x.data() + kOpen, cutoff.data() + kOpen, fresh.data(), frames - kOpen);
+            for (int i = 0; i < kOpen; ++i)
+                ASSERT_NEAR(y[i], x[i], 0.01) << "at the floor, frame " << i;
+            for (int i = kOpen; i < frames; ++i)
+                ASSERT_EQ(y[i], fresh[i - kOpen]) << "frame " << i;
+        }
+    }
+}

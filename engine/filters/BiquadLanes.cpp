@@ -141,18 +141,30 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
             wv = SelectLanes(rescaled, MinLanes(wv * rateScale, zero + 0.49), wv);
         return wv;
     };
-    // A lane whose design frequency falls from before to now where `where` is set slows the
-    // slope below its cutoff with it (each filter's ScaleSlope, the same operations).
-    const auto slowSlope = [&](const M& where, const V& now, const V& before)
+    // The cutoff's floor, as designFrequency makes it of cutoff 0.
+    const V floorW = SelectLanes(rescaled, MinLanes(minimum * rateScale, zero + 0.49), minimum);
+    // A lane whose design frequency moves from before to now where `where` is set makes its
+    // history follow (each filter's FollowDesign, the same operations): falling, the slope below
+    // its cutoff slows with it; a high-pass rising from its floor starts afresh.
+    const auto followDesign = [&](const M& where, const V& now, const V& before)
         __attribute__((always_inline))
     {
-        const M moving = AndLanes(AndLanes(where, notSpare), now < before);
-        if (AnyLane(moving)) {
+        const M active = AndLanes(where, notSpare);
+        const M falling = AndLanes(active, now < before);
+        if (AnyLane(falling)) {
             const V ratio = now / before;
             const V low1 = x1 - y1, low2 = x2 - y2;
             const V scaled =
                 SelectLanes(lowPass, y1 - (y1 - y2) * ratio, x2 - (low1 - (low1 - low2) * ratio));
-            y2 = SelectLanes(moving, scaled, y2);
+            y2 = SelectLanes(falling, scaled, y2);
+        }
+        const M leaving =
+            AndNotLanes(AndLanes(active, AndLanes(now > before, before <= floorW)), lowPass);
+        if (AnyLane(leaving)) {
+            x1 = SelectLanes(leaving, zero, x1);
+            x2 = SelectLanes(leaving, zero, x2);
+            y1 = SelectLanes(leaving, zero, y1);
+            y2 = SelectLanes(leaving, zero, y2);
         }
     };
     // The lanes' designs for design frequencies wv; the low-passes above 44.1 kHz, which are
@@ -168,7 +180,7 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
     // The lanes' designs where changed is set, with their design frequencies.
     const auto designWhere = [&](const M& changed, const V& wv) __attribute__((always_inline))
     {
-        slowSlope(changed, wv, designW);
+        followDesign(changed, wv, designW);
         const LaneCoefficients<V> d = design(wv);
         if (AllLanes(changed)) { // a moving cutoff: every lane designed anew
             a0 = d.a0;
@@ -274,7 +286,7 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
             const V keptX1 = x1, keptX2 = x2, keptY1 = y1, keptY2 = y2;
             V nonFinite = zero; // stays 0 while every output is finite
             for (int j = 0; j < kBiquadRun; ++j) {
-                slowSlope(notSpare, w[j], j == 0 ? designW : w[j - 1]);
+                followDesign(notSpare, w[j], j == 0 ? designW : w[j - 1]);
                 const V xv = LoadLanes<V>(x + (i + j) * kStride + offset);
                 const V yv = ra0[j] * xv + (a1Factor * ra0[j]) * x1 + ra0[j] * x2 - rb1[j] * y1 -
                              rb2[j] * y2;
@@ -307,13 +319,13 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
                 a1 = SelectLanes(blended, a1Factor * ra0[j], a1);
                 b1 = SelectLanes(blended, rb1[j], b1);
                 b2 = SelectLanes(blended, rb2[j], b2);
-                slowSlope(blended, w[j], j == 0 ? designW : w[j - 1]);
+                followDesign(blended, w[j], j == 0 ? designW : w[j - 1]);
             } else {
                 a0 = ra0[j];
                 a1 = a1Factor * ra0[j];
                 b1 = rb1[j];
                 b2 = rb2[j];
-                slowSlope(notSpare, w[j], j == 0 ? designW : w[j - 1]);
+                followDesign(notSpare, w[j], j == 0 ? designW : w[j - 1]);
             }
             const auto bad = step(i + j);
             if (AnyLane(bad)) { // reset lanes go on exactly

@@ -21,10 +21,38 @@ public:
         Derived& self = static_cast<Derived&>(*this);
         const Sample w = DesignFrequency(cutoff);
         const Sample res = Derived::HeldResonance(resonance);
-        if (self.DesignedForResonance(res) && w < designW)
-            ScaleSlope(w / designW);
+        if (self.DesignedForResonance(res))
+            FollowDesign(w, designW);
         self.Design(w, res);
         return Step(input);
+    }
+
+    // Before the design frequency moves from before to now (coefficients standing for the
+    // resonance): the history made to follow the move, as ScaleSlope and LeaveFloor say.
+    void FollowDesign(Sample now, Sample before) noexcept
+    {
+        if (now < before) {
+            ScaleSlope(now / before);
+        } else if constexpr (!Derived::kPassesLow) {
+            if (now > before && before <= FloorFrequency())
+                LeaveFloor();
+        }
+    }
+
+    // At its floor (cutoff 0) the high-pass passes its input as it is, where a state-variable
+    // filter's integrators would hold next to nothing. Rising from there it starts afresh, as
+    // that filter would: otherwise the input it passed, kept in the history, rings through the
+    // new coefficients. A filter envelope that opens on a note's second sample would leave the
+    // first sample of noise ringing, at a level that differs with the sample rate.
+    void LeaveFloor() noexcept { x1 = x2 = y1 = y2 = Sample(0); }
+
+    // The design frequency of cutoff 0, as DesignFrequency makes it.
+    Sample FloorFrequency() const noexcept
+    {
+        Sample w = minimum;
+        if (rateScale != Sample(1))
+            w = std::min(w * rateScale, Sample(0.49));
+        return w;
     }
 
     // When the cutoff falls, the slope of what the section passes below it slows with it, as the
@@ -33,7 +61,7 @@ public:
     // frequency to the old. Direct form alone keeps that slope per sample, so a cutoff that
     // closes to its floor would leave a ramp running on for tens of milliseconds, as large as
     // the noise the filter was passing and different at every rate. Only ever scaled down: a
-    // rising cutoff (a note's attack opening it from 0) leaves the history as it is.
+    // rising cutoff leaves the history as it is (but for a high-pass leaving its floor).
     void ScaleSlope(Sample ratio) noexcept
     {
         if constexpr (Derived::kPassesLow) {

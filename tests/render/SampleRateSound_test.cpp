@@ -191,10 +191,8 @@ tools::RenderResult RenderKind(GroxWenlo& plug, render_measure::Kind kind, doubl
 //   192 kHz than at 44.1 kHz: four one-pole stages, each brighter near 20 kHz at 44.1 kHz than
 //   the same pole at a higher rate: 70;
 // - kicks whose first 5 ms differ by 3 to 4 dB in the top octaves, all by their distortion's
-//   aliasing at 44.1 kHz (each within 2 dB with the distortion off): 25, 37, 48, 54;
-// - the closed hi-hat's first 5 ms at 1-2 kHz, 40 dB under its top, 2-3 dB apart: the
-//   high-pass's transient as its cutoff opens in one sample: 64.
-constexpr int kRatesLeft[] = {25, 29, 37, 48, 54, 64, 70, 83, 85, 89, 98, 122};
+//   aliasing at 44.1 kHz (each within 2 dB with the distortion off): 25, 37, 48, 54.
+constexpr int kRatesLeft[] = {25, 29, 37, 48, 54, 70, 83, 85, 89, 98, 122};
 
 // Every factory program at 48, 96 and 192 kHz against 44.1 kHz: octave bands up to 16 kHz
 // within 40 dB of the loudest, 10 ms windows within 40 dB of the loudest, and for drums the bands
