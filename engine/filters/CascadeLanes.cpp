@@ -23,6 +23,7 @@ template <typename V> struct CascadeStep {
     V offset, res;
     M lowPass, highPass, bandPass, squared, cubed;
     V exponent; // 44100 / rate
+    PowerSeries<V> series;
     M at44100;
     bool mapped; // curves are rare: their selects only then
     bool rated;  // a lane at another rate than 44.1 kHz: the coefficients' power only then
@@ -40,6 +41,8 @@ template <typename V> struct CascadeStep {
           mapped(AnyLane(OrLanes(squared, cubed))), rated(!AllLanes(at44100)),
           anyAt44100(AnyLane(at44100)), first(firstLane)
     {
+        if (rated)
+            series = PowerSeriesOf(exponent);
     }
 
     // The cutoff as Process maps it: non-finite as 0, through the curve, non-finite as 0.
@@ -65,20 +68,42 @@ template <typename V> struct CascadeStep {
 
     // Where a lane runs at another rate: the coefficients and feedbacks of frames [0, frames),
     // stored at i * kStride + first. Each stage's corner is kept in Hz at the lane's rate, as
-    // the filter's Coefficient maps it. A pass of its own: the power's long chain of operations
-    // overlaps from frame to frame here, where beside the stages' recurrence it would not.
-    inline __attribute__((always_inline)) void
-    MapCoefficients(const double* c, double* g, double* fb, int frames) const noexcept
+    // the filter's Coefficient maps it: a short series from the lane's anchor, and the power in
+    // full (a new anchor) in a frame where a lane moved too far from it. A pass of its own: the
+    // chains of operations overlap from frame to frame here, where beside the stages'
+    // recurrence they would not.
+    inline __attribute__((always_inline)) void MapCoefficients(CascadeLanes& s, const double* c,
+                                                               double* g, double* fb,
+                                                               int frames) const noexcept
     {
+        V base0 = LoadLanes<V>(s.anchorBase + first);
+        V reciprocal0 = LoadLanes<V>(s.anchorReciprocal + first);
+        PowerPair<V> anchor{LoadLanes<V>(s.anchorPower + first),
+                            LoadLanes<V>(s.anchorInverse + first)};
         for (int i = 0; i < frames; ++i) {
             const V g44 = Coefficient(Cutoff(c, i));
-            const auto pole = PowerLanes(1.0 - g44, exponent);
+            const V base = 1.0 - g44;
+            V u = PowerSeriesStep(base, base0, reciprocal0);
+            const auto far = OrLanes(u > kPowerSeriesReach, u < -kPowerSeriesReach);
+            if (AnyLane(far)) {
+                const auto full = PowerLanes(base, exponent);
+                base0 = SelectLanes(far, base, base0);
+                reciprocal0 = SelectLanes(far, 1.0 / base, reciprocal0);
+                anchor.power = SelectLanes(far, full.power, anchor.power);
+                anchor.inverse = SelectLanes(far, full.inverse, anchor.inverse);
+                u = SelectLanes(far, V{}, u);
+            }
+            const auto pole = PowerNear(u, anchor, series);
             V fbv = res + res * pole.inverse;
             if (anyAt44100)
                 fbv = SelectLanes(at44100, res + res / (1.0 - g44), fbv);
             StoreLanes(g + i * kStride + first, SelectLanes(at44100, g44, 1.0 - pole.power));
             StoreLanes(fb + i * kStride + first, fbv);
         }
+        StoreLanes(s.anchorBase + first, base0);
+        StoreLanes(s.anchorReciprocal + first, reciprocal0);
+        StoreLanes(s.anchorPower + first, anchor.power);
+        StoreLanes(s.anchorInverse + first, anchor.inverse);
     }
 
     // One frame; mappedG and mappedFb from MapCoefficients where the lanes are rated, else null.
@@ -129,7 +154,7 @@ inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, 
     const double* g = nullptr;
     const double* fb = nullptr;
     if (step.rated) {
-        step.MapCoefficients(c, gStore, fbStore, frames);
+        step.MapCoefficients(s, c, gStore, fbStore, frames);
         g = gStore;
         fb = fbStore;
     }
@@ -226,6 +251,10 @@ int CascadeLanes::Add(VlFilterPaulKellett& filter, double newResonance) noexcept
     bandPass[lane] = filter.mode == VlFilterPaulKellett::kBandPass ? 1.0 : 0.0;
     curve[lane] = filter.cutoffCurve == 1 || filter.cutoffCurve == 2 ? filter.cutoffCurve : 0;
     rateExponent[lane] = filter.rateExponent;
+    anchorBase[lane] = filter.anchorBase;
+    anchorReciprocal[lane] = filter.anchorReciprocal;
+    anchorPower[lane] = filter.anchorPower;
+    anchorInverse[lane] = filter.anchorInverse;
     return lane;
 }
 
@@ -240,6 +269,8 @@ void CascadeLanes::Run(const double* c, const double* x, double* y, int frames) 
         offset[lane] = resonance[lane] = 0.0;
         lowPass[lane] = highPass[lane] = bandPass[lane] = curve[lane] = 0.0;
         rateExponent[lane] = 1.0;
+        anchorBase[lane] = -1.0;
+        anchorReciprocal[lane] = anchorPower[lane] = anchorInverse[lane] = 1.0;
     };
     static_assert(kLanes == 4);
     if (used < 2)
@@ -272,6 +303,11 @@ void CascadeLanes::Finish() noexcept
             filter.cutoff = lastCutoff[lane];
             filter.resonance = resonance[lane];
             filter.feedback = lastFeedback[lane];
+            filter.mappedFrom = -1.0; // its value depends on the anchor, which moved here
+            filter.anchorBase = anchorBase[lane];
+            filter.anchorReciprocal = anchorReciprocal[lane];
+            filter.anchorPower = anchorPower[lane];
+            filter.anchorInverse = anchorInverse[lane];
         }
     }
     for (double& lane : inUse)
