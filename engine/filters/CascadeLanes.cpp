@@ -26,8 +26,8 @@ template <typename V> struct CascadeStep {
     PowerSeries<V> series;
     M at44100;
     bool mapped; // curves are rare: their selects only then
-    bool rated;  // a lane at another rate than 44.1 kHz: the coefficients' power only then
-    bool anyAt44100;
+    bool rated;  // a lane in use at another rate than 44.1 kHz: the coefficients' power only then
+    bool anyAt44100; // a lane in use at 44.1 kHz beside them (lanes not in use take either path)
     int first;
 
     inline __attribute__((always_inline)) CascadeStep(const CascadeLanes& s, int firstLane) noexcept
@@ -38,8 +38,10 @@ template <typename V> struct CascadeStep {
           squared(LoadLanes<V>(s.curve + firstLane) == 1.0),
           cubed(LoadLanes<V>(s.curve + firstLane) == 2.0),
           exponent(LoadLanes<V>(s.rateExponent + firstLane)), at44100(exponent == 1.0),
-          mapped(AnyLane(OrLanes(squared, cubed))), rated(!AllLanes(at44100)),
-          anyAt44100(AnyLane(at44100)), first(firstLane)
+          mapped(AnyLane(OrLanes(squared, cubed))),
+          rated(AnyLane(AndNotLanes(LoadLanes<V>(s.inUse + firstLane) != 0.0, at44100))),
+          anyAt44100(AnyLane(AndLanes(at44100, LoadLanes<V>(s.inUse + firstLane) != 0.0))),
+          first(firstLane)
     {
         if (rated)
             series = PowerSeriesOf(exponent);
@@ -106,23 +108,23 @@ template <typename V> struct CascadeStep {
         StoreLanes(s.anchorInverse + first, anchor.inverse);
     }
 
-    // One frame; mappedG and mappedFb from MapCoefficients where the lanes are rated, else null.
+    // One frame; mappedG and mappedFb from MapCoefficients where the lanes are rated, else null
+    // (then f.cv is left for the caller: only the last frame's is kept).
     inline __attribute__((always_inline)) void Frame(const double* c, const double* x,
                                                      const double* mappedG, const double* mappedFb,
                                                      int i, const V& s1, const V& s2, const V& s3,
                                                      const V& s4, CascadeFrame<V>& f) const noexcept
     {
         const V zero{};
-        const V cv = Cutoff(c, i);
         V g;
         if (mappedG != nullptr) {
             g = LoadLanes<V>(mappedG + i * kStride + first);
             f.fb = LoadLanes<V>(mappedFb + i * kStride + first);
         } else {
-            g = Coefficient(cv);
+            f.cv = Cutoff(c, i);
+            g = Coefficient(f.cv);
             f.fb = res + res / (1.0 - g);
         }
-        f.cv = cv;
         f.xv = LoadLanes<V>(x + i * kStride + first);
         f.active = AndLanes(f.xv != zero, FiniteLanes(f.xv));
         f.n1 = s1 + g * ((f.xv - s1) + f.fb * (s1 - s2));
@@ -213,6 +215,8 @@ inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, 
     StoreLanes(s.stage2 + first, s2);
     StoreLanes(s.stage3 + first, s3);
     StoreLanes(s.stage4 + first, s4);
+    if (step.rated)
+        f.cv = step.Cutoff(c, frames - 1);
     StoreLanes(s.lastCutoff + first, f.cv);
     StoreLanes(s.lastFeedback + first, f.fb);
 }
