@@ -79,17 +79,17 @@ inline __attribute__((always_inline)) PowerPair<V> PowerLanes(const V& base,
     return {(even + rOdd) * twoToN, (even - rOdd) * twoToMinusN};
 }
 
-// base^exponent and base^-exponent near an anchor whose powers are known, for a base that moves
-// a little from sample to sample: anchor^±exponent times (1 + u)^±exponent, u = base / anchor - 1,
-// by the binomial series to u^5. For |u| <= kPowerSeriesReach the first term left out is below
-// 1.2e-11 of the value for exponents up to 1 (rates of 44.1 kHz and up), 1e-10 at 2 and 5e-9 at
-// 5.5 (8 kHz). Only + - *, and for any V, double as well, so that a scalar caller gets the lanes'
-// values bit for bit where neither contracts to fused multiply-adds.
+// base^exponent near an anchor whose power is known, for a base that moves a little from sample
+// to sample: anchor^exponent times (1 + u)^exponent, u = base / anchor - 1, by the binomial series
+// to u^5. For |u| <= kPowerSeriesReach the first term left out is below 1.2e-11 of the value for
+// exponents up to 1 (rates of 44.1 kHz and up), 1e-10 at 2 and 5e-9 at 5.5 (8 kHz). Only + - *,
+// and for any V, double as well, so that a scalar caller gets the lanes' values bit for bit where
+// neither contracts to fused multiply-adds.
 constexpr double kPowerSeriesReach = 1.0 / 64.0;
 
+// The series' coefficients of u, u^2 ... u^5.
 template <typename V> struct PowerSeries {
-    V up[5];   // of (1 + u)^exponent: u, u^2 ... u^5
-    V down[5]; // of (1 + u)^-exponent
+    V terms[5];
 };
 
 template <typename V>
@@ -97,14 +97,11 @@ inline __attribute__((always_inline)) PowerSeries<V> PowerSeriesOf(const V& expo
 {
     constexpr double kOver[5] = {1.0, 1.0 / 2.0, 1.0 / 3.0, 1.0 / 4.0, 1.0 / 5.0};
     PowerSeries<V> s;
-    V up = exponent, down = 0.0 - exponent;
-    s.up[0] = up;
-    s.down[0] = down;
+    V term = exponent;
+    s.terms[0] = term;
     for (int k = 1; k < 5; ++k) {
-        up = up * (exponent - double(k)) * kOver[k];
-        down = down * ((0.0 - exponent) - double(k)) * kOver[k];
-        s.up[k] = up;
-        s.down[k] = down;
+        term = term * (exponent - double(k)) * kOver[k];
+        s.terms[k] = term;
     }
     return s;
 }
@@ -118,18 +115,14 @@ inline __attribute__((always_inline)) V PowerSeriesStep(const V& base, const V& 
 }
 
 template <typename V>
-inline __attribute__((always_inline)) PowerPair<V> PowerNear(const V& u, const PowerPair<V>& anchor,
-                                                             const PowerSeries<V>& s) noexcept
+inline __attribute__((always_inline)) V PowerNear(const V& u, const V& anchorPower,
+                                                  const PowerSeries<V>& s) noexcept
 {
-    V up = u * s.up[4] + s.up[3];
-    V down = u * s.down[4] + s.down[3];
-    up = up * u + s.up[2];
-    down = down * u + s.down[2];
-    up = up * u + s.up[1];
-    down = down * u + s.down[1];
-    up = up * u + s.up[0];
-    down = down * u + s.down[0];
-    return {anchor.power + (anchor.power * u) * up, anchor.inverse + (anchor.inverse * u) * down};
+    V sum = u * s.terms[4] + s.terms[3];
+    sum = sum * u + s.terms[2];
+    sum = sum * u + s.terms[1];
+    sum = sum * u + s.terms[0];
+    return anchorPower + (anchorPower * u) * sum;
 }
 
 inline __attribute__((always_inline)) PowerPair<PairedLanes>

@@ -80,32 +80,27 @@ template <typename V> struct CascadeStep {
     {
         V base0 = LoadLanes<V>(s.anchorBase + first);
         V reciprocal0 = LoadLanes<V>(s.anchorReciprocal + first);
-        PowerPair<V> anchor{LoadLanes<V>(s.anchorPower + first),
-                            LoadLanes<V>(s.anchorInverse + first)};
+        V power0 = LoadLanes<V>(s.anchorPower + first);
         for (int i = 0; i < frames; ++i) {
             const V g44 = Coefficient(Cutoff(c, i));
             const V base = 1.0 - g44;
             V u = PowerSeriesStep(base, base0, reciprocal0);
             const auto far = OrLanes(u > kPowerSeriesReach, u < -kPowerSeriesReach);
             if (AnyLane(far)) {
-                const auto full = PowerLanes(base, exponent);
                 base0 = SelectLanes(far, base, base0);
                 reciprocal0 = SelectLanes(far, 1.0 / base, reciprocal0);
-                anchor.power = SelectLanes(far, full.power, anchor.power);
-                anchor.inverse = SelectLanes(far, full.inverse, anchor.inverse);
+                power0 = SelectLanes(far, PowerLanes(base, exponent).power, power0);
                 u = SelectLanes(far, V{}, u);
             }
-            const auto pole = PowerNear(u, anchor, series);
-            V fbv = res + res * pole.inverse;
+            V pole = PowerNear(u, power0, series);
             if (anyAt44100)
-                fbv = SelectLanes(at44100, res + res / (1.0 - g44), fbv);
-            StoreLanes(g + i * kStride + first, SelectLanes(at44100, g44, 1.0 - pole.power));
-            StoreLanes(fb + i * kStride + first, fbv);
+                pole = SelectLanes(at44100, base, pole);
+            StoreLanes(g + i * kStride + first, SelectLanes(at44100, g44, 1.0 - pole));
+            StoreLanes(fb + i * kStride + first, res + res / pole);
         }
         StoreLanes(s.anchorBase + first, base0);
         StoreLanes(s.anchorReciprocal + first, reciprocal0);
-        StoreLanes(s.anchorPower + first, anchor.power);
-        StoreLanes(s.anchorInverse + first, anchor.inverse);
+        StoreLanes(s.anchorPower + first, power0);
     }
 
     // One frame; mappedG and mappedFb from MapCoefficients where the lanes are rated, else null
@@ -258,7 +253,6 @@ int CascadeLanes::Add(VlFilterPaulKellett& filter, double newResonance) noexcept
     anchorBase[lane] = filter.anchorBase;
     anchorReciprocal[lane] = filter.anchorReciprocal;
     anchorPower[lane] = filter.anchorPower;
-    anchorInverse[lane] = filter.anchorInverse;
     return lane;
 }
 
@@ -274,7 +268,7 @@ void CascadeLanes::Run(const double* c, const double* x, double* y, int frames) 
         lowPass[lane] = highPass[lane] = bandPass[lane] = curve[lane] = 0.0;
         rateExponent[lane] = 1.0;
         anchorBase[lane] = -1.0;
-        anchorReciprocal[lane] = anchorPower[lane] = anchorInverse[lane] = 1.0;
+        anchorReciprocal[lane] = anchorPower[lane] = 1.0;
     };
     static_assert(kLanes == 4);
     if (used < 2)
@@ -311,7 +305,6 @@ void CascadeLanes::Finish() noexcept
             filter.anchorBase = anchorBase[lane];
             filter.anchorReciprocal = anchorReciprocal[lane];
             filter.anchorPower = anchorPower[lane];
-            filter.anchorInverse = anchorInverse[lane];
         }
     }
     for (double& lane : inUse)

@@ -63,17 +63,16 @@ public:
     int cutoffCurve = 0;           // cutoff mapping: 0 linear, 1 squared, 2 cubed
     double cutoff = 0.99;          // normalised, after the mapping
     double resonance = 0.0;        // 0..1
-    double feedback = 0.0;         // resonance + resonance / (1 - g), g at the rate
+    double feedback = 0.0;         // resonance + resonance / (1 - g), 1 - g as mapped to the rate
     double cutoffOffset = 0.0;     // added to the cutoff before limiting
     double sampleRate = 44100.0;   // Hz
     double rateExponent = 1.0;     // 44100 / sampleRate
     double mappedFrom = -1.0;      // the 44.1 kHz coefficient mappedTo was computed from
     double mappedTo = 0.0;         // its coefficient at sampleRate
-    double mappedInverse = 1.0;    // 1 / (1 - g) at sampleRate, for the feedback
-    double anchorBase = -1.0;      // the 1 - g whose powers were last taken in full (-1 none)
+    double mappedPole = 1.0;       // 1 - g at sampleRate (the power), for the feedback
+    double anchorBase = -1.0;      // the 1 - g whose power was last taken in full (-1 none)
     double anchorReciprocal = 1.0; // 1 / anchorBase
     double anchorPower = 1.0;      // anchorBase^rateExponent
-    double anchorInverse = 1.0;    // anchorBase^-rateExponent
     PowerSeries<double> rateSeries = PowerSeriesOf(1.0);
     double stage1 = 0.0; // one-pole states, stage1 fed back
     double stage2 = 0.0;
@@ -95,8 +94,7 @@ inline void VlFilterPaulKellett::SetCoefficients(double mappedCutoff, double new
     cutoff = FiniteOrZero(mappedCutoff);
     resonance = ClampNanToLow(newResonance, 0.0, 1.0);
     const double g = Coefficient();
-    feedback = rateExponent == 1.0 ? resonance + resonance / (1.0 - g)
-                                   : resonance + resonance * mappedInverse;
+    feedback = resonance + resonance / (rateExponent == 1.0 ? 1.0 - g : mappedPole);
 }
 
 inline double VlFilterPaulKellett::Coefficient() noexcept
@@ -108,17 +106,14 @@ inline double VlFilterPaulKellett::Coefficient() noexcept
         const double base = 1.0 - g;
         double u = PowerSeriesStep(base, anchorBase, anchorReciprocal);
         if (u > kPowerSeriesReach || u < -kPowerSeriesReach) {
-            const LanePowers pole = LanePower(base, rateExponent);
             anchorBase = base;
             anchorReciprocal = 1.0 / base;
-            anchorPower = pole.power;
-            anchorInverse = pole.inverse;
+            anchorPower = LanePower(base, rateExponent).power;
             u = 0.0;
         }
-        const PowerPair<double> pole = PowerNear(u, {anchorPower, anchorInverse}, rateSeries);
+        mappedPole = PowerNear(u, anchorPower, rateSeries);
         mappedFrom = g;
-        mappedTo = 1.0 - pole.power;
-        mappedInverse = pole.inverse;
+        mappedTo = 1.0 - mappedPole;
     }
     return mappedTo;
 }
