@@ -16,6 +16,11 @@ template <typename V> struct CascadeFrame {
     M active; // a zero or non-finite input gives 0 and leaves the stages
 };
 
+// Where each lane's mapping to its rate was last taken in full (CascadeLanes' anchor fields).
+template <typename V> struct MapAnchor {
+    V base, reciprocal, power;
+};
+
 // The lanes of V from first: settings read once, the frame step.
 template <typename V> struct CascadeStep {
     using M = decltype(V{} < V{});
@@ -68,56 +73,39 @@ template <typename V> struct CascadeStep {
         return MinLanes(MaxLanes(cv + offset, zero + 0.01), zero + 0.99);
     }
 
-    // Where a lane runs at another rate: the coefficients and feedbacks of frames [0, frames),
-    // stored at i * kStride + first. Each stage's corner is kept in Hz at the lane's rate, as
-    // the filter's Coefficient maps it: a short series from the lane's anchor, and the power in
-    // full (a new anchor) in a frame where a lane moved too far from it. A pass of its own: the
-    // chains of operations overlap from frame to frame here, where beside the stages'
-    // recurrence they would not.
-    inline __attribute__((always_inline)) void MapCoefficients(CascadeLanes& s, const double* c,
-                                                               double* g, double* fb,
-                                                               int frames) const noexcept
+    // The pole 1 - g at each lane's rate for the coefficient g44 it has at 44.1 kHz, as the
+    // filter's Coefficient maps it so that each stage keeps its corner in Hz: a short series
+    // from the lane's anchor, the power in full (a new anchor) in a frame where a lane moved too
+    // far from it. Lanes at 44.1 kHz keep 1 - g44.
+    inline __attribute__((always_inline)) V Pole(const V& g44, MapAnchor<V>& a) const noexcept
     {
-        V base0 = LoadLanes<V>(s.anchorBase + first);
-        V reciprocal0 = LoadLanes<V>(s.anchorReciprocal + first);
-        V power0 = LoadLanes<V>(s.anchorPower + first);
-        for (int i = 0; i < frames; ++i) {
-            const V g44 = Coefficient(Cutoff(c, i));
-            const V base = 1.0 - g44;
-            V u = PowerSeriesStep(base, base0, reciprocal0);
-            const auto far = OrLanes(u > kPowerSeriesReach, u < -kPowerSeriesReach);
-            if (AnyLane(far)) {
-                base0 = SelectLanes(far, base, base0);
-                reciprocal0 = SelectLanes(far, 1.0 / base, reciprocal0);
-                power0 = SelectLanes(far, PowerLanes(base, exponent).power, power0);
-                u = SelectLanes(far, V{}, u);
-            }
-            V pole = PowerNear(u, power0, series);
-            if (anyAt44100)
-                pole = SelectLanes(at44100, base, pole);
-            StoreLanes(g + i * kStride + first, SelectLanes(at44100, g44, 1.0 - pole));
-            StoreLanes(fb + i * kStride + first, res + res / pole);
+        const V base = 1.0 - g44;
+        V u = PowerSeriesStep(base, a.base, a.reciprocal);
+        const auto far = OrLanes(u > kPowerSeriesReach, u < -kPowerSeriesReach);
+        if (AnyLane(far)) [[unlikely]] {
+            a.base = SelectLanes(far, base, a.base);
+            a.reciprocal = SelectLanes(far, 1.0 / base, a.reciprocal);
+            a.power = SelectLanes(far, PowerLanes(base, exponent).power, a.power);
+            u = SelectLanes(far, V{}, u);
         }
-        StoreLanes(s.anchorBase + first, base0);
-        StoreLanes(s.anchorReciprocal + first, reciprocal0);
-        StoreLanes(s.anchorPower + first, power0);
+        const V pole = PowerNear(u, a.power, series);
+        return anyAt44100 ? SelectLanes(at44100, base, pole) : pole;
     }
 
-    // One frame; mappedG and mappedFb from MapCoefficients where the lanes are rated, else null
-    // (then f.cv is left for the caller: only the last frame's is kept).
-    inline __attribute__((always_inline)) void Frame(const double* c, const double* x,
-                                                     const double* mappedG, const double* mappedFb,
-                                                     int i, const V& s1, const V& s2, const V& s3,
-                                                     const V& s4, CascadeFrame<V>& f) const noexcept
+    // One frame; kRated where a lane in use runs at another rate than 44.1 kHz.
+    template <bool kRated>
+    inline __attribute__((always_inline)) void
+    Frame(const double* c, const double* x, int i, const V& s1, const V& s2, const V& s3,
+          const V& s4, MapAnchor<V>& anchor, CascadeFrame<V>& f) const noexcept
     {
         const V zero{};
-        V g;
-        if (mappedG != nullptr) {
-            g = LoadLanes<V>(mappedG + i * kStride + first);
-            f.fb = LoadLanes<V>(mappedFb + i * kStride + first);
+        f.cv = Cutoff(c, i);
+        V g = Coefficient(f.cv);
+        if constexpr (kRated) {
+            const V pole = Pole(g, anchor);
+            g = anyAt44100 ? SelectLanes(at44100, g, 1.0 - pole) : 1.0 - pole;
+            f.fb = res + res / pole;
         } else {
-            f.cv = Cutoff(c, i);
-            g = Coefficient(f.cv);
             f.fb = res + res / (1.0 - g);
         }
         f.xv = LoadLanes<V>(x + i * kStride + first);
@@ -132,29 +120,22 @@ template <typename V> struct CascadeStep {
     }
 };
 
-constexpr int kMappedSpan = 64; // frames per pass where coefficients are mapped to the rate
-
-// The lanes of V from first over frames (at most kMappedSpan where lanes are rated). The stages'
-// recurrence is the time a frame takes, so the overflow check stays off it: a first pass keeps
-// every stage that ran and only notes an overflow; where a lane overflowed, the frames are run
-// again from the start with the filter's reset at the frame it happens.
-template <typename V>
-inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, const double* c,
-                                                    const double* x, double* y, int frames) noexcept
+// The lanes of V from first over frames. The stages' recurrence is the time a frame takes, so
+// the overflow check stays off it: a first pass keeps every stage that ran and only notes an
+// overflow; where a lane overflowed, the frames are run again from the start (and from the same
+// anchors) with the filter's reset at the frame it happens. The mapping to the rate runs beside
+// the recurrence, which leaves room for it.
+template <typename V, bool kRated>
+inline __attribute__((always_inline)) void RunLanesAs(CascadeLanes& s, const CascadeStep<V>& step,
+                                                      int first, const double* c, const double* x,
+                                                      double* y, int frames) noexcept
 {
     constexpr int kStride = CascadeLanes::kLanes;
-    const CascadeStep<V> step(s, first);
     const V zero{};
-    // Frames come at most kMappedSpan at a time where lanes are rated (CascadeLanesKernel).
-    alignas(32) double gStore[kMappedSpan * kStride];
-    alignas(32) double fbStore[kMappedSpan * kStride];
-    const double* g = nullptr;
-    const double* fb = nullptr;
-    if (step.rated) {
-        step.MapCoefficients(s, c, gStore, fbStore, frames);
-        g = gStore;
-        fb = fbStore;
-    }
+    const MapAnchor<V> startAnchor{LoadLanes<V>(s.anchorBase + first),
+                                   LoadLanes<V>(s.anchorReciprocal + first),
+                                   LoadLanes<V>(s.anchorPower + first)};
+    MapAnchor<V> anchor = startAnchor;
     const V start1 = LoadLanes<V>(s.stage1 + first), start2 = LoadLanes<V>(s.stage2 + first);
     const V start3 = LoadLanes<V>(s.stage3 + first), start4 = LoadLanes<V>(s.stage4 + first);
     V s1 = start1, s2 = start2, s3 = start3, s4 = start4;
@@ -171,7 +152,7 @@ inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, 
     }
     if (AllLanes(allActive)) {
         for (int i = 0; i < frames; ++i) {
-            step.Frame(c, x, g, fb, i, s1, s2, s3, s4, f);
+            step.template Frame<kRated>(c, x, i, s1, s2, s3, s4, anchor, f);
             overflow = OrLanes(overflow, ~FiniteLanes(f.n1 - f.n4));
             StoreLanes(y + i * kStride + first, f.out);
             s1 = f.n1;
@@ -182,7 +163,7 @@ inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, 
         overflow = AndNotLanes(overflow, spare);
     } else {
         for (int i = 0; i < frames; ++i) {
-            step.Frame(c, x, g, fb, i, s1, s2, s3, s4, f);
+            step.template Frame<kRated>(c, x, i, s1, s2, s3, s4, anchor, f);
             overflow = OrLanes(overflow, AndNotLanes(f.active, FiniteLanes(f.n1 - f.n4)));
             StoreLanes(y + i * kStride + first, SelectLanes(f.active, f.out, zero));
             s1 = SelectLanes(f.active, f.n1, s1);
@@ -193,8 +174,9 @@ inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, 
     }
     if (AnyLane(overflow)) {
         s1 = start1, s2 = start2, s3 = start3, s4 = start4;
+        anchor = startAnchor;
         for (int i = 0; i < frames; ++i) {
-            step.Frame(c, x, g, fb, i, s1, s2, s3, s4, f);
+            step.template Frame<kRated>(c, x, i, s1, s2, s3, s4, anchor, f);
             const auto bad = ~FiniteLanes(f.n1 - f.n4);
             const auto runs = f.active & ~bad;
             StoreLanes(y + i * kStride + first, SelectLanes(runs, f.out, zero));
@@ -210,10 +192,24 @@ inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, 
     StoreLanes(s.stage2 + first, s2);
     StoreLanes(s.stage3 + first, s3);
     StoreLanes(s.stage4 + first, s4);
-    if (step.rated)
-        f.cv = step.Cutoff(c, frames - 1);
     StoreLanes(s.lastCutoff + first, f.cv);
     StoreLanes(s.lastFeedback + first, f.fb);
+    if constexpr (kRated) {
+        StoreLanes(s.anchorBase + first, anchor.base);
+        StoreLanes(s.anchorReciprocal + first, anchor.reciprocal);
+        StoreLanes(s.anchorPower + first, anchor.power);
+    }
+}
+
+template <typename V>
+inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, const double* c,
+                                                    const double* x, double* y, int frames) noexcept
+{
+    const CascadeStep<V> step(s, first);
+    if (step.rated)
+        RunLanesAs<V, true>(s, step, first, c, x, y, frames);
+    else
+        RunLanesAs<V, false>(s, step, first, c, x, y, frames);
 }
 
 // The kernel for the lane dispatch (LaneDispatch.h).
@@ -223,12 +219,7 @@ struct CascadeLanesKernel {
                                                           const double* c, const double* x,
                                                           double* y, int frames) noexcept
     {
-        constexpr int kStride = CascadeLanes::kLanes;
-        for (int start = 0; start < frames; start += kMappedSpan) {
-            const int n = frames - start < kMappedSpan ? frames - start : kMappedSpan;
-            RunLanes<V>(s, firstLane, c + start * kStride, x + start * kStride, y + start * kStride,
-                        n);
-        }
+        RunLanes<V>(s, firstLane, c, x, y, frames);
     }
 };
 
