@@ -215,12 +215,12 @@ void BM_InstrumentHeldNotesCountedAtRate(benchmark::State& state)
 }
 BENCHMARK(BM_InstrumentHeldNotesCountedAtRate)
     ->ArgNames({"voices", "blocks", "rate", "block"})
-    ->ArgsProduct({{1, 8, 64}, {10}, {44100, 48000}, {512}})
+    ->ArgsProduct({{1, 8, 64}, {10}, {44100, 48000, 88200, 96000, 192000}, {512}})
     ->Iterations(10)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InstrumentHeldNotesCountedAtRate)
     ->ArgNames({"voices", "blocks", "rate", "block"})
-    ->ArgsProduct({{1, 8, 64}, {40}, {44100, 48000}, {512}})
+    ->ArgsProduct({{1, 8, 64}, {40}, {44100, 48000, 88200, 96000, 192000}, {512}})
     ->Iterations(40)
     ->Unit(benchmark::kMicrosecond);
 // The same frames in blocks of 16.
