@@ -79,7 +79,8 @@ TEST(VlFilterPaulKellett, MappedCoefficientFollowsThePowerWhereverTheCutoffMoves
     const Path paths[] = {
         {"slow sweep", [](int n) { return 0.5 + 0.45 * std::sin(n * 0.0007); }},
         {"fast sweep", [](int n) { return 0.5 + 0.6 * std::sin(n * 0.02); }},
-        {"jumps", [](int n) { return 0.05 + 0.9 * std::fmod((n / 37) * 0.618034, 1.0); }},
+        {"jumps",
+         [](int n) { return 0.05 + 0.9 * std::fmod(std::floor(n / 37.0) * 0.618034, 1.0); }},
         {"creeping steps", [](int n) { return 0.97 - 1e-6 * n; }},
     };
     const double rates[] = {22050.0, 48000.0, 88200.0, 96000.0, 192000.0};
