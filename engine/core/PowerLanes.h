@@ -81,11 +81,13 @@ inline __attribute__((always_inline)) PowerPair<V> PowerLanes(const V& base,
 
 // base^exponent near an anchor whose power is known, for a base that moves a little from sample
 // to sample: anchor^exponent times (1 + u)^exponent, u = base / anchor - 1, by the binomial series
-// to u^5. For |u| <= kPowerSeriesReach the first term left out is below 1.2e-11 of the value for
-// exponents up to 1 (rates of 44.1 kHz and up), 1e-10 at 2 and 5e-9 at 5.5 (8 kHz). Only + - *,
-// and for any V, double as well, so that a scalar caller gets the lanes' values bit for bit where
-// neither contracts to fused multiply-adds.
+// to u^5. For |u| <= kPowerSeriesReach the first term left out is below 3.2e-13 of the value for
+// exponents up to 1 (rates of 44.1 kHz and up) and 1.5e-11 up to kPowerSeriesMostExponent (6,
+// 7.35 kHz); past that the terms grow, and callers take the power in full wherever the base moved.
+// Only + - *, and for any V, double as well, so that a scalar caller gets the lanes' values bit for
+// bit where neither contracts to fused multiply-adds.
 constexpr double kPowerSeriesReach = 1.0 / 64.0;
+constexpr double kPowerSeriesMostExponent = 6.0;
 
 // The series' coefficients of u, u^2 ... u^5.
 template <typename V> struct PowerSeries {

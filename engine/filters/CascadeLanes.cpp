@@ -29,6 +29,7 @@ template <typename V> struct CascadeStep {
     M lowPass, highPass, bandPass, squared, cubed;
     V exponent; // 44100 / rate
     PowerSeries<V> series;
+    V reach; // how far u may go from the anchor (VlFilterPaulKellett::seriesReach)
     M at44100;
     bool mapped; // curves are rare: their selects only then
     bool rated;  // a lane in use at another rate than 44.1 kHz: the coefficients' power only then
@@ -48,8 +49,10 @@ template <typename V> struct CascadeStep {
           anyAt44100(AnyLane(AndLanes(at44100, LoadLanes<V>(s.inUse + firstLane) != 0.0))),
           first(firstLane)
     {
-        if (rated)
+        if (rated) {
             series = PowerSeriesOf(exponent);
+            reach = SelectLanes(exponent <= kPowerSeriesMostExponent, V{} + kPowerSeriesReach, V{});
+        }
     }
 
     // The cutoff as Process maps it: non-finite as 0, through the curve, non-finite as 0.
@@ -81,7 +84,7 @@ template <typename V> struct CascadeStep {
     {
         const V base = 1.0 - g44;
         V u = PowerSeriesStep(base, a.base, a.reciprocal);
-        const auto far = OrLanes(u > kPowerSeriesReach, u < -kPowerSeriesReach);
+        const auto far = OrLanes(u > reach, u < -reach);
         if (AnyLane(far)) [[unlikely]] {
             a.base = SelectLanes(far, base, a.base);
             a.reciprocal = SelectLanes(far, 1.0 / base, a.reciprocal);

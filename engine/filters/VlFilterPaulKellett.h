@@ -34,6 +34,7 @@ public:
             sampleRate = rate;
             rateExponent = 44100.0 / rate;
             rateSeries = PowerSeriesOf(rateExponent);
+            seriesReach = rateExponent <= kPowerSeriesMostExponent ? kPowerSeriesReach : 0.0;
             ForgetMapping();
         }
     }
@@ -74,7 +75,8 @@ public:
     double anchorReciprocal = 1.0; // 1 / anchorBase
     double anchorPower = 1.0;      // anchorBase^rateExponent
     PowerSeries<double> rateSeries = PowerSeriesOf(1.0);
-    double stage1 = 0.0; // one-pole states, stage1 fed back
+    double seriesReach = kPowerSeriesReach; // how far u may go from the anchor (0 at low rates)
+    double stage1 = 0.0;                    // one-pole states, stage1 fed back
     double stage2 = 0.0;
     double stage3 = 0.0;
     double stage4 = 0.0;
@@ -105,7 +107,7 @@ inline double VlFilterPaulKellett::Coefficient() noexcept
     if (g != mappedFrom) {
         const double base = 1.0 - g;
         double u = PowerSeriesStep(base, anchorBase, anchorReciprocal);
-        if (u > kPowerSeriesReach || u < -kPowerSeriesReach) {
+        if (u > seriesReach || u < -seriesReach) {
             anchorBase = base;
             anchorReciprocal = 1.0 / base;
             anchorPower = LanePower(base, rateExponent).power;

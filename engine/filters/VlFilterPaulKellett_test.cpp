@@ -69,7 +69,8 @@ TEST(VlFilterPaulKellett, CoefficientKeepsItsCornerAtEveryRate)
 
 // The mapping to the rate follows where the cutoff has been (a series from the last full power):
 // slow and fast sweeps, jumps and creeping steps all keep the coefficient and the feedback on the
-// power of 1 - g, far below anything a render can show.
+// power of 1 - g, far below anything a render can show, down to rates where the series gives way
+// to the full power.
 TEST(VlFilterPaulKellett, MappedCoefficientFollowsThePowerWhereverTheCutoffMoves)
 {
     struct Path {
@@ -83,7 +84,7 @@ TEST(VlFilterPaulKellett, MappedCoefficientFollowsThePowerWhereverTheCutoffMoves
          [](int n) { return 0.05 + 0.9 * std::fmod(std::floor(n / 37.0) * 0.618034, 1.0); }},
         {"creeping steps", [](int n) { return 0.97 - 1e-6 * n; }},
     };
-    const double rates[] = {22050.0, 48000.0, 88200.0, 96000.0, 192000.0};
+    const double rates[] = {4000.0, 22050.0, 48000.0, 88200.0, 96000.0, 192000.0};
     for (double rate : rates) {
         const double exponent = 44100.0 / rate;
         const double tolerance = exponent > 1.0 ? 2e-10 : 2e-11;
@@ -96,7 +97,9 @@ TEST(VlFilterPaulKellett, MappedCoefficientFollowsThePowerWhereverTheCutoffMoves
                 f.Process(0.5, c, 0.7);
                 const double base = 1.0 - std::clamp(c, 0.01, 0.99);
                 const double power = std::pow(base, exponent);
-                worst = std::max(worst, std::abs(1.0 - f.Coefficient() - power) / power);
+                // The coefficient to within the tolerance; the pole relative to its size by way
+                // of the feedback, which divides by it.
+                worst = std::max(worst, std::abs(f.Coefficient() - (1.0 - power)));
                 const double inverse = 1.0 / power;
                 worst = std::max(worst, std::abs(f.feedback - 0.7 - 0.7 * inverse) / inverse);
             }
