@@ -215,12 +215,12 @@ void BM_InstrumentHeldNotesCountedAtRate(benchmark::State& state)
 }
 BENCHMARK(BM_InstrumentHeldNotesCountedAtRate)
     ->ArgNames({"voices", "blocks", "rate", "block"})
-    ->ArgsProduct({{1, 8, 64}, {10}, {44100, 48000}, {512}})
+    ->ArgsProduct({{1, 8, 64}, {10}, {44100, 48000, 88200, 96000, 192000}, {512}})
     ->Iterations(10)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InstrumentHeldNotesCountedAtRate)
     ->ArgNames({"voices", "blocks", "rate", "block"})
-    ->ArgsProduct({{1, 8, 64}, {40}, {44100, 48000}, {512}})
+    ->ArgsProduct({{1, 8, 64}, {40}, {44100, 48000, 88200, 96000, 192000}, {512}})
     ->Iterations(40)
     ->Unit(benchmark::kMicrosecond);
 // The same frames in blocks of 16.
@@ -297,7 +297,8 @@ BENCHMARK(BM_ProgramPattern)
     ->ArgsProduct({{0, 74}, {8}, {44100, 48000}})
     ->Unit(benchmark::kMicrosecond);
 // Fixed counts of blocks for callgrind (the difference of two counts is the cost of the blocks
-// between them): 'ProgramPattern/program:74/voices:8/rate:48000/blocks:94/'.
+// between them): 'ProgramPattern/program:74/voices:8/rate:48000/blocks:94/'. Two and six
+// periods of the pattern: 94 and 282 blocks at 48 kHz, 86 and 258 at 44.1 kHz.
 BENCHMARK(BM_ProgramPattern)
     ->ArgNames({"program", "voices", "rate", "blocks"})
     ->ArgsProduct({{0, 74}, {8}, {48000}, {94}})
@@ -307,4 +308,14 @@ BENCHMARK(BM_ProgramPattern)
     ->ArgNames({"program", "voices", "rate", "blocks"})
     ->ArgsProduct({{0, 74}, {8}, {48000}, {282}})
     ->Iterations(282)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProgramPattern)
+    ->ArgNames({"program", "voices", "rate", "blocks"})
+    ->ArgsProduct({{0, 74}, {8}, {44100}, {86}})
+    ->Iterations(86)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProgramPattern)
+    ->ArgNames({"program", "voices", "rate", "blocks"})
+    ->ArgsProduct({{0, 74}, {8}, {44100}, {258}})
+    ->Iterations(258)
     ->Unit(benchmark::kMicrosecond);

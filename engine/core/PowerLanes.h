@@ -79,6 +79,54 @@ inline __attribute__((always_inline)) PowerPair<V> PowerLanes(const V& base,
     return {(even + rOdd) * twoToN, (even - rOdd) * twoToMinusN};
 }
 
+// base^exponent near an anchor whose power is known, for a base that moves a little from sample
+// to sample: anchor^exponent times (1 + u)^exponent, u = base / anchor - 1, by the binomial series
+// to u^5. For |u| <= kPowerSeriesReach the first term left out is below 3.2e-13 of the value for
+// exponents up to 1 (rates of 44.1 kHz and up) and 1.5e-11 up to kPowerSeriesMostExponent (6,
+// 7.35 kHz); past that the terms grow, and callers take the power in full wherever the base moved.
+// Only + - *, and for any V, double as well, so that a scalar caller gets the lanes' values bit for
+// bit where neither contracts to fused multiply-adds.
+constexpr double kPowerSeriesReach = 1.0 / 64.0;
+constexpr double kPowerSeriesMostExponent = 6.0;
+
+// The series' coefficients of u, u^2 ... u^5.
+template <typename V> struct PowerSeries {
+    V terms[5];
+};
+
+template <typename V>
+inline __attribute__((always_inline)) PowerSeries<V> PowerSeriesOf(const V& exponent) noexcept
+{
+    constexpr double kOver[5] = {1.0, 1.0 / 2.0, 1.0 / 3.0, 1.0 / 4.0, 1.0 / 5.0};
+    PowerSeries<V> s;
+    V term = exponent;
+    s.terms[0] = term;
+    for (int k = 1; k < 5; ++k) {
+        term = term * (exponent - double(k)) * kOver[k];
+        s.terms[k] = term;
+    }
+    return s;
+}
+
+// u = base / anchor - 1 as the callers form it: (base - anchor) times the anchor's reciprocal.
+template <typename V>
+inline __attribute__((always_inline)) V PowerSeriesStep(const V& base, const V& anchor,
+                                                        const V& anchorReciprocal) noexcept
+{
+    return (base - anchor) * anchorReciprocal;
+}
+
+template <typename V>
+inline __attribute__((always_inline)) V PowerNear(const V& u, const V& anchorPower,
+                                                  const PowerSeries<V>& s) noexcept
+{
+    V sum = u * s.terms[4] + s.terms[3];
+    sum = sum * u + s.terms[2];
+    sum = sum * u + s.terms[1];
+    sum = sum * u + s.terms[0];
+    return anchorPower + (anchorPower * u) * sum;
+}
+
 inline __attribute__((always_inline)) PowerPair<PairedLanes>
 PowerLanes(const PairedLanes& base, const PairedLanes& exponent) noexcept
 {

@@ -16,6 +16,11 @@ template <typename V> struct CascadeFrame {
     M active; // a zero or non-finite input gives 0 and leaves the stages
 };
 
+// Where each lane's mapping to its rate was last taken in full (CascadeLanes' anchor fields).
+template <typename V> struct MapAnchor {
+    V base, reciprocal, power;
+};
+
 // The lanes of V from first: settings read once, the frame step.
 template <typename V> struct CascadeStep {
     using M = decltype(V{} < V{});
@@ -23,10 +28,12 @@ template <typename V> struct CascadeStep {
     V offset, res;
     M lowPass, highPass, bandPass, squared, cubed;
     V exponent; // 44100 / rate
+    PowerSeries<V> series;
+    V reach; // how far u may go from the anchor (VlFilterPaulKellett::seriesReach)
     M at44100;
     bool mapped; // curves are rare: their selects only then
-    bool rated;  // a lane at another rate than 44.1 kHz: the coefficients' power only then
-    bool anyAt44100;
+    bool rated;  // a lane in use at another rate than 44.1 kHz: the coefficients' power only then
+    bool anyAt44100; // a lane in use at 44.1 kHz beside them (lanes not in use take either path)
     int first;
 
     inline __attribute__((always_inline)) CascadeStep(const CascadeLanes& s, int firstLane) noexcept
@@ -37,9 +44,15 @@ template <typename V> struct CascadeStep {
           squared(LoadLanes<V>(s.curve + firstLane) == 1.0),
           cubed(LoadLanes<V>(s.curve + firstLane) == 2.0),
           exponent(LoadLanes<V>(s.rateExponent + firstLane)), at44100(exponent == 1.0),
-          mapped(AnyLane(OrLanes(squared, cubed))), rated(!AllLanes(at44100)),
-          anyAt44100(AnyLane(at44100)), first(firstLane)
+          mapped(AnyLane(OrLanes(squared, cubed))),
+          rated(AnyLane(AndNotLanes(LoadLanes<V>(s.inUse + firstLane) != 0.0, at44100))),
+          anyAt44100(AnyLane(AndLanes(at44100, LoadLanes<V>(s.inUse + firstLane) != 0.0))),
+          first(firstLane)
     {
+        if (rated) {
+            series = PowerSeriesOf(exponent);
+            reach = SelectLanes(exponent <= kPowerSeriesMostExponent, V{} + kPowerSeriesReach, V{});
+        }
     }
 
     // The cutoff as Process maps it: non-finite as 0, through the curve, non-finite as 0.
@@ -63,41 +76,41 @@ template <typename V> struct CascadeStep {
         return MinLanes(MaxLanes(cv + offset, zero + 0.01), zero + 0.99);
     }
 
-    // Where a lane runs at another rate: the coefficients and feedbacks of frames [0, frames),
-    // stored at i * kStride + first. Each stage's corner is kept in Hz at the lane's rate, as
-    // the filter's Coefficient maps it. A pass of its own: the power's long chain of operations
-    // overlaps from frame to frame here, where beside the stages' recurrence it would not.
-    inline __attribute__((always_inline)) void
-    MapCoefficients(const double* c, double* g, double* fb, int frames) const noexcept
+    // The pole 1 - g at each lane's rate for the coefficient g44 it has at 44.1 kHz, as the
+    // filter's Coefficient maps it so that each stage keeps its corner in Hz: a short series
+    // from the lane's anchor, the power in full (a new anchor) in a frame where a lane moved too
+    // far from it. Lanes at 44.1 kHz keep 1 - g44.
+    inline __attribute__((always_inline)) V Pole(const V& g44, MapAnchor<V>& a) const noexcept
     {
-        for (int i = 0; i < frames; ++i) {
-            const V g44 = Coefficient(Cutoff(c, i));
-            const auto pole = PowerLanes(1.0 - g44, exponent);
-            V fbv = res + res * pole.inverse;
-            if (anyAt44100)
-                fbv = SelectLanes(at44100, res + res / (1.0 - g44), fbv);
-            StoreLanes(g + i * kStride + first, SelectLanes(at44100, g44, 1.0 - pole.power));
-            StoreLanes(fb + i * kStride + first, fbv);
+        const V base = 1.0 - g44;
+        V u = PowerSeriesStep(base, a.base, a.reciprocal);
+        const auto far = OrLanes(u > reach, u < -reach);
+        if (AnyLane(far)) [[unlikely]] {
+            a.base = SelectLanes(far, base, a.base);
+            a.reciprocal = SelectLanes(far, 1.0 / base, a.reciprocal);
+            a.power = SelectLanes(far, PowerLanes(base, exponent).power, a.power);
+            u = SelectLanes(far, V{}, u);
         }
+        const V pole = PowerNear(u, a.power, series);
+        return anyAt44100 ? SelectLanes(at44100, base, pole) : pole;
     }
 
-    // One frame; mappedG and mappedFb from MapCoefficients where the lanes are rated, else null.
-    inline __attribute__((always_inline)) void Frame(const double* c, const double* x,
-                                                     const double* mappedG, const double* mappedFb,
-                                                     int i, const V& s1, const V& s2, const V& s3,
-                                                     const V& s4, CascadeFrame<V>& f) const noexcept
+    // One frame; kRated where a lane in use runs at another rate than 44.1 kHz.
+    template <bool kRated>
+    inline __attribute__((always_inline)) void
+    Frame(const double* c, const double* x, int i, const V& s1, const V& s2, const V& s3,
+          const V& s4, MapAnchor<V>& anchor, CascadeFrame<V>& f) const noexcept
     {
         const V zero{};
-        const V cv = Cutoff(c, i);
-        V g;
-        if (mappedG != nullptr) {
-            g = LoadLanes<V>(mappedG + i * kStride + first);
-            f.fb = LoadLanes<V>(mappedFb + i * kStride + first);
+        f.cv = Cutoff(c, i);
+        V g = Coefficient(f.cv);
+        if constexpr (kRated) {
+            const V pole = Pole(g, anchor);
+            g = anyAt44100 ? SelectLanes(at44100, g, 1.0 - pole) : 1.0 - pole;
+            f.fb = res + res / pole;
         } else {
-            g = Coefficient(cv);
             f.fb = res + res / (1.0 - g);
         }
-        f.cv = cv;
         f.xv = LoadLanes<V>(x + i * kStride + first);
         f.active = AndLanes(f.xv != zero, FiniteLanes(f.xv));
         f.n1 = s1 + g * ((f.xv - s1) + f.fb * (s1 - s2));
@@ -110,29 +123,22 @@ template <typename V> struct CascadeStep {
     }
 };
 
-constexpr int kMappedSpan = 64; // frames per pass where coefficients are mapped to the rate
-
-// The lanes of V from first over frames (at most kMappedSpan where lanes are rated). The stages'
-// recurrence is the time a frame takes, so the overflow check stays off it: a first pass keeps
-// every stage that ran and only notes an overflow; where a lane overflowed, the frames are run
-// again from the start with the filter's reset at the frame it happens.
-template <typename V>
-inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, const double* c,
-                                                    const double* x, double* y, int frames) noexcept
+// The lanes of V from first over frames. The stages' recurrence is the time a frame takes, so
+// the overflow check stays off it: a first pass keeps every stage that ran and only notes an
+// overflow; where a lane overflowed, the frames are run again from the start (and from the same
+// anchors) with the filter's reset at the frame it happens. The mapping to the rate runs beside
+// the recurrence, which leaves room for it.
+template <typename V, bool kRated>
+inline __attribute__((always_inline)) void RunLanesAs(CascadeLanes& s, const CascadeStep<V>& step,
+                                                      int first, const double* c, const double* x,
+                                                      double* y, int frames) noexcept
 {
     constexpr int kStride = CascadeLanes::kLanes;
-    const CascadeStep<V> step(s, first);
     const V zero{};
-    // Frames come at most kMappedSpan at a time where lanes are rated (CascadeLanesKernel).
-    alignas(32) double gStore[kMappedSpan * kStride];
-    alignas(32) double fbStore[kMappedSpan * kStride];
-    const double* g = nullptr;
-    const double* fb = nullptr;
-    if (step.rated) {
-        step.MapCoefficients(c, gStore, fbStore, frames);
-        g = gStore;
-        fb = fbStore;
-    }
+    const MapAnchor<V> startAnchor{LoadLanes<V>(s.anchorBase + first),
+                                   LoadLanes<V>(s.anchorReciprocal + first),
+                                   LoadLanes<V>(s.anchorPower + first)};
+    MapAnchor<V> anchor = startAnchor;
     const V start1 = LoadLanes<V>(s.stage1 + first), start2 = LoadLanes<V>(s.stage2 + first);
     const V start3 = LoadLanes<V>(s.stage3 + first), start4 = LoadLanes<V>(s.stage4 + first);
     V s1 = start1, s2 = start2, s3 = start3, s4 = start4;
@@ -149,7 +155,7 @@ inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, 
     }
     if (AllLanes(allActive)) {
         for (int i = 0; i < frames; ++i) {
-            step.Frame(c, x, g, fb, i, s1, s2, s3, s4, f);
+            step.template Frame<kRated>(c, x, i, s1, s2, s3, s4, anchor, f);
             overflow = OrLanes(overflow, ~FiniteLanes(f.n1 - f.n4));
             StoreLanes(y + i * kStride + first, f.out);
             s1 = f.n1;
@@ -160,7 +166,7 @@ inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, 
         overflow = AndNotLanes(overflow, spare);
     } else {
         for (int i = 0; i < frames; ++i) {
-            step.Frame(c, x, g, fb, i, s1, s2, s3, s4, f);
+            step.template Frame<kRated>(c, x, i, s1, s2, s3, s4, anchor, f);
             overflow = OrLanes(overflow, AndNotLanes(f.active, FiniteLanes(f.n1 - f.n4)));
             StoreLanes(y + i * kStride + first, SelectLanes(f.active, f.out, zero));
             s1 = SelectLanes(f.active, f.n1, s1);
@@ -171,8 +177,9 @@ inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, 
     }
     if (AnyLane(overflow)) {
         s1 = start1, s2 = start2, s3 = start3, s4 = start4;
+        anchor = startAnchor;
         for (int i = 0; i < frames; ++i) {
-            step.Frame(c, x, g, fb, i, s1, s2, s3, s4, f);
+            step.template Frame<kRated>(c, x, i, s1, s2, s3, s4, anchor, f);
             const auto bad = ~FiniteLanes(f.n1 - f.n4);
             const auto runs = f.active & ~bad;
             StoreLanes(y + i * kStride + first, SelectLanes(runs, f.out, zero));
@@ -190,6 +197,22 @@ inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, 
     StoreLanes(s.stage4 + first, s4);
     StoreLanes(s.lastCutoff + first, f.cv);
     StoreLanes(s.lastFeedback + first, f.fb);
+    if constexpr (kRated) {
+        StoreLanes(s.anchorBase + first, anchor.base);
+        StoreLanes(s.anchorReciprocal + first, anchor.reciprocal);
+        StoreLanes(s.anchorPower + first, anchor.power);
+    }
+}
+
+template <typename V>
+inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, const double* c,
+                                                    const double* x, double* y, int frames) noexcept
+{
+    const CascadeStep<V> step(s, first);
+    if (step.rated)
+        RunLanesAs<V, true>(s, step, first, c, x, y, frames);
+    else
+        RunLanesAs<V, false>(s, step, first, c, x, y, frames);
 }
 
 // The kernel for the lane dispatch (LaneDispatch.h).
@@ -199,12 +222,7 @@ struct CascadeLanesKernel {
                                                           const double* c, const double* x,
                                                           double* y, int frames) noexcept
     {
-        constexpr int kStride = CascadeLanes::kLanes;
-        for (int start = 0; start < frames; start += kMappedSpan) {
-            const int n = frames - start < kMappedSpan ? frames - start : kMappedSpan;
-            RunLanes<V>(s, firstLane, c + start * kStride, x + start * kStride, y + start * kStride,
-                        n);
-        }
+        RunLanes<V>(s, firstLane, c, x, y, frames);
     }
 };
 
@@ -226,6 +244,9 @@ int CascadeLanes::Add(VlFilterPaulKellett& filter, double newResonance) noexcept
     bandPass[lane] = filter.mode == VlFilterPaulKellett::kBandPass ? 1.0 : 0.0;
     curve[lane] = filter.cutoffCurve == 1 || filter.cutoffCurve == 2 ? filter.cutoffCurve : 0;
     rateExponent[lane] = filter.rateExponent;
+    anchorBase[lane] = filter.anchorBase;
+    anchorReciprocal[lane] = filter.anchorReciprocal;
+    anchorPower[lane] = filter.anchorPower;
     return lane;
 }
 
@@ -240,6 +261,8 @@ void CascadeLanes::Run(const double* c, const double* x, double* y, int frames) 
         offset[lane] = resonance[lane] = 0.0;
         lowPass[lane] = highPass[lane] = bandPass[lane] = curve[lane] = 0.0;
         rateExponent[lane] = 1.0;
+        anchorBase[lane] = -1.0;
+        anchorReciprocal[lane] = anchorPower[lane] = 1.0;
     };
     static_assert(kLanes == 4);
     if (used < 2)
@@ -272,6 +295,10 @@ void CascadeLanes::Finish() noexcept
             filter.cutoff = lastCutoff[lane];
             filter.resonance = resonance[lane];
             filter.feedback = lastFeedback[lane];
+            filter.mappedFrom = -1.0; // its value depends on the anchor, which moved here
+            filter.anchorBase = anchorBase[lane];
+            filter.anchorReciprocal = anchorReciprocal[lane];
+            filter.anchorPower = anchorPower[lane];
         }
     }
     for (double& lane : inUse)

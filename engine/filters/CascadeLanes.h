@@ -5,8 +5,9 @@
 namespace Vorelan {
 
 // Up to four resonant one-pole cascades (low-, high- and band-pass in any mix) run side by side
-// in vector lanes: per sample each lane's coefficient (mapped to the filter's rate through
-// PowerLanes where that is not 44.1 kHz), its feedback (a division in lanes) and its four stages.
+// in vector lanes: per sample each lane's coefficient (mapped to the filter's rate where that is
+// not 44.1 kHz: by PowerNear from an anchor, PowerLanes where it moved too far), its feedback
+// (a division in lanes) and its four stages.
 // Each lane gives what its filter's Process would give for the same cutoffs and input: bit for bit
 // on the baseline path (two lanes at a time), within a few units in the last place where AVX2 with
 // fused multiply-adds runs four at a time.
@@ -38,9 +39,13 @@ public:
     double bandPass[kLanes] = {};
     double curve[kLanes] = {};                          // the filter's cutoff mapping: 0, 1 or 2
     double rateExponent[kLanes] = {1.0, 1.0, 1.0, 1.0}; // the filter's 44100 / rate
-    double inUse[kLanes] = {};                          // 1 for a lane a filter was added to
-    double lastCutoff[kLanes] = {};                     // the mapped cutoff of the last sample
-    double lastFeedback[kLanes] = {};                   // its feedback
+    // The filter's anchor of its mapping to the rate: the 1 - g its power was last taken of.
+    double anchorBase[kLanes] = {-1.0, -1.0, -1.0, -1.0};
+    double anchorReciprocal[kLanes] = {1.0, 1.0, 1.0, 1.0};
+    double anchorPower[kLanes] = {1.0, 1.0, 1.0, 1.0};
+    double inUse[kLanes] = {};        // 1 for a lane a filter was added to
+    double lastCutoff[kLanes] = {};   // the mapped cutoff of the last sample
+    double lastFeedback[kLanes] = {}; // its feedback
 
 private:
     int used = 0;

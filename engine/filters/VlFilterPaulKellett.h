@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/LanePower.h"
+#include "engine/core/PowerLanes.h"
 #include "engine/filters/FilterInput.h"
 #include "engine/filters/IVlFilter.h"
 
@@ -11,7 +12,9 @@ namespace Vorelan {
 // Resonant four-stage one-pole cascade with low-pass, high-pass and band-pass outputs. The
 // cutoff is a normalised coefficient, not Hz: the one-pole coefficient g is cutoff +
 // cutoffOffset limited to [0.01, 0.99] as it stands at 44.1 kHz; at other rates g is mapped
-// so that each stage keeps its corner in Hz (1 - g' = (1 - g)^(44100 / rate)). Resonance feeds the
+// so that each stage keeps its corner in Hz (1 - g' = (1 - g)^(44100 / rate)): the power in full
+// where 1 - g has moved more than a sixty-fourth from where it was last taken (the anchor), else
+// by a short series from there, as the lanes (CascadeLanes) do it. Resonance feeds the
 // difference of the first two stages back into the first; at resonance 1 the loop is lossless
 // (self-oscillation), above it would grow, so resonance is held to [0, 1].
 //
@@ -30,7 +33,9 @@ public:
         if (rate > 0.0 && std::isfinite(rate)) {
             sampleRate = rate;
             rateExponent = 44100.0 / rate;
-            mappedFrom = -1.0;
+            rateSeries = PowerSeriesOf(rateExponent);
+            seriesReach = rateExponent <= kPowerSeriesMostExponent ? kPowerSeriesReach : 0.0;
+            ForgetMapping();
         }
     }
     void SetMode(int newMode) noexcept override { mode = newMode; }
@@ -48,18 +53,30 @@ public:
     // returns 0 and leaves the stages as they are, so a ringing resonance holds on silence.
     double ProcessSample(double x) noexcept;
 
-    int mode = kLowPass;         // output: 0 low-pass, 1 high-pass, 2 band-pass, other silent
-    int cutoffCurve = 0;         // cutoff mapping: 0 linear, 1 squared, 2 cubed
-    double cutoff = 0.99;        // normalised, after the mapping
-    double resonance = 0.0;      // 0..1
-    double feedback = 0.0;       // resonance + resonance / (1 - g), g at the rate
-    double cutoffOffset = 0.0;   // added to the cutoff before limiting
-    double sampleRate = 44100.0; // Hz
-    double rateExponent = 1.0;   // 44100 / sampleRate
-    double mappedFrom = -1.0;    // the 44.1 kHz coefficient mappedTo was computed from
-    double mappedTo = 0.0;       // its coefficient at sampleRate
-    double mappedInverse = 1.0;  // 1 / (1 - g) at sampleRate, for the feedback
-    double stage1 = 0.0;         // one-pole states, stage1 fed back
+    // The coefficients are mapped anew from the next sample on, as after SetSampleRate.
+    void ForgetMapping() noexcept
+    {
+        mappedFrom = -1.0;
+        anchorBase = -1.0;
+    }
+
+    int mode = kLowPass;           // output: 0 low-pass, 1 high-pass, 2 band-pass, other silent
+    int cutoffCurve = 0;           // cutoff mapping: 0 linear, 1 squared, 2 cubed
+    double cutoff = 0.99;          // normalised, after the mapping
+    double resonance = 0.0;        // 0..1
+    double feedback = 0.0;         // resonance + resonance / (1 - g), 1 - g as mapped to the rate
+    double cutoffOffset = 0.0;     // added to the cutoff before limiting
+    double sampleRate = 44100.0;   // Hz
+    double rateExponent = 1.0;     // 44100 / sampleRate
+    double mappedFrom = -1.0;      // the 44.1 kHz coefficient mappedTo was computed from
+    double mappedTo = 0.0;         // its coefficient at sampleRate
+    double mappedPole = 1.0;       // 1 - g at sampleRate (the power), for the feedback
+    double anchorBase = -1.0;      // the 1 - g whose power was last taken in full (-1 none)
+    double anchorReciprocal = 1.0; // 1 / anchorBase
+    double anchorPower = 1.0;      // anchorBase^rateExponent
+    PowerSeries<double> rateSeries = PowerSeriesOf(1.0);
+    double seriesReach = kPowerSeriesReach; // how far u may go from the anchor (0 at low rates)
+    double stage1 = 0.0;                    // one-pole states, stage1 fed back
     double stage2 = 0.0;
     double stage3 = 0.0;
     double stage4 = 0.0;
@@ -79,8 +96,7 @@ inline void VlFilterPaulKellett::SetCoefficients(double mappedCutoff, double new
     cutoff = FiniteOrZero(mappedCutoff);
     resonance = ClampNanToLow(newResonance, 0.0, 1.0);
     const double g = Coefficient();
-    feedback = rateExponent == 1.0 ? resonance + resonance / (1.0 - g)
-                                   : resonance + resonance * mappedInverse;
+    feedback = resonance + resonance / (rateExponent == 1.0 ? 1.0 - g : mappedPole);
 }
 
 inline double VlFilterPaulKellett::Coefficient() noexcept
@@ -89,10 +105,17 @@ inline double VlFilterPaulKellett::Coefficient() noexcept
     if (rateExponent == 1.0)
         return g;
     if (g != mappedFrom) {
-        const LanePowers pole = LanePower(1.0 - g, rateExponent);
+        const double base = 1.0 - g;
+        double u = PowerSeriesStep(base, anchorBase, anchorReciprocal);
+        if (u > seriesReach || u < -seriesReach) {
+            anchorBase = base;
+            anchorReciprocal = 1.0 / base;
+            anchorPower = LanePower(base, rateExponent).power;
+            u = 0.0;
+        }
+        mappedPole = PowerNear(u, anchorPower, rateSeries);
         mappedFrom = g;
-        mappedTo = 1.0 - pole.power;
-        mappedInverse = pole.inverse;
+        mappedTo = 1.0 - mappedPole;
     }
     return mappedTo;
 }

@@ -67,6 +67,47 @@ TEST(VlFilterPaulKellett, CoefficientKeepsItsCornerAtEveryRate)
     EXPECT_NEAR(at88k.stage1 + (1.0 - at88k.stage1) * at88k.Coefficient(), at44k.stage1, 1e-12);
 }
 
+// The mapping to the rate follows where the cutoff has been (a series from the last full power):
+// slow and fast sweeps, jumps and creeping steps all keep the coefficient and the feedback on the
+// power of 1 - g, far below anything a render can show, down to rates where the series gives way
+// to the full power.
+TEST(VlFilterPaulKellett, MappedCoefficientFollowsThePowerWhereverTheCutoffMoves)
+{
+    struct Path {
+        const char* name;
+        double (*cutoff)(int n);
+    };
+    const Path paths[] = {
+        {"slow sweep", [](int n) { return 0.5 + 0.45 * std::sin(n * 0.0007); }},
+        {"fast sweep", [](int n) { return 0.5 + 0.6 * std::sin(n * 0.02); }},
+        {"jumps",
+         [](int n) { return 0.05 + 0.9 * std::fmod(std::floor(n / 37.0) * 0.618034, 1.0); }},
+        {"creeping steps", [](int n) { return 0.97 - 1e-6 * n; }},
+    };
+    const double rates[] = {4000.0, 22050.0, 48000.0, 88200.0, 96000.0, 192000.0};
+    for (double rate : rates) {
+        const double exponent = 44100.0 / rate;
+        const double tolerance = exponent > 1.0 ? 2e-10 : 2e-11;
+        for (const Path& path : paths) {
+            VlFilterPaulKellett f;
+            f.SetSampleRate(rate);
+            double worst = 0.0;
+            for (int n = 0; n < 20000; ++n) {
+                const double c = path.cutoff(n);
+                f.Process(0.5, c, 0.7);
+                const double base = 1.0 - std::clamp(c, 0.01, 0.99);
+                const double power = std::pow(base, exponent);
+                // The coefficient to within the tolerance; the pole relative to its size by way
+                // of the feedback, which divides by it.
+                worst = std::max(worst, std::abs(f.Coefficient() - (1.0 - power)));
+                const double inverse = 1.0 / power;
+                worst = std::max(worst, std::abs(f.feedback - 0.7 - 0.7 * inverse) / inverse);
+            }
+            EXPECT_LT(worst, tolerance) << path.name << " at " << rate;
+        }
+    }
+}
+
 TEST(VlFilterPaulKellett, CoefficientAndFeedback)
 {
     VlFilterPaulKellett f;
@@ -165,15 +206,20 @@ TEST(VlFilterPaulKellett, FullResonanceRingsWithoutGrowing)
     EXPECT_LT(peak, 50.0);
 }
 
+// Bit for bit, also where the coefficient is mapped to the rate from where the cutoff had been
+// (just beside the new one).
 TEST(VlFilterPaulKellett, ResetBehavesLikeFresh)
 {
-    VlFilterPaulKellett used;
-    for (int n = 0; n < 100; ++n)
-        used.Process(std::sin(n * 0.3) + 0.1, 0.4, 0.6);
-    used.Reset();
-    VlFilterPaulKellett fresh;
-    for (int n = 0; n < 50; ++n) {
-        const double x = std::cos(n * 0.2) + 0.2;
-        EXPECT_EQ(used.Process(x, 0.4, 0.6), fresh.Process(x, 0.4, 0.6));
+    for (double rate : {44100.0, 48000.0}) {
+        VlFilterPaulKellett used, fresh;
+        used.SetSampleRate(rate);
+        fresh.SetSampleRate(rate);
+        for (int n = 0; n < 100; ++n)
+            used.Process(std::sin(n * 0.3) + 0.1, 0.401, 0.6);
+        used.Reset();
+        for (int n = 0; n < 50; ++n) {
+            const double x = std::cos(n * 0.2) + 0.2;
+            EXPECT_EQ(used.Process(x, 0.4, 0.6), fresh.Process(x, 0.4, 0.6)) << rate;
+        }
     }
 }
