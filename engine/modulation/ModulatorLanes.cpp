@@ -23,8 +23,8 @@ struct Group {
     double amplitude[ModulatorLanes::kLanes] = {}, sign[ModulatorLanes::kLanes] = {};
     double step[ModulatorLanes::kLanes] = {};
     // Each LFO's turns (SineTurns), turn k of lane j at [k][j].
-    double turnCos[kSineRun][ModulatorLanes::kLanes] = {};
-    double turnSin[kSineRun][ModulatorLanes::kLanes] = {};
+    const double (*turnCos)[ModulatorLanes::kLanes] = nullptr;
+    const double (*turnSin)[ModulatorLanes::kLanes] = nullptr;
     double zeroBelow[ModulatorLanes::kLanes] = {}; // 1: positive part only
     double zeroAbove[ModulatorLanes::kLanes] = {}; // 1: negative part only
     double mirror[ModulatorLanes::kLanes] = {};    // 1: absolute value
@@ -138,7 +138,10 @@ __attribute__((target("avx2,fma"))) void RunAvx2(Group& g, int frames) noexcept
 }
 #endif
 
-void Run(Modulator* const* lfos, double* const* out, int count, int frames, bool baseline) noexcept
+} // namespace
+
+void ModulatorLanes::Run(Modulator* const* lfos, double* const* out, int count, int frames,
+                         bool baseline) noexcept
 {
     if (frames <= 0)
         return;
@@ -167,10 +170,15 @@ void Run(Modulator* const* lfos, double* const* out, int count, int frames, bool
         g.amplitude[j] = m.depth;
         g.sign[j] = m.scale;
         g.step[j] = m.increment;
-        const SineTurns& turns = m.Turns();
-        for (int k = 0; k < kSineRun; ++k) {
-            g.turnCos[k][j] = turns.cosine[k];
-            g.turnSin[k][j] = turns.sine[k];
+        if (!turns.made[j] || turns.still[j] || !(turns.step[j] == m.increment)) {
+            const SineTurns& made = m.Turns();
+            for (int k = 0; k < kSineRun; ++k) {
+                turns.cosine[k][j] = made.cosine[k];
+                turns.sine[k][j] = made.sine[k];
+            }
+            turns.step[j] = m.increment;
+            turns.made[j] = true;
+            turns.still[j] = false;
         }
         g.zeroBelow[j] = m.polarity == Modulator::kPositivePart ? 1.0 : 0.0;
         g.zeroAbove[j] = m.polarity == Modulator::kNegativePart ? 1.0 : 0.0;
@@ -187,9 +195,16 @@ void Run(Modulator* const* lfos, double* const* out, int count, int frames, bool
     for (int j = g.used; j < ModulatorLanes::kLanes; ++j) {
         rows[j] = nullptr;
         g.at[j] = 0.5; // a still sine: no step, amplitude 0
-        for (int k = 0; k < kSineRun; ++k)
-            g.turnCos[k][j] = 1.0;
+        if (!turns.still[j]) {
+            for (int k = 0; k < kSineRun; ++k) {
+                turns.cosine[k][j] = 1.0;
+                turns.sine[k][j] = 0.0;
+            }
+            turns.still[j] = true;
+        }
     }
+    g.turnCos = turns.cosine;
+    g.turnSin = turns.sine;
     for (int start = 0; start < frames; start += kPiece) {
         const int n = frames - start < kPiece ? frames - start : kPiece;
         for (int j = 0; j < ModulatorLanes::kLanes; ++j)
@@ -207,8 +222,6 @@ void Run(Modulator* const* lfos, double* const* out, int count, int frames, bool
         g.lfo[j]->phase = g.at[j];
     }
 }
-
-} // namespace
 
 void ModulatorLanes::NextValues(Modulator* const* lfos, double* const* out, int count,
                                 int frames) noexcept

@@ -10,18 +10,35 @@ namespace Vorelan {
 // NextValues: within a few units in the last place where AVX2 with FMA fuses the rotation, bit for
 // bit on the baseline. LFOs that do not run a sine (bypassed, stopped, another shape) take their
 // own NextValues; so does a lone LFO without AVX2.
+// The turns stay in lanes from call to call (an instance per voice): a lane's are made anew only
+// when its step changes.
 // Thread: audio, under the instance lock.
 class ModulatorLanes {
 public:
     static constexpr int kLanes = 4;
 
     // lfos[n].NextValues(out[n], frames) for n < count (count at most kLanes).
-    static void NextValues(Modulator* const* lfos, double* const* out, int count,
-                           int frames) noexcept;
+    void NextValues(Modulator* const* lfos, double* const* out, int count, int frames) noexcept;
     // The same through a two-lane kernel whatever the processor, bit for bit with NextValues
     // (for tests: the kernel's logic checked exactly).
-    static void NextValuesBaseline(Modulator* const* lfos, double* const* out, int count,
-                                   int frames) noexcept;
+    void NextValuesBaseline(Modulator* const* lfos, double* const* out, int count,
+                            int frames) noexcept;
+
+    // Each lane's turns (SineTurns), turn k of lane j at [k][j], and the step they were made
+    // for; a still lane (no LFO) turns by nothing.
+    struct Turns {
+        double cosine[Modulator::kSineRun][kLanes] = {};
+        double sine[Modulator::kSineRun][kLanes] = {};
+        double step[kLanes] = {};
+        bool made[kLanes] = {};
+        bool still[kLanes] = {};
+    };
+
+private:
+    void Run(Modulator* const* lfos, double* const* out, int count, int frames,
+             bool baseline) noexcept;
+
+    Turns turns;
 };
 
 } // namespace Vorelan

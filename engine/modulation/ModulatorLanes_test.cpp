@@ -44,7 +44,9 @@ const std::vector<std::vector<Setting>>& Groups()
 }
 
 // Largest difference of the lanes from each LFO's own NextValues over calls of uneven length
-// (runs of 16 restart at each call); -1 when a phase differs.
+// (runs of 16 restart at each call) through one instance, whose turns stay between calls: every
+// other call takes the LFOs in the reverse order (each lane gets another step) and now and then
+// every rate moves. -1 when a phase differs.
 double Compare(const std::vector<Setting>& group, bool baseline)
 {
     const int count = static_cast<int>(group.size());
@@ -65,19 +67,30 @@ double Compare(const std::vector<Setting>& group, bool baseline)
     }
     double worst = 0.0;
     const int lengths[] = {64, 17, 1, 100, 63, 200, 16};
+    ModulatorLanes lanes;
     for (int round = 0; round < 40; ++round) {
         const int frames = lengths[round % 7];
+        if (round % 6 == 5) {
+            for (int n = 0; n < count; ++n) {
+                own[n].SetRate(group[n].rate * 0.5 + 0.1 * (round % 4));
+                laned[n].SetRate(group[n].rate * 0.5 + 0.1 * (round % 4));
+            }
+        }
+        const bool reversed = round % 4 >= 2; // two calls in each order
         std::vector<std::vector<double>> want(count, std::vector<double>(frames));
         std::vector<std::vector<double>> got(count, std::vector<double>(frames));
         Modulator* lfos[ModulatorLanes::kLanes] = {};
         double* rows[ModulatorLanes::kLanes] = {};
         for (int n = 0; n < count; ++n) {
             own[n].NextValues(want[n].data(), frames);
-            lfos[n] = &laned[n];
-            rows[n] = got[n].data();
+            const int lane = reversed ? count - 1 - n : n;
+            lfos[lane] = &laned[n];
+            rows[lane] = got[n].data();
         }
-        (baseline ? ModulatorLanes::NextValuesBaseline : ModulatorLanes::NextValues)(lfos, rows,
-                                                                                     count, frames);
+        if (baseline)
+            lanes.NextValuesBaseline(lfos, rows, count, frames);
+        else
+            lanes.NextValues(lfos, rows, count, frames);
         for (int n = 0; n < count; ++n) {
             if (own[n].phase != laned[n].phase)
                 return -1.0;

@@ -16,6 +16,9 @@ template <typename V>
 [[gnu::always_inline]] inline void AddShapesOf(int type, const PolyBLEP::Block& b) noexcept
 {
     switch (type) {
+    case PolyBLEP::kSine:
+        polyblep_lanes::AddShapes<PolyBLEP::kSine, V>(b);
+        break;
     case PolyBLEP::kTriangle:
         polyblep_lanes::AddShapes<PolyBLEP::kTriangle, V>(b);
         break;

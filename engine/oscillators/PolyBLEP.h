@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-// Vector kernels for the shapes with discontinuities where the x86 baseline has SSE2
+// Vector kernels for the shapes where the x86 baseline has SSE2
 // (PolyBLEPLanes.h); other targets keep the scalar shapes.
 #if defined(__SSE2__)
 #define GW_POLYBLEP_LANES 1
@@ -192,10 +192,10 @@ inline void PolyBLEP::AddRunOf(const double* increments, double* out, int frames
     };
     int i = 0;
 #if GW_POLYBLEP_LANES
-    // The shapes with discontinuities several frames at a time: the phases of a block first (a
+    // The shapes several frames at a time: the phases of a block first (a
     // running sum), then the shape at each phase.
-    constexpr bool kLanes =
-        Type == kTriangle || Type == kSquare || Type == kRectangle || Type == kSawtooth;
+    constexpr bool kLanes = Type == kSine || Type == kTriangle || Type == kSquare ||
+                            Type == kRectangle || Type == kSawtooth;
     if (kLanes && (Type != kRectangle || (w >= 0.0 && w <= 1.0))) {
         if (frames > 0 && !(t >= 0.0 && t < 1.0)) { // a phase set from outside [0, 1)
             out[0] += value(t, increments[0]) + o;

@@ -3,6 +3,7 @@
 // Vector kernels of PolyBLEP's shapes; included only by PolyBLEP.cpp (SimdLanes.h silences a
 // calling-convention note for the including file).
 
+#include "engine/core/Phase.h"
 #include "engine/core/SimdLanes.h"
 #include "engine/oscillators/PolyBLEP.h"
 
@@ -107,6 +108,40 @@ template <typename V>
     return n + StepResidual(t, dt) - StepResidual(falling, dt);
 }
 
+// SinCycles lane by lane for phases in [0, 1): the same fold and the same series, every product
+// rounded on its own (Product), so the four-lane kernel, compiled with FMA, gives the scalar bits
+// too. Both series run on each lane's folded argument and the fold picks one: the quadrant moves
+// from frame to frame, where the scalar branches would be mispredicted.
+template <typename V> [[gnu::always_inline]] inline V Sine(const V& t) noexcept
+{
+    constexpr double s3 = -1.0 / 6.0, s5 = 1.0 / 120.0, s7 = -1.0 / 5040.0, s9 = 1.0 / 362880.0,
+                     s11 = -1.0 / 39916800.0, s13 = 1.0 / 6227020800.0,
+                     s15 = -1.0 / 1307674368000.0;
+    constexpr double c2 = -1.0 / 2.0, c4 = 1.0 / 24.0, c6 = -1.0 / 720.0, c8 = 1.0 / 40320.0,
+                     c10 = -1.0 / 3628800.0, c12 = 1.0 / 479001600.0, c14 = -1.0 / 87178291200.0,
+                     c16 = 1.0 / 20922789888000.0;
+    const auto b = [](double v) __attribute__((always_inline))
+    {
+        return Broadcast<V>(v);
+    };
+    // QuarterTurnFold: [0.5, 1) less 1, then mirrored past a quarter turn; all exact.
+    V r = SelectLanes(t < b(0.5), t, t - b(1.0));
+    r = SelectLanes(r > b(0.25), b(0.5) - r, SelectLanes(r < b(-0.25), b(-0.5) - r, r));
+    const auto high = r > b(0.125), low = r < b(-0.125);
+    const V x =
+        Product(b(kTwoPi), SelectLanes(high, b(0.25) - r, SelectLanes(low, b(0.25) + r, r)));
+    const V z = Product(x, x);
+    const auto step = [&](double c, const V& p) __attribute__((always_inline))
+    {
+        return b(c) + Product(z, p);
+    };
+    const V ps = step(s3, step(s5, step(s7, step(s9, step(s11, step(s13, b(s15)))))));
+    const V s = x + Product(x, Product(z, ps));
+    const V pc = step(c2, step(c4, step(c6, step(c8, step(c10, step(c12, step(c14, b(c16))))))));
+    const V c = b(1.0) + Product(z, pc);
+    return SelectLanes(high, c, SelectLanes(low, -c, s));
+}
+
 // One frame by the scalar shapes, for frames at or past the sine threshold. Out of line: the
 // four-lane kernels are compiled with FMA, which would fuse the scalar code's products too (and
 // the two-lane ones run no faster with it inline).
@@ -137,7 +172,9 @@ template <int Type, typename V>
         const V at = LoadLanes<V>(phases + j);
         const V dt = LoadLanes<V>(increments + j);
         V v;
-        if (AnyLane(dt * rates >= sineFroms)) {
+        if constexpr (Type == PolyBLEP::kSine) { // both sides of the threshold play the sine
+            v = Product(Sine(at), amplitudes);
+        } else if (AnyLane(dt * rates >= sineFroms)) {
             for (int k = 0; k < kLanes; ++k)
                 v[k] = ScalarValue<Type>(phases[j + k], increments[j + k], b);
         } else {

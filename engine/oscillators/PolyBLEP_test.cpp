@@ -268,6 +268,19 @@ void ExpectRunsMatchSingleSteps(Vorelan::SimdLevel level)
                 << " against " << expected[i];
         EXPECT_EQ(run.phase, single.phase);
     }
+    // A sine stepping by 1/32 of a cycle from 0 lands on every edge of its fold (the eighths and
+    // the half) exactly, in every lane position.
+    PolyBLEP single = Shape(PolyBLEP::kSine, 0.0, 1.0 / 32.0);
+    PolyBLEP run = single;
+    constexpr int kEdgeFrames = 67;
+    std::vector<double> increments(kEdgeFrames, 1.0 / 32.0), got(kEdgeFrames, 0.0);
+    run.AddRun(increments.data(), got.data(), kEdgeFrames);
+    for (int i = 0; i < kEdgeFrames; ++i) {
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(got[i]),
+                  std::bit_cast<std::uint64_t>(single.CurrentSample()))
+            << "frame " << i;
+        single.phase = Vorelan::WrapPhase(single.phase + single.increment);
+    }
 }
 
 } // namespace

@@ -855,7 +855,7 @@ bool SmoothToward(OnePoleSmoother& smoother, double target, double* out, int fra
         for (double* row : chunk.lfoValues)
             std::fill(row, row + count, 0.0);
     }
-    ModulatorLanes::NextValues(lfos, lfoRows, mix.playingCount, count);
+    lfoLanes.NextValues(lfos, lfoRows, mix.playingCount, count);
     // The pan smoothers under their LFOs side by side. The pan may leave 0..1; the pan law
     // then inverts one side. Without LFO to pan the target is exactly the pan (l * 0 * 0.5 is a
     // zero, and adding a zero to it gives it back).

@@ -8,6 +8,7 @@
 #include "engine/modulation/AdsrEnvelope.h"
 #include "engine/modulation/FmModulator.h"
 #include "engine/modulation/Modulator.h"
+#include "engine/modulation/ModulatorLanes.h"
 #include "engine/oscillators/MultiSampler.h"
 #include "engine/oscillators/PinkNoise.h"
 #include "engine/oscillators/PolyBLEP.h"
@@ -167,6 +168,7 @@ public:
     OscFilterUnit oscFilter[kOscillators]; // left and right filter types
 
 private:
+    ModulatorLanes lfoLanes; // the LFOs side by side, their turns kept between chunks
     enum NoiseKind : int32_t { kNoNoise = 0, kWhiteNoise = 1, kPinkNoise = 2 };
 
     // What a run of frames reads from the program block and the voice's settings, taken once:
