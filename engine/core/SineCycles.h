@@ -11,13 +11,21 @@ namespace Vorelan {
 // in cycles fold exactly (by subtractions that lose no bits) into an eighth of a turn around 0,
 // where short Taylor series reach full precision.
 
+// The Taylor coefficients of the eighth-turn series, shared by the scalar forms here and the
+// lane forms (which must round alike).
+namespace eighth_turn_series {
+constexpr double s3 = -1.0 / 6.0, s5 = 1.0 / 120.0, s7 = -1.0 / 5040.0, s9 = 1.0 / 362880.0,
+                 s11 = -1.0 / 39916800.0, s13 = 1.0 / 6227020800.0, s15 = -1.0 / 1307674368000.0;
+constexpr double c2 = -1.0 / 2.0, c4 = 1.0 / 24.0, c6 = -1.0 / 720.0, c8 = 1.0 / 40320.0,
+                 c10 = -1.0 / 3628800.0, c12 = 1.0 / 479001600.0, c14 = -1.0 / 87178291200.0,
+                 c16 = 1.0 / 20922789888000.0;
+} // namespace eighth_turn_series
+
 // sin(x) for |x| <= pi / 4 (radians): Taylor series through x^15; the first dropped term is
 // below 5e-17 at pi / 4.
 inline double SinEighthTurn(double x) noexcept
 {
-    constexpr double s3 = -1.0 / 6.0, s5 = 1.0 / 120.0, s7 = -1.0 / 5040.0, s9 = 1.0 / 362880.0,
-                     s11 = -1.0 / 39916800.0, s13 = 1.0 / 6227020800.0,
-                     s15 = -1.0 / 1307674368000.0;
+    using namespace eighth_turn_series;
     const double z = x * x;
     const double p = s3 + z * (s5 + z * (s7 + z * (s9 + z * (s11 + z * (s13 + z * s15)))));
     return x + x * (z * p);
@@ -27,9 +35,7 @@ inline double SinEighthTurn(double x) noexcept
 // below 3e-18 at pi / 4.
 inline double CosEighthTurn(double x) noexcept
 {
-    constexpr double c2 = -1.0 / 2.0, c4 = 1.0 / 24.0, c6 = -1.0 / 720.0, c8 = 1.0 / 40320.0,
-                     c10 = -1.0 / 3628800.0, c12 = 1.0 / 479001600.0, c14 = -1.0 / 87178291200.0,
-                     c16 = 1.0 / 20922789888000.0;
+    using namespace eighth_turn_series;
     const double z = x * x;
     const double p =
         c2 + z * (c4 + z * (c6 + z * (c8 + z * (c10 + z * (c12 + z * (c14 + z * c16))))));

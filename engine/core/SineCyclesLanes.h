@@ -9,12 +9,7 @@ namespace Vorelan {
 template <typename V>
 inline __attribute__((always_inline)) void SinCosEighthTurnLanes(const V& x, V& s, V& c) noexcept
 {
-    constexpr double s3 = -1.0 / 6.0, s5 = 1.0 / 120.0, s7 = -1.0 / 5040.0, s9 = 1.0 / 362880.0,
-                     s11 = -1.0 / 39916800.0, s13 = 1.0 / 6227020800.0,
-                     s15 = -1.0 / 1307674368000.0;
-    constexpr double c2 = -1.0 / 2.0, c4 = 1.0 / 24.0, c6 = -1.0 / 720.0, c8 = 1.0 / 40320.0,
-                     c10 = -1.0 / 3628800.0, c12 = 1.0 / 479001600.0, c14 = -1.0 / 87178291200.0,
-                     c16 = 1.0 / 20922789888000.0;
+    using namespace eighth_turn_series;
     const V z = x * x;
     const V ps = s3 + z * (s5 + z * (s7 + z * (s9 + z * (s11 + z * (s13 + z * s15)))));
     s = x + x * (z * ps);
