@@ -2769,7 +2769,9 @@ void KVortanAYSynth(SynthProgram& p)
                {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
                {ParamId::kPitchOnOff, 0.0},
                {ParamId::kQuantization, 0.22},
-               {ParamId::kFilterResonance, kOpenFilterResonance},
+               // No filter unit: open at its top cutoff at 44.1 kHz, it rings faintly near
+               // 22 kHz after the note and so delays the fade of the sweep filter's ring.
+               {ParamId::kFilterOnOff, 0.0},
            });
     p.name = "K.Vortan A-Y-Synth";
 }
