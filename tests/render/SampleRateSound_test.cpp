@@ -180,7 +180,8 @@ tools::RenderResult RenderKind(GroxWenlo& plug, render_measure::Kind kind, doubl
     return tools::RenderOffline(plug, settings, messages);
 }
 
-// Programs that still differ, each for a reason of its own (the list only ever shrinks):
+// Programs whose spectrum still differs, each for a reason of its own (the list only ever
+// shrinks); their 10 ms envelopes match like every other program's:
 // - 11-22 kHz duller at 44.1 kHz than at 96 and 192 kHz by 4-7 dB, more than the band limit asks:
 //   the saw and pulse shapes' two-sample step correction takes about 2 dB at 11 kHz and 6 dB at
 //   20 kHz off a 44.1 kHz render, under 1 dB at 96 kHz, and the octave wave tables drop
@@ -228,11 +229,11 @@ TEST(SampleRateSoundBank, EveryProgramMatches44100AtEveryRate)
                         "%5.0f Hz, window %5.1f dB\n",
                         n, rate, worstBand, 31.25 * std::pow(2.0, band), worstAttack,
                         31.25 * std::pow(2.0, attackBand), worstWindow);
+            EXPECT_LT(worstWindow, kToleranceDb);
             if (std::find(std::begin(kRatesLeft), std::end(kRatesLeft), n) != std::end(kRatesLeft))
                 continue;
             EXPECT_LT(worstBand, kToleranceDb);
             EXPECT_LT(worstAttack, kToleranceDb);
-            EXPECT_LT(worstWindow, kToleranceDb);
         }
     }
 }
