@@ -2008,6 +2008,10 @@ void DeliriumPad(SynthProgram& p)
     Set(p, {
                {ParamId::kOscWaveform1, Wave(kGeoChirp)},
                {ParamId::kOscVolume1, 1.0},
+               // A Butterworth low-pass near 3 kHz darkens the chirp as the cascade low-pass at
+               // its top cutoff did, and keeps its top octave alike at every rate.
+               {ParamId::kOscFilterType1Left, OscFilter(kBwLowPass)},
+               {ParamId::kOscFilterCutoff1, 0.3},
                {ParamId::kOscModFrequency1, Hz(0.2)},
                {ParamId::kOscFreqModAmount1, 0.3},
                {ParamId::kOsc2OnOff, 1.0},
