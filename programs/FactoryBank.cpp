@@ -606,7 +606,9 @@ void TarnoDoomcoreKick(SynthProgram& p)
     StartHardcoreKick(p, {kKickF1, 1.0, 0.3, 0.3, 0.7, kTarnoFuzz, 0.9, 0.5});
     Set(p, {
                {ParamId::kPitchDown, 0.05},
-               {ParamId::kDumpExpand, 0.38},
+               // The sweep low-pass trims only the top octave: set lower, its 44.1 kHz design
+               // bends into its Nyquist zero there and leaves 44.1 kHz 3 dB duller than 96 kHz.
+               {ParamId::kDumpExpand, 0.42},
                {ParamId::kLimiterLevel, kLimiterMinus3Db},
            });
     p.name = "Tarno Doomcore-Kick";
