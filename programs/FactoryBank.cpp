@@ -2765,6 +2765,9 @@ void KVortanAYSynth(SynthProgram& p)
                {ParamId::kOsc3OnOff, 1.0},
                {ParamId::kOscWaveform3, Wave(kWhiteNoize)},
                {ParamId::kOscVolume3, 0.05},
+               // The chip's noise unfiltered: the Butterworth low-pass at its top lets it through
+               // alike at every rate, where the cascade low-pass dulls it at higher rates.
+               {ParamId::kOscFilterType3Left, OscFilter(kBwLowPass)},
                {ParamId::kEnvAttack, 0.0},
                {ParamId::kEnvDecay, 0.3},
                {ParamId::kEnvSustain, 0.6},
