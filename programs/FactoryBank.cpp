@@ -606,7 +606,9 @@ void TarnoDoomcoreKick(SynthProgram& p)
     StartHardcoreKick(p, {kKickF1, 1.0, 0.3, 0.3, 0.7, kTarnoFuzz, 0.9, 0.5});
     Set(p, {
                {ParamId::kPitchDown, 0.05},
-               {ParamId::kDumpExpand, 0.38},
+               // The sweep low-pass trims only the top octave: set lower, its 44.1 kHz design
+               // bends into its Nyquist zero there and leaves 44.1 kHz 3 dB duller than 96 kHz.
+               {ParamId::kDumpExpand, 0.42},
                {ParamId::kLimiterLevel, kLimiterMinus3Db},
            });
     p.name = "Tarno Doomcore-Kick";
@@ -2008,6 +2010,10 @@ void DeliriumPad(SynthProgram& p)
     Set(p, {
                {ParamId::kOscWaveform1, Wave(kGeoChirp)},
                {ParamId::kOscVolume1, 1.0},
+               // A Butterworth low-pass near 3 kHz darkens the chirp as the cascade low-pass at
+               // its top cutoff did, and keeps its top octave alike at every rate.
+               {ParamId::kOscFilterType1Left, OscFilter(kBwLowPass)},
+               {ParamId::kOscFilterCutoff1, 0.3},
                {ParamId::kOscModFrequency1, Hz(0.2)},
                {ParamId::kOscFreqModAmount1, 0.3},
                {ParamId::kOsc2OnOff, 1.0},
@@ -2759,6 +2765,9 @@ void KVortanAYSynth(SynthProgram& p)
                {ParamId::kOsc3OnOff, 1.0},
                {ParamId::kOscWaveform3, Wave(kWhiteNoize)},
                {ParamId::kOscVolume3, 0.05},
+               // The chip's noise unfiltered: the Butterworth low-pass at its top lets it through
+               // alike at every rate, where the cascade low-pass dulls it at higher rates.
+               {ParamId::kOscFilterType3Left, OscFilter(kBwLowPass)},
                {ParamId::kEnvAttack, 0.0},
                {ParamId::kEnvDecay, 0.3},
                {ParamId::kEnvSustain, 0.6},
@@ -2769,7 +2778,9 @@ void KVortanAYSynth(SynthProgram& p)
                {ParamId::kNoteTransposeMode, NoteMode(kOctaveDown)},
                {ParamId::kPitchOnOff, 0.0},
                {ParamId::kQuantization, 0.22},
-               {ParamId::kFilterResonance, kOpenFilterResonance},
+               // No filter unit: open at its top cutoff at 44.1 kHz, it rings faintly near
+               // 22 kHz after the note and so delays the fade of the sweep filter's ring.
+               {ParamId::kFilterOnOff, 0.0},
            });
     p.name = "K.Vortan A-Y-Synth";
 }
