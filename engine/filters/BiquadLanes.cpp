@@ -94,37 +94,11 @@ inline void MatchLowPassLanes(const BiquadLanes& s, int offset, const V& wv, con
     d.b2 = LoadLanes<V>(b2);
 }
 
-// How a run of lanes makes its design frequencies from the cutoffs, chosen once per run of lanes
-// so that the frame loop holds no choice of its own.
-enum class DesignRule {
-    kPlain,    // no curve and every lane at 44.1 kHz: clamped, scaled, at least the minimum
-    kRescaled, // no curve, every lane's frequency moved to its rate and held below 0.49 (a lane
-               // at 44.1 kHz is left as it is by that: it never reaches 0.49)
-    kGeneral,  // curves or lanes at mixed rates: each only where a lane has it
-};
-
-// The rule for the lanes [first, first + count) of s.
-inline DesignRule DesignRuleOf(const BiquadLanes& s, int first, int count) noexcept
-{
-    bool mapped = false, moved = false, belowLimit = true;
-    for (int lane = first; lane < first + count; ++lane) {
-        mapped = mapped || s.curve[lane] == 1.0 || s.curve[lane] == 2.0;
-        moved = moved || s.rateScale[lane] != 1.0;
-        // Scaled by 1 and held below 0.49, the lane's highest design frequency stays itself.
-        const double highest = std::max(s.scale[lane] * 0.5, s.minimum[lane]);
-        belowLimit =
-            belowLimit && (s.rateScale[lane] != 1.0 || (s.scale[lane] >= 0.0 && highest <= 0.49));
-    }
-    if (mapped || (moved && !belowLimit))
-        return DesignRule::kGeneral;
-    return moved ? DesignRule::kRescaled : DesignRule::kPlain;
-}
-
 // The lanes of V from offset over frames, in runs of kBiquadRun frames: a run
 // whose lanes may all be interpolated (BiquadRunInterpolates) blends the standing design and two
 // new ones, one where none may designs every lane that moved every sample, one with both does both
-// and picks. kRule is DesignRuleOf the lanes.
-template <typename V, DesignRule kRule>
+// and picks.
+template <typename V>
 inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, const double* c,
                                                     const double* x, double* y, int frames) noexcept
 {
@@ -150,31 +124,25 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
     // as interpolated so that they keep the others' runs off the mixed path.
     const M spare = a1Factor == 0.0;
     const M notSpare = a1Factor != 0.0;
-    // Curves and lanes at mixed rates are rare: their selects only where a lane has them.
+    // Curves and other rates are rare: their selects only where a lane has them.
     const bool mapped = AnyLane(squared | cubed);
     const bool moved = AnyLane(rescaled);
     const V zero{};
     const V one = zero + 1.0;
     const M none{};
     // DesignFrequency: the cutoff held to [0, 1] (NaN 0), mapped, scaled, at least the minimum,
-    // then moved to the rate and held below 0.49, as kRule has it.
-    const auto designFrequency = [&](const double* at) __attribute__((always_inline))
+    // then moved to the rate and held below 0.49. Curves and other rates only where rare is set.
+    const auto designFrequency = [&](const double* at, bool rare) __attribute__((always_inline))
     {
         V cv = LoadLanes<V>(at + offset);
         cv = MinLanes(MaxLanes(cv, zero), one);
-        if constexpr (kRule == DesignRule::kGeneral) {
-            if (mapped) {
-                const V cc2 = cv * cv;
-                cv = SelectLanes(squared, cc2, SelectLanes(cubed, cc2 * cv, cv));
-            }
+        if (rare && mapped) {
+            const V cc2 = cv * cv;
+            cv = SelectLanes(squared, cc2, SelectLanes(cubed, cc2 * cv, cv));
         }
         V wv = MaxLanes(cv * halfScale, minimum);
-        if constexpr (kRule == DesignRule::kRescaled) {
-            wv = MinLanes(wv * rateScale, zero + 0.49);
-        } else if constexpr (kRule == DesignRule::kGeneral) {
-            if (moved)
-                wv = SelectLanes(rescaled, MinLanes(wv * rateScale, zero + 0.49), wv);
-        }
+        if (rare && moved)
+            wv = SelectLanes(rescaled, MinLanes(wv * rateScale, zero + 0.49), wv);
         return wv;
     };
     // The cutoff's floor, as designFrequency makes it of cutoff 0.
@@ -261,13 +229,18 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
         StoreLanes(y + i * kStride + offset, yv);
         return bad;
     };
-    // The design frequencies of count frames from at; but for curves and mixed rates in a loop
+    // The design frequencies of count frames from at; without curves or other rates in a loop
     // with no branches in it.
     const auto designFrequencies = [&](const double* at, V* w, int count)
         __attribute__((always_inline))
     {
+        if (mapped || moved) {
+            for (int j = 0; j < count; ++j)
+                w[j] = designFrequency(at + j * kStride, true);
+            return;
+        }
         for (int j = 0; j < count; ++j)
-            w[j] = designFrequency(at + j * kStride);
+            w[j] = designFrequency(at + j * kStride, false);
     };
     for (int i = 0; i < frames; i += kBiquadRun) {
         const int n = std::min(kBiquadRun, frames - i);
@@ -393,17 +366,7 @@ struct BiquadLanesKernel {
                                                           const double* c, const double* x,
                                                           double* y, int frames) noexcept
     {
-        switch (DesignRuleOf(s, firstLane, sizeof(V) / sizeof(double))) {
-        case DesignRule::kPlain:
-            RunLanes<V, DesignRule::kPlain>(s, firstLane, c, x, y, frames);
-            break;
-        case DesignRule::kRescaled:
-            RunLanes<V, DesignRule::kRescaled>(s, firstLane, c, x, y, frames);
-            break;
-        case DesignRule::kGeneral:
-            RunLanes<V, DesignRule::kGeneral>(s, firstLane, c, x, y, frames);
-            break;
-        }
+        RunLanes<V>(s, firstLane, c, x, y, frames);
     }
 };
 
