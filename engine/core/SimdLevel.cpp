@@ -8,6 +8,10 @@ constinit std::atomic<int> activeSimdLevel{static_cast<int>(SimdLevel::kBaseline
 
 namespace {
 
+// The cap LimitSimdLevel set, kept apart so that it holds whichever runs first at load: a cap set
+// by another file's initializer before the detection below would otherwise be overwritten.
+constinit std::atomic<int> levelCap{static_cast<int>(SimdLevel::kAvx2Fma)};
+
 SimdLevel Detect() noexcept
 {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -21,7 +25,9 @@ SimdLevel Detect() noexcept
 // At load, so the audio thread never meets a first-use guard; the active level starts uncapped.
 const SimdLevel detectedLevel = [] {
     const SimdLevel level = Detect();
-    detail::activeSimdLevel.store(static_cast<int>(level), std::memory_order_relaxed);
+    const int cap = levelCap.load(std::memory_order_relaxed);
+    const int detected = static_cast<int>(level);
+    detail::activeSimdLevel.store(detected < cap ? detected : cap, std::memory_order_relaxed);
     return level;
 }();
 
@@ -34,8 +40,10 @@ SimdLevel DetectedSimdLevel() noexcept
 
 void LimitSimdLevel(SimdLevel level) noexcept
 {
-    const int detected = static_cast<int>(DetectedSimdLevel());
+    // Detect, not detectedLevel: this may run before that is made.
+    const int detected = static_cast<int>(Detect());
     const int cap = static_cast<int>(level);
+    levelCap.store(cap, std::memory_order_relaxed);
     detail::activeSimdLevel.store(detected < cap ? detected : cap, std::memory_order_relaxed);
 }
 

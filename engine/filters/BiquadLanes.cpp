@@ -61,24 +61,28 @@ DesignLanes(const V& w, const V& k, const M& lowPass, const V& a1Factor) noexcep
     return c;
 }
 
-// The low-pass lanes of s from offset whose rate is above 44.1 kHz take LowPassAsAt44100's
-// coefficients for their design frequencies wv, as BiquadTweakedButterworthLP::Design makes them.
-template <typename V>
-inline void MatchLowPassLanes(const BiquadLanes& s, int offset, const V& wv,
+// The lanes of s from offset set in `which` (low-passes whose rate is above 44.1 kHz) take
+// LowPassAsAt44100's coefficients for their design frequencies wv, as
+// BiquadTweakedButterworthLP::Design makes them. Its sine, cosine, arc tangent and power are most
+// of a lane's cost at those rates, so lanes whose design is not taken are left out.
+template <typename V, typename M>
+inline void MatchLowPassLanes(const BiquadLanes& s, int offset, const V& wv, const M& which,
                               LaneCoefficients<V>& d) noexcept
 {
     constexpr int kWidth = sizeof(V) / sizeof(double);
-    double w[kWidth], a0[kWidth], a1[kWidth], b1[kWidth], b2[kWidth];
+    double w[kWidth], a0[kWidth], a1[kWidth], b1[kWidth], b2[kWidth], taken[kWidth];
     StoreLanes(w, wv);
+    StoreLanes(taken, SelectLanes(which, V{} + 1.0, V{}));
     StoreLanes(a0, d.a0);
     StoreLanes(a1, d.a1);
     StoreLanes(b1, d.b1);
     StoreLanes(b2, d.b2);
     for (int j = 0; j < kWidth; ++j) {
         const int lane = offset + j;
-        if (!(s.lowPass[lane] == 1.0 && s.rateScale[lane] < 1.0))
+        if (taken[j] == 0.0)
             continue;
-        const LowPassCoefficients at = LowPassAsAt44100(w[j], s.damping[lane], s.rateScale[lane]);
+        const LowPassCoefficients at =
+            LowPassAsAt44100(w[j], s.damping[lane], s.rateScale[lane], s.a1Factor[lane]);
         a0[j] = at.a0;
         a1[j] = s.a1Factor[lane] * at.a0;
         b1[j] = at.b1;
@@ -167,21 +171,25 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
             y2 = SelectLanes(leaving, zero, y2);
         }
     };
-    // The lanes' designs for design frequencies wv; the low-passes above 44.1 kHz, which are
-    // rare, lane by lane as their Design makes them.
-    const bool matched = moved && AnyLane(AndLanes(lowPass, rateScale < 1.0));
-    const auto design = [&](const V& wv) __attribute__((always_inline))
+    // The lanes' designs for design frequencies wv, good where `used` is set; the low-passes
+    // above 44.1 kHz lane by lane as their Design makes them, only where used.
+    const M matchedLanes = AndLanes(lowPass, rateScale < 1.0);
+    const bool matched = moved && AnyLane(matchedLanes);
+    const auto design = [&](const V& wv, const M& used) __attribute__((always_inline))
     {
         LaneCoefficients<V> d = DesignLanes(wv, k, lowPass, a1Factor);
-        if (matched)
-            MatchLowPassLanes(s, offset, wv, d);
+        if (matched) {
+            const M taken = AndLanes(matchedLanes, used);
+            if (AnyLane(taken))
+                MatchLowPassLanes(s, offset, wv, taken, d);
+        }
         return d;
     };
     // The lanes' designs where changed is set, with their design frequencies.
     const auto designWhere = [&](const M& changed, const V& wv) __attribute__((always_inline))
     {
         followDesign(changed, wv, designW);
-        const LaneCoefficients<V> d = design(wv);
+        const LaneCoefficients<V> d = design(wv, changed);
         if (AllLanes(changed)) { // a moving cutoff: every lane designed anew
             a0 = d.a0;
             a1 = d.a1;
@@ -266,10 +274,10 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
         }
         // The blended coefficients of the run, sample by sample, from the ones standing.
         V ra0[kBiquadRun], rb1[kBiquadRun], rb2[kBiquadRun];
-        const LaneCoefficients<V> c2 = design(w[kLast]);
+        const LaneCoefficients<V> c2 = design(w[kLast], blended);
         {
             const LaneCoefficients<V> c0{a0, a1, b1, b2};
-            const LaneCoefficients<V> c1 = design(w[kMiddle]);
+            const LaneCoefficients<V> c1 = design(w[kMiddle], blended);
             LaneRamps<V> ramps(c0, c1, c2);
             for (int j = 0; j < kBiquadRun; ++j) {
                 ra0[j] = ramps.a0.Next();

@@ -200,6 +200,13 @@ const std::vector<Case>& Cases()
           {false, 0.3, 1.5, 15.0, 0.2, 0.2, 0, 96000.0, -1},
           {false, 0.02, 1.2, 3.0, 0.2, 0.2, 0, 22050.0, -1},
           {true, 0.3, 1.5, 15.0, 0.2, 0.2, 0, 48000.0, -1}}},
+        {"low-passes at 48 kHz held and blended beside a fast high-pass, one lane unused",
+         {{true, 0.4, 0.0, 0.0, 0.3, 0.3, 0, 48000.0, -1},
+          {true, 0.5, 0.02, 2.0, 0.3, 0.3, 0, 48000.0, -1},
+          {false, 0.3, 0.6, 20.0, 0.2, 0.2, 0, 48000.0, -1}}},
+        {"two low-passes at 192 kHz, one sweeping to its floor",
+         {{true, 0.2, 1.2, 9.0, 0.5, 0.5, 0, 192000.0, -1},
+          {true, 0.8, 0.05, 1.0, 0.1, 0.7, 0, 192000.0, -1}}},
     };
     return cases;
 }

@@ -37,8 +37,10 @@ inline void LowPassPoles(double w, double k, double& b1, double& b2) noexcept
 
 // The coefficients at rate 44100 / rateScale (< 1) for the design frequency w (fraction of that
 // rate) and damping k: the poles of the 44.1 kHz design where they are a complex pair (always,
-// but for rounding at the extremes), else those of the design at the rate itself.
-inline LowPassCoefficients LowPassAsAt44100(double w, double k, double rateScale) noexcept
+// but for rounding at the extremes), else those of the design at the rate itself. zeroFactor is
+// LowPassZeroFactor(rateScale), which callers make once for the rate (a cosine less a design).
+inline LowPassCoefficients LowPassAsAt44100(double w, double k, double rateScale,
+                                            double zeroFactor) noexcept
 {
     double b1 = 0.0, b2 = 0.0;
     LowPassPoles(w / rateScale, k, b1, b2);
@@ -52,7 +54,7 @@ inline LowPassCoefficients LowPassAsAt44100(double w, double k, double rateScale
     } else {
         LowPassPoles(w, k, out.b1, out.b2);
     }
-    out.a0 = (1.0 + out.b1 + out.b2) / (2.0 + LowPassZeroFactor(rateScale));
+    out.a0 = (1.0 + out.b1 + out.b2) / (2.0 + zeroFactor);
     return out;
 }
 
@@ -73,10 +75,13 @@ public:
     }
     void Design(Sample w, Sample res) noexcept;
     // a1 / a0 of every design: 2 (the double zero at the rate's Nyquist frequency), above 44.1 kHz
-    // LowPassZeroFactor.
-    double NumeratorFactor() const noexcept
+    // LowPassZeroFactor, made when the rate is set.
+    double NumeratorFactor() const noexcept { return numeratorFactor; }
+    void SetSampleRate(double rate) override
     {
-        return this->rateScale < Sample(1) ? LowPassZeroFactor(double(this->rateScale)) : 2.0;
+        TweakedButterworthSection<Sample, BiquadTweakedButterworthLP<Sample>>::SetSampleRate(rate);
+        numeratorFactor =
+            this->rateScale < Sample(1) ? LowPassZeroFactor(double(this->rateScale)) : 2.0;
     }
     // True while coefficients stand that were made for the resonance res (as it is held).
     bool DesignedForResonance(Sample res) const noexcept
@@ -86,6 +91,7 @@ public:
 
     Sample resonanceFactor = 0.99; // resonance 1 keeps this much damping in reserve
     Sample designFactor = 0;       // resonanceFactor the coefficients were made with
+    double numeratorFactor = 2.0;  // NumeratorFactor at the rate set
 };
 
 template <typename Sample>
@@ -104,9 +110,10 @@ inline void BiquadTweakedButterworthLP<Sample>::Design(Sample w, Sample res) noe
         const Sample k = sqrt2 - res * resonanceFactor * sqrt2;
         if (this->rateScale < Sample(1)) {
             const double rateScale = double(this->rateScale);
-            const LowPassCoefficients at = LowPassAsAt44100(double(w), double(k), rateScale);
+            const LowPassCoefficients at =
+                LowPassAsAt44100(double(w), double(k), rateScale, numeratorFactor);
             this->a0 = Sample(at.a0);
-            this->a1 = Sample(NumeratorFactor() * at.a0);
+            this->a1 = Sample(numeratorFactor * at.a0);
             this->a2 = this->a0;
             this->b1 = Sample(at.b1);
             this->b2 = Sample(at.b2);
