@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/LanePower.h"
 #include "engine/core/SineCycles.h"
 #include "engine/filters/TweakedButterworthSection.h"
 
@@ -35,6 +36,42 @@ inline void LowPassPoles(double w, double k, double& b1, double& b2) noexcept
     b2 = (ss - ksc + cc) * r;
 }
 
+// The angle of the point (x, y), y > 0, in cycles (0 to 1/2): atan2(y, x) / (2 pi) to about
+// 1e-16 of a cycle, with no library call. radius is |(x, y)|. The angle is halved four times by
+// the half-angle tangent, tan(a / 2) = n / (d + |(d, n)|) for tan(a) = n / d, where n and d stay
+// non-negative (the first step picks the form without cancellation); below tan(pi / 16) the
+// Taylor series of atan through t^23 leaves out less than 2e-17 of the value.
+inline double UpperHalfTurnCycles(double x, double y, double radius) noexcept
+{
+    double n = y, d = x + radius; // tan(angle / 2) = y / (radius + x) = (radius - x) / y
+    if (x < 0.0) {
+        n = radius - x;
+        d = y;
+    }
+    for (int halving = 0; halving < 3; ++halving)
+        d += std::sqrt(n * n + d * d);
+    constexpr double kSeries[] = {1.0,      -1.0 / 3,  1.0 / 5,  -1.0 / 7,  1.0 / 9,  -1.0 / 11,
+                                  1.0 / 13, -1.0 / 15, 1.0 / 17, -1.0 / 19, 1.0 / 21, -1.0 / 23};
+    const double t = n / d, tt = t * t;
+    double sum = kSeries[11];
+    for (int j = 10; j >= 0; --j)
+        sum = sum * tt + kSeries[j];
+    constexpr double kSixteenthTurnsToCycles = 16.0 / (2.0 * 3.14159265358979323846);
+    return kSixteenthTurnsToCycles * (t * sum);
+}
+
+// cos(2 pi t) for t in [0, 1/2] cycles, from the quarter-cycle series (0.5 - t is exact there).
+inline double CosHalfCycle(double t) noexcept
+{
+    double sinValue = 0.0, cosValue = 0.0;
+    if (t <= 0.25) {
+        SinCosQuarterCycle(t, sinValue, cosValue);
+        return cosValue;
+    }
+    SinCosQuarterCycle(0.5 - t, sinValue, cosValue);
+    return -cosValue;
+}
+
 // The coefficients at rate 44100 / rateScale (< 1) for the design frequency w (fraction of that
 // rate) and damping k: the poles of the 44.1 kHz design where they are a complex pair (always,
 // but for rounding at the extremes), else those of the design at the rate itself. zeroFactor is
@@ -48,9 +85,11 @@ inline LowPassCoefficients LowPassAsAt44100(double w, double k, double rateScale
     const double twiceImaginary = 4.0 * b2 - b1 * b1;
     LowPassCoefficients out;
     if (twiceImaginary > 0.0 && b2 > 0.0 && b2 < 1.0) {
-        const double angle = std::atan2(std::sqrt(twiceImaginary), -b1);
-        out.b2 = std::pow(b2, rateScale);
-        out.b1 = -2.0 * std::sqrt(out.b2) * std::cos(rateScale * angle);
+        // Scaled by 2: x = -b1, y = sqrt(4 b2 - b1^2), radius 2 sqrt(b2).
+        const double angle =
+            UpperHalfTurnCycles(-b1, std::sqrt(twiceImaginary), 2.0 * std::sqrt(b2));
+        out.b2 = LanePower(b2, rateScale).power;
+        out.b1 = -2.0 * std::sqrt(out.b2) * CosHalfCycle(rateScale * angle);
     } else {
         LowPassPoles(w, k, out.b1, out.b2);
     }
