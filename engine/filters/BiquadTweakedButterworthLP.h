@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/core/LanePower.h"
 #include "engine/core/SineCycles.h"
 #include "engine/filters/TweakedButterworthSection.h"
 
@@ -60,6 +59,55 @@ inline double UpperHalfTurnCycles(double x, double y, double radius) noexcept
     return kSixteenthTurnsToCycles * (t * sum);
 }
 
+// The radius of a pole pair and its square b2, both raised to rateScale (0 < rateScale < 1),
+// without pow: b2 = (1 - q) / (1 + q) for q = k sin cos of LowPassPoles, so ln b2 = -2 atanh(q).
+// atanh(q) = 8 atanh(v), v from three halvings x / (1 + sqrt(1 - x^2)); then
+// e^(rateScale ln(b2) / 8) by its Taylor series (the argument within 0.25) and three squarings.
+// Past q = 0.75 (b2 below 1/7, damping above that of any design here) the library's pow.
+struct PolePowers {
+    double radius = 0.0, radiusSquared = 0.0;
+};
+inline PolePowers PolePowersAt(double b2, double rateScale) noexcept
+{
+    const double q = (1.0 - b2) / (1.0 + b2);
+    if (!(q <= 0.75)) {
+        const double p = std::pow(b2, rateScale);
+        return {std::sqrt(p), p};
+    }
+    double v = q;
+    for (int halving = 0; halving < 3; ++halving)
+        v /= 1.0 + std::sqrt(1.0 - v * v);
+    // atanh(v) = v (1 + v^2 / 3 + v^4 / 5 ...), v below 0.122: the first term left out is below
+    // 2e-18 of the value.
+    constexpr double kAtanh[] = {1.0,      1.0 / 3,  1.0 / 5,  1.0 / 7,  1.0 / 9,
+                                 1.0 / 11, 1.0 / 13, 1.0 / 15, 1.0 / 17, 1.0 / 19};
+    const double vv = v * v;
+    double atanh = kAtanh[9];
+    for (int j = 8; j >= 0; --j)
+        atanh = atanh * vv + kAtanh[j];
+    atanh *= v;
+    // e^z for |z| <= 0.25 through z^12: the first term left out is below 2e-18.
+    constexpr double kExp[] = {1.0,
+                               1.0,
+                               1.0 / 2,
+                               1.0 / 6,
+                               1.0 / 24,
+                               1.0 / 120,
+                               1.0 / 720,
+                               1.0 / 5040,
+                               1.0 / 40320,
+                               1.0 / 362880,
+                               1.0 / 3628800,
+                               1.0 / 39916800,
+                               1.0 / 479001600};
+    const double z = -2.0 * rateScale * atanh;
+    double e = kExp[12];
+    for (int n = 11; n >= 0; --n)
+        e = e * z + kExp[n];
+    const double e2 = e * e, e4 = e2 * e2;
+    return {e4, e4 * e4};
+}
+
 // cos(2 pi t) for t in [0, 1/2] cycles, from the quarter-cycle series (0.5 - t is exact there).
 inline double CosHalfCycle(double t) noexcept
 {
@@ -88,8 +136,9 @@ inline LowPassCoefficients LowPassAsAt44100(double w, double k, double rateScale
         // Scaled by 2: x = -b1, y = sqrt(4 b2 - b1^2), radius 2 sqrt(b2).
         const double angle =
             UpperHalfTurnCycles(-b1, std::sqrt(twiceImaginary), 2.0 * std::sqrt(b2));
-        out.b2 = LanePower(b2, rateScale).power;
-        out.b1 = -2.0 * std::sqrt(out.b2) * CosHalfCycle(rateScale * angle);
+        const PolePowers powers = PolePowersAt(b2, rateScale);
+        out.b2 = powers.radiusSquared;
+        out.b1 = -2.0 * powers.radius * CosHalfCycle(rateScale * angle);
     } else {
         LowPassPoles(w, k, out.b1, out.b2);
     }
