@@ -35,6 +35,22 @@ inline void LowPassPoles(double w, double k, double& b1, double& b2) noexcept
     b2 = (ss - ksc + cc) * r;
 }
 
+// LowPassPoles for the 44.1 kHz design frequency w, with the sine and cosine of the quarter-cycle
+// series in place of the library's where w is at most 1/2 (always: the cutoffs end below it).
+inline void LowPassPolesAt44100(double w, double k, double& b1, double& b2) noexcept
+{
+    if (!(w >= 0.0 && w <= 0.5)) {
+        LowPassPoles(w, k, b1, b2);
+        return;
+    }
+    double s = 0.0, c = 0.0;
+    SinCosQuarterCycle(0.5 * w, s, c);
+    const double ss = s * s, cc = c * c, ksc = k * s * c;
+    const double r = 1.0 / (ss + ksc + cc);
+    b1 = 2.0 * (ss - cc) * r;
+    b2 = (ss - ksc + cc) * r;
+}
+
 // The angle of the point (x, y), y > 0, in cycles (0 to 1/2): atan2(y, x) / (2 pi) to about
 // 1e-16 of a cycle, with no library call. radius is |(x, y)|. The angle is halved four times by
 // the half-angle tangent, tan(a / 2) = n / (d + |(d, n)|) for tan(a) = n / d, where n and d stay
@@ -128,7 +144,7 @@ inline LowPassCoefficients LowPassAsAt44100(double w, double k, double rateScale
                                             double zeroFactor) noexcept
 {
     double b1 = 0.0, b2 = 0.0;
-    LowPassPoles(w / rateScale, k, b1, b2);
+    LowPassPolesAt44100(w / rateScale, k, b1, b2);
     // Poles: radius^2 = b2, radius cos(angle) = -b1 / 2, radius sin(angle) = sqrt(4 b2 - b1^2) / 2.
     const double twiceImaginary = 4.0 * b2 - b1 * b1;
     LowPassCoefficients out;
