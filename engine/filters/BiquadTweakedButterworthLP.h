@@ -35,6 +35,107 @@ inline void LowPassPoles(double w, double k, double& b1, double& b2) noexcept
     b2 = (ss - ksc + cc) * r;
 }
 
+// LowPassPoles for the 44.1 kHz design frequency w, with the sine and cosine of the quarter-cycle
+// series in place of the library's where w is at most 1/2 (always: the cutoffs end below it).
+inline void LowPassPolesAt44100(double w, double k, double& b1, double& b2) noexcept
+{
+    if (!(w >= 0.0 && w <= 0.5)) {
+        LowPassPoles(w, k, b1, b2);
+        return;
+    }
+    double s = 0.0, c = 0.0;
+    SinCosQuarterCycle(0.5 * w, s, c);
+    const double ss = s * s, cc = c * c, ksc = k * s * c;
+    const double r = 1.0 / (ss + ksc + cc);
+    b1 = 2.0 * (ss - cc) * r;
+    b2 = (ss - ksc + cc) * r;
+}
+
+// The angle of the point (x, y), y > 0, in cycles (0 to 1/2): atan2(y, x) / (2 pi) to about
+// 1e-16 of a cycle, with no library call. radius is |(x, y)|. The angle is halved four times by
+// the half-angle tangent, tan(a / 2) = n / (d + |(d, n)|) for tan(a) = n / d, where n and d stay
+// non-negative (the first step picks the form without cancellation); below tan(pi / 16) the
+// Taylor series of atan through t^23 leaves out less than 2e-17 of the value.
+inline double UpperHalfTurnCycles(double x, double y, double radius) noexcept
+{
+    double n = y, d = x + radius; // tan(angle / 2) = y / (radius + x) = (radius - x) / y
+    if (x < 0.0) {
+        n = radius - x;
+        d = y;
+    }
+    for (int halving = 0; halving < 3; ++halving)
+        d += std::sqrt(n * n + d * d);
+    constexpr double kSeries[] = {1.0,      -1.0 / 3,  1.0 / 5,  -1.0 / 7,  1.0 / 9,  -1.0 / 11,
+                                  1.0 / 13, -1.0 / 15, 1.0 / 17, -1.0 / 19, 1.0 / 21, -1.0 / 23};
+    const double t = n / d, tt = t * t;
+    double sum = kSeries[11];
+    for (int j = 10; j >= 0; --j)
+        sum = sum * tt + kSeries[j];
+    constexpr double kSixteenthTurnsToCycles = 16.0 / (2.0 * 3.14159265358979323846);
+    return kSixteenthTurnsToCycles * (t * sum);
+}
+
+// The radius of a pole pair and its square b2, both raised to rateScale (0 < rateScale < 1),
+// without pow: b2 = (1 - q) / (1 + q) for q = k sin cos of LowPassPoles, so ln b2 = -2 atanh(q).
+// atanh(q) = 8 atanh(v), v from three halvings x / (1 + sqrt(1 - x^2)); then
+// e^(rateScale ln(b2) / 8) by its Taylor series (the argument within 0.25) and three squarings.
+// Past q = 0.75 (b2 below 1/7, damping above that of any design here) the library's pow.
+struct PolePowers {
+    double radius = 0.0, radiusSquared = 0.0;
+};
+inline PolePowers PolePowersAt(double b2, double rateScale) noexcept
+{
+    const double q = (1.0 - b2) / (1.0 + b2);
+    if (!(q <= 0.75)) {
+        const double p = std::pow(b2, rateScale);
+        return {std::sqrt(p), p};
+    }
+    double v = q;
+    for (int halving = 0; halving < 3; ++halving)
+        v /= 1.0 + std::sqrt(1.0 - v * v);
+    // atanh(v) = v (1 + v^2 / 3 + v^4 / 5 ...), v below 0.122: the first term left out is below
+    // 2e-18 of the value.
+    constexpr double kAtanh[] = {1.0,      1.0 / 3,  1.0 / 5,  1.0 / 7,  1.0 / 9,
+                                 1.0 / 11, 1.0 / 13, 1.0 / 15, 1.0 / 17, 1.0 / 19};
+    const double vv = v * v;
+    double atanh = kAtanh[9];
+    for (int j = 8; j >= 0; --j)
+        atanh = atanh * vv + kAtanh[j];
+    atanh *= v;
+    // e^z for |z| <= 0.25 through z^12: the first term left out is below 2e-18.
+    constexpr double kExp[] = {1.0,
+                               1.0,
+                               1.0 / 2,
+                               1.0 / 6,
+                               1.0 / 24,
+                               1.0 / 120,
+                               1.0 / 720,
+                               1.0 / 5040,
+                               1.0 / 40320,
+                               1.0 / 362880,
+                               1.0 / 3628800,
+                               1.0 / 39916800,
+                               1.0 / 479001600};
+    const double z = -2.0 * rateScale * atanh;
+    double e = kExp[12];
+    for (int n = 11; n >= 0; --n)
+        e = e * z + kExp[n];
+    const double e2 = e * e, e4 = e2 * e2;
+    return {e4, e4 * e4};
+}
+
+// cos(2 pi t) for t in [0, 1/2] cycles, from the quarter-cycle series (0.5 - t is exact there).
+inline double CosHalfCycle(double t) noexcept
+{
+    double sinValue = 0.0, cosValue = 0.0;
+    if (t <= 0.25) {
+        SinCosQuarterCycle(t, sinValue, cosValue);
+        return cosValue;
+    }
+    SinCosQuarterCycle(0.5 - t, sinValue, cosValue);
+    return -cosValue;
+}
+
 // The coefficients at rate 44100 / rateScale (< 1) for the design frequency w (fraction of that
 // rate) and damping k: the poles of the 44.1 kHz design where they are a complex pair (always,
 // but for rounding at the extremes), else those of the design at the rate itself. zeroFactor is
@@ -43,14 +144,17 @@ inline LowPassCoefficients LowPassAsAt44100(double w, double k, double rateScale
                                             double zeroFactor) noexcept
 {
     double b1 = 0.0, b2 = 0.0;
-    LowPassPoles(w / rateScale, k, b1, b2);
+    LowPassPolesAt44100(w / rateScale, k, b1, b2);
     // Poles: radius^2 = b2, radius cos(angle) = -b1 / 2, radius sin(angle) = sqrt(4 b2 - b1^2) / 2.
     const double twiceImaginary = 4.0 * b2 - b1 * b1;
     LowPassCoefficients out;
     if (twiceImaginary > 0.0 && b2 > 0.0 && b2 < 1.0) {
-        const double angle = std::atan2(std::sqrt(twiceImaginary), -b1);
-        out.b2 = std::pow(b2, rateScale);
-        out.b1 = -2.0 * std::sqrt(out.b2) * std::cos(rateScale * angle);
+        // Scaled by 2: x = -b1, y = sqrt(4 b2 - b1^2), radius 2 sqrt(b2).
+        const double angle =
+            UpperHalfTurnCycles(-b1, std::sqrt(twiceImaginary), 2.0 * std::sqrt(b2));
+        const PolePowers powers = PolePowersAt(b2, rateScale);
+        out.b2 = powers.radiusSquared;
+        out.b1 = -2.0 * powers.radius * CosHalfCycle(rateScale * angle);
     } else {
         LowPassPoles(w, k, out.b1, out.b2);
     }

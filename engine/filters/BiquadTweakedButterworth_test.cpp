@@ -195,3 +195,67 @@ TEST(BiquadTweakedButterworth, ResetBehavesLikeFresh)
         EXPECT_EQ(usedLp.Process(x, 0.4, 0.6), freshLp.Process(x, 0.4, 0.6));
     }
 }
+
+namespace {
+
+// The mapping as the maths library gives it: the poles of the 44.1 kHz design raised to
+// rateScale, radius by pow, angle by atan2 and cos.
+Vorelan::LowPassCoefficients LibraryLowPassAsAt44100(double w, double k, double rateScale,
+                                                     double zeroFactor)
+{
+    double b1 = 0.0, b2 = 0.0;
+    Vorelan::LowPassPoles(w / rateScale, k, b1, b2);
+    const double twiceImaginary = 4.0 * b2 - b1 * b1;
+    Vorelan::LowPassCoefficients out;
+    if (twiceImaginary > 0.0 && b2 > 0.0 && b2 < 1.0) {
+        const double angle = std::atan2(std::sqrt(twiceImaginary), -b1);
+        out.b2 = std::pow(b2, rateScale);
+        out.b1 = -2.0 * std::sqrt(out.b2) * std::cos(rateScale * angle);
+    } else {
+        Vorelan::LowPassPoles(w, k, out.b1, out.b2);
+    }
+    out.a0 = (1.0 + out.b1 + out.b2) / (2.0 + zeroFactor);
+    return out;
+}
+
+} // namespace
+
+TEST(BiquadTweakedButterworth, PoleAngleMatchesAtan2AllAroundTheUpperHalf)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    for (double angle : {1e-9, 1e-4, 0.1, 0.5, kPi / 4, 1.0, kPi / 2, 2.0, 3 * kPi / 4, 3.0,
+                         kPi - 1e-4, kPi - 1e-9}) {
+        for (double radius : {1e-3, 0.7, 2.0}) {
+            const double x = radius * std::cos(angle), y = radius * std::sin(angle);
+            EXPECT_NEAR(Vorelan::UpperHalfTurnCycles(x, y, std::hypot(x, y)),
+                        std::atan2(y, x) / (2.0 * kPi), 1e-15)
+                << "angle " << angle << ", radius " << radius;
+        }
+    }
+    for (double t : {0.0, 0.1, 0.25, 0.3, 0.5})
+        EXPECT_NEAR(Vorelan::CosHalfCycle(t), std::cos(2.0 * kPi * t), 1e-15) << t;
+}
+
+TEST(BiquadTweakedButterworth, LowPassAsAt44100MatchesTheLibraryMappingOverCutoffsAndRates)
+{
+    for (double rate : {48000.0, 88200.0, 96000.0, 192000.0}) {
+        const double rateScale = 44100.0 / rate;
+        const double zeroFactor = Vorelan::LowPassZeroFactor(rateScale);
+        // Design frequencies of the 44.1 kHz section, from the lowest cutoff to its highest.
+        for (double at44100 : {1e-5, 1e-3, 0.01, 0.05, 0.15, 0.3, 0.42, 0.4785}) {
+            for (double resonance : {0.0, 0.5, 0.9, 1.0}) {
+                const double k = std::sqrt(2.0) * (1.0 - resonance * 0.99);
+                const double w = at44100 * rateScale;
+                const auto ours = Vorelan::LowPassAsAt44100(w, k, rateScale, zeroFactor);
+                const auto library = LibraryLowPassAsAt44100(w, k, rateScale, zeroFactor);
+                SCOPED_TRACE(::testing::Message() << rate << " Hz, design frequency " << at44100
+                                                  << ", resonance " << resonance);
+                EXPECT_NEAR(ours.b1, library.b1, 1e-12 * std::fabs(library.b1) + 1e-15);
+                EXPECT_NEAR(ours.b2, library.b2, 1e-12 * std::fabs(library.b2));
+                // a0 is 1 + b1 + b2 over a constant, terms near 1 and 2 that cancel at low
+                // cutoffs: either way it holds only their rounding, some 1e-16.
+                EXPECT_NEAR(ours.a0, library.a0, 1e-12 * std::fabs(library.a0) + 1e-15);
+            }
+        }
+    }
+}
