@@ -24,15 +24,20 @@ inline double LowPassZeroFactor(double rateScale) noexcept
     return f == 0.0 ? 1e-300 : f;
 }
 
-// The section's denominator for the design frequency w (fraction of its rate) and damping k.
-inline void LowPassPoles(double w, double k, double& b1, double& b2) noexcept
+// The section's denominator from s = sin(pi w), c = cos(pi w) and damping k.
+inline void LowPassPolesFrom(double s, double c, double k, double& b1, double& b2) noexcept
 {
-    constexpr double kPi = 3.14159265358979323846;
-    const double s = std::sin(kPi * w), c = std::cos(kPi * w);
     const double ss = s * s, cc = c * c, ksc = k * s * c;
     const double r = 1.0 / (ss + ksc + cc);
     b1 = 2.0 * (ss - cc) * r;
     b2 = (ss - ksc + cc) * r;
+}
+
+// The section's denominator for the design frequency w (fraction of its rate) and damping k.
+inline void LowPassPoles(double w, double k, double& b1, double& b2) noexcept
+{
+    constexpr double kPi = 3.14159265358979323846;
+    LowPassPolesFrom(std::sin(kPi * w), std::cos(kPi * w), k, b1, b2);
 }
 
 // LowPassPoles for the 44.1 kHz design frequency w, with the sine and cosine of the quarter-cycle
@@ -45,10 +50,7 @@ inline void LowPassPolesAt44100(double w, double k, double& b1, double& b2) noex
     }
     double s = 0.0, c = 0.0;
     SinCosQuarterCycle(0.5 * w, s, c);
-    const double ss = s * s, cc = c * c, ksc = k * s * c;
-    const double r = 1.0 / (ss + ksc + cc);
-    b1 = 2.0 * (ss - cc) * r;
-    b2 = (ss - ksc + cc) * r;
+    LowPassPolesFrom(s, c, k, b1, b2);
 }
 
 // The angle of the point (x, y), y > 0, in cycles (0 to 1/2): atan2(y, x) / (2 pi) to about
@@ -206,11 +208,6 @@ inline void BiquadTweakedButterworthLP<Sample>::Design(Sample w, Sample res) noe
     // ones stand, exactly as recomputing would give them.
     if (!(this->designValid && w == this->designW && res == this->designResonance &&
           resonanceFactor == designFactor)) {
-        // With C = 1 / tan(pi w) = cos / sin, the textbook n = 1 / (1 + h C + C^2) scaled by
-        // sin^2 above and below: one division, no tangent.
-        double sinW = 0.0, cosW = 0.0;
-        SinCosQuarterCycle(double(w) * 0.5, sinW, cosW);
-        const Sample s = Sample(sinW), co = Sample(cosW);
         const Sample k = sqrt2 - res * resonanceFactor * sqrt2;
         if (this->rateScale < Sample(1)) {
             const double rateScale = double(this->rateScale);
@@ -227,6 +224,11 @@ inline void BiquadTweakedButterworthLP<Sample>::Design(Sample w, Sample res) noe
             this->designValid = true;
             return;
         }
+        // With C = 1 / tan(pi w) = cos / sin, the textbook n = 1 / (1 + h C + C^2) scaled by
+        // sin^2 above and below: one division, no tangent.
+        double sinW = 0.0, cosW = 0.0;
+        SinCosQuarterCycle(double(w) * 0.5, sinW, cosW);
+        const Sample s = Sample(sinW), co = Sample(cosW);
         const Sample ss = s * s, cc = co * co, ksc = k * s * co;
         const Sample r = Sample(1) / (ss + ksc + cc);
         this->a0 = ss * r;
