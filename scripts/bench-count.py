@@ -2,12 +2,14 @@
 """Instructions per frame of the benchmark's counted cases (plugin/GroxWenlo_bench.cpp), by block.
 
     python3 scripts/bench-count.py BINARY [VOICES ...] [--blocks 512,16,32,64]
+    python3 scripts/bench-count.py BINARY [VOICES ...] --rates 44100,48000,96000
 
 Each figure is the difference of two callgrind runs of BM_InstrumentHeldNotesCountedAtRate at
 48 kHz (a few blocks and four times as many), divided by the frames between them: the set-up,
 the warm-up and the program's start cancel. Unlike a timed run it does not swing with what else
 the machine runs, so small changes to per-block costs show. Prints each block's count and its
-ratio to block 512. The benchmark counts blocks 16, 32, 64 and 512 at 8 and 64 voices (16 and 512
+ratio to block 512; with --rates, each rate's count at block 512 and its ratio to 44.1 kHz. The
+benchmark counts blocks 16, 32, 64 and 512 at 8 and 64 voices (16 and 512
 also at 1 voice).
 """
 import argparse
@@ -23,8 +25,8 @@ FEW_BLOCKS = {512: 10, 16: 320, 32: 160, 64: 80}
 FRAMES_BETWEEN = 30 * 512
 
 
-def instructions(binary, voices, blocks, block):
-    name = f"CountedAtRate/voices:{voices}/blocks:{blocks}/rate:48000/block:{block}/"
+def instructions(binary, voices, blocks, block, rate=48000):
+    name = f"CountedAtRate/voices:{voices}/blocks:{blocks}/rate:{rate}/block:{block}/"
     with tempfile.TemporaryDirectory() as folder:
         out = os.path.join(folder, "callgrind.out")
         subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out, binary,
@@ -42,7 +44,11 @@ def main():
     parser.add_argument("binary")
     parser.add_argument("voices", nargs="*", type=int, default=[8, 64])
     parser.add_argument("--blocks", default="512,16,32,64")
+    parser.add_argument("--rates", help="compare rates at block 512 instead of blocks")
     args = parser.parse_args()
+    if args.rates:
+        compare_rates(args)
+        return
     blocks = [int(b) for b in args.blocks.split(",")]
     if 512 not in blocks:
         blocks.insert(0, 512)
@@ -59,6 +65,22 @@ def main():
         for b in blocks:
             print(f"voices {v:>2} block {b:>3}: {per_frame[b]:9.0f} instructions a frame,"
                   f" {per_frame[b] / per_frame[512]:.3f} of block 512")
+
+
+def compare_rates(args):
+    rates = [int(r) for r in args.rates.split(",")]
+    if 44100 not in rates:
+        rates.insert(0, 44100)
+    few = FEW_BLOCKS[512]
+    jobs = [(v, n, 512, r) for v in args.voices for r in rates for n in (few, 4 * few)]
+    with ThreadPoolExecutor(max_workers=2) as pool:
+        counts = dict(zip(jobs, pool.map(lambda j: instructions(args.binary, *j), jobs)))
+    for v in args.voices:
+        per_frame = {r: (counts[(v, 4 * few, 512, r)] - counts[(v, few, 512, r)]) / FRAMES_BETWEEN
+                     for r in rates}
+        for r in rates:
+            print(f"voices {v:>2} rate {r:>6}: {per_frame[r]:9.0f} instructions a frame,"
+                  f" {per_frame[r] / per_frame[44100]:.3f} of 44.1 kHz")
 
 
 if __name__ == "__main__":
