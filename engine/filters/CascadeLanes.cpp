@@ -12,7 +12,7 @@ namespace {
 // stages, and the output a filter that did not overflow gives.
 template <typename V> struct CascadeFrame {
     using M = decltype(V{} < V{});
-    V cv, fb, xv, n1, n2, n3, n4, out;
+    V cv, fb, xv, n1, n2, n3, n4, d2, d3, out;
     M active; // a zero or non-finite input gives 0 and leaves the stages
 };
 
@@ -29,11 +29,13 @@ template <typename V> struct CascadeStep {
     M lowPass, highPass, bandPass, squared, cubed;
     V exponent; // 44100 / rate
     PowerSeries<V> series;
-    V reach; // how far u may go from the anchor (VlFilterPaulKellett::seriesReach)
+    V reach;          // how far u may go from the anchor (VlFilterPaulKellett::seriesReach)
+    V lift, liftFall; // the stages' lift (VlFilterPaulKellett::LiftAt), where lifted
     M at44100;
     bool mapped; // curves are rare: their selects only then
     bool rated;  // a lane in use at another rate than 44.1 kHz: the coefficients' power only then
     bool anyAt44100; // a lane in use at 44.1 kHz beside them (lanes not in use take either path)
+    bool lifted;     // a lane above 48 kHz: the stages' lift only then (a lift of 0 changes none)
     int first;
 
     inline __attribute__((always_inline)) CascadeStep(const CascadeLanes& s, int firstLane) noexcept
@@ -47,8 +49,12 @@ template <typename V> struct CascadeStep {
           mapped(AnyLane(OrLanes(squared, cubed))),
           rated(AnyLane(AndNotLanes(LoadLanes<V>(s.inUse + firstLane) != 0.0, at44100))),
           anyAt44100(AnyLane(AndLanes(at44100, LoadLanes<V>(s.inUse + firstLane) != 0.0))),
-          first(firstLane)
+          lifted(rated && AnyLane(LoadLanes<V>(s.lift + firstLane) != 0.0)), first(firstLane)
     {
+        if (lifted) {
+            lift = LoadLanes<V>(s.lift + firstLane);
+            liftFall = LoadLanes<V>(s.liftFall + firstLane);
+        }
         if (rated) {
             series = PowerSeriesOf(exponent);
             reach = SelectLanes(exponent <= kPowerSeriesMostExponent, V{} + kPowerSeriesReach, V{});
@@ -95,15 +101,18 @@ template <typename V> struct CascadeStep {
         return anyAt44100 ? SelectLanes(at44100, base, pole) : pole;
     }
 
-    // One frame; kRated where a lane in use runs at another rate than 44.1 kHz.
-    template <bool kRated>
+    // One frame; kRated where a lane in use runs at another rate than 44.1 kHz, kLifted where
+    // one runs above 48 kHz (c2, c3: stages 2 and 3's last steps).
+    template <bool kRated, bool kLifted>
     inline __attribute__((always_inline)) void
     Frame(const double* c, const double* x, int i, const V& s1, const V& s2, const V& s3,
-          const V& s4, MapAnchor<V>& anchor, CascadeFrame<V>& f) const noexcept
+          const V& s4, const V& c2, const V& c3, MapAnchor<V>& anchor,
+          CascadeFrame<V>& f) const noexcept
     {
         const V zero{};
         f.cv = Cutoff(c, i);
         V g = Coefficient(f.cv);
+        const V g44 = g;
         if constexpr (kRated) {
             const V pole = Pole(g, anchor);
             g = anyAt44100 ? SelectLanes(at44100, g, 1.0 - pole) : 1.0 - pole;
@@ -114,12 +123,26 @@ template <typename V> struct CascadeStep {
         f.xv = LoadLanes<V>(x + i * kStride + first);
         f.active = AndLanes(f.xv != zero, FiniteLanes(f.xv));
         f.n1 = s1 + g * ((f.xv - s1) + f.fb * (s1 - s2));
-        f.n2 = s2 + g * (f.n1 - s2);
-        f.n3 = s3 + g * (f.n2 - s3);
-        f.n4 = s4 + g * (f.n3 - s4);
+        V band1 = f.n1;
+        if constexpr (kLifted) { // as VlFilterPaulKellett::ProcessSample with lift
+            const V g2 = g44 * g44;
+            const V e = lift - liftFall * (g2 * g2);
+            const V twice = e + e;
+            const V square = e * e;
+            f.n2 = s2 + g * (f.n1 - s2);
+            f.d2 = f.n2 - s2;
+            f.n3 = s3 + g * ((f.n2 + (twice * f.d2 + square * (f.d2 - c2))) - s3);
+            f.d3 = f.n3 - s3;
+            f.n4 = s4 + g * ((f.n3 + (twice * f.d3 + square * (f.d3 - c3))) - s4);
+            band1 = f.n1 + e * (f.n1 - s1);
+        } else {
+            f.n2 = s2 + g * (f.n1 - s2);
+            f.n3 = s3 + g * (f.n2 - s3);
+            f.n4 = s4 + g * (f.n3 - s4);
+        }
         V out = SelectLanes(lowPass, f.n4, zero);
         out = SelectLanes(highPass, f.xv - f.n4, out);
-        f.out = SelectLanes(bandPass, f.n1 - f.n4, out);
+        f.out = SelectLanes(bandPass, band1 - f.n4, out);
     }
 };
 
@@ -128,7 +151,7 @@ template <typename V> struct CascadeStep {
 // overflow; where a lane overflowed, the frames are run again from the start (and from the same
 // anchors) with the filter's reset at the frame it happens. The mapping to the rate runs beside
 // the recurrence, which leaves room for it.
-template <typename V, bool kRated>
+template <typename V, bool kRated, bool kLifted>
 inline __attribute__((always_inline)) void RunLanesAs(CascadeLanes& s, const CascadeStep<V>& step,
                                                       int first, const double* c, const double* x,
                                                       double* y, int frames) noexcept
@@ -142,6 +165,9 @@ inline __attribute__((always_inline)) void RunLanesAs(CascadeLanes& s, const Cas
     const V start1 = LoadLanes<V>(s.stage1 + first), start2 = LoadLanes<V>(s.stage2 + first);
     const V start3 = LoadLanes<V>(s.stage3 + first), start4 = LoadLanes<V>(s.stage4 + first);
     V s1 = start1, s2 = start2, s3 = start3, s4 = start4;
+    const V startChange2 = kLifted ? LoadLanes<V>(s.change2 + first) : zero;
+    const V startChange3 = kLifted ? LoadLanes<V>(s.change3 + first) : zero;
+    V c2 = startChange2, c3 = startChange3;
     CascadeFrame<V> f{};
     f.cv = f.fb = zero;
     auto overflow = zero != zero;
@@ -155,9 +181,13 @@ inline __attribute__((always_inline)) void RunLanesAs(CascadeLanes& s, const Cas
     }
     if (AllLanes(allActive)) {
         for (int i = 0; i < frames; ++i) {
-            step.template Frame<kRated>(c, x, i, s1, s2, s3, s4, anchor, f);
+            step.template Frame<kRated, kLifted>(c, x, i, s1, s2, s3, s4, c2, c3, anchor, f);
             overflow = OrLanes(overflow, ~FiniteLanes(f.n1 - f.n4));
             StoreLanes(y + i * kStride + first, f.out);
+            if constexpr (kLifted) {
+                c2 = f.d2;
+                c3 = f.d3;
+            }
             s1 = f.n1;
             s2 = f.n2;
             s3 = f.n3;
@@ -166,9 +196,13 @@ inline __attribute__((always_inline)) void RunLanesAs(CascadeLanes& s, const Cas
         overflow = AndNotLanes(overflow, spare);
     } else {
         for (int i = 0; i < frames; ++i) {
-            step.template Frame<kRated>(c, x, i, s1, s2, s3, s4, anchor, f);
+            step.template Frame<kRated, kLifted>(c, x, i, s1, s2, s3, s4, c2, c3, anchor, f);
             overflow = OrLanes(overflow, AndNotLanes(f.active, FiniteLanes(f.n1 - f.n4)));
             StoreLanes(y + i * kStride + first, SelectLanes(f.active, f.out, zero));
+            if constexpr (kLifted) {
+                c2 = SelectLanes(f.active, f.d2, c2);
+                c3 = SelectLanes(f.active, f.d3, c3);
+            }
             s1 = SelectLanes(f.active, f.n1, s1);
             s2 = SelectLanes(f.active, f.n2, s2);
             s3 = SelectLanes(f.active, f.n3, s3);
@@ -177,14 +211,19 @@ inline __attribute__((always_inline)) void RunLanesAs(CascadeLanes& s, const Cas
     }
     if (AnyLane(overflow)) {
         s1 = start1, s2 = start2, s3 = start3, s4 = start4;
+        c2 = startChange2, c3 = startChange3;
         anchor = startAnchor;
         for (int i = 0; i < frames; ++i) {
-            step.template Frame<kRated>(c, x, i, s1, s2, s3, s4, anchor, f);
+            step.template Frame<kRated, kLifted>(c, x, i, s1, s2, s3, s4, c2, c3, anchor, f);
             const auto bad = ~FiniteLanes(f.n1 - f.n4);
             const auto runs = f.active & ~bad;
             StoreLanes(y + i * kStride + first, SelectLanes(runs, f.out, zero));
             // A stage that overflowed starts clean: the filter's Reset.
             const auto cleared = f.active & bad;
+            if constexpr (kLifted) {
+                c2 = SelectLanes(runs, f.d2, SelectLanes(cleared, zero, c2));
+                c3 = SelectLanes(runs, f.d3, SelectLanes(cleared, zero, c3));
+            }
             s1 = SelectLanes(runs, f.n1, SelectLanes(cleared, zero, s1));
             s2 = SelectLanes(runs, f.n2, SelectLanes(cleared, zero, s2));
             s3 = SelectLanes(runs, f.n3, SelectLanes(cleared, zero, s3));
@@ -197,6 +236,10 @@ inline __attribute__((always_inline)) void RunLanesAs(CascadeLanes& s, const Cas
     StoreLanes(s.stage4 + first, s4);
     StoreLanes(s.lastCutoff + first, f.cv);
     StoreLanes(s.lastFeedback + first, f.fb);
+    if constexpr (kLifted) {
+        StoreLanes(s.change2 + first, c2);
+        StoreLanes(s.change3 + first, c3);
+    }
     if constexpr (kRated) {
         StoreLanes(s.anchorBase + first, anchor.base);
         StoreLanes(s.anchorReciprocal + first, anchor.reciprocal);
@@ -209,10 +252,12 @@ inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, 
                                                     const double* x, double* y, int frames) noexcept
 {
     const CascadeStep<V> step(s, first);
-    if (step.rated)
-        RunLanesAs<V, true>(s, step, first, c, x, y, frames);
+    if (step.lifted)
+        RunLanesAs<V, true, true>(s, step, first, c, x, y, frames);
+    else if (step.rated)
+        RunLanesAs<V, true, false>(s, step, first, c, x, y, frames);
     else
-        RunLanesAs<V, false>(s, step, first, c, x, y, frames);
+        RunLanesAs<V, false, false>(s, step, first, c, x, y, frames);
 }
 
 // The kernel for the lane dispatch (LaneDispatch.h).
@@ -247,6 +292,10 @@ int CascadeLanes::Add(VlFilterPaulKellett& filter, double newResonance) noexcept
     anchorBase[lane] = filter.anchorBase;
     anchorReciprocal[lane] = filter.anchorReciprocal;
     anchorPower[lane] = filter.anchorPower;
+    lift[lane] = filter.lift;
+    liftFall[lane] = filter.liftFall;
+    change2[lane] = filter.change2;
+    change3[lane] = filter.change3;
     return lane;
 }
 
@@ -263,6 +312,7 @@ void CascadeLanes::Run(const double* c, const double* x, double* y, int frames) 
         rateExponent[lane] = 1.0;
         anchorBase[lane] = -1.0;
         anchorReciprocal[lane] = anchorPower[lane] = 1.0;
+        lift[lane] = liftFall[lane] = change2[lane] = change3[lane] = 0.0;
     };
     static_assert(kLanes == 4);
     if (used < 2)
@@ -299,6 +349,10 @@ void CascadeLanes::Finish() noexcept
             filter.anchorBase = anchorBase[lane];
             filter.anchorReciprocal = anchorReciprocal[lane];
             filter.anchorPower = anchorPower[lane];
+            if (filter.lift != 0.0) { // other lanes ran beside lifted ones, untracked
+                filter.change2 = change2[lane];
+                filter.change3 = change3[lane];
+            }
         }
     }
     for (double& lane : inUse)

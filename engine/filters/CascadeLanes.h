@@ -7,7 +7,7 @@ namespace Vorelan {
 // Up to four resonant one-pole cascades (low-, high- and band-pass in any mix) run side by side
 // in vector lanes: per sample each lane's coefficient (mapped to the filter's rate where that is
 // not 44.1 kHz: by PowerNear from an anchor, PowerLanes where it moved too far), its feedback
-// (a division in lanes) and its four stages.
+// (a division in lanes) and its four stages, lifted above 48 kHz as the filter's are.
 // Each lane gives what its filter's Process would give for the same cutoffs and input: bit for bit
 // on the baseline path (two lanes at a time), within a few units in the last place where AVX2 with
 // fused multiply-adds runs four at a time.
@@ -43,6 +43,10 @@ public:
     double anchorBase[kLanes] = {-1.0, -1.0, -1.0, -1.0};
     double anchorReciprocal[kLanes] = {1.0, 1.0, 1.0, 1.0};
     double anchorPower[kLanes] = {1.0, 1.0, 1.0, 1.0};
+    double lift[kLanes] = {};     // the filter's stage lift above 48 kHz (0 below)
+    double liftFall[kLanes] = {}; // and what is taken off it times g44^4
+    double change2[kLanes] = {};  // stages 2 and 3's last steps, where lifted
+    double change3[kLanes] = {};
     double inUse[kLanes] = {};        // 1 for a lane a filter was added to
     double lastCutoff[kLanes] = {};   // the mapped cutoff of the last sample
     double lastFeedback[kLanes] = {}; // its feedback

@@ -120,7 +120,8 @@ Outcome RunCase(const Case& c, bool baseline)
         const VlFilterPaulKellett& b = laned[j];
         out.stateMatches = out.stateMatches && a.stage1 == b.stage1 && a.stage2 == b.stage2 &&
                            a.stage3 == b.stage3 && a.stage4 == b.stage4 && a.cutoff == b.cutoff &&
-                           a.resonance == b.resonance && a.feedback == b.feedback;
+                           a.resonance == b.resonance && a.feedback == b.feedback &&
+                           a.change2 == b.change2 && a.change3 == b.change3;
     }
     out.worst /= peak;
     return out;
@@ -150,6 +151,11 @@ const std::vector<Case>& Cases()
          {{VlFilterPaulKellett::kLowPass, 0.5, 0.5, 5.0, 0.2, 0, 0.0, 0, 0, -1, 6000.0},
           {VlFilterPaulKellett::kBandPass, 0.3, 0.5, 2.0, 0.5, 0, 0.0, 0, 0, -1, 48000.0},
           {VlFilterPaulKellett::kHighPass, 0.6, 0.2, 1.0, 0.2, 0, 0.0, 0, 0, -1, 7000.0}}},
+        {"lifted stages at 96 and 192 kHz, silence and an overflow among them",
+         {{VlFilterPaulKellett::kLowPass, 0.9, 0.0, 0.0, 1.0, 0, 0.0, 0, 0, 1000, 96000.0},
+          {VlFilterPaulKellett::kHighPass, 0.4, 0.3, 9.0, 0.3, 0, 0.0, 500, 900, -1, 192000.0},
+          {VlFilterPaulKellett::kBandPass, 0.2, 0.6, 4.0, 0.8, 1, 0.0, 0, 0, -1, 96000.0},
+          {VlFilterPaulKellett::kLowPass, 0.6, 0.4, 12.0, 0.9, 0, 0.05, 0, 0, -1, 176400.0}}},
         {"every lane at 48 kHz, silence and an overflow among them",
          {{VlFilterPaulKellett::kLowPass, 0.9, 0.0, 0.0, 1.0, 0, 0.0, 0, 0, 1000, 48000.0},
           {VlFilterPaulKellett::kHighPass, 0.4, 0.3, 9.0, 0.3, 0, 0.0, 500, 900, -1, 48000.0}}},

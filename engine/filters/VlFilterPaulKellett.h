@@ -17,6 +17,12 @@ namespace Vorelan {
 // by a short series from there, as the lanes (CascadeLanes) do it. Resonance feeds the
 // difference of the first two stages back into the first; at resonance 1 the loop is lossless
 // (self-oscillation), above it would grow, so resonance is held to [0, 1].
+// A one-pole stage at 44.1 kHz is brighter near 20 kHz than the same pole at a higher rate (its
+// response folds about 22.05 kHz). Above 48 kHz a zero, lift times the change of a stage's input,
+// gives a stage the 44.1 kHz stage's response up to 20 kHz (within about 0.3 dB). Stages 3 and 4
+// each take it twice, for themselves and for stages 1 and 2, which stay as they are: they hold the
+// resonance loop, whose peak a zero in it would move; the band-pass output (stage 1 less stage
+// 4) takes stage 1 through the zero once.
 //
 // The tempo delay drives it through SetCoefficients and ProcessSample with its own cutoff.
 // Thread: audio, under the instance lock.
@@ -35,6 +41,7 @@ public:
             rateExponent = 44100.0 / rate;
             rateSeries = PowerSeriesOf(rateExponent);
             seriesReach = rateExponent <= kPowerSeriesMostExponent ? kPowerSeriesReach : 0.0;
+            SetLift(rate);
             ForgetMapping();
         }
     }
@@ -52,6 +59,16 @@ public:
     // One sample with the stored coefficients. An input of exactly 0 (or a non-finite one)
     // returns 0 and leaves the stages as they are, so a ringing resonance holds on silence.
     double ProcessSample(double x) noexcept;
+
+    // The stages' lift at a rate: 0 up to 48 kHz.
+    void SetLift(double rate) noexcept;
+    // The lift for a coefficient g44 as set at 44.1 kHz: less for high corners, where the stage
+    // at 44.1 kHz is flat up to 20 kHz too.
+    double LiftAt(double g44) const noexcept
+    {
+        const double g2 = g44 * g44;
+        return lift - liftFall * (g2 * g2);
+    }
 
     // The coefficients are mapped anew from the next sample on, as after SetSampleRate.
     void ForgetMapping() noexcept
@@ -80,6 +97,10 @@ public:
     double stage2 = 0.0;
     double stage3 = 0.0;
     double stage4 = 0.0;
+    double lift = 0.0;     // above 48 kHz, each stage's input change weighted in (0 below)
+    double liftFall = 0.0; // the lift taken off times g44^4
+    double change2 = 0.0;  // stage 2's and stage 3's last steps, for the lift's second zero
+    double change3 = 0.0;
 };
 
 // Inline: the oscillator filter unit calls these directly, sample by sample.
@@ -125,10 +146,29 @@ inline double VlFilterPaulKellett::ProcessSample(double x) noexcept
     if (x == 0.0 || !std::isfinite(x))
         return 0.0;
     const double g = Coefficient();
+    const double last1 = stage1;
     stage1 += g * ((x - stage1) + feedback * (stage1 - stage2));
-    stage2 += g * (stage1 - stage2);
-    stage3 += g * (stage2 - stage3);
-    stage4 += g * (stage3 - stage4);
+    double band1 = stage1; // stage 1 as the band-pass output takes it
+    if (lift == 0.0) {
+        stage2 += g * (stage1 - stage2);
+        stage3 += g * (stage2 - stage3);
+        stage4 += g * (stage3 - stage4);
+    } else { // stage k's input u, stepping by d: u + (2 e d + e^2 (d - its last step))
+        const double e = LiftAt(mappedFrom);
+        const double twice = 2.0 * e;
+        const double square = e * e;
+        const double n2 = stage2 + g * (stage1 - stage2);
+        const double d2 = n2 - stage2;
+        const double n3 = stage3 + g * ((n2 + (twice * d2 + square * (d2 - change2))) - stage3);
+        const double d3 = n3 - stage3;
+        const double n4 = stage4 + g * ((n3 + (twice * d3 + square * (d3 - change3))) - stage4);
+        change2 = d2;
+        change3 = d3;
+        stage2 = n2;
+        stage3 = n3;
+        stage4 = n4;
+        band1 = stage1 + e * (stage1 - last1); // its lift, outside the loop
+    }
     // A feedback written from outside as non-finite ends here; start clean.
     if (!std::isfinite(stage1 - stage4)) {
         Reset();
@@ -140,7 +180,7 @@ inline double VlFilterPaulKellett::ProcessSample(double x) noexcept
     case kHighPass:
         return x - stage4;
     case kBandPass:
-        return stage1 - stage4;
+        return band1 - stage4;
     default:
         return 0.0;
     }

@@ -223,3 +223,36 @@ TEST(VlFilterPaulKellett, ResetBehavesLikeFresh)
         }
     }
 }
+
+// Above 48 kHz the stages' lift gives each output the response it has at 44.1 kHz up to 20 kHz,
+// where the mapped poles alone would leave the low-pass 5 to 9 dB duller at 16 to 20 kHz; up to
+// 48 kHz the stages are as they were. (A strong resonance's peak differs between rates by itself:
+// not checked here.)
+TEST(VlFilterPaulKellett, OutputsAbove48kHzKeepTheResponseOf44100UpTo20kHz)
+{
+    const auto gainDb = [](int mode, double cutoff, double resonance, double rate, double hz) {
+        VlFilterPaulKellett f;
+        f.SetSampleRate(rate);
+        f.SetMode(mode);
+        return 20.0 * std::log10(SineGain([&](double x) { return f.Process(x, cutoff, resonance); },
+                                          hz / rate));
+    };
+    struct Case {
+        int mode;
+        double cutoff, resonance;
+    };
+    const Case cases[] = {
+        {VlFilterPaulKellett::kLowPass, 0.05, 0.0},  {VlFilterPaulKellett::kLowPass, 0.3, 0.2},
+        {VlFilterPaulKellett::kLowPass, 0.6, 0.0},   {VlFilterPaulKellett::kLowPass, 0.9, 0.0},
+        {VlFilterPaulKellett::kHighPass, 0.05, 0.0}, {VlFilterPaulKellett::kHighPass, 0.3, 0.3},
+        {VlFilterPaulKellett::kBandPass, 0.1, 0.0},  {VlFilterPaulKellett::kBandPass, 0.5, 0.0}};
+    for (const Case& c : cases)
+        for (double rate : {96000.0, 192000.0})
+            for (double hz : {2000.0, 8000.0, 12000.0, 16000.0, 20000.0})
+                EXPECT_NEAR(gainDb(c.mode, c.cutoff, c.resonance, rate, hz),
+                            gainDb(c.mode, c.cutoff, c.resonance, 44100.0, hz), 1.5)
+                    << "mode " << c.mode << " cutoff " << c.cutoff << " at " << rate << ", " << hz;
+    VlFilterPaulKellett at48k;
+    at48k.SetSampleRate(48000.0);
+    EXPECT_EQ(at48k.lift, 0.0);
+}

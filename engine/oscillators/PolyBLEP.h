@@ -19,6 +19,10 @@ namespace Vorelan {
 // polynomial band-limited step (or its integral for the triangle's corners). It neither advances
 // its phase nor adds its offset; the owner does, per sample:
 //   value = CurrentSample() + offset; phase = WrapPhase(phase + increment);
+// The correction spans one sample either side of a step, which dulls the top octave at 44.1 kHz
+// (a triangular kernel one sample wide, about -4 dB at 16 kHz). Above 48 kHz it spans the time of
+// one 44.1 kHz sample instead, so that the shapes sound as at 44.1 kHz: the increment the
+// correction (and the sine threshold) sees is that of 44.1 kHz (StepIncrementScale).
 class PolyBLEP {
 public:
     // Shape numbers; waveform numbers of the instrument map onto these.
@@ -46,6 +50,14 @@ public:
 
     template <int Type> static double ShapeAt(double t, double dt, double width) noexcept;
 
+    // What the correction's increment is the phase increment times at a sample rate: 1 up to
+    // 48 kHz, above it rate / 44100 (the correction's width fixed in time).
+    static double StepIncrementScale(double rate) noexcept
+    {
+        return rate > kWidestPlainRate ? rate / 44100.0 : 1.0;
+    }
+    static constexpr double kWidestPlainRate = 48000.0; // Hz
+
     // A stretch of a run for the vector kernels: the phases, increments and sums of frames
     // frames (a multiple of lanes, ShapeLanes()) and the oscillator's settings.
     struct Block {
@@ -63,6 +75,10 @@ public:
 
 private:
     template <int Type> void AddRunOf(const double* increments, double* out, int frames) noexcept;
+    // AddRunOf with the correction's increments scaled by stepScale (above 48 kHz).
+    template <int Type>
+    void AddRunWidened(const double* increments, double* out, int frames,
+                       double stepScale) noexcept;
     // Frames per vector kernel step on this processor (PolyBLEP.cpp).
     static int ShapeLanes() noexcept;
     // Adds the shape of type type plus offset to the block's sums, block.lanes frames a step.
@@ -156,10 +172,11 @@ template <int Type>
 [[gnu::always_inline]] inline double PolyBLEP::CurrentSample() const noexcept
 {
     const double t = phase;
-    const double dt = increment;
+    const double dt =
+        sampleRate > kWidestPlainRate ? increment * StepIncrementScale(sampleRate) : increment;
     const double a = amplitude;
 
-    if (increment * sampleRate >= sampleRate * 0.25)
+    if (dt * sampleRate >= sampleRate * 0.25)
         return SinCycles(t) * a;
 
     switch (type) {
@@ -190,6 +207,11 @@ inline void PolyBLEP::AddRunOf(const double* increments, double* out, int frames
     auto value = [&](double at, double dt) {
         return dt * rate >= sineFrom ? SinCycles(at) * a : ShapeAt<Type>(at, dt, w) * a;
     };
+    const double stepScale = StepIncrementScale(rate);
+    if (Type != kSine && stepScale != 1.0) { // the sine has no correction
+        AddRunWidened<Type>(increments, out, frames, stepScale);
+        return;
+    }
     int i = 0;
 #if GW_POLYBLEP_LANES
     // The shapes several frames at a time: the phases of a block first (a
@@ -227,6 +249,50 @@ inline void PolyBLEP::AddRunOf(const double* increments, double* out, int frames
         const double dt = increments[i];
         out[i] += value(t, dt) + o;
         t = WrapPhase(t + dt);
+    }
+    phase = t;
+}
+
+template <int Type>
+inline void PolyBLEP::AddRunWidened(const double* increments, double* out, int frames,
+                                    double stepScale) noexcept
+{
+    // The corrections' increments in pieces; the phase still steps by the increments themselves.
+    constexpr int kPiece = 64;
+    double widths[kPiece];
+    double t = phase;
+    const double a = amplitude;
+    const double rate = sampleRate;
+    const double sineFrom = rate * 0.25;
+    const double w = width;
+    const double o = offset;
+    for (int start = 0; start < frames; start += kPiece) {
+        const int n = std::min(kPiece, frames - start);
+        const double* dts = increments + start;
+        double* sums = out + start;
+        for (int j = 0; j < n; ++j)
+            widths[j] = dts[j] * stepScale;
+        int i = 0;
+#if GW_POLYBLEP_LANES
+        constexpr bool kLanes = Type == kSine || Type == kTriangle || Type == kSquare ||
+                                Type == kRectangle || Type == kSawtooth;
+        const int lanes = ShapeLanes();
+        if (kLanes && (Type != kRectangle || (w >= 0.0 && w <= 1.0)) && t >= 0.0 && t < 1.0 &&
+            n >= lanes) {
+            double phases[kPiece];
+            i = n & -lanes;
+            for (int j = 0; j < i; ++j) {
+                phases[j] = t;
+                t = WrapPhase(t + dts[j]);
+            }
+            AddShapes(Type, {lanes, phases, widths, sums, i, rate, sineFrom, a, w, o});
+        }
+#endif
+        for (; i < n; ++i) {
+            const double dt = widths[i];
+            sums[i] += (dt * rate >= sineFrom ? SinCycles(t) * a : ShapeAt<Type>(t, dt, w) * a) + o;
+            t = WrapPhase(t + dts[i]);
+        }
     }
     phase = t;
 }

@@ -225,6 +225,7 @@ void ExpectRunsMatchSingleSteps(Vorelan::SimdLevel level)
         double width;
         double startPhase;
         double fastest; // increment the sweep reaches, cycles per sample
+        double rate = 44100.0;
     };
     const Case cases[] = {
         {PolyBLEP::kSawtooth, 0.5, 0.3, 0.3},
@@ -238,6 +239,12 @@ void ExpectRunsMatchSingleSteps(Vorelan::SimdLevel level)
         {PolyBLEP::kSawtooth, 0.5, 2.75, 0.01},
         {PolyBLEP::kTriangle, 0.5, -0.6, 0.01},
         {7, 0.5, 0.1, 0.3}, // no such type: silence below the sine threshold
+        // Above 48 kHz, the corrections a 44.1 kHz sample wide.
+        {PolyBLEP::kSawtooth, 0.5, 0.3, 0.3, 96000.0},
+        {PolyBLEP::kSquare, 0.5, 0.0, 0.3, 88200.0},
+        {PolyBLEP::kRectangle, 0.125, 0.7, 0.3, 192000.0},
+        {PolyBLEP::kTriangle, 0.5, -0.6, 0.01, 192000.0},
+        {PolyBLEP::kSine, 0.5, 0.4, 0.3, 192000.0},
     };
     constexpr int kFrames = 2001;
     for (const Case& c : cases) {
@@ -247,6 +254,7 @@ void ExpectRunsMatchSingleSteps(Vorelan::SimdLevel level)
                                 (1.0 + 0.01 * std::sin(0.37 * i)) +
                             1e-4;
         PolyBLEP single = Shape(c.type, c.startPhase, 0.0, c.width);
+        single.sampleRate = c.rate;
         single.offset = -0.25;
         single.amplitude = 0.8;
         PolyBLEP run = single;
@@ -264,8 +272,8 @@ void ExpectRunsMatchSingleSteps(Vorelan::SimdLevel level)
         for (int i = 0; i < kFrames; ++i)
             ASSERT_EQ(std::bit_cast<std::uint64_t>(got[i]),
                       std::bit_cast<std::uint64_t>(expected[i]))
-                << "type " << c.type << " width " << c.width << " frame " << i << ": " << got[i]
-                << " against " << expected[i];
+                << "type " << c.type << " width " << c.width << " at " << c.rate << " Hz frame "
+                << i << ": " << got[i] << " against " << expected[i];
         EXPECT_EQ(run.phase, single.phase);
     }
     // A sine stepping by 1/32 of a cycle from 0 lands on every edge of its fold (the eighths and
@@ -296,4 +304,68 @@ TEST(PolyBLEP, RunMatchesSingleStepsOnAvx2)
     if (Vorelan::DetectedSimdLevel() != Vorelan::SimdLevel::kAvx2Fma)
         GTEST_SKIP() << "no AVX2 with FMA here: the baseline test covers the only path";
     ExpectRunsMatchSingleSteps(Vorelan::SimdLevel::kAvx2Fma);
+}
+
+namespace {
+
+// Power of a shape at 300 Hz (a whole number of samples a cycle at 44.1, 88.2, 96 and 192 kHz)
+// in the octaves centred on 2, 4, 8 and 16 kHz, the top one cut at 20 kHz, in dB.
+std::vector<double> ShapeOctavesDb(int type, double width, double rate)
+{
+    constexpr double kHz = 300.0;
+    const int period = static_cast<int>(rate / kHz);
+    PolyBLEP osc = Shape(type, 0.0, kHz / rate, width);
+    osc.sampleRate = rate;
+    std::vector<double> cycle(static_cast<size_t>(period), 0.0);
+    std::vector<double> increments(cycle.size(), osc.increment);
+    osc.AddRun(increments.data(), cycle.data(), period);
+    std::vector<double> octaves;
+    for (double centre = 2000.0; centre < 20000.0; centre *= 2.0) {
+        double power = 0.0;
+        for (int k = 1; k * kHz < 20000.0; ++k) {
+            const double f = k * kHz;
+            if (f < centre / std::sqrt(2.0) || f >= centre * std::sqrt(2.0))
+                continue;
+            std::complex<double> sum;
+            for (int n = 0; n < period; ++n)
+                sum += cycle[static_cast<size_t>(n)] *
+                       std::polar(1.0, -Vorelan::kTwoPi * k * n / period);
+            power += std::norm(sum);
+        }
+        octaves.push_back(10.0 * std::log10(power / (double(period) * period)));
+    }
+    return octaves;
+}
+
+} // namespace
+
+// The step corrections span the time of a 44.1 kHz sample above 48 kHz: the shapes keep 44.1
+// kHz's top octaves (a one-sample correction each side would leave the 16 kHz octave 3 to 4 dB
+// brighter at 96 and 192 kHz), and a note from a quarter of 44.1 kHz up plays the sine there too.
+TEST(PolyBLEP, ShapesAbove48kHzKeepTheTopOctavesOf44100)
+{
+    struct Case {
+        int type;
+        double width;
+    };
+    const Case cases[] = {{PolyBLEP::kSawtooth, 0.5},
+                          {PolyBLEP::kSquare, 0.5},
+                          {PolyBLEP::kRectangle, 0.25},
+                          {PolyBLEP::kTriangle, 0.5}};
+    for (const Case& c : cases) {
+        const std::vector<double> reference = ShapeOctavesDb(c.type, c.width, 44100.0);
+        for (double rate : {88200.0, 96000.0, 192000.0}) {
+            const std::vector<double> octaves = ShapeOctavesDb(c.type, c.width, rate);
+            for (size_t b = 0; b < octaves.size(); ++b)
+                EXPECT_NEAR(octaves[b], reference[b], 1.5) // 44.1 kHz's aliases add ~1 dB on top
+                    << "type " << c.type << " at " << rate << " Hz, octave " << b;
+        }
+    }
+    for (double rate : {96000.0, 192000.0}) {
+        PolyBLEP high = Shape(PolyBLEP::kSawtooth, 0.1, 11100.0 / rate);
+        high.sampleRate = rate;
+        EXPECT_NEAR(high.CurrentSample(), std::sin(Vorelan::kTwoPi * 0.1), 1e-12) << rate;
+        high.increment = 10900.0 / rate;
+        EXPECT_GT(std::abs(high.CurrentSample() - std::sin(Vorelan::kTwoPi * 0.1)), 0.1) << rate;
+    }
 }

@@ -170,6 +170,7 @@ void SettleSlot(OscFilterBank& bank, int slot, double input) noexcept
                                  : slot == 2 ? bank.cascadeBandPass
                                              : bank.cascadeLowPass;
         f.stage1 = f.stage2 = f.stage3 = f.stage4 = x;
+        f.change2 = f.change3 = 0.0;
         return;
     }
     case 3: {

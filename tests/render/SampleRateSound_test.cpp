@@ -182,18 +182,9 @@ tools::RenderResult RenderKind(GroxWenlo& plug, render_measure::Kind kind, doubl
 
 // Programs whose spectrum still differs, each for a reason of its own (the list only ever
 // shrinks); their 10 ms envelopes match like every other program's:
-// - 11-22 kHz duller at 44.1 kHz than at 96 and 192 kHz by 4-7 dB, more than the band limit asks:
-//   the saw and pulse shapes' two-sample step correction takes about 2 dB at 11 kHz and 6 dB at
-//   20 kHz off a 44.1 kHz render, under 1 dB at 96 kHz, and the octave wave tables drop
-//   partials above a third of the rate for some keys: 83, 89, and 85 (its pulse and
-//   saw through a Butterworth low-pass near the top, which kept the difference under 3 dB only
-//   while that low-pass was duller at 96 and 192 kHz than at 44.1 kHz);
-// - noise through the cascade low-pass, 4.5-5.3 dB duller in the 16 kHz octave at 96 and
-//   192 kHz than at 44.1 kHz: four one-pole stages, each brighter near 20 kHz at 44.1 kHz than
-//   the same pole at a higher rate: 70;
 // - kicks whose first 5 ms differ by 3 to 4 dB in the top octaves, all by their distortion's
 //   aliasing at 44.1 kHz (each within 2 dB with the distortion off): 25, 37, 48, 54.
-constexpr int kRatesLeft[] = {25, 37, 48, 54, 70, 83, 85, 89};
+constexpr int kRatesLeft[] = {25, 37, 48, 54};
 
 // Every factory program at 48, 96 and 192 kHz against 44.1 kHz: octave bands up to 16 kHz
 // within 40 dB of the loudest, 10 ms windows within 40 dB of the loudest, and for drums the bands
