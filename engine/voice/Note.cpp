@@ -477,23 +477,31 @@ Note::RunPlan Note::PlanRun() noexcept
 
 [[gnu::always_inline]] inline void Note::RenderOscillatorChunk(int k, const RunPlan& plan,
                                                                const double* pitch, double* out,
-                                                               int count) noexcept
+                                                               double* last, int count) noexcept
 {
     const RunPlan::Source source = plan.source[k];
     const double scale = plan.hzScale[k];
     const double detune = plan.detune;
     // Each frame steps with the increments the frame before it set; the first with those stored.
-    double incA[kChunkFrames];
-    double incB[kChunkFrames];
+    // Entry i + 1 is what frame i sets: the loop takes every frame of the chunk (whole vectors
+    // where the chunk is a multiple of them), and the last entry is what the next chunk starts
+    // from.
+    double incA[kChunkFrames + 1];
+    double incB[kChunkFrames + 1];
     if (source == RunPlan::kShape || source == RunPlan::kCursor) {
         const bool cursor = source == RunPlan::kCursor;
         incA[0] = cursor ? cursors[k][0].increment : shapes[k][0].increment;
         incB[0] = cursor ? cursors[k][1].increment : shapes[k][1].increment;
-        for (int i = 1; i < count; ++i) {
-            const double a = Finite(scale * pitch[i - 1] * inverseSampleRate);
-            incA[i] = a;
-            incB[i] = Finite(a * detune);
+        for (int i = 0; i < count; ++i) {
+            const double a = Finite(scale * pitch[i] * inverseSampleRate);
+            incA[i + 1] = a;
+            incB[i + 1] = Finite(a * detune);
         }
+        last[0] = incA[count];
+        last[1] = incB[count];
+    } else {
+        last[0] = Finite(scale * pitch[count - 1] * inverseSampleRate);
+        last[1] = Finite(last[0] * detune);
     }
     const int unison = plan.unison;
     switch (source) {
@@ -577,16 +585,20 @@ Note::RunPlan Note::PlanRun() noexcept
     const int landing = static_cast<int>(std::clamp<int64_t>(blockLength - first, 0, count));
     double scratch[kChunkFrames];
     for (int k = 0; k < kOscillators; ++k) {
+        // The increments the last frame sets, for the next chunk (and for sources off now).
+        double last[2];
         if (plan.source[k] != RunPlan::kOff) { // switched off: its buffer may keep anything
             double* buffer = oscBuffer[k].data + (landing > 0 ? first : 0);
             double* out = landing == count ? buffer : scratch;
-            RenderOscillatorChunk(k, plan, control.pitch, out, count);
+            RenderOscillatorChunk(k, plan, control.pitch, out, last, count);
             if (out == scratch && landing > 0)
                 std::copy(scratch, scratch + landing, buffer);
+        } else {
+            last[0] = Finite(plan.hzScale[k] * control.pitch[count - 1] * inverseSampleRate);
+            last[1] = Finite(last[0] * plan.detune);
         }
-        // The increments the last frame sets, for the next chunk (and for sources off now).
-        const double incA = Finite(plan.hzScale[k] * control.pitch[count - 1] * inverseSampleRate);
-        const double incB = Finite(incA * plan.detune);
+        const double incA = last[0];
+        const double incB = last[1];
         shapes[k][0].increment = incA;
         shapes[k][1].increment = incB;
         cursors[k][0].increment = incA;

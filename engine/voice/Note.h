@@ -215,8 +215,9 @@ private:
     SineTurns subTurns;
     // Oscillator k's samples of the chunk into out, its phases, cursors or noise stepped; each
     // frame after the first with the increments from the pitch product of the frame before.
+    // last: unison voices A's and B's increments from the chunk's last pitch product.
     void RenderOscillatorChunk(int k, const RunPlan& plan, const double* pitch, double* out,
-                               int count) noexcept;
+                               double* last, int count) noexcept;
 
     // The run's chunks and the block's mix are written once, always inlined, and compiled
     // twice: into RenderRun and MixOscillators for the x86-64 baseline, and into the Avx2 forms,
