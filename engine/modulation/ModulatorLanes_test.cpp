@@ -76,6 +76,16 @@ double Compare(const std::vector<Setting>& group, bool baseline)
                 laned[n].SetRate(group[n].rate * 0.5 + 0.1 * (round % 4));
             }
         }
+        // The settings the lanes keep between calls move now and then too: signal type,
+        // depth and bypass, one LFO at a time (not the overflowing one: a signal type resets its
+        // scale, and its huge values then differ by more than the tolerance where AVX2 runs).
+        if (const int n = round % count; round % 5 == 3 && group[n].depth <= 1.0) {
+            for (Modulator* lfo : {&own[n], &laned[n]}) {
+                lfo->SetSignalType(round % 10 == 3 ? 0.25 * (round % 4) : group[n].signalType);
+                lfo->depth = round % 10 == 3 ? 0.5 * group[n].depth : group[n].depth;
+                lfo->SetBypass(round == 13 ? !group[n].bypass : group[n].bypass);
+            }
+        }
         const bool reversed = round % 4 >= 2; // two calls in each order
         std::vector<std::vector<double>> want(count, std::vector<double>(frames));
         std::vector<std::vector<double>> got(count, std::vector<double>(frames));
