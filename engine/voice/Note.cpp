@@ -795,8 +795,9 @@ bool SmoothToward(OnePoleSmoother& smoother, double target, double* out, int fra
     return true;
 }
 
-[[gnu::always_inline]] inline void Note::MixFront(MixSettings& mix, MixChunk& chunk, bool withScope,
-                                                  int c0, int count) noexcept
+[[gnu::always_inline]] inline void Note::MixFront(MixSettings& mix, MixChunk& chunk,
+                                                  FilterPass& pass, bool withScope, int c0,
+                                                  int count) noexcept
 {
     static_assert(kOscillators <= OscFilterUnit::kMostUnits && kOscillators <= kMostPanSweeps &&
                   kOscillators <= ModulatorLanes::kLanes && kOscillators <= kMostVolumePanSources);
@@ -895,11 +896,12 @@ bool SmoothToward(OnePoleSmoother& smoother, double target, double* out, int fra
         FeedOscillatorFilter(
             FilterFeed{o.cutoff, o.lfoToFilter, o.lfoToVolume, saturates, heldDrive},
             chunk.lfoValues[k], sats, envelopeG, samples, chunk.cutoffs[n], count);
-        chunk.units[n] = &oscFilter[k];
-        chunk.filterInputs[n] = samples;
-        chunk.filterCutoffs[n] = chunk.cutoffs[n];
-        chunk.resonances[n] = o.resonance;
-        chunk.filterOutputs[n] = samples;
+        const int u = pass.count++;
+        pass.units[u] = &oscFilter[k];
+        pass.inputs[u] = samples;
+        pass.cutoffs[u] = chunk.cutoffs[n];
+        pass.resonances[u] = o.resonance;
+        pass.outputs[u] = samples;
     }
 }
 
@@ -982,11 +984,11 @@ void Note::EndMix() noexcept
     for (int c0 = mix.first; c0 < mix.frames; c0 += kMixChunk) {
         const int count = std::min(kMixChunk, mix.frames - c0);
         MixChunk chunk;
-        MixFront(mix, chunk, scope != nullptr, c0, count);
+        FilterPass pass;
+        MixFront(mix, chunk, pass, scope != nullptr, c0, count);
         // All the voice's filters at once, their sections side by side.
-        OscFilterUnit::ProcessUnits(chunk.units, mix.playingCount, chunk.filterInputs,
-                                    chunk.filterCutoffs, chunk.resonances, chunk.filterOutputs,
-                                    count);
+        OscFilterUnit::ProcessUnits(pass.units, pass.count, pass.inputs, pass.cutoffs,
+                                    pass.resonances, pass.outputs, count);
         MixBack(mix, chunk, main, sub, volumeSignal, filterSignal, scope, c0, count);
     }
 }
@@ -1024,27 +1026,12 @@ void Note::EndMix() noexcept
     for (int c0 = mixA.first; c0 < mixA.frames; c0 += kMixChunk) {
         const int count = std::min(kMixChunk, mixA.frames - c0);
         MixChunk chunkA, chunkB;
-        a.MixFront(mixA, chunkA, scopeA != nullptr, c0, count);
-        b.MixFront(mixB, chunkB, scopeB != nullptr, c0, count);
-        constexpr int kBoth = 2 * kOscillators;
-        static_assert(kBoth <= OscFilterUnit::kMostUnits);
-        OscFilterUnit* units[kBoth];
-        const double* inputs[kBoth];
-        const double* cutoffs[kBoth];
-        double resonances[kBoth];
-        double* outputs[kBoth];
-        int n = 0;
-        for (const MixChunk* chunk : {&chunkA, &chunkB}) {
-            const int playing = chunk == &chunkA ? mixA.playingCount : mixB.playingCount;
-            for (int u = 0; u < playing; ++u, ++n) {
-                units[n] = chunk->units[u];
-                inputs[n] = chunk->filterInputs[u];
-                cutoffs[n] = chunk->filterCutoffs[u];
-                resonances[n] = chunk->resonances[u];
-                outputs[n] = chunk->filterOutputs[u];
-            }
-        }
-        OscFilterUnit::ProcessUnits(units, n, inputs, cutoffs, resonances, outputs, count);
+        FilterPass pass;
+        a.MixFront(mixA, chunkA, pass, scopeA != nullptr, c0, count);
+        b.MixFront(mixB, chunkB, pass, scopeB != nullptr, c0, count);
+        static_assert(FilterPass::kMost <= OscFilterUnit::kMostUnits);
+        OscFilterUnit::ProcessUnits(pass.units, pass.count, pass.inputs, pass.cutoffs,
+                                    pass.resonances, pass.outputs, count);
         a.MixBack(mixA, chunkA, main, sub, volumeSignal, filterSignal, scopeA, c0, count);
         b.MixBack(mixB, chunkB, main, sub, volumeSignal, filterSignal, scopeB, c0, count);
     }

@@ -265,14 +265,21 @@ private:
         double volumes[kOscillators][kMixChunk];   // smoothed volume, per playing oscillator
         double pans[kOscillators][kMixChunk];      // smoothed pan
         double cutoffs[kOscillators][kMixChunk];   // filter cutoff, 0..1
-        OscFilterUnit* units[kOscillators];
-        const double* filterInputs[kOscillators];
-        const double* filterCutoffs[kOscillators];
-        double resonances[kOscillators];
-        double* filterOutputs[kOscillators];
+    };
+    // The filters of a chunk's pass, of one voice or two (OscFilterUnit::ProcessUnits): each
+    // voice's MixFront adds its playing oscillators' in order.
+    struct FilterPass {
+        static constexpr int kMost = 2 * kOscillators;
+        int count = 0;
+        OscFilterUnit* units[kMost];
+        const double* inputs[kMost];
+        const double* cutoffs[kMost];
+        double resonances[kMost];
+        double* outputs[kMost];
     };
     bool BeginMix(MixSettings& mix, const StereoBuffer& main, int frames) noexcept;
-    void MixFront(MixSettings& mix, MixChunk& chunk, bool withScope, int c0, int count) noexcept;
+    void MixFront(MixSettings& mix, MixChunk& chunk, FilterPass& pass, bool withScope, int c0,
+                  int count) noexcept;
     void MixBack(const MixSettings& mix, const MixChunk& chunk, StereoBuffer& main, double* sub,
                  double* volumeSignal, double* filterSignal, double* scope, int c0,
                  int count) noexcept;

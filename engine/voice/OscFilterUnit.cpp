@@ -402,10 +402,11 @@ template <typename Lanes> struct LaneSet {
     double input[kMostGroups][kFrames];
     double output[kMostGroups][kFrames];
 
-    // Adds the filter's lane with its cutoffs and inputs (read at Run); returns the group *
-    // kLanes + lane the outputs are found at.
+    // Adds the filter's lane with its cutoffs and inputs (read at Run); returns where its
+    // outputs will be found, the first of them, the next ones kLanes apart.
     template <typename Filter>
-    int Place(Filter& filter, double resonance, const double* cutoff, const double* in) noexcept
+    const double* Place(Filter& filter, double resonance, const double* cutoff,
+                        const double* in) noexcept
     {
         if (groupCount == 0 || groups[groupCount - 1].Used() == Lanes::kLanes)
             new (&groups[groupCount++]) Lanes();
@@ -413,7 +414,7 @@ template <typename Lanes> struct LaneSet {
         const int lane = groups[g].Add(filter, resonance);
         cutoffRows[g][lane] = cutoff;
         inputRows[g][lane] = in;
-        return g * Lanes::kLanes + lane;
+        return output[g] + lane;
     }
 
     // Runs every group; lanes without a section run silent. Where the baseline reads only a
@@ -438,12 +439,6 @@ template <typename Lanes> struct LaneSet {
             groups[g].Finish();
         }
     }
-
-    // The place's first output; the next ones follow kLanes apart.
-    const double* Outputs(int place) const noexcept
-    {
-        return output[place / Lanes::kLanes] + place % Lanes::kLanes;
-    }
 };
 
 } // namespace
@@ -454,11 +449,11 @@ void OscFilterUnit::ProcessUnits(OscFilterUnit* const* units, int count, const d
 {
     constexpr int kPiece = kUnitsPiece;
     count = std::min(count, kMostUnits);
-    // Where each side's output is found: a place in the biquad or cascade lanes.
-    enum Kind : int { kBiquad, kCascade, kResting };
+    // Where each side's output is found: in the biquad or cascade lanes (a stride of kLanes, 4),
+    // or the zeros of a resting side.
     struct Side {
-        Kind kind = kCascade;
-        int place = 0;
+        const double* from = kRestingOutput;
+        int stride = 1;
     };
     for (int start = 0; start < frames; start += kPiece) {
         const int n = std::min(kPiece, frames - start);
@@ -476,36 +471,28 @@ void OscFilterUnit::ProcessUnits(OscFilterUnit* const* units, int count, const d
                 const int slot = side == 0 ? unit.leftSlot : unit.rightSlot;
                 Side& placed = sides[u][side];
                 if (side == 0 ? unit.leftResting : unit.rightResting) {
-                    placed.kind = kResting;
+                    placed = Side{};
                     continue;
                 }
+                placed.stride = 4;
                 if (slot == 3 || slot == 4) {
-                    placed.kind = kBiquad;
-                    placed.place = slot == 3 ? biquads.Place(bank.biquadHighPass, res, c, in)
-                                             : biquads.Place(bank.biquadLowPass, res, c, in);
+                    placed.from = slot == 3 ? biquads.Place(bank.biquadHighPass, res, c, in)
+                                            : biquads.Place(bank.biquadLowPass, res, c, in);
                     continue;
                 }
                 VlFilterPaulKellett& cascade = slot == 1   ? bank.cascadeHighPass
                                                : slot == 2 ? bank.cascadeBandPass
                                                            : bank.cascadeLowPass;
-                placed.kind = kCascade;
-                placed.place = cascades.Place(cascade, res, c, in);
+                placed.from = cascades.Place(cascade, res, c, in);
             }
         }
         biquads.Run(n);
         cascades.Run(n);
         // The outputs mixed straight from where they are: a side in lanes steps kLanes (4).
         for (int u = 0; u < count; ++u) {
-            const double* from[2];
-            int stride[2];
-            for (int side = 0; side < 2; ++side) {
-                const Side placed = sides[u][side];
-                from[side] = placed.kind == kBiquad    ? biquads.Outputs(placed.place)
-                             : placed.kind == kCascade ? cascades.Outputs(placed.place)
-                                                       : kRestingOutput;
-                stride[side] = placed.kind == kResting ? 1 : 4;
-            }
-            units[u]->MixBalance(from[0], stride[0], from[1], stride[1], output[u] + start, n);
+            const Side* placed = sides[u];
+            units[u]->MixBalance(placed[0].from, placed[0].stride, placed[1].from, placed[1].stride,
+                                 output[u] + start, n);
         }
     }
 }
