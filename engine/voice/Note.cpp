@@ -979,7 +979,8 @@ void Note::EndMix() noexcept
 // (OscFilterUnit::ProcessBlock); the pan sums add the oscillators in order.
 [[gnu::always_inline]] inline void Note::MixBegun(MixSettings& mix, StereoBuffer& main, double* sub,
                                                   double* volumeSignal, double* filterSignal,
-                                                  double* scope) noexcept
+                                                  double* scope,
+                                                  OscFilterUnit::PassLanes* lanes) noexcept
 {
     for (int c0 = mix.first; c0 < mix.frames; c0 += kMixChunk) {
         const int count = std::min(kMixChunk, mix.frames - c0);
@@ -988,19 +989,20 @@ void Note::EndMix() noexcept
         MixFront(mix, chunk, pass, scope != nullptr, c0, count);
         // All the voice's filters at once, their sections side by side.
         OscFilterUnit::ProcessUnits(pass.units, pass.count, pass.inputs, pass.cutoffs,
-                                    pass.resonances, pass.outputs, count);
+                                    pass.resonances, pass.outputs, count, lanes);
         MixBack(mix, chunk, main, sub, volumeSignal, filterSignal, scope, c0, count);
     }
 }
 
 [[gnu::always_inline]] inline bool Note::MixChunks(StereoBuffer& main, double* sub,
                                                    double* volumeSignal, double* filterSignal,
-                                                   double* scope, int frames) noexcept
+                                                   double* scope, int frames,
+                                                   OscFilterUnit::PassLanes* lanes) noexcept
 {
     MixSettings mix;
     if (!BeginMix(mix, main, frames))
         return false;
-    MixBegun(mix, main, sub, volumeSignal, filterSignal, scope);
+    MixBegun(mix, main, sub, volumeSignal, filterSignal, scope, lanes);
     return true;
 }
 
@@ -1010,7 +1012,8 @@ void Note::EndMix() noexcept
 [[gnu::always_inline]] inline int Note::MixPairChunks(Note& a, Note& b, StereoBuffer& main,
                                                       double* sub, double* volumeSignal,
                                                       double* filterSignal, double* scopeA,
-                                                      double* scopeB, int frames) noexcept
+                                                      double* scopeB, int frames,
+                                                      OscFilterUnit::PassLanes* lanes) noexcept
 {
     MixSettings mixA, mixB;
     const bool mixesA = a.BeginMix(mixA, main, frames);
@@ -1018,9 +1021,9 @@ void Note::EndMix() noexcept
     if (!mixesA || !mixesB || mixA.first != mixB.first || mixA.frames != mixB.frames) {
         // Chunks that do not line up: one voice after the other, as MixChunks mixes them.
         if (mixesA)
-            a.MixBegun(mixA, main, sub, volumeSignal, filterSignal, scopeA);
+            a.MixBegun(mixA, main, sub, volumeSignal, filterSignal, scopeA, lanes);
         if (mixesB)
-            b.MixBegun(mixB, main, sub, volumeSignal, filterSignal, scopeB);
+            b.MixBegun(mixB, main, sub, volumeSignal, filterSignal, scopeB, lanes);
         return (mixesA ? 1 : 0) | (mixesB ? 2 : 0);
     }
     for (int c0 = mixA.first; c0 < mixA.frames; c0 += kMixChunk) {
@@ -1031,7 +1034,7 @@ void Note::EndMix() noexcept
         b.MixFront(mixB, chunkB, pass, scopeB != nullptr, c0, count);
         static_assert(FilterPass::kMost <= OscFilterUnit::kMostUnits);
         OscFilterUnit::ProcessUnits(pass.units, pass.count, pass.inputs, pass.cutoffs,
-                                    pass.resonances, pass.outputs, count);
+                                    pass.resonances, pass.outputs, count, lanes);
         a.MixBack(mixA, chunkA, main, sub, volumeSignal, filterSignal, scopeA, c0, count);
         b.MixBack(mixB, chunkB, main, sub, volumeSignal, filterSignal, scopeB, c0, count);
     }
@@ -1041,22 +1044,23 @@ void Note::EndMix() noexcept
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) bool Note::MixChunksAvx2(StereoBuffer& main, double* sub,
                                                          double* volumeSignal, double* filterSignal,
-                                                         double* scope, int frames) noexcept
+                                                         double* scope, int frames,
+                                                         OscFilterUnit::PassLanes* lanes) noexcept
 {
-    const bool begun = MixChunks(main, sub, volumeSignal, filterSignal, scope, frames);
+    const bool begun = MixChunks(main, sub, volumeSignal, filterSignal, scope, frames, lanes);
     // The compiler does not always clear the upper halves on the way out of these long forms;
     // left dirty, they slow every later instruction of the old encoding, the host's included.
     _mm256_zeroupper();
     return begun;
 }
 
-__attribute__((target("avx2"))) int Note::MixPairChunksAvx2(Note& a, Note& b, StereoBuffer& main,
-                                                            double* sub, double* volumeSignal,
-                                                            double* filterSignal, double* scopeA,
-                                                            double* scopeB, int frames) noexcept
+__attribute__((target("avx2"))) int
+Note::MixPairChunksAvx2(Note& a, Note& b, StereoBuffer& main, double* sub, double* volumeSignal,
+                        double* filterSignal, double* scopeA, double* scopeB, int frames,
+                        OscFilterUnit::PassLanes* lanes) noexcept
 {
     const int begun =
-        MixPairChunks(a, b, main, sub, volumeSignal, filterSignal, scopeA, scopeB, frames);
+        MixPairChunks(a, b, main, sub, volumeSignal, filterSignal, scopeA, scopeB, frames, lanes);
     _mm256_zeroupper();
     return begun;
 }
@@ -1064,30 +1068,34 @@ __attribute__((target("avx2"))) int Note::MixPairChunksAvx2(Note& a, Note& b, St
 
 // EndMix runs out here, past the vector forms: it is plain scalar code.
 void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
-                          double* filterSignal, double* scope, int frames) noexcept
+                          double* filterSignal, double* scope, int frames,
+                          OscFilterUnit::PassLanes* lanes) noexcept
 {
 #if defined(__x86_64__)
-    const bool begun = ActiveSimdLevel() == SimdLevel::kAvx2Fma
-                           ? MixChunksAvx2(main, sub, volumeSignal, filterSignal, scope, frames)
-                           : MixChunks(main, sub, volumeSignal, filterSignal, scope, frames);
+    const bool begun =
+        ActiveSimdLevel() == SimdLevel::kAvx2Fma
+            ? MixChunksAvx2(main, sub, volumeSignal, filterSignal, scope, frames, lanes)
+            : MixChunks(main, sub, volumeSignal, filterSignal, scope, frames, lanes);
 #else
-    const bool begun = MixChunks(main, sub, volumeSignal, filterSignal, scope, frames);
+    const bool begun = MixChunks(main, sub, volumeSignal, filterSignal, scope, frames, lanes);
 #endif
     if (begun)
         EndMix();
 }
 
 void Note::MixTwoVoices(Note& a, Note& b, StereoBuffer& main, double* sub, double* volumeSignal,
-                        double* filterSignal, double* scopeA, double* scopeB, int frames) noexcept
+                        double* filterSignal, double* scopeA, double* scopeB, int frames,
+                        OscFilterUnit::PassLanes* lanes) noexcept
 {
 #if defined(__x86_64__)
-    const int begun =
-        ActiveSimdLevel() == SimdLevel::kAvx2Fma
-            ? MixPairChunksAvx2(a, b, main, sub, volumeSignal, filterSignal, scopeA, scopeB, frames)
-            : MixPairChunks(a, b, main, sub, volumeSignal, filterSignal, scopeA, scopeB, frames);
+    const int begun = ActiveSimdLevel() == SimdLevel::kAvx2Fma
+                          ? MixPairChunksAvx2(a, b, main, sub, volumeSignal, filterSignal, scopeA,
+                                              scopeB, frames, lanes)
+                          : MixPairChunks(a, b, main, sub, volumeSignal, filterSignal, scopeA,
+                                          scopeB, frames, lanes);
 #else
     const int begun =
-        MixPairChunks(a, b, main, sub, volumeSignal, filterSignal, scopeA, scopeB, frames);
+        MixPairChunks(a, b, main, sub, volumeSignal, filterSignal, scopeA, scopeB, frames, lanes);
 #endif
     if ((begun & 1) != 0)
         a.EndMix();

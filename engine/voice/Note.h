@@ -113,14 +113,18 @@ public:
     // Thread: audio, once per block while active. Adds into main (both channels) and sub, and
     // into volumeSignal and filterSignal when given; overwrites the first three doubles of each
     // five-double scope record when given. Frames are clamped to the block buffers.
+    // lanes: the filter pass's lane groups, kept by the caller (OscFilterUnit::ProcessUnits);
+    // null builds them on the stack.
     void MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal, double* filterSignal,
-                        double* scope, int frames) noexcept;
+                        double* scope, int frames,
+                        OscFilterUnit::PassLanes* lanes = nullptr) noexcept;
     // Thread: audio, once per block for two active voices: what a's MixOscillators and then b's
     // give, the same values added in the same order, with both voices' filters in one pass
     // where their frames line up (one or two oscillators each leave filter lanes unused alone).
     static void MixTwoVoices(Note& a, Note& b, StereoBuffer& main, double* sub,
                              double* volumeSignal, double* filterSignal, double* scopeA,
-                             double* scopeB, int frames) noexcept;
+                             double* scopeB, int frames,
+                             OscFilterUnit::PassLanes* lanes = nullptr) noexcept;
 
     // Active while either envelope is not idle; only an idle voice takes a new note.
     bool IsActive() const noexcept { return !volumeEnvelope.IsIdle() || !filterEnvelope.IsIdle(); }
@@ -226,15 +230,16 @@ private:
     void RenderChunks(const RunPlan& plan, const double* bendFactors, int count) noexcept;
     void RenderChunksAvx2(const RunPlan& plan, const double* bendFactors, int count) noexcept;
     bool MixChunks(StereoBuffer& main, double* sub, double* volumeSignal, double* filterSignal,
-                   double* scope, int frames) noexcept;
+                   double* scope, int frames, OscFilterUnit::PassLanes* lanes) noexcept;
     bool MixChunksAvx2(StereoBuffer& main, double* sub, double* volumeSignal, double* filterSignal,
-                       double* scope, int frames) noexcept;
+                       double* scope, int frames, OscFilterUnit::PassLanes* lanes) noexcept;
     static int MixPairChunks(Note& a, Note& b, StereoBuffer& main, double* sub,
                              double* volumeSignal, double* filterSignal, double* scopeA,
-                             double* scopeB, int frames) noexcept;
+                             double* scopeB, int frames, OscFilterUnit::PassLanes* lanes) noexcept;
     static int MixPairChunksAvx2(Note& a, Note& b, StereoBuffer& main, double* sub,
                                  double* volumeSignal, double* filterSignal, double* scopeA,
-                                 double* scopeB, int frames) noexcept;
+                                 double* scopeB, int frames,
+                                 OscFilterUnit::PassLanes* lanes) noexcept;
 
     // The block's mix in stages, so that two voices can share the filter pass: BeginMix reads
     // the block's settings (false without a program block); per chunk MixFront runs the
@@ -287,7 +292,7 @@ private:
     // The chunks of a begun mix, one voice alone. MixChunks and MixPairChunks return which
     // voices began (true; bit 0 for a, bit 1 for b), whose EndMix then follows.
     void MixBegun(MixSettings& mix, StereoBuffer& main, double* sub, double* volumeSignal,
-                  double* filterSignal, double* scope) noexcept;
+                  double* filterSignal, double* scope, OscFilterUnit::PassLanes* lanes) noexcept;
 
     double Slot(int slot) const noexcept { return links.program[slot]; }
     double OscSlot(int oscillator, int slot) const noexcept;

@@ -388,13 +388,17 @@ template <typename Lanes> struct LaneSet {
         (2 * OscFilterUnit::kMostUnits + Lanes::kLanes - 1) / Lanes::kLanes;
 
     // Only the groups in use are made: a small block would otherwise spend much of its pass
-    // zeroing lane state it never runs.
+    // zeroing lane state it never runs. A set kept from pass to pass makes each group once: a
+    // group's Finish leaves it as a new one runs (no lane in use; Add and Run set every lane
+    // the kernels read).
     union {
         Lanes groups[kMostGroups];
     };
     int groupCount = 0;
+    int made = 0; // groups made so far
     LaneSet() noexcept {}
     static_assert(std::is_trivially_destructible_v<Lanes>);
+    void Clear() noexcept { groupCount = 0; }
     // Where each lane's cutoffs and inputs come from.
     const double* cutoffRows[kMostGroups][Lanes::kLanes];
     const double* inputRows[kMostGroups][Lanes::kLanes];
@@ -408,8 +412,13 @@ template <typename Lanes> struct LaneSet {
     const double* Place(Filter& filter, double resonance, const double* cutoff,
                         const double* in) noexcept
     {
-        if (groupCount == 0 || groups[groupCount - 1].Used() == Lanes::kLanes)
-            new (&groups[groupCount++]) Lanes();
+        if (groupCount == 0 || groups[groupCount - 1].Used() == Lanes::kLanes) {
+            if (groupCount == made) {
+                new (&groups[groupCount]) Lanes();
+                ++made;
+            }
+            ++groupCount;
+        }
         const int g = groupCount - 1;
         const int lane = groups[g].Add(filter, resonance);
         cutoffRows[g][lane] = cutoff;
@@ -443,9 +452,37 @@ template <typename Lanes> struct LaneSet {
 
 } // namespace
 
+struct OscFilterUnit::PassLanes {
+    LaneSet<BiquadLanes> biquads;
+    LaneSet<CascadeLanes> cascades;
+};
+
+void OscFilterUnit::PassLanesDeleter::operator()(PassLanes* lanes) const noexcept
+{
+    delete lanes;
+}
+
+std::unique_ptr<OscFilterUnit::PassLanes, OscFilterUnit::PassLanesDeleter>
+OscFilterUnit::MakePassLanes()
+{
+    return std::unique_ptr<PassLanes, PassLanesDeleter>(new PassLanes());
+}
+
 void OscFilterUnit::ProcessUnits(OscFilterUnit* const* units, int count, const double* const* input,
                                  const double* const* cutoff, const double* resonance,
-                                 double* const* output, int frames) noexcept
+                                 double* const* output, int frames, PassLanes* lanes) noexcept
+{
+    if (lanes == nullptr) {
+        PassLanes local;
+        RunUnits(units, count, input, cutoff, resonance, output, frames, local);
+        return;
+    }
+    RunUnits(units, count, input, cutoff, resonance, output, frames, *lanes);
+}
+
+void OscFilterUnit::RunUnits(OscFilterUnit* const* units, int count, const double* const* input,
+                             const double* const* cutoff, const double* resonance,
+                             double* const* output, int frames, PassLanes& lanes) noexcept
 {
     constexpr int kPiece = kUnitsPiece;
     count = std::min(count, kMostUnits);
@@ -457,8 +494,10 @@ void OscFilterUnit::ProcessUnits(OscFilterUnit* const* units, int count, const d
     };
     for (int start = 0; start < frames; start += kPiece) {
         const int n = std::min(kPiece, frames - start);
-        LaneSet<BiquadLanes> biquads;
-        LaneSet<CascadeLanes> cascades;
+        LaneSet<BiquadLanes>& biquads = lanes.biquads;
+        LaneSet<CascadeLanes>& cascades = lanes.cascades;
+        biquads.Clear();
+        cascades.Clear();
         Side sides[kMostUnits][2];
         for (int u = 0; u < count; ++u) {
             OscFilterUnit& unit = *units[u];
