@@ -557,12 +557,14 @@ Note::RunPlan Note::PlanRun() noexcept
     case RunPlan::kShape:
     case RunPlan::kCursor:
         std::fill(out, out + count, 0.0);
-        for (int u = 0; u < unison; ++u) {
-            const double* increments = u == 0 ? incA : incB;
-            if (source == RunPlan::kShape)
-                shapes[k][u].AddRun(increments, out, count);
-            else
-                cursors[k][u].AddRun(increments, out, count);
+        if (source == RunPlan::kShape) {
+            shapes[k][0].AddRun(incA, out, count);
+            if (unison == 2)
+                shapes[k][1].AddRun(incB, out, count);
+        } else {
+            cursors[k][0].AddRun(incA, out, count);
+            if (unison == 2)
+                cursors[k][1].AddRun(incB, out, count);
         }
         if (unison == 2)
             for (int i = 0; i < count; ++i)
