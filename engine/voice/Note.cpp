@@ -442,10 +442,15 @@ Note::RunPlan Note::PlanRun() noexcept
         control.seconds[i] = ticks * inverseSampleRate; // seconds since the note started
     }
     double envelope[kChunkFrames]; // pitch-envelope factor
-    if (links.pitchEnvelope != nullptr)
-        links.pitchEnvelope->ValuesAt(control.seconds, envelope, count);
+    // The times rise through the chunk unless the tick counter wraps in it: from a time where
+    // the envelope holds, every frame takes that value.
+    const bool rising = samplesSinceTrigger <= UINT32_MAX - static_cast<uint32_t>(count);
+    double held = 1.0;
+    if (links.pitchEnvelope == nullptr ||
+        (rising && links.pitchEnvelope->HoldsFrom(control.seconds[0], held)))
+        std::fill(envelope, envelope + count, held);
     else
-        std::fill(envelope, envelope + count, 1.0);
+        links.pitchEnvelope->ValuesAt(control.seconds, envelope, count);
     double fm[kChunkFrames]; // FM source values
     fmModulator.NextValues(fm, count);
 
