@@ -194,7 +194,7 @@ constexpr double kRestingOutput[128] = {};
 
 } // namespace
 
-void OscFilterUnit::PrepareSides(double input) noexcept
+[[gnu::always_inline]] inline void OscFilterUnit::PrepareSides(double input) noexcept
 {
     // Weight 1 - b on the left, b on the right; a settled balance holds its value exactly.
     const bool settled =
@@ -227,8 +227,9 @@ void OscFilterUnit::ProcessBlock(const double* input, const double* cutoff, doub
     }
 }
 
-void OscFilterUnit::MixBalance(const double* left, int leftStride, const double* right,
-                               int rightStride, double* output, int n) noexcept
+[[gnu::always_inline]] inline void OscFilterUnit::MixBalance(const double* left, int leftStride,
+                                                             const double* right, int rightStride,
+                                                             double* output, int n) noexcept
 {
     // At its fixed point the smoother stays put while the target holds: its steps are skipped,
     // the mix is the same.
