@@ -79,11 +79,12 @@ double Compare(const std::vector<Setting>& group, bool baseline)
         // The settings the lanes keep between calls move now and then too: signal type,
         // depth and bypass, one LFO at a time (not the overflowing one: a signal type resets its
         // scale, and its huge values then differ by more than the tolerance where AVX2 runs).
-        if (const int n = round % count; round % 5 == 3 && group[n].depth <= 1.0) {
-            for (Modulator* lfo : {&own[n], &laned[n]}) {
-                lfo->SetSignalType(round % 10 == 3 ? 0.25 * (round % 4) : group[n].signalType);
-                lfo->depth = round % 10 == 3 ? 0.5 * group[n].depth : group[n].depth;
-                lfo->SetBypass(round == 13 ? !group[n].bypass : group[n].bypass);
+        const int moved = count > 0 ? round % count : 0;
+        if (round % 5 == 3 && count > 0 && group[moved].depth <= 1.0) {
+            for (Modulator* lfo : {&own[moved], &laned[moved]}) {
+                lfo->SetSignalType(round % 10 == 3 ? 0.25 * (round % 4) : group[moved].signalType);
+                lfo->depth = round % 10 == 3 ? 0.5 * group[moved].depth : group[moved].depth;
+                lfo->SetBypass(round == 13 ? !group[moved].bypass : group[moved].bypass);
             }
         }
         const bool reversed = round % 4 >= 2; // two calls in each order
