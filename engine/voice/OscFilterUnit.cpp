@@ -474,11 +474,20 @@ void OscFilterUnit::ProcessUnits(OscFilterUnit* const* units, int count, const d
                                  double* const* output, int frames, PassLanes* lanes) noexcept
 {
     if (lanes == nullptr) {
-        PassLanes local;
-        RunUnits(units, count, input, cutoff, resonance, output, frames, local);
+        RunUnitsOnStack(units, count, input, cutoff, resonance, output, frames);
         return;
     }
     RunUnits(units, count, input, cutoff, resonance, output, frames, *lanes);
+}
+
+// Apart from ProcessUnits, so that a pass with kept lanes does not reserve the stack for these.
+__attribute__((noinline)) void
+OscFilterUnit::RunUnitsOnStack(OscFilterUnit* const* units, int count, const double* const* input,
+                               const double* const* cutoff, const double* resonance,
+                               double* const* output, int frames) noexcept
+{
+    PassLanes local;
+    RunUnits(units, count, input, cutoff, resonance, output, frames, local);
 }
 
 void OscFilterUnit::RunUnits(OscFilterUnit* const* units, int count, const double* const* input,

@@ -98,6 +98,9 @@ private:
     static void RunUnits(OscFilterUnit* const* units, int count, const double* const* input,
                          const double* const* cutoff, const double* resonance,
                          double* const* output, int frames, PassLanes& lanes) noexcept;
+    static void RunUnitsOnStack(OscFilterUnit* const* units, int count, const double* const* input,
+                                const double* const* cutoff, const double* resonance,
+                                double* const* output, int frames) noexcept;
     // Before frames that start with input: which sides they need. A side that rested and is
     // needed again starts from its steady state for input.
     void PrepareSides(double input) noexcept;
