@@ -130,8 +130,10 @@ void ModulatorLanes::Settle(Modulator* const* sines, int used) noexcept
     g.used = used;
     g.bounded = true;
     for (int j = 0; j < kLanes; ++j) {
-        if (j >= used) { // a still sine: no step, amplitude 0
+        if (j >= used) { // a still sine: no step, amplitude 0, its phase held at 0.5
             g.lfo[j] = nullptr;
+            g.last[j] = 0.0;
+            g.at[j] = 0.5;
             g.amplitude[j] = g.sign[j] = g.step[j] = 0.0;
             g.polarity[j] = 0;
             g.zeroBelow[j] = g.zeroAbove[j] = g.mirror[j] = 0.0;
@@ -185,34 +187,30 @@ void ModulatorLanes::Run(Modulator* const* lfos, double* const* out, int count, 
             lfos[0]->NextValues(out[0], frames);
         return;
     }
+    // The settings of the last call stand while the same LFOs hold them (a NaN never does).
+    Group& g = group;
     Modulator* sines[kLanes] = {};
     double* rows[kLanes] = {};
     int used = 0;
+    bool same = true;
     for (int n = 0; n < count && n < kLanes; ++n) {
         Modulator& m = *lfos[n];
         if (m.GetBypass() || m.ratio == 0.0 || m.depth == 0.0 || m.shape != 0) {
             m.NextValues(out[n], frames);
             continue;
         }
-        sines[used] = &m;
-        rows[used++] = out[n];
+        const int j = used++;
+        same = same && g.lfo[j] == &m && g.amplitude[j] == m.depth && g.sign[j] == m.scale &&
+               g.step[j] == m.increment && g.polarity[j] == m.polarity;
+        sines[j] = &m;
+        rows[j] = out[n];
+        g.last[j] = m.value;
+        g.at[j] = m.phase;
     }
     if (used == 0)
         return;
-    // The settings of the last call stand while the same LFOs hold them (a NaN never does).
-    Group& g = group;
-    bool same = used == g.used;
-    for (int j = 0; j < used && same; ++j) {
-        const Modulator& m = *sines[j];
-        same = g.lfo[j] == &m && g.amplitude[j] == m.depth && g.sign[j] == m.scale &&
-               g.step[j] == m.increment && g.polarity[j] == m.polarity;
-    }
-    if (!same)
+    if (!same || used != g.used)
         Settle(sines, used);
-    for (int j = 0; j < kLanes; ++j) {
-        g.last[j] = j < used ? sines[j]->value : 0.0;
-        g.at[j] = j < used ? sines[j]->phase : 0.5;
-    }
     // Pieces of whole runs, so that the unused lanes write into a scratch row of one piece and
     // the exact sines fall where NextValues takes them.
     constexpr int kPiece = 8 * kSineRun;
