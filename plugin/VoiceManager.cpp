@@ -200,7 +200,7 @@ void VoiceManager::MixActiveVoices(Vorelan::StereoBuffer& main, double* sub, dou
             ++m;
         if (m == activeListCount) {
             voice.MixOscillators(main, sub, volumeSignal, filterSignal,
-                                 scopeTaken[n] ? nullptr : scope, frames);
+                                 scopeTaken[n] ? nullptr : scope, frames, filterLanes.get());
             if (voice.IsActive())
                 activeList[kept++] = activeList[n];
             continue;
@@ -208,7 +208,7 @@ void VoiceManager::MixActiveVoices(Vorelan::StereoBuffer& main, double* sub, dou
         Vorelan::Note& next = voices[activeList[m]];
         Vorelan::Note::MixTwoVoices(voice, next, main, sub, volumeSignal, filterSignal,
                                     scopeTaken[n] ? nullptr : scope,
-                                    scopeTaken[m] ? nullptr : scope, frames);
+                                    scopeTaken[m] ? nullptr : scope, frames, filterLanes.get());
         if (voice.IsActive())
             activeList[kept++] = activeList[n];
         if (next.IsActive())

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class MidiReceiver;
 
@@ -145,7 +146,10 @@ private:
     void RebuildActiveList() noexcept;
 
     Vorelan::Note voices[kVoiceCount]; // the pool, index 0..63
-    VoiceManagerLinks links;           // null until Attach
+    // The voices' filter passes build their lane groups here, once, not on the stack each chunk.
+    std::unique_ptr<Vorelan::OscFilterUnit::PassLanes, Vorelan::OscFilterUnit::PassLanesDeleter>
+        filterLanes = Vorelan::OscFilterUnit::MakePassLanes();
+    VoiceManagerLinks links; // null until Attach
     PendingEvent pending[kPendingSlots];
     int32_t pendingTaken = 0; // taken slots; they fill from slot 0 in arrival order
     double bendTarget = 1.0;  // frequency factor of the last applied bend

@@ -15,21 +15,7 @@ namespace {
 
 constexpr int kSineRun = Modulator::kSineRun; // an exact sine every 16 samples, as NextValues
 
-// The sine LFOs of a call, one per lane; unused lanes run a silent sine.
-struct Group {
-    int used = 0;
-    Modulator* lfo[ModulatorLanes::kLanes] = {};
-    double* out[ModulatorLanes::kLanes] = {}; // rows of the current piece
-    double amplitude[ModulatorLanes::kLanes] = {}, sign[ModulatorLanes::kLanes] = {};
-    double step[ModulatorLanes::kLanes] = {};
-    // Each LFO's turns (SineTurns), turn k of lane j at [k][j].
-    const double (*turnCos)[ModulatorLanes::kLanes] = nullptr;
-    const double (*turnSin)[ModulatorLanes::kLanes] = nullptr;
-    double zeroBelow[ModulatorLanes::kLanes] = {}; // 1: positive part only
-    double zeroAbove[ModulatorLanes::kLanes] = {}; // 1: negative part only
-    double mirror[ModulatorLanes::kLanes] = {};    // 1: absolute value
-    double last[ModulatorLanes::kLanes] = {}, at[ModulatorLanes::kLanes] = {};
-};
+using Group = ModulatorLanes::Group;
 
 // The lanes of V from first over frames.
 template <typename V>
@@ -70,9 +56,7 @@ inline __attribute__((always_inline)) void RunLanes(Group& g, int first, int fra
     // Every run's values are finite (FiniteRun) but with settings no program has.
     const std::true_type checked;
     const std::false_type unchecked;
-    bool bounded = true;
-    for (int j = first; j < first + W; ++j)
-        bounded = bounded && TurnedValuesStayFinite(g.amplitude[j], g.sign[j], g.step[j]);
+    const bool bounded = g.bounded;
     for (int start = 0; start < frames; start += kSineRun) {
         const int end = start + kSineRun < frames ? start + kSineRun : frames;
         SinCosCyclesLanes(at, sine, cosine);
@@ -140,6 +124,53 @@ __attribute__((target("avx2,fma"))) void RunAvx2(Group& g, int frames) noexcept
 
 } // namespace
 
+void ModulatorLanes::Settle(Modulator* const* sines, int used) noexcept
+{
+    Group& g = group;
+    g.used = used;
+    g.bounded = true;
+    for (int j = 0; j < kLanes; ++j) {
+        if (j >= used) { // a still sine: no step, amplitude 0, its phase held at 0.5
+            g.lfo[j] = nullptr;
+            g.last[j] = 0.0;
+            g.at[j] = 0.5;
+            g.amplitude[j] = g.sign[j] = g.step[j] = 0.0;
+            g.polarity[j] = 0;
+            g.zeroBelow[j] = g.zeroAbove[j] = g.mirror[j] = 0.0;
+            if (!turns.still[j]) {
+                for (int k = 0; k < kSineRun; ++k) {
+                    turns.cosine[k][j] = 1.0;
+                    turns.sine[k][j] = 0.0;
+                }
+                turns.still[j] = true;
+            }
+            continue;
+        }
+        Modulator& m = *sines[j];
+        g.lfo[j] = &m;
+        g.amplitude[j] = m.depth;
+        g.sign[j] = m.scale;
+        g.step[j] = m.increment;
+        g.polarity[j] = m.polarity;
+        g.bounded = g.bounded && TurnedValuesStayFinite(m.depth, m.scale, m.increment);
+        if (!turns.made[j] || turns.still[j] || !(turns.step[j] == m.increment)) {
+            const SineTurns& made = m.Turns();
+            for (int k = 0; k < kSineRun; ++k) {
+                turns.cosine[k][j] = made.cosine[k];
+                turns.sine[k][j] = made.sine[k];
+            }
+            turns.step[j] = m.increment;
+            turns.made[j] = true;
+            turns.still[j] = false;
+        }
+        g.zeroBelow[j] = m.polarity == Modulator::kPositivePart ? 1.0 : 0.0;
+        g.zeroAbove[j] = m.polarity == Modulator::kNegativePart ? 1.0 : 0.0;
+        g.mirror[j] = m.polarity == Modulator::kAbsolute ? 1.0 : 0.0;
+    }
+    g.turnCos = turns.cosine;
+    g.turnSin = turns.sine;
+}
+
 void ModulatorLanes::Run(Modulator* const* lfos, double* const* out, int count, int frames,
                          bool baseline) noexcept
 {
@@ -156,58 +187,37 @@ void ModulatorLanes::Run(Modulator* const* lfos, double* const* out, int count, 
             lfos[0]->NextValues(out[0], frames);
         return;
     }
-    Group g;
-    double* rows[ModulatorLanes::kLanes] = {};
-    for (int n = 0; n < count && n < ModulatorLanes::kLanes; ++n) {
+    // The settings of the last call stand while the same LFOs hold them (a NaN never does).
+    Group& g = group;
+    Modulator* sines[kLanes] = {};
+    double* rows[kLanes] = {};
+    int used = 0;
+    bool same = true;
+    for (int n = 0; n < count && n < kLanes; ++n) {
         Modulator& m = *lfos[n];
         if (m.GetBypass() || m.ratio == 0.0 || m.depth == 0.0 || m.shape != 0) {
             m.NextValues(out[n], frames);
             continue;
         }
-        const int j = g.used++;
-        g.lfo[j] = &m;
+        const int j = used++;
+        same = same && g.lfo[j] == &m && g.amplitude[j] == m.depth && g.sign[j] == m.scale &&
+               g.step[j] == m.increment && g.polarity[j] == m.polarity;
+        sines[j] = &m;
         rows[j] = out[n];
-        g.amplitude[j] = m.depth;
-        g.sign[j] = m.scale;
-        g.step[j] = m.increment;
-        if (!turns.made[j] || turns.still[j] || !(turns.step[j] == m.increment)) {
-            const SineTurns& made = m.Turns();
-            for (int k = 0; k < kSineRun; ++k) {
-                turns.cosine[k][j] = made.cosine[k];
-                turns.sine[k][j] = made.sine[k];
-            }
-            turns.step[j] = m.increment;
-            turns.made[j] = true;
-            turns.still[j] = false;
-        }
-        g.zeroBelow[j] = m.polarity == Modulator::kPositivePart ? 1.0 : 0.0;
-        g.zeroAbove[j] = m.polarity == Modulator::kNegativePart ? 1.0 : 0.0;
-        g.mirror[j] = m.polarity == Modulator::kAbsolute ? 1.0 : 0.0;
         g.last[j] = m.value;
         g.at[j] = m.phase;
     }
-    if (g.used == 0)
+    if (used == 0)
         return;
+    if (!same || used != g.used)
+        Settle(sines, used);
     // Pieces of whole runs, so that the unused lanes write into a scratch row of one piece and
     // the exact sines fall where NextValues takes them.
     constexpr int kPiece = 8 * kSineRun;
     double scratch[kPiece];
-    for (int j = g.used; j < ModulatorLanes::kLanes; ++j) {
-        rows[j] = nullptr;
-        g.at[j] = 0.5; // a still sine: no step, amplitude 0
-        if (!turns.still[j]) {
-            for (int k = 0; k < kSineRun; ++k) {
-                turns.cosine[k][j] = 1.0;
-                turns.sine[k][j] = 0.0;
-            }
-            turns.still[j] = true;
-        }
-    }
-    g.turnCos = turns.cosine;
-    g.turnSin = turns.sine;
     for (int start = 0; start < frames; start += kPiece) {
         const int n = frames - start < kPiece ? frames - start : kPiece;
-        for (int j = 0; j < ModulatorLanes::kLanes; ++j)
+        for (int j = 0; j < kLanes; ++j)
             g.out[j] = rows[j] != nullptr ? rows[j] + start : scratch;
 #if defined(__x86_64__)
         if (wide) {
@@ -217,7 +227,7 @@ void ModulatorLanes::Run(Modulator* const* lfos, double* const* out, int count, 
 #endif
         RunBaseline(g, n);
     }
-    for (int j = 0; j < g.used; ++j) {
+    for (int j = 0; j < used; ++j) {
         g.lfo[j]->value = g.last[j];
         g.lfo[j]->phase = g.at[j];
     }

@@ -34,11 +34,34 @@ public:
         bool still[kLanes] = {};
     };
 
+    // The sine LFOs of a call, one per lane; unused lanes run a silent sine. Their settings stay
+    // from call to call and are read anew only when an LFO, or one of them, changes; the phases
+    // and last values are taken at every call. Public for the kernels.
+    struct Group {
+        int used = 0;
+        bool bounded = true; // every lane's values stay finite (TurnedValuesStayFinite)
+        Modulator* lfo[kLanes] = {};
+        double* out[kLanes] = {}; // rows of the current piece
+        double amplitude[kLanes] = {}, sign[kLanes] = {};
+        double step[kLanes] = {};
+        int polarity[kLanes] = {};
+        // Each LFO's turns (SineTurns), turn k of lane j at [k][j].
+        const double (*turnCos)[kLanes] = nullptr;
+        const double (*turnSin)[kLanes] = nullptr;
+        double zeroBelow[kLanes] = {}; // 1: positive part only
+        double zeroAbove[kLanes] = {}; // 1: negative part only
+        double mirror[kLanes] = {};    // 1: absolute value
+        double last[kLanes] = {}, at[kLanes] = {};
+    };
+
 private:
     void Run(Modulator* const* lfos, double* const* out, int count, int frames,
              bool baseline) noexcept;
+    // Reads the settings of the sines of a call into the group and the turns.
+    void Settle(Modulator* const* sines, int used) noexcept;
 
     Turns turns;
+    Group group;
 };
 
 } // namespace Vorelan

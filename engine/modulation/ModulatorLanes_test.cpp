@@ -76,6 +76,17 @@ double Compare(const std::vector<Setting>& group, bool baseline)
                 laned[n].SetRate(group[n].rate * 0.5 + 0.1 * (round % 4));
             }
         }
+        // The settings the lanes keep between calls move now and then too: signal type,
+        // depth and bypass, one LFO at a time (not the overflowing one: a signal type resets its
+        // scale, and its huge values then differ by more than the tolerance where AVX2 runs).
+        const int moved = count > 0 ? round % count : 0;
+        if (round % 5 == 3 && count > 0 && group[moved].depth <= 1.0) {
+            for (Modulator* lfo : {&own[moved], &laned[moved]}) {
+                lfo->SetSignalType(round % 10 == 3 ? 0.25 * (round % 4) : group[moved].signalType);
+                lfo->depth = round % 10 == 3 ? 0.5 * group[moved].depth : group[moved].depth;
+                lfo->SetBypass(round == 13 ? !group[moved].bypass : group[moved].bypass);
+            }
+        }
         const bool reversed = round % 4 >= 2; // two calls in each order
         std::vector<std::vector<double>> want(count, std::vector<double>(frames));
         std::vector<std::vector<double>> got(count, std::vector<double>(frames));

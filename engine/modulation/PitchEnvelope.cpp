@@ -86,6 +86,19 @@ void PitchEnvelope::ValuesAt(const double* seconds, double* out, int frames) con
     }
 }
 
+bool PitchEnvelope::HoldsFrom(double t, double& held) const noexcept
+{
+    if (off) {
+        held = 1.0;
+        return true;
+    }
+    if (!(t >= attack + decay && t >= attack))
+        return false;
+    const double value = 1.0 - drop;
+    held = std::isfinite(value) ? value : 1.0;
+    return true;
+}
+
 void PitchEnvelope::RenderDisplay(double* out) const noexcept
 {
     for (int i = 0; i < kDisplayPoints; ++i) {

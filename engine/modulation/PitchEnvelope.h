@@ -22,6 +22,9 @@ public:
     // Thread: audio, under the instance lock. ValueAt(seconds[i]) into out[i] for each of frames;
     // times past the attack and the fall share one value, computed once.
     void ValuesAt(const double* seconds, double* out, int frames) const noexcept;
+    // Thread: audio. True when t and every later time lie past the attack and the fall (or the
+    // envelope is off), where ValueAt gives one value: that value into held.
+    bool HoldsFrom(double t, double& held) const noexcept;
 
     // Thread: GUI, under the instance lock. kDisplayPoints values over attack + 2 seconds: the
     // rise above 1 divided by amountScale, a fall below 1 as it is.

@@ -97,7 +97,8 @@ TEST(PitchEnvelope, NonFiniteFieldsNeverReachTheOscillators)
     EXPECT_EQ(env.ValueAt(nan), 1.0);
 }
 
-// The run form gives ValueAt's bits at every time, also where the fields are odd.
+// The run form gives ValueAt's bits at every time, also where the fields are odd; where
+// HoldsFrom says the value holds, it is ValueAt's at that time and at every later one.
 TEST(PitchEnvelope, ValuesAtMatchesValueAt)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -129,6 +130,14 @@ TEST(PitchEnvelope, ValuesAtMatchesValueAt)
             const double expected = env.ValueAt(seconds[i]);
             EXPECT_EQ(std::memcmp(&values[i], &expected, sizeof(double)), 0)
                 << c.what << " at " << seconds[i];
+            double held = 0.0;
+            if (!env.HoldsFrom(seconds[i], held))
+                continue;
+            for (double later : {seconds[i], seconds[i] + 0.0005, seconds[i] + 10.0, inf}) {
+                const double at = env.ValueAt(later);
+                EXPECT_EQ(std::memcmp(&held, &at, sizeof(double)), 0)
+                    << c.what << " held from " << seconds[i] << " at " << later;
+            }
         }
     }
 }

@@ -442,10 +442,15 @@ Note::RunPlan Note::PlanRun() noexcept
         control.seconds[i] = ticks * inverseSampleRate; // seconds since the note started
     }
     double envelope[kChunkFrames]; // pitch-envelope factor
-    if (links.pitchEnvelope != nullptr)
-        links.pitchEnvelope->ValuesAt(control.seconds, envelope, count);
+    // The times rise through the chunk unless the tick counter wraps in it: from a time where
+    // the envelope holds, every frame takes that value.
+    const bool rising = samplesSinceTrigger <= UINT32_MAX - static_cast<uint32_t>(count);
+    double held = 1.0;
+    if (links.pitchEnvelope == nullptr ||
+        (rising && links.pitchEnvelope->HoldsFrom(control.seconds[0], held)))
+        std::fill(envelope, envelope + count, held);
     else
-        std::fill(envelope, envelope + count, 1.0);
+        links.pitchEnvelope->ValuesAt(control.seconds, envelope, count);
     double fm[kChunkFrames]; // FM source values
     fmModulator.NextValues(fm, count);
 
@@ -477,23 +482,31 @@ Note::RunPlan Note::PlanRun() noexcept
 
 [[gnu::always_inline]] inline void Note::RenderOscillatorChunk(int k, const RunPlan& plan,
                                                                const double* pitch, double* out,
-                                                               int count) noexcept
+                                                               double* last, int count) noexcept
 {
     const RunPlan::Source source = plan.source[k];
     const double scale = plan.hzScale[k];
     const double detune = plan.detune;
     // Each frame steps with the increments the frame before it set; the first with those stored.
-    double incA[kChunkFrames];
-    double incB[kChunkFrames];
+    // Entry i + 1 is what frame i sets: the loop takes every frame of the chunk (whole vectors
+    // where the chunk is a multiple of them), and the last entry is what the next chunk starts
+    // from.
+    double incA[kChunkFrames + 1];
+    double incB[kChunkFrames + 1];
     if (source == RunPlan::kShape || source == RunPlan::kCursor) {
         const bool cursor = source == RunPlan::kCursor;
         incA[0] = cursor ? cursors[k][0].increment : shapes[k][0].increment;
         incB[0] = cursor ? cursors[k][1].increment : shapes[k][1].increment;
-        for (int i = 1; i < count; ++i) {
-            const double a = Finite(scale * pitch[i - 1] * inverseSampleRate);
-            incA[i] = a;
-            incB[i] = Finite(a * detune);
+        for (int i = 0; i < count; ++i) {
+            const double a = Finite(scale * pitch[i] * inverseSampleRate);
+            incA[i + 1] = a;
+            incB[i + 1] = Finite(a * detune);
         }
+        last[0] = incA[count];
+        last[1] = incB[count];
+    } else {
+        last[0] = Finite(scale * pitch[count - 1] * inverseSampleRate);
+        last[1] = Finite(last[0] * detune);
     }
     const int unison = plan.unison;
     switch (source) {
@@ -549,12 +562,14 @@ Note::RunPlan Note::PlanRun() noexcept
     case RunPlan::kShape:
     case RunPlan::kCursor:
         std::fill(out, out + count, 0.0);
-        for (int u = 0; u < unison; ++u) {
-            const double* increments = u == 0 ? incA : incB;
-            if (source == RunPlan::kShape)
-                shapes[k][u].AddRun(increments, out, count);
-            else
-                cursors[k][u].AddRun(increments, out, count);
+        if (source == RunPlan::kShape) {
+            shapes[k][0].AddRun(incA, out, count);
+            if (unison == 2)
+                shapes[k][1].AddRun(incB, out, count);
+        } else {
+            cursors[k][0].AddRun(incA, out, count);
+            if (unison == 2)
+                cursors[k][1].AddRun(incB, out, count);
         }
         if (unison == 2)
             for (int i = 0; i < count; ++i)
@@ -577,16 +592,20 @@ Note::RunPlan Note::PlanRun() noexcept
     const int landing = static_cast<int>(std::clamp<int64_t>(blockLength - first, 0, count));
     double scratch[kChunkFrames];
     for (int k = 0; k < kOscillators; ++k) {
+        // The increments the last frame sets, for the next chunk (and for sources off now).
+        double last[2];
         if (plan.source[k] != RunPlan::kOff) { // switched off: its buffer may keep anything
             double* buffer = oscBuffer[k].data + (landing > 0 ? first : 0);
             double* out = landing == count ? buffer : scratch;
-            RenderOscillatorChunk(k, plan, control.pitch, out, count);
+            RenderOscillatorChunk(k, plan, control.pitch, out, last, count);
             if (out == scratch && landing > 0)
                 std::copy(scratch, scratch + landing, buffer);
+        } else {
+            last[0] = Finite(plan.hzScale[k] * control.pitch[count - 1] * inverseSampleRate);
+            last[1] = Finite(last[0] * plan.detune);
         }
-        // The increments the last frame sets, for the next chunk (and for sources off now).
-        const double incA = Finite(plan.hzScale[k] * control.pitch[count - 1] * inverseSampleRate);
-        const double incB = Finite(incA * plan.detune);
+        const double incA = last[0];
+        const double incB = last[1];
         shapes[k][0].increment = incA;
         shapes[k][1].increment = incB;
         cursors[k][0].increment = incA;
@@ -783,8 +802,9 @@ bool SmoothToward(OnePoleSmoother& smoother, double target, double* out, int fra
     return true;
 }
 
-[[gnu::always_inline]] inline void Note::MixFront(MixSettings& mix, MixChunk& chunk, bool withScope,
-                                                  int c0, int count) noexcept
+[[gnu::always_inline]] inline void Note::MixFront(MixSettings& mix, MixChunk& chunk,
+                                                  FilterPass& pass, bool withScope, int c0,
+                                                  int count) noexcept
 {
     static_assert(kOscillators <= OscFilterUnit::kMostUnits && kOscillators <= kMostPanSweeps &&
                   kOscillators <= ModulatorLanes::kLanes && kOscillators <= kMostVolumePanSources);
@@ -883,11 +903,12 @@ bool SmoothToward(OnePoleSmoother& smoother, double target, double* out, int fra
         FeedOscillatorFilter(
             FilterFeed{o.cutoff, o.lfoToFilter, o.lfoToVolume, saturates, heldDrive},
             chunk.lfoValues[k], sats, envelopeG, samples, chunk.cutoffs[n], count);
-        chunk.units[n] = &oscFilter[k];
-        chunk.filterInputs[n] = samples;
-        chunk.filterCutoffs[n] = chunk.cutoffs[n];
-        chunk.resonances[n] = o.resonance;
-        chunk.filterOutputs[n] = samples;
+        const int u = pass.count++;
+        pass.units[u] = &oscFilter[k];
+        pass.inputs[u] = samples;
+        pass.cutoffs[u] = chunk.cutoffs[n];
+        pass.resonances[u] = o.resonance;
+        pass.outputs[u] = samples;
     }
 }
 
@@ -965,28 +986,30 @@ void Note::EndMix() noexcept
 // (OscFilterUnit::ProcessBlock); the pan sums add the oscillators in order.
 [[gnu::always_inline]] inline void Note::MixBegun(MixSettings& mix, StereoBuffer& main, double* sub,
                                                   double* volumeSignal, double* filterSignal,
-                                                  double* scope) noexcept
+                                                  double* scope,
+                                                  OscFilterUnit::PassLanes* lanes) noexcept
 {
     for (int c0 = mix.first; c0 < mix.frames; c0 += kMixChunk) {
         const int count = std::min(kMixChunk, mix.frames - c0);
         MixChunk chunk;
-        MixFront(mix, chunk, scope != nullptr, c0, count);
+        FilterPass pass;
+        MixFront(mix, chunk, pass, scope != nullptr, c0, count);
         // All the voice's filters at once, their sections side by side.
-        OscFilterUnit::ProcessUnits(chunk.units, mix.playingCount, chunk.filterInputs,
-                                    chunk.filterCutoffs, chunk.resonances, chunk.filterOutputs,
-                                    count);
+        OscFilterUnit::ProcessUnits(pass.units, pass.count, pass.inputs, pass.cutoffs,
+                                    pass.resonances, pass.outputs, count, lanes);
         MixBack(mix, chunk, main, sub, volumeSignal, filterSignal, scope, c0, count);
     }
 }
 
 [[gnu::always_inline]] inline bool Note::MixChunks(StereoBuffer& main, double* sub,
                                                    double* volumeSignal, double* filterSignal,
-                                                   double* scope, int frames) noexcept
+                                                   double* scope, int frames,
+                                                   OscFilterUnit::PassLanes* lanes) noexcept
 {
     MixSettings mix;
     if (!BeginMix(mix, main, frames))
         return false;
-    MixBegun(mix, main, sub, volumeSignal, filterSignal, scope);
+    MixBegun(mix, main, sub, volumeSignal, filterSignal, scope, lanes);
     return true;
 }
 
@@ -996,7 +1019,8 @@ void Note::EndMix() noexcept
 [[gnu::always_inline]] inline int Note::MixPairChunks(Note& a, Note& b, StereoBuffer& main,
                                                       double* sub, double* volumeSignal,
                                                       double* filterSignal, double* scopeA,
-                                                      double* scopeB, int frames) noexcept
+                                                      double* scopeB, int frames,
+                                                      OscFilterUnit::PassLanes* lanes) noexcept
 {
     MixSettings mixA, mixB;
     const bool mixesA = a.BeginMix(mixA, main, frames);
@@ -1004,35 +1028,20 @@ void Note::EndMix() noexcept
     if (!mixesA || !mixesB || mixA.first != mixB.first || mixA.frames != mixB.frames) {
         // Chunks that do not line up: one voice after the other, as MixChunks mixes them.
         if (mixesA)
-            a.MixBegun(mixA, main, sub, volumeSignal, filterSignal, scopeA);
+            a.MixBegun(mixA, main, sub, volumeSignal, filterSignal, scopeA, lanes);
         if (mixesB)
-            b.MixBegun(mixB, main, sub, volumeSignal, filterSignal, scopeB);
+            b.MixBegun(mixB, main, sub, volumeSignal, filterSignal, scopeB, lanes);
         return (mixesA ? 1 : 0) | (mixesB ? 2 : 0);
     }
     for (int c0 = mixA.first; c0 < mixA.frames; c0 += kMixChunk) {
         const int count = std::min(kMixChunk, mixA.frames - c0);
         MixChunk chunkA, chunkB;
-        a.MixFront(mixA, chunkA, scopeA != nullptr, c0, count);
-        b.MixFront(mixB, chunkB, scopeB != nullptr, c0, count);
-        constexpr int kBoth = 2 * kOscillators;
-        static_assert(kBoth <= OscFilterUnit::kMostUnits);
-        OscFilterUnit* units[kBoth];
-        const double* inputs[kBoth];
-        const double* cutoffs[kBoth];
-        double resonances[kBoth];
-        double* outputs[kBoth];
-        int n = 0;
-        for (const MixChunk* chunk : {&chunkA, &chunkB}) {
-            const int playing = chunk == &chunkA ? mixA.playingCount : mixB.playingCount;
-            for (int u = 0; u < playing; ++u, ++n) {
-                units[n] = chunk->units[u];
-                inputs[n] = chunk->filterInputs[u];
-                cutoffs[n] = chunk->filterCutoffs[u];
-                resonances[n] = chunk->resonances[u];
-                outputs[n] = chunk->filterOutputs[u];
-            }
-        }
-        OscFilterUnit::ProcessUnits(units, n, inputs, cutoffs, resonances, outputs, count);
+        FilterPass pass;
+        a.MixFront(mixA, chunkA, pass, scopeA != nullptr, c0, count);
+        b.MixFront(mixB, chunkB, pass, scopeB != nullptr, c0, count);
+        static_assert(FilterPass::kMost <= OscFilterUnit::kMostUnits);
+        OscFilterUnit::ProcessUnits(pass.units, pass.count, pass.inputs, pass.cutoffs,
+                                    pass.resonances, pass.outputs, count, lanes);
         a.MixBack(mixA, chunkA, main, sub, volumeSignal, filterSignal, scopeA, c0, count);
         b.MixBack(mixB, chunkB, main, sub, volumeSignal, filterSignal, scopeB, c0, count);
     }
@@ -1042,22 +1051,23 @@ void Note::EndMix() noexcept
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) bool Note::MixChunksAvx2(StereoBuffer& main, double* sub,
                                                          double* volumeSignal, double* filterSignal,
-                                                         double* scope, int frames) noexcept
+                                                         double* scope, int frames,
+                                                         OscFilterUnit::PassLanes* lanes) noexcept
 {
-    const bool begun = MixChunks(main, sub, volumeSignal, filterSignal, scope, frames);
+    const bool begun = MixChunks(main, sub, volumeSignal, filterSignal, scope, frames, lanes);
     // The compiler does not always clear the upper halves on the way out of these long forms;
     // left dirty, they slow every later instruction of the old encoding, the host's included.
     _mm256_zeroupper();
     return begun;
 }
 
-__attribute__((target("avx2"))) int Note::MixPairChunksAvx2(Note& a, Note& b, StereoBuffer& main,
-                                                            double* sub, double* volumeSignal,
-                                                            double* filterSignal, double* scopeA,
-                                                            double* scopeB, int frames) noexcept
+__attribute__((target("avx2"))) int
+Note::MixPairChunksAvx2(Note& a, Note& b, StereoBuffer& main, double* sub, double* volumeSignal,
+                        double* filterSignal, double* scopeA, double* scopeB, int frames,
+                        OscFilterUnit::PassLanes* lanes) noexcept
 {
     const int begun =
-        MixPairChunks(a, b, main, sub, volumeSignal, filterSignal, scopeA, scopeB, frames);
+        MixPairChunks(a, b, main, sub, volumeSignal, filterSignal, scopeA, scopeB, frames, lanes);
     _mm256_zeroupper();
     return begun;
 }
@@ -1065,30 +1075,34 @@ __attribute__((target("avx2"))) int Note::MixPairChunksAvx2(Note& a, Note& b, St
 
 // EndMix runs out here, past the vector forms: it is plain scalar code.
 void Note::MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal,
-                          double* filterSignal, double* scope, int frames) noexcept
+                          double* filterSignal, double* scope, int frames,
+                          OscFilterUnit::PassLanes* lanes) noexcept
 {
 #if defined(__x86_64__)
-    const bool begun = ActiveSimdLevel() == SimdLevel::kAvx2Fma
-                           ? MixChunksAvx2(main, sub, volumeSignal, filterSignal, scope, frames)
-                           : MixChunks(main, sub, volumeSignal, filterSignal, scope, frames);
+    const bool begun =
+        ActiveSimdLevel() == SimdLevel::kAvx2Fma
+            ? MixChunksAvx2(main, sub, volumeSignal, filterSignal, scope, frames, lanes)
+            : MixChunks(main, sub, volumeSignal, filterSignal, scope, frames, lanes);
 #else
-    const bool begun = MixChunks(main, sub, volumeSignal, filterSignal, scope, frames);
+    const bool begun = MixChunks(main, sub, volumeSignal, filterSignal, scope, frames, lanes);
 #endif
     if (begun)
         EndMix();
 }
 
 void Note::MixTwoVoices(Note& a, Note& b, StereoBuffer& main, double* sub, double* volumeSignal,
-                        double* filterSignal, double* scopeA, double* scopeB, int frames) noexcept
+                        double* filterSignal, double* scopeA, double* scopeB, int frames,
+                        OscFilterUnit::PassLanes* lanes) noexcept
 {
 #if defined(__x86_64__)
-    const int begun =
-        ActiveSimdLevel() == SimdLevel::kAvx2Fma
-            ? MixPairChunksAvx2(a, b, main, sub, volumeSignal, filterSignal, scopeA, scopeB, frames)
-            : MixPairChunks(a, b, main, sub, volumeSignal, filterSignal, scopeA, scopeB, frames);
+    const int begun = ActiveSimdLevel() == SimdLevel::kAvx2Fma
+                          ? MixPairChunksAvx2(a, b, main, sub, volumeSignal, filterSignal, scopeA,
+                                              scopeB, frames, lanes)
+                          : MixPairChunks(a, b, main, sub, volumeSignal, filterSignal, scopeA,
+                                          scopeB, frames, lanes);
 #else
     const int begun =
-        MixPairChunks(a, b, main, sub, volumeSignal, filterSignal, scopeA, scopeB, frames);
+        MixPairChunks(a, b, main, sub, volumeSignal, filterSignal, scopeA, scopeB, frames, lanes);
 #endif
     if ((begun & 1) != 0)
         a.EndMix();

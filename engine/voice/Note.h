@@ -113,14 +113,18 @@ public:
     // Thread: audio, once per block while active. Adds into main (both channels) and sub, and
     // into volumeSignal and filterSignal when given; overwrites the first three doubles of each
     // five-double scope record when given. Frames are clamped to the block buffers.
+    // lanes: the filter pass's lane groups, kept by the caller (OscFilterUnit::ProcessUnits);
+    // null builds them on the stack.
     void MixOscillators(StereoBuffer& main, double* sub, double* volumeSignal, double* filterSignal,
-                        double* scope, int frames) noexcept;
+                        double* scope, int frames,
+                        OscFilterUnit::PassLanes* lanes = nullptr) noexcept;
     // Thread: audio, once per block for two active voices: what a's MixOscillators and then b's
     // give, the same values added in the same order, with both voices' filters in one pass
     // where their frames line up (one or two oscillators each leave filter lanes unused alone).
     static void MixTwoVoices(Note& a, Note& b, StereoBuffer& main, double* sub,
                              double* volumeSignal, double* filterSignal, double* scopeA,
-                             double* scopeB, int frames) noexcept;
+                             double* scopeB, int frames,
+                             OscFilterUnit::PassLanes* lanes = nullptr) noexcept;
 
     // Active while either envelope is not idle; only an idle voice takes a new note.
     bool IsActive() const noexcept { return !volumeEnvelope.IsIdle() || !filterEnvelope.IsIdle(); }
@@ -215,8 +219,9 @@ private:
     SineTurns subTurns;
     // Oscillator k's samples of the chunk into out, its phases, cursors or noise stepped; each
     // frame after the first with the increments from the pitch product of the frame before.
+    // last: unison voices A's and B's increments from the chunk's last pitch product.
     void RenderOscillatorChunk(int k, const RunPlan& plan, const double* pitch, double* out,
-                               int count) noexcept;
+                               double* last, int count) noexcept;
 
     // The run's chunks and the block's mix are written once, always inlined, and compiled
     // twice: into RenderRun and MixOscillators for the x86-64 baseline, and into the Avx2 forms,
@@ -225,15 +230,16 @@ private:
     void RenderChunks(const RunPlan& plan, const double* bendFactors, int count) noexcept;
     void RenderChunksAvx2(const RunPlan& plan, const double* bendFactors, int count) noexcept;
     bool MixChunks(StereoBuffer& main, double* sub, double* volumeSignal, double* filterSignal,
-                   double* scope, int frames) noexcept;
+                   double* scope, int frames, OscFilterUnit::PassLanes* lanes) noexcept;
     bool MixChunksAvx2(StereoBuffer& main, double* sub, double* volumeSignal, double* filterSignal,
-                       double* scope, int frames) noexcept;
+                       double* scope, int frames, OscFilterUnit::PassLanes* lanes) noexcept;
     static int MixPairChunks(Note& a, Note& b, StereoBuffer& main, double* sub,
                              double* volumeSignal, double* filterSignal, double* scopeA,
-                             double* scopeB, int frames) noexcept;
+                             double* scopeB, int frames, OscFilterUnit::PassLanes* lanes) noexcept;
     static int MixPairChunksAvx2(Note& a, Note& b, StereoBuffer& main, double* sub,
                                  double* volumeSignal, double* filterSignal, double* scopeA,
-                                 double* scopeB, int frames) noexcept;
+                                 double* scopeB, int frames,
+                                 OscFilterUnit::PassLanes* lanes) noexcept;
 
     // The block's mix in stages, so that two voices can share the filter pass: BeginMix reads
     // the block's settings (false without a program block); per chunk MixFront runs the
@@ -264,14 +270,21 @@ private:
         double volumes[kOscillators][kMixChunk];   // smoothed volume, per playing oscillator
         double pans[kOscillators][kMixChunk];      // smoothed pan
         double cutoffs[kOscillators][kMixChunk];   // filter cutoff, 0..1
-        OscFilterUnit* units[kOscillators];
-        const double* filterInputs[kOscillators];
-        const double* filterCutoffs[kOscillators];
-        double resonances[kOscillators];
-        double* filterOutputs[kOscillators];
+    };
+    // The filters of a chunk's pass, of one voice or two (OscFilterUnit::ProcessUnits): each
+    // voice's MixFront adds its playing oscillators' in order.
+    struct FilterPass {
+        static constexpr int kMost = 2 * kOscillators;
+        int count = 0;
+        OscFilterUnit* units[kMost];
+        const double* inputs[kMost];
+        const double* cutoffs[kMost];
+        double resonances[kMost];
+        double* outputs[kMost];
     };
     bool BeginMix(MixSettings& mix, const StereoBuffer& main, int frames) noexcept;
-    void MixFront(MixSettings& mix, MixChunk& chunk, bool withScope, int c0, int count) noexcept;
+    void MixFront(MixSettings& mix, MixChunk& chunk, FilterPass& pass, bool withScope, int c0,
+                  int count) noexcept;
     void MixBack(const MixSettings& mix, const MixChunk& chunk, StereoBuffer& main, double* sub,
                  double* volumeSignal, double* filterSignal, double* scope, int c0,
                  int count) noexcept;
@@ -279,7 +292,7 @@ private:
     // The chunks of a begun mix, one voice alone. MixChunks and MixPairChunks return which
     // voices began (true; bit 0 for a, bit 1 for b), whose EndMix then follows.
     void MixBegun(MixSettings& mix, StereoBuffer& main, double* sub, double* volumeSignal,
-                  double* filterSignal, double* scope) noexcept;
+                  double* filterSignal, double* scope, OscFilterUnit::PassLanes* lanes) noexcept;
 
     double Slot(int slot) const noexcept { return links.program[slot]; }
     double OscSlot(int oscillator, int slot) const noexcept;

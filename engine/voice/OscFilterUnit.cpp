@@ -195,7 +195,7 @@ constexpr double kRestingOutput[128] = {};
 
 } // namespace
 
-void OscFilterUnit::PrepareSides(double input) noexcept
+[[gnu::always_inline]] inline void OscFilterUnit::PrepareSides(double input) noexcept
 {
     // Weight 1 - b on the left, b on the right; a settled balance holds its value exactly.
     const bool settled =
@@ -228,8 +228,9 @@ void OscFilterUnit::ProcessBlock(const double* input, const double* cutoff, doub
     }
 }
 
-void OscFilterUnit::MixBalance(const double* left, int leftStride, const double* right,
-                               int rightStride, double* output, int n) noexcept
+[[gnu::always_inline]] inline void OscFilterUnit::MixBalance(const double* left, int leftStride,
+                                                             const double* right, int rightStride,
+                                                             double* output, int n) noexcept
 {
     // At its fixed point the smoother stays put while the target holds: its steps are skipped,
     // the mix is the same.
@@ -389,13 +390,17 @@ template <typename Lanes> struct LaneSet {
         (2 * OscFilterUnit::kMostUnits + Lanes::kLanes - 1) / Lanes::kLanes;
 
     // Only the groups in use are made: a small block would otherwise spend much of its pass
-    // zeroing lane state it never runs.
+    // zeroing lane state it never runs. A set kept from pass to pass makes each group once: a
+    // group's Finish leaves it as a new one runs (no lane in use; Add and Run set every lane
+    // the kernels read).
     union {
         Lanes groups[kMostGroups];
     };
     int groupCount = 0;
+    int made = 0; // groups made so far
     LaneSet() noexcept {}
     static_assert(std::is_trivially_destructible_v<Lanes>);
+    void Clear() noexcept { groupCount = 0; }
     // Where each lane's cutoffs and inputs come from.
     const double* cutoffRows[kMostGroups][Lanes::kLanes];
     const double* inputRows[kMostGroups][Lanes::kLanes];
@@ -403,18 +408,24 @@ template <typename Lanes> struct LaneSet {
     double input[kMostGroups][kFrames];
     double output[kMostGroups][kFrames];
 
-    // Adds the filter's lane with its cutoffs and inputs (read at Run); returns the group *
-    // kLanes + lane the outputs are found at.
+    // Adds the filter's lane with its cutoffs and inputs (read at Run); returns where its
+    // outputs will be found, the first of them, the next ones kLanes apart.
     template <typename Filter>
-    int Place(Filter& filter, double resonance, const double* cutoff, const double* in) noexcept
+    const double* Place(Filter& filter, double resonance, const double* cutoff,
+                        const double* in) noexcept
     {
-        if (groupCount == 0 || groups[groupCount - 1].Used() == Lanes::kLanes)
-            new (&groups[groupCount++]) Lanes();
+        if (groupCount == 0 || groups[groupCount - 1].Used() == Lanes::kLanes) {
+            if (groupCount == made) {
+                new (&groups[groupCount]) Lanes();
+                ++made;
+            }
+            ++groupCount;
+        }
         const int g = groupCount - 1;
         const int lane = groups[g].Add(filter, resonance);
         cutoffRows[g][lane] = cutoff;
         inputRows[g][lane] = in;
-        return g * Lanes::kLanes + lane;
+        return output[g] + lane;
     }
 
     // Runs every group; lanes without a section run silent. Where the baseline reads only a
@@ -439,32 +450,65 @@ template <typename Lanes> struct LaneSet {
             groups[g].Finish();
         }
     }
-
-    // The place's first output; the next ones follow kLanes apart.
-    const double* Outputs(int place) const noexcept
-    {
-        return output[place / Lanes::kLanes] + place % Lanes::kLanes;
-    }
 };
 
 } // namespace
 
+struct OscFilterUnit::PassLanes {
+    LaneSet<BiquadLanes> biquads;
+    LaneSet<CascadeLanes> cascades;
+};
+
+void OscFilterUnit::PassLanesDeleter::operator()(PassLanes* lanes) const noexcept
+{
+    delete lanes;
+}
+
+std::unique_ptr<OscFilterUnit::PassLanes, OscFilterUnit::PassLanesDeleter>
+OscFilterUnit::MakePassLanes()
+{
+    return std::unique_ptr<PassLanes, PassLanesDeleter>(new PassLanes());
+}
+
 void OscFilterUnit::ProcessUnits(OscFilterUnit* const* units, int count, const double* const* input,
                                  const double* const* cutoff, const double* resonance,
-                                 double* const* output, int frames) noexcept
+                                 double* const* output, int frames, PassLanes* lanes) noexcept
+{
+    if (lanes == nullptr) {
+        RunUnitsOnStack(units, count, input, cutoff, resonance, output, frames);
+        return;
+    }
+    RunUnits(units, count, input, cutoff, resonance, output, frames, *lanes);
+}
+
+// Apart from ProcessUnits, so that a pass with kept lanes does not reserve the stack for these.
+__attribute__((noinline)) void
+OscFilterUnit::RunUnitsOnStack(OscFilterUnit* const* units, int count, const double* const* input,
+                               const double* const* cutoff, const double* resonance,
+                               double* const* output, int frames) noexcept
+{
+    PassLanes local;
+    RunUnits(units, count, input, cutoff, resonance, output, frames, local);
+}
+
+void OscFilterUnit::RunUnits(OscFilterUnit* const* units, int count, const double* const* input,
+                             const double* const* cutoff, const double* resonance,
+                             double* const* output, int frames, PassLanes& lanes) noexcept
 {
     constexpr int kPiece = kUnitsPiece;
     count = std::min(count, kMostUnits);
-    // Where each side's output is found: a place in the biquad or cascade lanes.
-    enum Kind : int { kBiquad, kCascade, kResting };
+    // Where each side's output is found: in the biquad or cascade lanes (a stride of kLanes, 4),
+    // or the zeros of a resting side.
     struct Side {
-        Kind kind = kCascade;
-        int place = 0;
+        const double* from = kRestingOutput;
+        int stride = 1;
     };
     for (int start = 0; start < frames; start += kPiece) {
         const int n = std::min(kPiece, frames - start);
-        LaneSet<BiquadLanes> biquads;
-        LaneSet<CascadeLanes> cascades;
+        LaneSet<BiquadLanes>& biquads = lanes.biquads;
+        LaneSet<CascadeLanes>& cascades = lanes.cascades;
+        biquads.Clear();
+        cascades.Clear();
         Side sides[kMostUnits][2];
         for (int u = 0; u < count; ++u) {
             OscFilterUnit& unit = *units[u];
@@ -477,36 +521,28 @@ void OscFilterUnit::ProcessUnits(OscFilterUnit* const* units, int count, const d
                 const int slot = side == 0 ? unit.leftSlot : unit.rightSlot;
                 Side& placed = sides[u][side];
                 if (side == 0 ? unit.leftResting : unit.rightResting) {
-                    placed.kind = kResting;
+                    placed = Side{};
                     continue;
                 }
+                placed.stride = 4;
                 if (slot == 3 || slot == 4) {
-                    placed.kind = kBiquad;
-                    placed.place = slot == 3 ? biquads.Place(bank.biquadHighPass, res, c, in)
-                                             : biquads.Place(bank.biquadLowPass, res, c, in);
+                    placed.from = slot == 3 ? biquads.Place(bank.biquadHighPass, res, c, in)
+                                            : biquads.Place(bank.biquadLowPass, res, c, in);
                     continue;
                 }
                 VlFilterPaulKellett& cascade = slot == 1   ? bank.cascadeHighPass
                                                : slot == 2 ? bank.cascadeBandPass
                                                            : bank.cascadeLowPass;
-                placed.kind = kCascade;
-                placed.place = cascades.Place(cascade, res, c, in);
+                placed.from = cascades.Place(cascade, res, c, in);
             }
         }
         biquads.Run(n);
         cascades.Run(n);
         // The outputs mixed straight from where they are: a side in lanes steps kLanes (4).
         for (int u = 0; u < count; ++u) {
-            const double* from[2];
-            int stride[2];
-            for (int side = 0; side < 2; ++side) {
-                const Side placed = sides[u][side];
-                from[side] = placed.kind == kBiquad    ? biquads.Outputs(placed.place)
-                             : placed.kind == kCascade ? cascades.Outputs(placed.place)
-                                                       : kRestingOutput;
-                stride[side] = placed.kind == kResting ? 1 : 4;
-            }
-            units[u]->MixBalance(from[0], stride[0], from[1], stride[1], output[u] + start, n);
+            const Side* placed = sides[u];
+            units[u]->MixBalance(placed[0].from, placed[0].stride, placed[1].from, placed[1].stride,
+                                 output[u] + start, n);
         }
     }
 }

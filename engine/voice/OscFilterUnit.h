@@ -4,6 +4,7 @@
 #include "engine/core/OnePoleSmoother.h"
 #include "engine/filters/OscFilterBank.h"
 
+#include <memory>
 #include <string>
 
 namespace Vorelan {
@@ -57,10 +58,20 @@ public:
     // input[n] with cutoff[n] and resonance[n] into output[n] (which may be input[n]). The
     // sections of all units run side by side in vector lanes, Butterworth sections with cascades
     // of their kind, the Butterworth designs at ProcessBlock's control rate.
+    // lanes: where the pass builds its lane groups, kept by the caller from pass to pass (the
+    // groups are then made once, not every pass, and stay off the stack); null builds them on
+    // the stack. The values are the same either way.
     static constexpr int kMostUnits = 6; // two voices' oscillators
+    struct PassLanes;
     static void ProcessUnits(OscFilterUnit* const* units, int count, const double* const* input,
                              const double* const* cutoff, const double* resonance,
-                             double* const* output, int frames) noexcept;
+                             double* const* output, int frames,
+                             PassLanes* lanes = nullptr) noexcept;
+    // Pass lanes for ProcessUnits. Allocates.
+    struct PassLanesDeleter {
+        void operator()(PassLanes* lanes) const noexcept;
+    };
+    static std::unique_ptr<PassLanes, PassLanesDeleter> MakePassLanes();
 
     // Stores the rate, passes it to all ten filters, then clears them.
     void SetSampleRate(double rate) override;
@@ -84,6 +95,12 @@ public:
     bool RightResting() const noexcept { return rightResting; }
 
 private:
+    static void RunUnits(OscFilterUnit* const* units, int count, const double* const* input,
+                         const double* const* cutoff, const double* resonance,
+                         double* const* output, int frames, PassLanes& lanes) noexcept;
+    static void RunUnitsOnStack(OscFilterUnit* const* units, int count, const double* const* input,
+                                const double* const* cutoff, const double* resonance,
+                                double* const* output, int frames) noexcept;
     // Before frames that start with input: which sides they need. A side that rested and is
     // needed again starts from its steady state for input.
     void PrepareSides(double input) noexcept;

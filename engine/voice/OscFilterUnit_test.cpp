@@ -178,13 +178,16 @@ TEST(OscFilterUnit, ProcessBlockMatchesProcessSample)
 // Several units at once on the baseline kernels: each unit's own run bit for bit, through every
 // pairing of the five types (cascades and Butterworth sections sharing lanes, more sections than
 // one group holds, a unit alone whose groups have a lane or two in use), a moving balance, and at
-// 48 kHz (the cascades' coefficients mapped to the rate in their lanes).
+// 48 kHz (the cascades' coefficients mapped to the rate in their lanes). Every other pass builds
+// its lanes in one set of pass lanes kept throughout, whose groups earlier passes made for other
+// pairings.
 TEST(OscFilterUnit, ProcessUnitsMatchesEachUnitsOwnRun)
 {
     struct Restore {
         ~Restore() { Vorelan::LimitSimdLevel(Vorelan::SimdLevel::kAvx2Fma); }
     } restore;
     Vorelan::LimitSimdLevel(Vorelan::SimdLevel::kBaseline);
+    const auto kept = OscFilterUnit::MakePassLanes();
     const double types[][2] = {{0.0, 0.75}, {1.0, 0.25}, {0.5, 0.0}, {0.75, 1.0}, {1.0, 1.0}};
     // A fast cutoff designs every sample, as ProcessSample does; a slow one takes the control
     // rate, as each unit's ProcessBlock over the same pieces does.
@@ -223,7 +226,8 @@ TEST(OscFilterUnit, ProcessUnitsMatchesEachUnitsOwnRun)
                                             cut[2].data() + start};
                     double* outs[] = {got[0].data() + start, got[1].data() + start,
                                       got[2].data() + start};
-                    OscFilterUnit::ProcessUnits(units, count, ins, cuts, resonances, outs, n);
+                    OscFilterUnit::ProcessUnits(units, count, ins, cuts, resonances, outs, n,
+                                                start % (2 * kPiece) == 0 ? kept.get() : nullptr);
                 }
                 for (int u = 0; u < count; ++u) {
                     std::vector<double> want(kFrames);
