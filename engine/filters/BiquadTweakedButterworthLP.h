@@ -40,128 +40,188 @@ inline void LowPassPoles(double w, double k, double& b1, double& b2) noexcept
     LowPassPolesFrom(std::sin(kPi * w), std::cos(kPi * w), k, b1, b2);
 }
 
-// LowPassPoles for the 44.1 kHz design frequency w, with the sine and cosine of the quarter-cycle
-// series in place of the library's where w is at most 1/2 (always: the cutoffs end below it).
-inline void LowPassPolesAt44100(double w, double k, double& b1, double& b2) noexcept
-{
-    if (!(w >= 0.0 && w <= 0.5)) {
-        LowPassPoles(w, k, b1, b2);
-        return;
-    }
-    double s = 0.0, c = 0.0;
-    SinCosQuarterCycle(0.5 * w, s, c);
-    LowPassPolesFrom(s, c, k, b1, b2);
-}
-
-// The angle of the point (x, y), y > 0, in cycles (0 to 1/2): atan2(y, x) / (2 pi) to about
-// 1e-16 of a cycle, with no library call. radius is |(x, y)|. The angle is halved four times by
-// the half-angle tangent, tan(a / 2) = n / (d + |(d, n)|) for tan(a) = n / d, where n and d stay
-// non-negative (the first step picks the form without cancellation); below tan(pi / 16) the
-// Taylor series of atan through t^23 leaves out less than 2e-17 of the value.
-inline double UpperHalfTurnCycles(double x, double y, double radius) noexcept
-{
-    double n = y, d = x + radius; // tan(angle / 2) = y / (radius + x) = (radius - x) / y
-    if (x < 0.0) {
-        n = radius - x;
-        d = y;
-    }
-    for (int halving = 0; halving < 3; ++halving)
-        d += std::sqrt(n * n + d * d);
-    constexpr double kSeries[] = {1.0,      -1.0 / 3,  1.0 / 5,  -1.0 / 7,  1.0 / 9,  -1.0 / 11,
-                                  1.0 / 13, -1.0 / 15, 1.0 / 17, -1.0 / 19, 1.0 / 21, -1.0 / 23};
-    const double t = n / d, tt = t * t;
-    double sum = kSeries[11];
-    for (int j = 10; j >= 0; --j)
-        sum = sum * tt + kSeries[j];
-    constexpr double kSixteenthTurnsToCycles = 16.0 / (2.0 * 3.14159265358979323846);
-    return kSixteenthTurnsToCycles * (t * sum);
-}
-
-// The radius of a pole pair and its square b2, both raised to rateScale (0 < rateScale < 1),
-// without pow: b2 = (1 - q) / (1 + q) for q = k sin cos of LowPassPoles, so ln b2 = -2 atanh(q).
-// atanh(q) = 8 atanh(v), v from three halvings x / (1 + sqrt(1 - x^2)); then
-// e^(rateScale ln(b2) / 8) by its Taylor series (the argument within 0.25) and three squarings.
-// Past q = 0.75 (b2 below 1/7, damping above that of any design here) the library's pow.
-struct PolePowers {
-    double radius = 0.0, radiusSquared = 0.0;
+// What the matched design below takes from the damping and the rate alone, made once for a run
+// of samples (a chunk's lanes) or a design (the scalar path), in the same operations either way.
+struct MatchedLowPassConstants {
+    double toQuarterCycle = 0.0;    // 0.5 / rateScale: w to half the 44.1 kHz design frequency
+    double halfDamping = 0.0;       // k / 2
+    double imaginaryShare = 0.0;    // sqrt(1 - k^2 / 4): the analogue poles' imaginary part
+    double rateScale = 0.0;         // 44100 / rate
+    double negativeRateScale = 0.0; // -rateScale
+    double a0Scale = 0.0;           // 1 / (2 + LowPassZeroFactor)
+    bool inDomain = false;          // 0 < k < 1.5 and rateScale < 1: the series hold
 };
-inline PolePowers PolePowersAt(double b2, double rateScale) noexcept
+
+inline MatchedLowPassConstants MatchedLowPassConstantsFor(double k, double rateScale,
+                                                          double zeroFactor) noexcept
 {
-    const double q = (1.0 - b2) / (1.0 + b2);
-    if (!(q <= 0.75)) {
-        const double p = std::pow(b2, rateScale);
-        return {std::sqrt(p), p};
-    }
-    double v = q;
-    for (int halving = 0; halving < 3; ++halving)
-        v /= 1.0 + std::sqrt(1.0 - v * v);
-    // atanh(v) = v (1 + v^2 / 3 + v^4 / 5 ...), v below 0.122: the first term left out is below
-    // 2e-18 of the value.
-    constexpr double kAtanh[] = {1.0,      1.0 / 3,  1.0 / 5,  1.0 / 7,  1.0 / 9,
-                                 1.0 / 11, 1.0 / 13, 1.0 / 15, 1.0 / 17, 1.0 / 19};
-    const double vv = v * v;
-    double atanh = kAtanh[9];
-    for (int j = 8; j >= 0; --j)
-        atanh = atanh * vv + kAtanh[j];
-    atanh *= v;
-    // e^z for |z| <= 0.25 through z^12: the first term left out is below 2e-18.
-    constexpr double kExp[] = {1.0,
-                               1.0,
-                               1.0 / 2,
-                               1.0 / 6,
-                               1.0 / 24,
-                               1.0 / 120,
-                               1.0 / 720,
-                               1.0 / 5040,
-                               1.0 / 40320,
-                               1.0 / 362880,
-                               1.0 / 3628800,
-                               1.0 / 39916800,
-                               1.0 / 479001600};
-    const double z = -2.0 * rateScale * atanh;
-    double e = kExp[12];
-    for (int n = 11; n >= 0; --n)
-        e = e * z + kExp[n];
-    const double e2 = e * e, e4 = e2 * e2;
-    return {e4, e4 * e4};
+    MatchedLowPassConstants c;
+    c.toQuarterCycle = 0.5 / rateScale;
+    c.halfDamping = 0.5 * k;
+    c.imaginaryShare = std::sqrt(1.0 - c.halfDamping * c.halfDamping);
+    c.rateScale = rateScale;
+    c.negativeRateScale = -rateScale;
+    c.a0Scale = 1.0 / (2.0 + zeroFactor);
+    c.inDomain = k > 0.0 && k < 1.5 && rateScale > 0.0 && rateScale < 1.0;
+    return c;
 }
 
-// cos(2 pi t) for t in [0, 1/2] cycles, from the quarter-cycle series (0.5 - t is exact there).
-inline double CosHalfCycle(double t) noexcept
+// The few lane operations the matched design needs, for one double (vector lanes bring their own,
+// BiquadLanes.cpp, doing the same operations).
+struct ScalarLaneOps {
+    static double Select(bool mask, double a, double b) noexcept { return mask ? a : b; }
+    static double Min(double a, double b) noexcept { return a < b ? a : b; }
+    static double Max(double a, double b) noexcept { return a > b ? a : b; }
+    static double Abs(double x) noexcept { return std::fabs(x); }
+    static double Sqrt(double x) noexcept { return std::sqrt(x); }
+};
+
+// The templates below run on doubles here and on vector lanes in the lane kernels, where every
+// call is inlined into a function built for those lanes: no vector crosses a call, so GCC's note
+// on four-double vectors outside an AVX function (-Wpsabi) does not apply.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+// atan2(y, x) in radians for y >= 0 and (x, y) away from 0: the octant's ratio a in [0, 1] halved
+// twice by the half-angle tangent, a / (1 + sqrt(1 + a^2)), then 4 atan by its Taylor series
+// through t^21 (t below tan(pi / 16): the first term left out is below 2e-17), and unfolded.
+template <typename V, typename Ops>
+inline __attribute__((always_inline)) void UpperHalfAngle(const V& x, const V& y, V& angle) noexcept
 {
-    double sinValue = 0.0, cosValue = 0.0;
-    if (t <= 0.25) {
-        SinCosQuarterCycle(t, sinValue, cosValue);
-        return cosValue;
+    constexpr double kHalfPi = 0.5 * kPi;
+    const V ax = Ops::Abs(x);
+    V a = Ops::Min(ax, y) / Ops::Max(ax, y);
+    a = a / (1.0 + Ops::Sqrt(1.0 + a * a));
+    a = a / (1.0 + Ops::Sqrt(1.0 + a * a));
+    const V aa = a * a;
+    // 4 atan(a) = a (4 - 4 a^2 / 3 + 4 a^4 / 5 ...).
+    const V p =
+        4.0 / 3 -
+        aa *
+            (4.0 / 5 -
+             aa *
+                 (4.0 / 7 -
+                  aa * (4.0 / 9 -
+                        aa * (4.0 / 11 -
+                              aa * (4.0 / 13 -
+                                    aa * (4.0 / 15 -
+                                          aa * (4.0 / 17 - aa * (4.0 / 19 - aa * (4.0 / 21)))))))));
+    const V octant = 4.0 * a - a * (aa * p);
+    const V quadrant = Ops::Select(y > ax, kHalfPi - octant, octant);
+    angle = Ops::Select(x < 0.0, kPi - quadrant, quadrant);
+}
+
+// The low-pass at rate 44100 / rateScale (< 1) for the design frequency w (fraction of that rate)
+// whose poles are those of the 44.1 kHz design (design frequency W = w / rateScale) kept in time:
+// z^rateScale for each pole z. With a = 2 pi W, s = sin(a) and the analogue poles -k/2 +- i m,
+// the 44.1 kHz poles are R e^(+-i angle) with R^2 = (1 - q) / (1 + q), q = k s / 2, and
+// angle = atan2(m s, cos(a)); so the new radius is e^(-rateScale atanh(q)) and
+// b1 = -2 radius cos(rateScale angle), b2 = radius^2. atanh(q) = 8 atanh(v), v from three
+// halvings q / (1 + sqrt(1 - q^2)) (below 0.1 for q up to 1 / sqrt(2)); e^(-rateScale atanh(v))
+// by its Taylor series and three squarings. Each step holds to about 1e-16 where c.inDomain and
+// w / rateScale lies in [0, 1/2]; elsewhere the values mean nothing. c holds the constants
+// (MatchedLowPassConstants) as V, one lane's in each lane.
+template <typename V, typename Ops, typename Constants>
+inline __attribute__((always_inline)) void MatchedLowPass(const V& w, const Constants& c, V& a0,
+                                                          V& b1, V& b2) noexcept
+{
+    using namespace eighth_turn_series;
+    // sin and cos of a / 2 by the quarter-cycle series, past an eighth of a turn from the
+    // complement (exact there) so that the cosine keeps its accuracy near the top.
+    const V t = w * c.toQuarterCycle;
+    const auto upper = t > 0.125;
+    const V x = kTwoPi * Ops::Select(upper, 0.25 - t, t);
+    const V z = x * x;
+    const V ps = s3 + z * (s5 + z * (s7 + z * (s9 + z * (s11 + z * (s13 + z * s15)))));
+    const V sinEighth = x + x * (z * ps);
+    const V pc = c2 + z * (c4 + z * (c6 + z * (c8 + z * (c10 + z * (c12 + z * (c14 + z * c16))))));
+    const V cosEighth = 1.0 + z * pc;
+    const V sn = Ops::Select(upper, cosEighth, sinEighth);
+    const V cs = Ops::Select(upper, sinEighth, cosEighth);
+    const V sinA = 2.0 * (sn * cs);
+    const V cosA = cs * cs - sn * sn;
+    // cos(rateScale angle) = -sin(u) for u = rateScale angle - pi / 2 in [-pi / 2, pi / 2]:
+    // the sine's Taylor series through u^21, the first term left out below 2e-18.
+    V angle;
+    UpperHalfAngle<V, Ops>(cosA, c.imaginaryShare * sinA, angle);
+    const V u = c.rateScale * angle - 0.5 * kPi;
+    const V uu = u * u;
+    const V pu =
+        -1.0 / 6 +
+        uu * (1.0 / 120 +
+              uu * (-1.0 / 5040 +
+                    uu * (1.0 / 362880 +
+                          uu * (-1.0 / 39916800 +
+                                uu * (1.0 / 6227020800 +
+                                      uu * (-1.0 / 1307674368000 +
+                                            uu * (1.0 / 355687428096000 +
+                                                  uu * (-1.0 / 121645100408832000 +
+                                                        uu * (1.0 / 51090942171709440000.0)))))))));
+    const V minusCos = u + u * (uu * pu);
+    V v = c.halfDamping * sinA;
+    v = v / (1.0 + Ops::Sqrt(1.0 - v * v));
+    v = v / (1.0 + Ops::Sqrt(1.0 - v * v));
+    v = v / (1.0 + Ops::Sqrt(1.0 - v * v));
+    // atanh(v) = v (1 + v^2 / 3 + v^4 / 5 ...) through v^13: the first term left out is below
+    // 6e-16 of the value.
+    const V vv = v * v;
+    const V pa =
+        1.0 / 3 +
+        vv * (1.0 / 5 + vv * (1.0 / 7 + vv * (1.0 / 9 + vv * (1.0 / 11 + vv * (1.0 / 13)))));
+    const V g = c.negativeRateScale * (v + v * (vv * pa)); // within 0.1 of 0
+    // e^g through g^9: the first term left out is below 2e-17.
+    V radius =
+        1.0 +
+        g * (1.0 +
+             g * (1.0 / 2 +
+                  g * (1.0 / 6 +
+                       g * (1.0 / 24 +
+                            g * (1.0 / 120 +
+                                 g * (1.0 / 720 + g * (1.0 / 5040 + g * (1.0 / 40320 +
+                                                                         g * (1.0 / 362880)))))))));
+    radius = radius * radius;
+    radius = radius * radius;
+    radius = radius * radius;
+    b2 = radius * radius;
+    b1 = 2.0 * (radius * minusCos);
+    a0 = ((1.0 + b1) + b2) * c.a0Scale;
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+// Whether MatchedLowPass holds for w with the constants c.
+inline bool MatchedLowPassHolds(double w, const MatchedLowPassConstants& c) noexcept
+{
+    const double t = w * c.toQuarterCycle;
+    return c.inDomain && t >= 0.0 && t <= 0.25;
+}
+
+// LowPassAsAt44100 with the constants made for k and the rate.
+inline LowPassCoefficients LowPassAsAt44100(double w, double k,
+                                            const MatchedLowPassConstants& c) noexcept
+{
+    LowPassCoefficients out;
+    if (MatchedLowPassHolds(w, c)) {
+        MatchedLowPass<double, ScalarLaneOps>(w, c, out.a0, out.b1, out.b2);
+        return out;
     }
-    SinCosQuarterCycle(0.5 - t, sinValue, cosValue);
-    return -cosValue;
+    LowPassPoles(w, k, out.b1, out.b2);
+    out.a0 = ((1.0 + out.b1) + out.b2) * c.a0Scale;
+    return out;
 }
 
 // The coefficients at rate 44100 / rateScale (< 1) for the design frequency w (fraction of that
-// rate) and damping k: the poles of the 44.1 kHz design where they are a complex pair (always,
-// but for rounding at the extremes), else those of the design at the rate itself. zeroFactor is
+// rate) and damping k: MatchedLowPass's where its series hold (every design here: k at most
+// sqrt 2, w / rateScale below 1/2), else those of the design at the rate itself. zeroFactor is
 // LowPassZeroFactor(rateScale), which callers make once for the rate (a cosine less a design).
 inline LowPassCoefficients LowPassAsAt44100(double w, double k, double rateScale,
                                             double zeroFactor) noexcept
 {
-    double b1 = 0.0, b2 = 0.0;
-    LowPassPolesAt44100(w / rateScale, k, b1, b2);
-    // Poles: radius^2 = b2, radius cos(angle) = -b1 / 2, radius sin(angle) = sqrt(4 b2 - b1^2) / 2.
-    const double twiceImaginary = 4.0 * b2 - b1 * b1;
-    LowPassCoefficients out;
-    if (twiceImaginary > 0.0 && b2 > 0.0 && b2 < 1.0) {
-        // Scaled by 2: x = -b1, y = sqrt(4 b2 - b1^2), radius 2 sqrt(b2).
-        const double angle =
-            UpperHalfTurnCycles(-b1, std::sqrt(twiceImaginary), 2.0 * std::sqrt(b2));
-        const PolePowers powers = PolePowersAt(b2, rateScale);
-        out.b2 = powers.radiusSquared;
-        out.b1 = -2.0 * powers.radius * CosHalfCycle(rateScale * angle);
-    } else {
-        LowPassPoles(w, k, out.b1, out.b2);
-    }
-    out.a0 = (1.0 + out.b1 + out.b2) / (2.0 + zeroFactor);
-    return out;
+    return LowPassAsAt44100(w, k, MatchedLowPassConstantsFor(k, rateScale, zeroFactor));
 }
 
 // Second-order low-pass whose coefficients follow, sample by sample, a normalised

@@ -227,13 +227,12 @@ TEST(BiquadTweakedButterworth, PoleAngleMatchesAtan2AllAroundTheUpperHalf)
                          kPi - 1e-4, kPi - 1e-9}) {
         for (double radius : {1e-3, 0.7, 2.0}) {
             const double x = radius * std::cos(angle), y = radius * std::sin(angle);
-            EXPECT_NEAR(Vorelan::UpperHalfTurnCycles(x, y, std::hypot(x, y)),
-                        std::atan2(y, x) / (2.0 * kPi), 1e-15)
+            double ours = 0.0;
+            Vorelan::UpperHalfAngle<double, Vorelan::ScalarLaneOps>(x, y, ours);
+            EXPECT_NEAR(ours, std::atan2(y, x), 1e-15)
                 << "angle " << angle << ", radius " << radius;
         }
     }
-    for (double t : {0.0, 0.1, 0.25, 0.3, 0.5})
-        EXPECT_NEAR(Vorelan::CosHalfCycle(t), std::cos(2.0 * kPi * t), 1e-15) << t;
 }
 
 TEST(BiquadTweakedButterworth, LowPassAsAt44100MatchesTheLibraryMappingOverCutoffsAndRates)
