@@ -101,19 +101,20 @@ template <typename V> struct LaneOps {
 // series' reach.
 template <typename V> struct MatchedLaneConstants {
     using M = decltype(V{} == V{});
-    V toQuarterCycle{}, halfDamping{}, imaginaryShare{}, rateScale{}, negativeRateScale{},
-        a0Scale{};
+    V toQuarterCycle{}, halfDamping{}, imaginaryShare{}, halfRateScale{}, negativeRateScale{},
+        a0Divisor{};
     M inDomain{};
     MatchedLaneConstants() noexcept = default;
     __attribute__((always_inline)) MatchedLaneConstants(const BiquadLanes& s, int offset) noexcept
     {
         const V k = LoadLanes<V>(s.damping + offset);
-        rateScale = LoadLanes<V>(s.rateScale + offset);
+        const V rateScale = LoadLanes<V>(s.rateScale + offset);
         toQuarterCycle = 0.5 / rateScale;
         halfDamping = 0.5 * k;
         imaginaryShare = LaneOps<V>::Sqrt(1.0 - halfDamping * halfDamping);
+        halfRateScale = 0.5 * rateScale;
         negativeRateScale = -rateScale;
-        a0Scale = 1.0 / (2.0 + LoadLanes<V>(s.a1Factor + offset));
+        a0Divisor = 2.0 + LoadLanes<V>(s.a1Factor + offset);
         inDomain = AndLanes(AndLanes(LoadLanes<V>(s.lowPass + offset) == 1.0, k > 0.0),
                             AndLanes(AndLanes(k<1.5, rateScale> 0.0), rateScale < 1.0));
     }

@@ -46,9 +46,9 @@ struct MatchedLowPassConstants {
     double toQuarterCycle = 0.0;    // 0.5 / rateScale: w to half the 44.1 kHz design frequency
     double halfDamping = 0.0;       // k / 2
     double imaginaryShare = 0.0;    // sqrt(1 - k^2 / 4): the analogue poles' imaginary part
-    double rateScale = 0.0;         // 44100 / rate
+    double halfRateScale = 0.0;     // 44100 / rate / 2
     double negativeRateScale = 0.0; // -rateScale
-    double a0Scale = 0.0;           // 1 / (2 + LowPassZeroFactor)
+    double a0Divisor = 0.0;         // 2 + LowPassZeroFactor: the gain at 0 Hz 1
     bool inDomain = false;          // 0 < k < 1.5 and rateScale < 1: the series hold
 };
 
@@ -59,9 +59,9 @@ inline MatchedLowPassConstants MatchedLowPassConstantsFor(double k, double rateS
     c.toQuarterCycle = 0.5 / rateScale;
     c.halfDamping = 0.5 * k;
     c.imaginaryShare = std::sqrt(1.0 - c.halfDamping * c.halfDamping);
-    c.rateScale = rateScale;
+    c.halfRateScale = 0.5 * rateScale;
     c.negativeRateScale = -rateScale;
-    c.a0Scale = 1.0 / (2.0 + zeroFactor);
+    c.a0Divisor = 2.0 + zeroFactor;
     c.inDomain = k > 0.0 && k < 1.5 && rateScale > 0.0 && rateScale < 1.0;
     return c;
 }
@@ -84,9 +84,59 @@ struct ScalarLaneOps {
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
+// c[0] + c[1] z + c[2] z^2 ... by Horner's rule.
+template <typename V, int N>
+inline __attribute__((always_inline)) V Polynomial(const V& z, const double (&c)[N]) noexcept
+{
+    V sum = z * c[N - 1] + c[N - 2];
+    for (int j = N - 3; j >= 0; --j)
+        sum = sum * z + c[j];
+    return sum;
+}
+
+// The polynomials of the matched design: each fitted at Chebyshev nodes to its function over
+// the range it is used on, where it keeps within 5e-17 of it (relative for atanh and exp).
+namespace matched_series {
+// (sin(x) / x - 1) / x^2 and (cos(x) - 1) / x^2 against x^2 for |x| <= pi / 4.
+constexpr double kSinEighth[] = {-0.16666666666666666,    0.008333333333330948,
+                                 -0.00019841269836758574, 2.755731610255244e-06,
+                                 -2.5051131845003624e-08, 1.5918129294866608e-10};
+constexpr double kCosEighth[] = {-0.5,
+                                 0.04166666666666664,
+                                 -0.0013888888888880775,
+                                 2.480158729369346e-05,
+                                 -2.7557315566341895e-07,
+                                 2.0875886738047052e-09,
+                                 -1.1367998654022494e-11};
+// (4 a - 4 atan(a)) / a^3 against a^2 for a up to tan(pi / 16).
+constexpr double kAtan[] = {1.3333333333333295,   -0.7999999999904396, 0.5714285675553089,
+                            -0.44444385491862587, 0.36359351602838114, -0.30608523768973045,
+                            0.2363942885246459};
+// (sin(h) / h - 1) / h^2 against h^2 for |h| <= pi / 2.
+constexpr double kSinHalfTurn[] = {-0.16666666666666666,    0.008333333333333316,
+                                   -0.00019841269841254974, 2.7557319219163234e-06,
+                                   -2.5052107616996182e-08, 1.6058977312464087e-10,
+                                   -7.643970296798572e-13,  2.7314447669863995e-15};
+// (atanh(v) / v - 1) / v^2 against v^2 for v^2 up to 0.057.
+constexpr double kAtanh[] = {0.3333333333333331,  0.20000000000049595, 0.14285714267480137,
+                             0.11111113660070587, 0.09090734582044475, 0.07698767318610115,
+                             0.06535309917668594, 0.07244685459255232};
+// e^g for g in [-1/4, 0].
+constexpr double kExp[] = {1.0,
+                           0.9999999999999997,
+                           0.4999999999999527,
+                           0.1666666666642424,
+                           0.041666666603526276,
+                           0.008333332387965924,
+                           0.001388880260588092,
+                           0.0001983638490877138,
+                           2.463371272258031e-05,
+                           2.4327886361353848e-06};
+} // namespace matched_series
+
 // atan2(y, x) in radians for y >= 0 and (x, y) away from 0: the octant's ratio a in [0, 1] halved
-// twice by the half-angle tangent, a / (1 + sqrt(1 + a^2)), then 4 atan by its Taylor series
-// through t^21 (t below tan(pi / 16): the first term left out is below 2e-17), and unfolded.
+// twice by the half-angle tangent, a / (1 + sqrt(1 + a^2)), then 4 atan(a) by its polynomial and
+// unfolded.
 template <typename V, typename Ops>
 inline __attribute__((always_inline)) void UpperHalfAngle(const V& x, const V& y, V& angle) noexcept
 {
@@ -96,19 +146,7 @@ inline __attribute__((always_inline)) void UpperHalfAngle(const V& x, const V& y
     a = a / (1.0 + Ops::Sqrt(1.0 + a * a));
     a = a / (1.0 + Ops::Sqrt(1.0 + a * a));
     const V aa = a * a;
-    // 4 atan(a) = a (4 - 4 a^2 / 3 + 4 a^4 / 5 ...).
-    const V p =
-        4.0 / 3 -
-        aa *
-            (4.0 / 5 -
-             aa *
-                 (4.0 / 7 -
-                  aa * (4.0 / 9 -
-                        aa * (4.0 / 11 -
-                              aa * (4.0 / 13 -
-                                    aa * (4.0 / 15 -
-                                          aa * (4.0 / 17 - aa * (4.0 / 19 - aa * (4.0 / 21)))))))));
-    const V octant = 4.0 * a - a * (aa * p);
+    const V octant = 4.0 * a - a * (aa * Polynomial(aa, matched_series::kAtan));
     const V quadrant = Ops::Select(y > ax, kHalfPi - octant, octant);
     angle = Ops::Select(x < 0.0, kPi - quadrant, quadrant);
 }
@@ -118,75 +156,48 @@ inline __attribute__((always_inline)) void UpperHalfAngle(const V& x, const V& y
 // z^rateScale for each pole z. With a = 2 pi W, s = sin(a) and the analogue poles -k/2 +- i m,
 // the 44.1 kHz poles are R e^(+-i angle) with R^2 = (1 - q) / (1 + q), q = k s / 2, and
 // angle = atan2(m s, cos(a)); so the new radius is e^(-rateScale atanh(q)) and
-// b1 = -2 radius cos(rateScale angle), b2 = radius^2. atanh(q) = 8 atanh(v), v from three
-// halvings q / (1 + sqrt(1 - q^2)) (below 0.1 for q up to 1 / sqrt(2)); e^(-rateScale atanh(v))
-// by its Taylor series and three squarings. Each step holds to about 1e-16 where c.inDomain and
-// w / rateScale lies in [0, 1/2]; elsewhere the values mean nothing. c holds the constants
+// b1 = -2 radius cos(rateScale angle), b2 = radius^2. atanh(q) = 4 atanh(v), v from two
+// halvings q / (1 + sqrt(1 - q^2)) (below 0.24 for q up to 3/4); the radius is
+// e^(-rateScale atanh(v))^4. Each step holds to about 1e-16 where c.inDomain and w / rateScale
+// lies in [0, 1/2]; elsewhere the values mean nothing. c holds the constants
 // (MatchedLowPassConstants) as V, one lane's in each lane.
 template <typename V, typename Ops, typename Constants>
 inline __attribute__((always_inline)) void MatchedLowPass(const V& w, const Constants& c, V& a0,
                                                           V& b1, V& b2) noexcept
 {
-    using namespace eighth_turn_series;
-    // sin and cos of a / 2 by the quarter-cycle series, past an eighth of a turn from the
-    // complement (exact there) so that the cosine keeps its accuracy near the top.
+    using namespace matched_series;
+    // sin and cos of a / 2, past an eighth of a turn from the complement (exact there) so that
+    // the cosine keeps its accuracy near the top.
     const V t = w * c.toQuarterCycle;
     const auto upper = t > 0.125;
     const V x = kTwoPi * Ops::Select(upper, 0.25 - t, t);
     const V z = x * x;
-    const V ps = s3 + z * (s5 + z * (s7 + z * (s9 + z * (s11 + z * (s13 + z * s15)))));
-    const V sinEighth = x + x * (z * ps);
-    const V pc = c2 + z * (c4 + z * (c6 + z * (c8 + z * (c10 + z * (c12 + z * (c14 + z * c16))))));
-    const V cosEighth = 1.0 + z * pc;
+    const V sinEighth = x + x * (z * Polynomial(z, kSinEighth));
+    const V cosEighth = 1.0 + z * Polynomial(z, kCosEighth);
     const V sn = Ops::Select(upper, cosEighth, sinEighth);
     const V cs = Ops::Select(upper, sinEighth, cosEighth);
     const V sinA = 2.0 * (sn * cs);
     const V cosA = cs * cs - sn * sn;
-    // cos(rateScale angle) = -sin(u) for u = rateScale angle - pi / 2 in [-pi / 2, pi / 2]:
-    // the sine's Taylor series through u^21, the first term left out below 2e-18.
+    // cos(rateScale angle) = 1 - 2 sin(h)^2 for h = rateScale angle / 2, below pi / 2.
     V angle;
     UpperHalfAngle<V, Ops>(cosA, c.imaginaryShare * sinA, angle);
-    const V u = c.rateScale * angle - 0.5 * kPi;
-    const V uu = u * u;
-    const V pu =
-        -1.0 / 6 +
-        uu * (1.0 / 120 +
-              uu * (-1.0 / 5040 +
-                    uu * (1.0 / 362880 +
-                          uu * (-1.0 / 39916800 +
-                                uu * (1.0 / 6227020800 +
-                                      uu * (-1.0 / 1307674368000 +
-                                            uu * (1.0 / 355687428096000 +
-                                                  uu * (-1.0 / 121645100408832000 +
-                                                        uu * (1.0 / 51090942171709440000.0)))))))));
-    const V minusCos = u + u * (uu * pu);
+    const V h = c.halfRateScale * angle;
+    const V hh = h * h;
+    const V sinH = h + h * (hh * Polynomial(hh, kSinHalfTurn));
+    const V sinHSquared = sinH * sinH;
     V v = c.halfDamping * sinA;
     v = v / (1.0 + Ops::Sqrt(1.0 - v * v));
     v = v / (1.0 + Ops::Sqrt(1.0 - v * v));
-    v = v / (1.0 + Ops::Sqrt(1.0 - v * v));
-    // atanh(v) = v (1 + v^2 / 3 + v^4 / 5 ...) through v^13: the first term left out is below
-    // 6e-16 of the value.
     const V vv = v * v;
-    const V pa =
-        1.0 / 3 +
-        vv * (1.0 / 5 + vv * (1.0 / 7 + vv * (1.0 / 9 + vv * (1.0 / 11 + vv * (1.0 / 13)))));
-    const V g = c.negativeRateScale * (v + v * (vv * pa)); // within 0.1 of 0
-    // e^g through g^9: the first term left out is below 2e-17.
-    V radius =
-        1.0 +
-        g * (1.0 +
-             g * (1.0 / 2 +
-                  g * (1.0 / 6 +
-                       g * (1.0 / 24 +
-                            g * (1.0 / 120 +
-                                 g * (1.0 / 720 + g * (1.0 / 5040 + g * (1.0 / 40320 +
-                                                                         g * (1.0 / 362880)))))))));
-    radius = radius * radius;
+    const V g = c.negativeRateScale * (v + v * (vv * Polynomial(vv, kAtanh)));
+    V radius = Polynomial(g, kExp);
     radius = radius * radius;
     radius = radius * radius;
     b2 = radius * radius;
-    b1 = 2.0 * (radius * minusCos);
-    a0 = ((1.0 + b1) + b2) * c.a0Scale;
+    b1 = 2.0 * (radius * (2.0 * sinHSquared - 1.0));
+    // 1 + b1 + b2 as (1 - radius)^2 + 4 radius sin(h)^2, which low cutoffs do not cancel.
+    const V gap = 1.0 - radius;
+    a0 = (gap * gap + 4.0 * (radius * sinHSquared)) / c.a0Divisor;
 }
 
 #if defined(__GNUC__) && !defined(__clang__)
@@ -210,7 +221,7 @@ inline LowPassCoefficients LowPassAsAt44100(double w, double k,
         return out;
     }
     LowPassPoles(w, k, out.b1, out.b2);
-    out.a0 = ((1.0 + out.b1) + out.b2) * c.a0Scale;
+    out.a0 = ((1.0 + out.b1) + out.b2) / c.a0Divisor;
     return out;
 }
 
