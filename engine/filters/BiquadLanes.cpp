@@ -94,6 +94,18 @@ template <typename V> struct LaneOps {
         else
             return __builtin_ia32_sqrtpd256(x);
     }
+    static inline __attribute__((always_inline)) V Row(const double* row) noexcept
+    {
+        return LoadLanes<V>(row);
+    }
+    // The pointer as it is, but hidden from the optimiser, which would otherwise take the
+    // tables' rows for constants and spread single doubles over registers.
+    static inline __attribute__((always_inline)) const matched_series::Tables*
+    Opaque(const matched_series::Tables* t) noexcept
+    {
+        asm volatile("" : "+r"(t));
+        return t;
+    }
 };
 
 // MatchedLowPassConstants of the lanes of s from offset, made by MatchedLowPassConstantsFor's
@@ -209,7 +221,13 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
     const M none{};
     // DesignFrequency: the cutoff held to [0, 1] (NaN 0), mapped, scaled, at least the minimum,
     // then moved to the rate and held below 0.49. Curves and other rates only where rare is set.
-    const auto designFrequency = [&](const double* at, bool rare) __attribute__((always_inline))
+    // Where no lane at another rate can reach 0.49 (its largest design frequency, that of cutoff
+    // 1 or its minimum, moved to the rate, stays below), the rate's factor alone moves each lane:
+    // no clamp, and a lane at 44.1 kHz keeps its design frequency (times 1).
+    const bool unclamped =
+        moved && !AnyLane(AndLanes(rescaled, MaxLanes(halfScale, minimum) * rateScale > 0.49));
+    const auto designFrequency = [&](const double* at, bool rare, bool clamped)
+        __attribute__((always_inline))
     {
         V cv = LoadLanes<V>(at + offset);
         cv = MinLanes(MaxLanes(cv, zero), one);
@@ -218,8 +236,10 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
             cv = SelectLanes(squared, cc2, SelectLanes(cubed, cc2 * cv, cv));
         }
         V wv = MaxLanes(cv * halfScale, minimum);
-        if (rare && moved)
+        if (rare && moved && clamped)
             wv = SelectLanes(rescaled, MinLanes(wv * rateScale, zero + 0.49), wv);
+        else if (rare && moved)
+            wv = wv * rateScale;
         return wv;
     };
     // The cutoff's floor, as designFrequency makes it of cutoff 0.
@@ -317,13 +337,18 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
     const auto designFrequencies = [&](const double* at, V* w, int count)
         __attribute__((always_inline))
     {
+        if (unclamped) {
+            for (int j = 0; j < count; ++j)
+                w[j] = designFrequency(at + j * kStride, true, false);
+            return;
+        }
         if (mapped || moved) {
             for (int j = 0; j < count; ++j)
-                w[j] = designFrequency(at + j * kStride, true);
+                w[j] = designFrequency(at + j * kStride, true, true);
             return;
         }
         for (int j = 0; j < count; ++j)
-            w[j] = designFrequency(at + j * kStride, false);
+            w[j] = designFrequency(at + j * kStride, false, true);
     };
     for (int i = 0; i < frames; i += kBiquadRun) {
         const int n = std::min(kBiquadRun, frames - i);

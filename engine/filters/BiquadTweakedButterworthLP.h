@@ -68,12 +68,21 @@ inline MatchedLowPassConstants MatchedLowPassConstantsFor(double k, double rateS
 
 // The few lane operations the matched design needs, for one double (vector lanes bring their own,
 // BiquadLanes.cpp, doing the same operations).
+namespace matched_series {
+struct Tables;
+} // namespace matched_series
+
 struct ScalarLaneOps {
     static double Select(bool mask, double a, double b) noexcept { return mask ? a : b; }
     static double Min(double a, double b) noexcept { return a < b ? a : b; }
     static double Max(double a, double b) noexcept { return a > b ? a : b; }
     static double Abs(double x) noexcept { return std::fabs(x); }
     static double Sqrt(double x) noexcept { return std::sqrt(x); }
+    static double Row(const double* row) noexcept { return row[0]; }
+    static const matched_series::Tables* Opaque(const matched_series::Tables* t) noexcept
+    {
+        return t;
+    }
 };
 
 // The templates below run on doubles here and on vector lanes in the lane kernels, where every
@@ -83,16 +92,6 @@ struct ScalarLaneOps {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
-
-// c[0] + c[1] z + c[2] z^2 ... by Horner's rule.
-template <typename V, int N>
-inline __attribute__((always_inline)) V Polynomial(const V& z, const double (&c)[N]) noexcept
-{
-    V sum = z * c[N - 1] + c[N - 2];
-    for (int j = N - 3; j >= 0; --j)
-        sum = sum * z + c[j];
-    return sum;
-}
 
 // The polynomials of the matched design: each fitted at Chebyshev nodes to its function over
 // the range it is used on, where it keeps within 5e-17 of it (relative for atanh and exp).
@@ -132,13 +131,50 @@ constexpr double kExp[] = {1.0,
                            0.0001983638490877138,
                            2.463371272258031e-05,
                            2.4327886361353848e-06};
+
+// Each polynomial's coefficients four times over, a row for each: vector lanes take a row whole
+// as an operand, where a single double would first be spread over a register (and kept there
+// from one design to the next, spilled to the stack and read back).
+template <int N> struct Rows {
+    alignas(32) double row[N][4];
+};
+template <int N> constexpr Rows<N> Widened(const double (&c)[N]) noexcept
+{
+    Rows<N> r{};
+    for (int i = 0; i < N; ++i)
+        for (int j = 0; j < 4; ++j)
+            r.row[i][j] = c[i];
+    return r;
+}
+struct Tables {
+    Rows<6> sinEighth = Widened(kSinEighth);
+    Rows<7> cosEighth = Widened(kCosEighth);
+    Rows<7> atan = Widened(kAtan);
+    Rows<8> sinHalfTurn = Widened(kSinHalfTurn);
+    Rows<8> atanh = Widened(kAtanh);
+    Rows<10> exp = Widened(kExp);
+};
+inline constexpr Tables kTables{};
 } // namespace matched_series
+
+// c[0] + c[1] z + c[2] z^2 ... by Horner's rule, each coefficient a row of c.
+template <typename V, typename Ops, int N>
+inline __attribute__((always_inline)) V Polynomial(const V& z,
+                                                   const matched_series::Rows<N>& c) noexcept
+{
+    V sum = z * Ops::Row(c.row[N - 1]) + Ops::Row(c.row[N - 2]);
+    for (int j = N - 3; j >= 0; --j)
+        sum = sum * z + Ops::Row(c.row[j]);
+    return sum;
+}
 
 // atan2(y, x) in radians for y >= 0 and (x, y) away from 0: the octant's ratio a in [0, 1] halved
 // twice by the half-angle tangent, a / (1 + sqrt(1 + a^2)), then 4 atan(a) by its polynomial and
 // unfolded.
 template <typename V, typename Ops>
-inline __attribute__((always_inline)) void UpperHalfAngle(const V& x, const V& y, V& angle) noexcept
+inline __attribute__((always_inline)) void
+UpperHalfAngle(const V& x, const V& y, V& angle,
+               const matched_series::Tables& rows = matched_series::kTables) noexcept
 {
     constexpr double kHalfPi = 0.5 * kPi;
     const V ax = Ops::Abs(x);
@@ -146,7 +182,7 @@ inline __attribute__((always_inline)) void UpperHalfAngle(const V& x, const V& y
     a = a / (1.0 + Ops::Sqrt(1.0 + a * a));
     a = a / (1.0 + Ops::Sqrt(1.0 + a * a));
     const V aa = a * a;
-    const V octant = 4.0 * a - a * (aa * Polynomial(aa, matched_series::kAtan));
+    const V octant = 4.0 * a - a * (aa * Polynomial<V, Ops>(aa, rows.atan));
     const V quadrant = Ops::Select(y > ax, kHalfPi - octant, octant);
     angle = Ops::Select(x < 0.0, kPi - quadrant, quadrant);
 }
@@ -165,32 +201,34 @@ template <typename V, typename Ops, typename Constants>
 inline __attribute__((always_inline)) void MatchedLowPass(const V& w, const Constants& c, V& a0,
                                                           V& b1, V& b2) noexcept
 {
-    using namespace matched_series;
+    // The tables through a pointer the compiler cannot see through (lanes): their rows stay in
+    // memory, read where used.
+    const matched_series::Tables& rows = *Ops::Opaque(&matched_series::kTables);
     // sin and cos of a / 2, past an eighth of a turn from the complement (exact there) so that
     // the cosine keeps its accuracy near the top.
     const V t = w * c.toQuarterCycle;
     const auto upper = t > 0.125;
     const V x = kTwoPi * Ops::Select(upper, 0.25 - t, t);
     const V z = x * x;
-    const V sinEighth = x + x * (z * Polynomial(z, kSinEighth));
-    const V cosEighth = 1.0 + z * Polynomial(z, kCosEighth);
+    const V sinEighth = x + x * (z * Polynomial<V, Ops>(z, rows.sinEighth));
+    const V cosEighth = 1.0 + z * Polynomial<V, Ops>(z, rows.cosEighth);
     const V sn = Ops::Select(upper, cosEighth, sinEighth);
     const V cs = Ops::Select(upper, sinEighth, cosEighth);
     const V sinA = 2.0 * (sn * cs);
     const V cosA = cs * cs - sn * sn;
     // cos(rateScale angle) = 1 - 2 sin(h)^2 for h = rateScale angle / 2, below pi / 2.
     V angle;
-    UpperHalfAngle<V, Ops>(cosA, c.imaginaryShare * sinA, angle);
+    UpperHalfAngle<V, Ops>(cosA, c.imaginaryShare * sinA, angle, rows);
     const V h = c.halfRateScale * angle;
     const V hh = h * h;
-    const V sinH = h + h * (hh * Polynomial(hh, kSinHalfTurn));
+    const V sinH = h + h * (hh * Polynomial<V, Ops>(hh, rows.sinHalfTurn));
     const V sinHSquared = sinH * sinH;
     V v = c.halfDamping * sinA;
     v = v / (1.0 + Ops::Sqrt(1.0 - v * v));
     v = v / (1.0 + Ops::Sqrt(1.0 - v * v));
     const V vv = v * v;
-    const V g = c.negativeRateScale * (v + v * (vv * Polynomial(vv, kAtanh)));
-    V radius = Polynomial(g, kExp);
+    const V g = c.negativeRateScale * (v + v * (vv * Polynomial<V, Ops>(vv, rows.atanh)));
+    V radius = Polynomial<V, Ops>(g, rows.exp);
     radius = radius * radius;
     radius = radius * radius;
     b2 = radius * radius;
