@@ -66,12 +66,12 @@ inline MatchedLowPassConstants MatchedLowPassConstantsFor(double k, double rateS
     return c;
 }
 
-// The few lane operations the matched design needs, for one double (vector lanes bring their own,
-// BiquadLanes.cpp, doing the same operations).
 namespace matched_series {
 struct Tables;
 } // namespace matched_series
 
+// The few lane operations the matched design needs, for one double (vector lanes bring their own,
+// BiquadLanes.cpp, doing the same operations).
 struct ScalarLaneOps {
     static double Select(bool mask, double a, double b) noexcept { return mask ? a : b; }
     static double Min(double a, double b) noexcept { return a < b ? a : b; }
@@ -155,18 +155,17 @@ struct Tables {
     Rows<10> exp = Widened(kExp);
 };
 inline constexpr Tables kTables{};
-} // namespace matched_series
 
 // c[0] + c[1] z + c[2] z^2 ... by Horner's rule, each coefficient a row of c.
 template <typename V, typename Ops, int N>
-inline __attribute__((always_inline)) V Polynomial(const V& z,
-                                                   const matched_series::Rows<N>& c) noexcept
+inline __attribute__((always_inline)) V Horner(const V& z, const Rows<N>& c) noexcept
 {
     V sum = z * Ops::Row(c.row[N - 1]) + Ops::Row(c.row[N - 2]);
     for (int j = N - 3; j >= 0; --j)
         sum = sum * z + Ops::Row(c.row[j]);
     return sum;
 }
+} // namespace matched_series
 
 // atan2(y, x) in radians for y >= 0 and (x, y) away from 0: the octant's ratio a in [0, 1] halved
 // twice by the half-angle tangent, a / (1 + sqrt(1 + a^2)), then 4 atan(a) by its polynomial and
@@ -182,7 +181,7 @@ UpperHalfAngle(const V& x, const V& y, V& angle,
     a = a / (1.0 + Ops::Sqrt(1.0 + a * a));
     a = a / (1.0 + Ops::Sqrt(1.0 + a * a));
     const V aa = a * a;
-    const V octant = 4.0 * a - a * (aa * Polynomial<V, Ops>(aa, rows.atan));
+    const V octant = 4.0 * a - a * (aa * matched_series::Horner<V, Ops>(aa, rows.atan));
     const V quadrant = Ops::Select(y > ax, kHalfPi - octant, octant);
     angle = Ops::Select(x < 0.0, kPi - quadrant, quadrant);
 }
@@ -210,8 +209,8 @@ inline __attribute__((always_inline)) void MatchedLowPass(const V& w, const Cons
     const auto upper = t > 0.125;
     const V x = kTwoPi * Ops::Select(upper, 0.25 - t, t);
     const V z = x * x;
-    const V sinEighth = x + x * (z * Polynomial<V, Ops>(z, rows.sinEighth));
-    const V cosEighth = 1.0 + z * Polynomial<V, Ops>(z, rows.cosEighth);
+    const V sinEighth = x + x * (z * matched_series::Horner<V, Ops>(z, rows.sinEighth));
+    const V cosEighth = 1.0 + z * matched_series::Horner<V, Ops>(z, rows.cosEighth);
     const V sn = Ops::Select(upper, cosEighth, sinEighth);
     const V cs = Ops::Select(upper, sinEighth, cosEighth);
     const V sinA = 2.0 * (sn * cs);
@@ -221,14 +220,15 @@ inline __attribute__((always_inline)) void MatchedLowPass(const V& w, const Cons
     UpperHalfAngle<V, Ops>(cosA, c.imaginaryShare * sinA, angle, rows);
     const V h = c.halfRateScale * angle;
     const V hh = h * h;
-    const V sinH = h + h * (hh * Polynomial<V, Ops>(hh, rows.sinHalfTurn));
+    const V sinH = h + h * (hh * matched_series::Horner<V, Ops>(hh, rows.sinHalfTurn));
     const V sinHSquared = sinH * sinH;
     V v = c.halfDamping * sinA;
     v = v / (1.0 + Ops::Sqrt(1.0 - v * v));
     v = v / (1.0 + Ops::Sqrt(1.0 - v * v));
     const V vv = v * v;
-    const V g = c.negativeRateScale * (v + v * (vv * Polynomial<V, Ops>(vv, rows.atanh)));
-    V radius = Polynomial<V, Ops>(g, rows.exp);
+    const V g =
+        c.negativeRateScale * (v + v * (vv * matched_series::Horner<V, Ops>(vv, rows.atanh)));
+    V radius = matched_series::Horner<V, Ops>(g, rows.exp);
     radius = radius * radius;
     radius = radius * radius;
     b2 = radius * radius;
