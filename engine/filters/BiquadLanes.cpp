@@ -70,21 +70,6 @@ template <typename V> struct LaneOps {
     {
         return SelectLanes(mask, a, b);
     }
-    static inline __attribute__((always_inline)) V Min(const V& a, const V& b) noexcept
-    {
-        return MinLanes(a, b);
-    }
-    static inline __attribute__((always_inline)) V Max(const V& a, const V& b) noexcept
-    {
-        return MaxLanes(a, b);
-    }
-    static inline __attribute__((always_inline)) V Abs(const V& x) noexcept
-    {
-        if constexpr (std::is_same_v<V, PairedLanes>)
-            return {AbsLanes(x.lo), AbsLanes(x.hi)};
-        else
-            return AbsLanes(x);
-    }
     static inline __attribute__((always_inline)) V Sqrt(const V& x) noexcept
     {
         if constexpr (std::is_same_v<V, PairedLanes>)
@@ -113,8 +98,8 @@ template <typename V> struct LaneOps {
 // series' reach.
 template <typename V> struct MatchedLaneConstants {
     using M = decltype(V{} == V{});
-    V toQuarterCycle{}, halfDamping{}, imaginaryShare{}, halfRateScale{}, negativeRateScale{},
-        a0Divisor{};
+    V toQuarterCycle{}, halfDamping{}, imaginaryShare{}, imaginaryShareLess1{}, halfRateScale{},
+        negativeRateScale{}, a0Divisor{};
     M inDomain{};
     MatchedLaneConstants() noexcept = default;
     __attribute__((always_inline)) MatchedLaneConstants(const BiquadLanes& s, int offset) noexcept
@@ -124,6 +109,7 @@ template <typename V> struct MatchedLaneConstants {
         toQuarterCycle = 0.5 / rateScale;
         halfDamping = 0.5 * k;
         imaginaryShare = LaneOps<V>::Sqrt(1.0 - halfDamping * halfDamping);
+        imaginaryShareLess1 = imaginaryShare - 1.0;
         halfRateScale = 0.5 * rateScale;
         negativeRateScale = -rateScale;
         a0Divisor = 2.0 + LoadLanes<V>(s.a1Factor + offset);

@@ -43,13 +43,14 @@ inline void LowPassPoles(double w, double k, double& b1, double& b2) noexcept
 // What the matched design below takes from the damping and the rate alone, made once for a run
 // of samples (a chunk's lanes) or a design (the scalar path), in the same operations either way.
 struct MatchedLowPassConstants {
-    double toQuarterCycle = 0.0;    // 0.5 / rateScale: w to half the 44.1 kHz design frequency
-    double halfDamping = 0.0;       // k / 2
-    double imaginaryShare = 0.0;    // sqrt(1 - k^2 / 4): the analogue poles' imaginary part
-    double halfRateScale = 0.0;     // 44100 / rate / 2
-    double negativeRateScale = 0.0; // -rateScale
-    double a0Divisor = 0.0;         // 2 + LowPassZeroFactor: the gain at 0 Hz 1
-    bool inDomain = false;          // 0 < k < 1.5 and rateScale < 1: the series hold
+    double toQuarterCycle = 0.0;      // 0.5 / rateScale: w to half the 44.1 kHz design frequency
+    double halfDamping = 0.0;         // k / 2
+    double imaginaryShare = 0.0;      // sqrt(1 - k^2 / 4): the analogue poles' imaginary part
+    double imaginaryShareLess1 = 0.0; // imaginaryShare - 1
+    double halfRateScale = 0.0;       // 44100 / rate / 2
+    double negativeRateScale = 0.0;   // -rateScale
+    double a0Divisor = 0.0;           // 2 + LowPassZeroFactor: the gain at 0 Hz 1
+    bool inDomain = false;            // 0 < k < 1.5 and rateScale < 1: the series hold
 };
 
 inline MatchedLowPassConstants MatchedLowPassConstantsFor(double k, double rateScale,
@@ -59,6 +60,7 @@ inline MatchedLowPassConstants MatchedLowPassConstantsFor(double k, double rateS
     c.toQuarterCycle = 0.5 / rateScale;
     c.halfDamping = 0.5 * k;
     c.imaginaryShare = std::sqrt(1.0 - c.halfDamping * c.halfDamping);
+    c.imaginaryShareLess1 = c.imaginaryShare - 1.0;
     c.halfRateScale = 0.5 * rateScale;
     c.negativeRateScale = -rateScale;
     c.a0Divisor = 2.0 + zeroFactor;
@@ -74,9 +76,6 @@ struct Tables;
 // BiquadLanes.cpp, doing the same operations).
 struct ScalarLaneOps {
     static double Select(bool mask, double a, double b) noexcept { return mask ? a : b; }
-    static double Min(double a, double b) noexcept { return a < b ? a : b; }
-    static double Max(double a, double b) noexcept { return a > b ? a : b; }
-    static double Abs(double x) noexcept { return std::fabs(x); }
     static double Sqrt(double x) noexcept { return std::sqrt(x); }
     static double Row(const double* row) noexcept { return row[0]; }
     static const matched_series::Tables* Opaque(const matched_series::Tables* t) noexcept
@@ -107,10 +106,10 @@ constexpr double kCosEighth[] = {-0.5,
                                  -2.7557315566341895e-07,
                                  2.0875886738047052e-09,
                                  -1.1367998654022494e-11};
-// (4 a - 4 atan(a)) / a^3 against a^2 for a up to tan(pi / 16).
-constexpr double kAtan[] = {1.3333333333333295,   -0.7999999999904396, 0.5714285675553089,
-                            -0.44444385491862587, 0.36359351602838114, -0.30608523768973045,
-                            0.2363942885246459};
+// (atan(r) / r - 1) / r^2 against r^2 for |r| up to 0.21.
+constexpr double kAtan[] = {-0.3333333333333313, 0.1999999999955398,   -0.14285714123191795,
+                            0.11111088858091563, -0.09089453636238456, 0.07643154788845684,
+                            -0.05831791848398258};
 // (sin(h) / h - 1) / h^2 against h^2 for |h| <= pi / 2.
 constexpr double kSinHalfTurn[] = {-0.16666666666666666,    0.008333333333333316,
                                    -0.00019841269841254974, 2.7557319219163234e-06,
@@ -167,30 +166,24 @@ inline __attribute__((always_inline)) V Horner(const V& z, const Rows<N>& c) noe
 }
 } // namespace matched_series
 
-// atan2(y, x) in radians for y >= 0 and (x, y) away from 0: the octant's ratio a in [0, 1] halved
-// twice by the half-angle tangent, a / (1 + sqrt(1 + a^2)), then 4 atan(a) by its polynomial and
-// unfolded.
+// atan2(m sin(a), cos(a)) for a in [0, pi] and m in [0.66, 1] (m1 = m - 1): a itself plus the
+// arc tangent of the difference, tan = (m - 1) sin cos / (cos^2 + m sin^2), which stays within
+// 0.21 of 0 there (its largest, (1 - m) / (2 sqrt m), where tan(a) = 1 / sqrt m).
 template <typename V, typename Ops>
 inline __attribute__((always_inline)) void
-UpperHalfAngle(const V& x, const V& y, V& angle,
-               const matched_series::Tables& rows = matched_series::kTables) noexcept
+PoleAngle(const V& a, const V& sinA, const V& cosA, const V& m, const V& m1, V& angle,
+          const matched_series::Tables& rows = matched_series::kTables) noexcept
 {
-    constexpr double kHalfPi = 0.5 * kPi;
-    const V ax = Ops::Abs(x);
-    V a = Ops::Min(ax, y) / Ops::Max(ax, y);
-    a = a / (1.0 + Ops::Sqrt(1.0 + a * a));
-    a = a / (1.0 + Ops::Sqrt(1.0 + a * a));
-    const V aa = a * a;
-    const V octant = 4.0 * a - a * (aa * matched_series::Horner<V, Ops>(aa, rows.atan));
-    const V quadrant = Ops::Select(y > ax, kHalfPi - octant, octant);
-    angle = Ops::Select(x < 0.0, kPi - quadrant, quadrant);
+    const V r = (m1 * (sinA * cosA)) / (cosA * cosA + m * (sinA * sinA));
+    const V rr = r * r;
+    angle = a + (r + r * (rr * matched_series::Horner<V, Ops>(rr, rows.atan)));
 }
 
 // The low-pass at rate 44100 / rateScale (< 1) for the design frequency w (fraction of that rate)
 // whose poles are those of the 44.1 kHz design (design frequency W = w / rateScale) kept in time:
 // z^rateScale for each pole z. With a = 2 pi W, s = sin(a) and the analogue poles -k/2 +- i m,
 // the 44.1 kHz poles are R e^(+-i angle) with R^2 = (1 - q) / (1 + q), q = k s / 2, and
-// angle = atan2(m s, cos(a)); so the new radius is e^(-rateScale atanh(q)) and
+// angle = atan2(m s, cos(a)) (PoleAngle); so the new radius is e^(-rateScale atanh(q)) and
 // b1 = -2 radius cos(rateScale angle), b2 = radius^2. atanh(q) = 4 atanh(v), v from two
 // halvings q / (1 + sqrt(1 - q^2)) (below 0.24 for q up to 3/4); the radius is
 // e^(-rateScale atanh(v))^4. Each step holds to about 1e-16 where c.inDomain and w / rateScale
@@ -217,7 +210,8 @@ inline __attribute__((always_inline)) void MatchedLowPass(const V& w, const Cons
     const V cosA = cs * cs - sn * sn;
     // cos(rateScale angle) = 1 - 2 sin(h)^2 for h = rateScale angle / 2, below pi / 2.
     V angle;
-    UpperHalfAngle<V, Ops>(cosA, c.imaginaryShare * sinA, angle, rows);
+    PoleAngle<V, Ops>((2.0 * kTwoPi) * t, sinA, cosA, c.imaginaryShare, c.imaginaryShareLess1,
+                      angle, rows);
     const V h = c.halfRateScale * angle;
     const V hh = h * h;
     const V sinH = h + h * (hh * matched_series::Horner<V, Ops>(hh, rows.sinHalfTurn));
