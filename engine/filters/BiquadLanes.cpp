@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <type_traits>
 
 namespace Vorelan {
@@ -98,10 +99,9 @@ template <typename V> struct LaneOps {
 // series' reach.
 template <typename V> struct MatchedLaneConstants {
     using M = decltype(V{} == V{});
-    V toQuarterCycle{}, halfDamping{}, imaginaryShare{}, imaginaryShareLess1{}, halfRateScale{},
-        negativeRateScale{}, a0Divisor{};
-    M inDomain{};
-    MatchedLaneConstants() noexcept = default;
+    V toQuarterCycle, halfDamping, imaginaryShare, imaginaryShareLess1, halfRateScale,
+        negativeRateScale, a0Divisor;
+    M inDomain;
     __attribute__((always_inline)) MatchedLaneConstants(const BiquadLanes& s, int offset) noexcept
     {
         const V k = LoadLanes<V>(s.damping + offset);
@@ -260,18 +260,20 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
     const bool matched = moved && AnyLane(matchedLanes);
     // Spare lanes hold the design Run gives them, so they need no design of their own.
     const bool allMatched = matched && AllLanes(OrLanes(matchedLanes, spare));
-    const MatchedLaneConstants<V> matchedConstants =
-        matched ? MatchedLaneConstants<V>(s, offset) : MatchedLaneConstants<V>();
+    // Made only where a lane is matched (not at 44.1 kHz, where it would cost every run).
+    std::optional<MatchedLaneConstants<V>> matchedConstants;
+    if (matched)
+        matchedConstants.emplace(s, offset);
     const auto design = [&](const V& wv, const M& used) __attribute__((always_inline))
     {
         LaneCoefficients<V> d{zero + 0.5, zero, zero, one}; // a spare lane's
         if (allMatched) {
-            MatchLowPassLanes(s, offset, matchedConstants, wv, matchedLanes, a1Factor, d);
+            MatchLowPassLanes(s, offset, *matchedConstants, wv, matchedLanes, a1Factor, d);
             return d;
         }
         d = DesignLanes(wv, k, lowPass, a1Factor);
         if (matched && AnyLane(AndLanes(matchedLanes, used)))
-            MatchLowPassLanes(s, offset, matchedConstants, wv, matchedLanes, a1Factor, d);
+            MatchLowPassLanes(s, offset, *matchedConstants, wv, matchedLanes, a1Factor, d);
         return d;
     };
     // The lanes' designs where changed is set, with their design frequencies.
