@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <type_traits>
 
 namespace Vorelan {
 
@@ -61,37 +63,110 @@ DesignLanes(const V& w, const V& k, const M& lowPass, const V& a1Factor) noexcep
     return c;
 }
 
-// The lanes of s from offset set in `which` (low-passes whose rate is above 44.1 kHz) take
-// LowPassAsAt44100's coefficients for their design frequencies wv, as
-// BiquadTweakedButterworthLP::Design makes them. Its sine, cosine, arc tangent and power are most
-// of a lane's cost at those rates, so lanes whose design is not taken are left out.
-template <typename V, typename M>
-inline void MatchLowPassLanes(const BiquadLanes& s, int offset, const V& wv, const M& which,
-                              LaneCoefficients<V>& d) noexcept
-{
-    constexpr int kWidth = sizeof(V) / sizeof(double);
-    double w[kWidth], a0[kWidth], a1[kWidth], b1[kWidth], b2[kWidth], taken[kWidth];
-    StoreLanes(w, wv);
-    StoreLanes(taken, SelectLanes(which, V{} + 1.0, V{}));
-    StoreLanes(a0, d.a0);
-    StoreLanes(a1, d.a1);
-    StoreLanes(b1, d.b1);
-    StoreLanes(b2, d.b2);
-    for (int j = 0; j < kWidth; ++j) {
-        const int lane = offset + j;
-        if (taken[j] == 0.0)
-            continue;
-        const LowPassCoefficients at =
-            LowPassAsAt44100(w[j], s.damping[lane], s.rateScale[lane], s.a1Factor[lane]);
-        a0[j] = at.a0;
-        a1[j] = s.a1Factor[lane] * at.a0;
-        b1[j] = at.b1;
-        b2[j] = at.b2;
+// ScalarLaneOps (BiquadTweakedButterworthLP.h) in vector lanes: the same operations lane by lane.
+template <typename V> struct LaneOps {
+    template <typename M>
+    static inline __attribute__((always_inline)) V Select(const M& mask, const V& a,
+                                                          const V& b) noexcept
+    {
+        return SelectLanes(mask, a, b);
     }
-    d.a0 = LoadLanes<V>(a0);
-    d.a1 = LoadLanes<V>(a1);
-    d.b1 = LoadLanes<V>(b1);
-    d.b2 = LoadLanes<V>(b2);
+    static inline __attribute__((always_inline)) V Sqrt(const V& x) noexcept
+    {
+        if constexpr (std::is_same_v<V, PairedLanes>)
+            return {LaneOps<PairedLanes::V>::Sqrt(x.lo), LaneOps<PairedLanes::V>::Sqrt(x.hi)};
+        else if constexpr (sizeof(V) == 16)
+            return reinterpret_cast<V>(_mm_sqrt_pd(reinterpret_cast<__m128d>(x)));
+        else
+            return __builtin_ia32_sqrtpd256(x);
+    }
+    static inline __attribute__((always_inline)) V Row(const double* row) noexcept
+    {
+        return LoadLanes<V>(row);
+    }
+    // The pointer as it is, but hidden from the optimiser, which would otherwise take the
+    // tables' rows for constants and spread single doubles over registers.
+    static inline __attribute__((always_inline)) const matched_series::Tables*
+    Opaque(const matched_series::Tables* t) noexcept
+    {
+        asm volatile("" : "+r"(t));
+        return t;
+    }
+};
+
+// MatchedLowPassConstants of the lanes of s from offset, made by MatchedLowPassConstantsFor's
+// operations lane by lane, and the lanes where they hold: low-passes above 44.1 kHz in the
+// series' reach.
+template <typename V> struct MatchedLaneConstants {
+    using M = decltype(V{} == V{});
+    V toQuarterCycle, halfDamping, imaginaryShare, imaginaryShareLess1, halfRateScale,
+        negativeRateScale, a0Divisor;
+    M inDomain;
+    __attribute__((always_inline)) MatchedLaneConstants(const BiquadLanes& s, int offset) noexcept
+    {
+        const V k = LoadLanes<V>(s.damping + offset);
+        const V rateScale = LoadLanes<V>(s.rateScale + offset);
+        toQuarterCycle = 0.5 / rateScale;
+        halfDamping = 0.5 * k;
+        imaginaryShare = LaneOps<V>::Sqrt(1.0 - halfDamping * halfDamping);
+        imaginaryShareLess1 = imaginaryShare - 1.0;
+        halfRateScale = 0.5 * rateScale;
+        negativeRateScale = -rateScale;
+        a0Divisor = 2.0 + LoadLanes<V>(s.a1Factor + offset);
+        inDomain = AndLanes(AndLanes(LoadLanes<V>(s.lowPass + offset) == 1.0, k > 0.0),
+                            AndLanes(AndLanes(k<1.5, rateScale> 0.0), rateScale < 1.0));
+    }
+};
+
+// Where `which` is set (low-passes whose rate is above 44.1 kHz), d takes LowPassAsAt44100's
+// coefficients for the design frequencies wv, as BiquadTweakedButterworthLP::Design makes them:
+// MatchedLowPass in lanes, a lane whose design lies outside its series' reach (none in use)
+// alone. Where `which` is clear d's lanes stand.
+template <typename V, typename M>
+inline __attribute__((always_inline)) void
+MatchLowPassLanes(const BiquadLanes& s, int offset, const MatchedLaneConstants<V>& m, const V& wv,
+                  const M& which, const V& a1Factor, LaneCoefficients<V>& d) noexcept
+{
+    LaneCoefficients<V> at;
+    MatchedLowPass<V, LaneOps<V>>(wv, m, at.a0, at.b1, at.b2);
+    const V t = wv * m.toQuarterCycle;
+    const M holds = AndLanes(m.inDomain, AndLanes(t >= 0.0, t <= 0.25));
+    if (AllLanes(which)) {
+        d.a0 = at.a0;
+        d.b1 = at.b1;
+        d.b2 = at.b2;
+    } else {
+        d.a0 = SelectLanes(which, at.a0, d.a0);
+        d.b1 = SelectLanes(which, at.b1, d.b1);
+        d.b2 = SelectLanes(which, at.b2, d.b2);
+    }
+    d.a1 = SelectLanes(which, a1Factor * d.a0, d.a1);
+    const M alone = AndNotLanes(which, holds);
+    if (AnyLane(alone)) {
+        constexpr int kWidth = sizeof(V) / sizeof(double);
+        double w[kWidth], a0[kWidth], a1[kWidth], b1[kWidth], b2[kWidth], taken[kWidth];
+        StoreLanes(w, wv);
+        StoreLanes(taken, SelectLanes(alone, V{} + 1.0, V{}));
+        StoreLanes(a0, d.a0);
+        StoreLanes(a1, d.a1);
+        StoreLanes(b1, d.b1);
+        StoreLanes(b2, d.b2);
+        for (int j = 0; j < kWidth; ++j) {
+            const int lane = offset + j;
+            if (taken[j] == 0.0)
+                continue;
+            const LowPassCoefficients c =
+                LowPassAsAt44100(w[j], s.damping[lane], s.rateScale[lane], s.a1Factor[lane]);
+            a0[j] = c.a0;
+            a1[j] = s.a1Factor[lane] * c.a0;
+            b1[j] = c.b1;
+            b2[j] = c.b2;
+        }
+        d.a0 = LoadLanes<V>(a0);
+        d.a1 = LoadLanes<V>(a1);
+        d.b1 = LoadLanes<V>(b1);
+        d.b2 = LoadLanes<V>(b2);
+    }
 }
 
 // The lanes of V from offset over frames, in runs of kBiquadRun frames: a run
@@ -132,7 +207,13 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
     const M none{};
     // DesignFrequency: the cutoff held to [0, 1] (NaN 0), mapped, scaled, at least the minimum,
     // then moved to the rate and held below 0.49. Curves and other rates only where rare is set.
-    const auto designFrequency = [&](const double* at, bool rare) __attribute__((always_inline))
+    // Where no lane at another rate can reach 0.49 (its largest design frequency, that of cutoff
+    // 1 or its minimum, moved to the rate, stays below), the rate's factor alone moves each lane:
+    // no clamp, and a lane at 44.1 kHz keeps its design frequency (times 1).
+    const bool unclamped =
+        moved && !AnyLane(AndLanes(rescaled, MaxLanes(halfScale, minimum) * rateScale > 0.49));
+    const auto designFrequency = [&](const double* at, bool rare, bool clamped)
+        __attribute__((always_inline))
     {
         V cv = LoadLanes<V>(at + offset);
         cv = MinLanes(MaxLanes(cv, zero), one);
@@ -141,8 +222,10 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
             cv = SelectLanes(squared, cc2, SelectLanes(cubed, cc2 * cv, cv));
         }
         V wv = MaxLanes(cv * halfScale, minimum);
-        if (rare && moved)
+        if (rare && moved && clamped)
             wv = SelectLanes(rescaled, MinLanes(wv * rateScale, zero + 0.49), wv);
+        else if (rare && moved)
+            wv = wv * rateScale;
         return wv;
     };
     // The cutoff's floor, as designFrequency makes it of cutoff 0.
@@ -172,17 +255,25 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
         }
     };
     // The lanes' designs for design frequencies wv, good where `used` is set; the low-passes
-    // above 44.1 kHz lane by lane as their Design makes them, only where used.
+    // above 44.1 kHz as their Design makes them, in lanes of their own where every lane is one.
     const M matchedLanes = AndLanes(lowPass, rateScale < 1.0);
     const bool matched = moved && AnyLane(matchedLanes);
+    // Spare lanes hold the design Run gives them, so they need no design of their own.
+    const bool allMatched = matched && AllLanes(OrLanes(matchedLanes, spare));
+    // Made only where a lane is matched (not at 44.1 kHz, where it would cost every run).
+    std::optional<MatchedLaneConstants<V>> matchedConstants;
+    if (matched)
+        matchedConstants.emplace(s, offset);
     const auto design = [&](const V& wv, const M& used) __attribute__((always_inline))
     {
-        LaneCoefficients<V> d = DesignLanes(wv, k, lowPass, a1Factor);
-        if (matched) {
-            const M taken = AndLanes(matchedLanes, used);
-            if (AnyLane(taken))
-                MatchLowPassLanes(s, offset, wv, taken, d);
+        LaneCoefficients<V> d{zero + 0.5, zero, zero, one}; // a spare lane's
+        if (allMatched) {
+            MatchLowPassLanes(s, offset, *matchedConstants, wv, matchedLanes, a1Factor, d);
+            return d;
         }
+        d = DesignLanes(wv, k, lowPass, a1Factor);
+        if (matched && AnyLane(AndLanes(matchedLanes, used)))
+            MatchLowPassLanes(s, offset, *matchedConstants, wv, matchedLanes, a1Factor, d);
         return d;
     };
     // The lanes' designs where changed is set, with their design frequencies.
@@ -234,13 +325,18 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
     const auto designFrequencies = [&](const double* at, V* w, int count)
         __attribute__((always_inline))
     {
+        if (unclamped) {
+            for (int j = 0; j < count; ++j)
+                w[j] = designFrequency(at + j * kStride, true, false);
+            return;
+        }
         if (mapped || moved) {
             for (int j = 0; j < count; ++j)
-                w[j] = designFrequency(at + j * kStride, true);
+                w[j] = designFrequency(at + j * kStride, true, true);
             return;
         }
         for (int j = 0; j < count; ++j)
-            w[j] = designFrequency(at + j * kStride, false);
+            w[j] = designFrequency(at + j * kStride, false, true);
     };
     for (int i = 0; i < frames; i += kBiquadRun) {
         const int n = std::min(kBiquadRun, frames - i);

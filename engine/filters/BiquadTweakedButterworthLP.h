@@ -40,128 +40,231 @@ inline void LowPassPoles(double w, double k, double& b1, double& b2) noexcept
     LowPassPolesFrom(std::sin(kPi * w), std::cos(kPi * w), k, b1, b2);
 }
 
-// LowPassPoles for the 44.1 kHz design frequency w, with the sine and cosine of the quarter-cycle
-// series in place of the library's where w is at most 1/2 (always: the cutoffs end below it).
-inline void LowPassPolesAt44100(double w, double k, double& b1, double& b2) noexcept
-{
-    if (!(w >= 0.0 && w <= 0.5)) {
-        LowPassPoles(w, k, b1, b2);
-        return;
-    }
-    double s = 0.0, c = 0.0;
-    SinCosQuarterCycle(0.5 * w, s, c);
-    LowPassPolesFrom(s, c, k, b1, b2);
-}
-
-// The angle of the point (x, y), y > 0, in cycles (0 to 1/2): atan2(y, x) / (2 pi) to about
-// 1e-16 of a cycle, with no library call. radius is |(x, y)|. The angle is halved four times by
-// the half-angle tangent, tan(a / 2) = n / (d + |(d, n)|) for tan(a) = n / d, where n and d stay
-// non-negative (the first step picks the form without cancellation); below tan(pi / 16) the
-// Taylor series of atan through t^23 leaves out less than 2e-17 of the value.
-inline double UpperHalfTurnCycles(double x, double y, double radius) noexcept
-{
-    double n = y, d = x + radius; // tan(angle / 2) = y / (radius + x) = (radius - x) / y
-    if (x < 0.0) {
-        n = radius - x;
-        d = y;
-    }
-    for (int halving = 0; halving < 3; ++halving)
-        d += std::sqrt(n * n + d * d);
-    constexpr double kSeries[] = {1.0,      -1.0 / 3,  1.0 / 5,  -1.0 / 7,  1.0 / 9,  -1.0 / 11,
-                                  1.0 / 13, -1.0 / 15, 1.0 / 17, -1.0 / 19, 1.0 / 21, -1.0 / 23};
-    const double t = n / d, tt = t * t;
-    double sum = kSeries[11];
-    for (int j = 10; j >= 0; --j)
-        sum = sum * tt + kSeries[j];
-    constexpr double kSixteenthTurnsToCycles = 16.0 / (2.0 * 3.14159265358979323846);
-    return kSixteenthTurnsToCycles * (t * sum);
-}
-
-// The radius of a pole pair and its square b2, both raised to rateScale (0 < rateScale < 1),
-// without pow: b2 = (1 - q) / (1 + q) for q = k sin cos of LowPassPoles, so ln b2 = -2 atanh(q).
-// atanh(q) = 8 atanh(v), v from three halvings x / (1 + sqrt(1 - x^2)); then
-// e^(rateScale ln(b2) / 8) by its Taylor series (the argument within 0.25) and three squarings.
-// Past q = 0.75 (b2 below 1/7, damping above that of any design here) the library's pow.
-struct PolePowers {
-    double radius = 0.0, radiusSquared = 0.0;
+// What the matched design below takes from the damping and the rate alone, made once for a run
+// of samples (a chunk's lanes) or a design (the scalar path), in the same operations either way.
+struct MatchedLowPassConstants {
+    double toQuarterCycle = 0.0;      // 0.5 / rateScale: w to half the 44.1 kHz design frequency
+    double halfDamping = 0.0;         // k / 2
+    double imaginaryShare = 0.0;      // sqrt(1 - k^2 / 4): the analogue poles' imaginary part
+    double imaginaryShareLess1 = 0.0; // imaginaryShare - 1
+    double halfRateScale = 0.0;       // 44100 / rate / 2
+    double negativeRateScale = 0.0;   // -rateScale
+    double a0Divisor = 0.0;           // 2 + LowPassZeroFactor: the gain at 0 Hz 1
+    bool inDomain = false;            // 0 < k < 1.5 and rateScale < 1: the series hold
 };
-inline PolePowers PolePowersAt(double b2, double rateScale) noexcept
+
+inline MatchedLowPassConstants MatchedLowPassConstantsFor(double k, double rateScale,
+                                                          double zeroFactor) noexcept
 {
-    const double q = (1.0 - b2) / (1.0 + b2);
-    if (!(q <= 0.75)) {
-        const double p = std::pow(b2, rateScale);
-        return {std::sqrt(p), p};
-    }
-    double v = q;
-    for (int halving = 0; halving < 3; ++halving)
-        v /= 1.0 + std::sqrt(1.0 - v * v);
-    // atanh(v) = v (1 + v^2 / 3 + v^4 / 5 ...), v below 0.122: the first term left out is below
-    // 2e-18 of the value.
-    constexpr double kAtanh[] = {1.0,      1.0 / 3,  1.0 / 5,  1.0 / 7,  1.0 / 9,
-                                 1.0 / 11, 1.0 / 13, 1.0 / 15, 1.0 / 17, 1.0 / 19};
-    const double vv = v * v;
-    double atanh = kAtanh[9];
-    for (int j = 8; j >= 0; --j)
-        atanh = atanh * vv + kAtanh[j];
-    atanh *= v;
-    // e^z for |z| <= 0.25 through z^12: the first term left out is below 2e-18.
-    constexpr double kExp[] = {1.0,
-                               1.0,
-                               1.0 / 2,
-                               1.0 / 6,
-                               1.0 / 24,
-                               1.0 / 120,
-                               1.0 / 720,
-                               1.0 / 5040,
-                               1.0 / 40320,
-                               1.0 / 362880,
-                               1.0 / 3628800,
-                               1.0 / 39916800,
-                               1.0 / 479001600};
-    const double z = -2.0 * rateScale * atanh;
-    double e = kExp[12];
-    for (int n = 11; n >= 0; --n)
-        e = e * z + kExp[n];
-    const double e2 = e * e, e4 = e2 * e2;
-    return {e4, e4 * e4};
+    MatchedLowPassConstants c;
+    c.toQuarterCycle = 0.5 / rateScale;
+    c.halfDamping = 0.5 * k;
+    c.imaginaryShare = std::sqrt(1.0 - c.halfDamping * c.halfDamping);
+    c.imaginaryShareLess1 = c.imaginaryShare - 1.0;
+    c.halfRateScale = 0.5 * rateScale;
+    c.negativeRateScale = -rateScale;
+    c.a0Divisor = 2.0 + zeroFactor;
+    c.inDomain = k > 0.0 && k < 1.5 && rateScale > 0.0 && rateScale < 1.0;
+    return c;
 }
 
-// cos(2 pi t) for t in [0, 1/2] cycles, from the quarter-cycle series (0.5 - t is exact there).
-inline double CosHalfCycle(double t) noexcept
-{
-    double sinValue = 0.0, cosValue = 0.0;
-    if (t <= 0.25) {
-        SinCosQuarterCycle(t, sinValue, cosValue);
-        return cosValue;
+namespace matched_series {
+struct Tables;
+} // namespace matched_series
+
+// The few lane operations the matched design needs, for one double (vector lanes bring their own,
+// BiquadLanes.cpp, doing the same operations).
+struct ScalarLaneOps {
+    static double Select(bool mask, double a, double b) noexcept { return mask ? a : b; }
+    static double Sqrt(double x) noexcept { return std::sqrt(x); }
+    static double Row(const double* row) noexcept { return row[0]; }
+    static const matched_series::Tables* Opaque(const matched_series::Tables* t) noexcept
+    {
+        return t;
     }
-    SinCosQuarterCycle(0.5 - t, sinValue, cosValue);
-    return -cosValue;
+};
+
+// The templates below run on doubles here and on vector lanes in the lane kernels, where every
+// call is inlined into a function built for those lanes: no vector crosses a call, so GCC's note
+// on four-double vectors outside an AVX function (-Wpsabi) does not apply.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+// The polynomials of the matched design: each fitted at Chebyshev nodes to its function over
+// the range it is used on, where it keeps within 5e-17 of it (relative for atanh and exp).
+namespace matched_series {
+// (sin(x) / x - 1) / x^2 and (cos(x) - 1) / x^2 against x^2 for |x| <= pi / 4.
+constexpr double kSinEighth[] = {-0.16666666666666666,    0.008333333333330948,
+                                 -0.00019841269836758574, 2.755731610255244e-06,
+                                 -2.5051131845003624e-08, 1.5918129294866608e-10};
+constexpr double kCosEighth[] = {-0.5,
+                                 0.04166666666666664,
+                                 -0.0013888888888880775,
+                                 2.480158729369346e-05,
+                                 -2.7557315566341895e-07,
+                                 2.0875886738047052e-09,
+                                 -1.1367998654022494e-11};
+// (atan(r) / r - 1) / r^2 against r^2 for |r| up to 0.21.
+constexpr double kAtan[] = {-0.3333333333333313, 0.1999999999955398,   -0.14285714123191795,
+                            0.11111088858091563, -0.09089453636238456, 0.07643154788845684,
+                            -0.05831791848398258};
+// (sin(h) / h - 1) / h^2 against h^2 for |h| <= pi / 2.
+constexpr double kSinHalfTurn[] = {-0.16666666666666666,    0.008333333333333316,
+                                   -0.00019841269841254974, 2.7557319219163234e-06,
+                                   -2.5052107616996182e-08, 1.6058977312464087e-10,
+                                   -7.643970296798572e-13,  2.7314447669863995e-15};
+// (atanh(v) / v - 1) / v^2 against v^2 for v^2 up to 0.057.
+constexpr double kAtanh[] = {0.3333333333333331,  0.20000000000049595, 0.14285714267480137,
+                             0.11111113660070587, 0.09090734582044475, 0.07698767318610115,
+                             0.06535309917668594, 0.07244685459255232};
+// e^g for g in [-1/4, 0].
+constexpr double kExp[] = {1.0,
+                           0.9999999999999997,
+                           0.4999999999999527,
+                           0.1666666666642424,
+                           0.041666666603526276,
+                           0.008333332387965924,
+                           0.001388880260588092,
+                           0.0001983638490877138,
+                           2.463371272258031e-05,
+                           2.4327886361353848e-06};
+
+// Each polynomial's coefficients four times over, a row for each: vector lanes take a row whole
+// as an operand, where a single double would first be spread over a register (and kept there
+// from one design to the next, spilled to the stack and read back).
+template <int N> struct Rows {
+    alignas(32) double row[N][4];
+};
+template <int N> constexpr Rows<N> Widened(const double (&c)[N]) noexcept
+{
+    Rows<N> r{};
+    for (int i = 0; i < N; ++i)
+        for (int j = 0; j < 4; ++j)
+            r.row[i][j] = c[i];
+    return r;
+}
+struct Tables {
+    Rows<6> sinEighth = Widened(kSinEighth);
+    Rows<7> cosEighth = Widened(kCosEighth);
+    Rows<7> atan = Widened(kAtan);
+    Rows<8> sinHalfTurn = Widened(kSinHalfTurn);
+    Rows<8> atanh = Widened(kAtanh);
+    Rows<10> exp = Widened(kExp);
+};
+inline constexpr Tables kTables{};
+
+// c[0] + c[1] z + c[2] z^2 ... by Horner's rule, each coefficient a row of c.
+template <typename V, typename Ops, int N>
+inline __attribute__((always_inline)) V Horner(const V& z, const Rows<N>& c) noexcept
+{
+    V sum = z * Ops::Row(c.row[N - 1]) + Ops::Row(c.row[N - 2]);
+    for (int j = N - 3; j >= 0; --j)
+        sum = sum * z + Ops::Row(c.row[j]);
+    return sum;
+}
+} // namespace matched_series
+
+// atan2(m sin(a), cos(a)) for a in [0, pi] and m in [0.66, 1] (m1 = m - 1): a itself plus the
+// arc tangent of the difference, tan = (m - 1) sin cos / (cos^2 + m sin^2), which stays within
+// 0.21 of 0 there (its largest, (1 - m) / (2 sqrt m), where tan(a) = 1 / sqrt m).
+template <typename V, typename Ops>
+inline __attribute__((always_inline)) void
+PoleAngle(const V& a, const V& sinA, const V& cosA, const V& m, const V& m1, V& angle,
+          const matched_series::Tables& rows = matched_series::kTables) noexcept
+{
+    const V r = (m1 * (sinA * cosA)) / (cosA * cosA + m * (sinA * sinA));
+    const V rr = r * r;
+    angle = a + (r + r * (rr * matched_series::Horner<V, Ops>(rr, rows.atan)));
+}
+
+// The low-pass at rate 44100 / rateScale (< 1) for the design frequency w (fraction of that rate)
+// whose poles are those of the 44.1 kHz design (design frequency W = w / rateScale) kept in time:
+// z^rateScale for each pole z. With a = 2 pi W, s = sin(a) and the analogue poles -k/2 +- i m,
+// the 44.1 kHz poles are R e^(+-i angle) with R^2 = (1 - q) / (1 + q), q = k s / 2, and
+// angle = atan2(m s, cos(a)) (PoleAngle); so the new radius is e^(-rateScale atanh(q)) and
+// b1 = -2 radius cos(rateScale angle), b2 = radius^2. atanh(q) = 4 atanh(v), v from two
+// halvings q / (1 + sqrt(1 - q^2)) (below 0.24 for q up to 3/4); the radius is
+// e^(-rateScale atanh(v))^4. Each step holds to about 1e-16 where c.inDomain and w / rateScale
+// lies in [0, 1/2]; elsewhere the values mean nothing. c holds the constants
+// (MatchedLowPassConstants) as V, one lane's in each lane.
+template <typename V, typename Ops, typename Constants>
+inline __attribute__((always_inline)) void MatchedLowPass(const V& w, const Constants& c, V& a0,
+                                                          V& b1, V& b2) noexcept
+{
+    // The tables through a pointer the compiler cannot see through (lanes): their rows stay in
+    // memory, read where used.
+    const matched_series::Tables& rows = *Ops::Opaque(&matched_series::kTables);
+    // sin and cos of a / 2, past an eighth of a turn from the complement (exact there) so that
+    // the cosine keeps its accuracy near the top.
+    const V t = w * c.toQuarterCycle;
+    const auto upper = t > 0.125;
+    const V x = kTwoPi * Ops::Select(upper, 0.25 - t, t);
+    const V z = x * x;
+    const V sinEighth = x + x * (z * matched_series::Horner<V, Ops>(z, rows.sinEighth));
+    const V cosEighth = 1.0 + z * matched_series::Horner<V, Ops>(z, rows.cosEighth);
+    const V sn = Ops::Select(upper, cosEighth, sinEighth);
+    const V cs = Ops::Select(upper, sinEighth, cosEighth);
+    const V sinA = 2.0 * (sn * cs);
+    const V cosA = cs * cs - sn * sn;
+    // cos(rateScale angle) = 1 - 2 sin(h)^2 for h = rateScale angle / 2, below pi / 2.
+    V angle;
+    PoleAngle<V, Ops>((2.0 * kTwoPi) * t, sinA, cosA, c.imaginaryShare, c.imaginaryShareLess1,
+                      angle, rows);
+    const V h = c.halfRateScale * angle;
+    const V hh = h * h;
+    const V sinH = h + h * (hh * matched_series::Horner<V, Ops>(hh, rows.sinHalfTurn));
+    const V sinHSquared = sinH * sinH;
+    V v = c.halfDamping * sinA;
+    v = v / (1.0 + Ops::Sqrt(1.0 - v * v));
+    v = v / (1.0 + Ops::Sqrt(1.0 - v * v));
+    const V vv = v * v;
+    const V g =
+        c.negativeRateScale * (v + v * (vv * matched_series::Horner<V, Ops>(vv, rows.atanh)));
+    V radius = matched_series::Horner<V, Ops>(g, rows.exp);
+    radius = radius * radius;
+    radius = radius * radius;
+    b2 = radius * radius;
+    b1 = 2.0 * (radius * (2.0 * sinHSquared - 1.0));
+    // 1 + b1 + b2 as (1 - radius)^2 + 4 radius sin(h)^2, which low cutoffs do not cancel.
+    const V gap = 1.0 - radius;
+    a0 = (gap * gap + 4.0 * (radius * sinHSquared)) / c.a0Divisor;
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+// Whether MatchedLowPass holds for w with the constants c.
+inline bool MatchedLowPassHolds(double w, const MatchedLowPassConstants& c) noexcept
+{
+    const double t = w * c.toQuarterCycle;
+    return c.inDomain && t >= 0.0 && t <= 0.25;
+}
+
+// LowPassAsAt44100 with the constants made for k and the rate.
+inline LowPassCoefficients LowPassAsAt44100(double w, double k,
+                                            const MatchedLowPassConstants& c) noexcept
+{
+    LowPassCoefficients out;
+    if (MatchedLowPassHolds(w, c)) {
+        MatchedLowPass<double, ScalarLaneOps>(w, c, out.a0, out.b1, out.b2);
+        return out;
+    }
+    LowPassPoles(w, k, out.b1, out.b2);
+    out.a0 = ((1.0 + out.b1) + out.b2) / c.a0Divisor;
+    return out;
 }
 
 // The coefficients at rate 44100 / rateScale (< 1) for the design frequency w (fraction of that
-// rate) and damping k: the poles of the 44.1 kHz design where they are a complex pair (always,
-// but for rounding at the extremes), else those of the design at the rate itself. zeroFactor is
+// rate) and damping k: MatchedLowPass's where its series hold (every design here: k at most
+// sqrt 2, w / rateScale below 1/2), else those of the design at the rate itself. zeroFactor is
 // LowPassZeroFactor(rateScale), which callers make once for the rate (a cosine less a design).
 inline LowPassCoefficients LowPassAsAt44100(double w, double k, double rateScale,
                                             double zeroFactor) noexcept
 {
-    double b1 = 0.0, b2 = 0.0;
-    LowPassPolesAt44100(w / rateScale, k, b1, b2);
-    // Poles: radius^2 = b2, radius cos(angle) = -b1 / 2, radius sin(angle) = sqrt(4 b2 - b1^2) / 2.
-    const double twiceImaginary = 4.0 * b2 - b1 * b1;
-    LowPassCoefficients out;
-    if (twiceImaginary > 0.0 && b2 > 0.0 && b2 < 1.0) {
-        // Scaled by 2: x = -b1, y = sqrt(4 b2 - b1^2), radius 2 sqrt(b2).
-        const double angle =
-            UpperHalfTurnCycles(-b1, std::sqrt(twiceImaginary), 2.0 * std::sqrt(b2));
-        const PolePowers powers = PolePowersAt(b2, rateScale);
-        out.b2 = powers.radiusSquared;
-        out.b1 = -2.0 * powers.radius * CosHalfCycle(rateScale * angle);
-    } else {
-        LowPassPoles(w, k, out.b1, out.b2);
-    }
-    out.a0 = (1.0 + out.b1 + out.b2) / (2.0 + zeroFactor);
-    return out;
+    return LowPassAsAt44100(w, k, MatchedLowPassConstantsFor(k, rateScale, zeroFactor));
 }
 
 // Second-order low-pass whose coefficients follow, sample by sample, a normalised

@@ -223,17 +223,17 @@ Vorelan::LowPassCoefficients LibraryLowPassAsAt44100(double w, double k, double 
 TEST(BiquadTweakedButterworth, PoleAngleMatchesAtan2AllAroundTheUpperHalf)
 {
     constexpr double kPi = 3.14159265358979323846;
-    for (double angle : {1e-9, 1e-4, 0.1, 0.5, kPi / 4, 1.0, kPi / 2, 2.0, 3 * kPi / 4, 3.0,
-                         kPi - 1e-4, kPi - 1e-9}) {
-        for (double radius : {1e-3, 0.7, 2.0}) {
-            const double x = radius * std::cos(angle), y = radius * std::sin(angle);
-            EXPECT_NEAR(Vorelan::UpperHalfTurnCycles(x, y, std::hypot(x, y)),
-                        std::atan2(y, x) / (2.0 * kPi), 1e-15)
-                << "angle " << angle << ", radius " << radius;
+    // m from no resonance (1 / sqrt 2) to none at all (1), and the least the design takes.
+    for (double m : {0.66, 1.0 / std::sqrt(2.0), 0.9, 0.99995, 1.0}) {
+        for (double a : {0.0, 1e-9, 1e-4, 0.1, 0.5, kPi / 4, 0.9, 1.0, kPi / 2, 2.0, 3 * kPi / 4,
+                         3.0, kPi - 1e-4, kPi - 1e-9}) {
+            double ours = 0.0;
+            Vorelan::PoleAngle<double, Vorelan::ScalarLaneOps>(a, std::sin(a), std::cos(a), m,
+                                                               m - 1.0, ours);
+            EXPECT_NEAR(ours, std::atan2(m * std::sin(a), std::cos(a)), 1e-15)
+                << "angle " << a << ", m " << m;
         }
     }
-    for (double t : {0.0, 0.1, 0.25, 0.3, 0.5})
-        EXPECT_NEAR(Vorelan::CosHalfCycle(t), std::cos(2.0 * kPi * t), 1e-15) << t;
 }
 
 TEST(BiquadTweakedButterworth, LowPassAsAt44100MatchesTheLibraryMappingOverCutoffsAndRates)

@@ -1,5 +1,7 @@
 #include "engine/oscillators/SincInterpolator.h"
 
+#include "engine/core/SimdLanes.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -56,6 +58,21 @@ double SincInterpolator::Read(const double* samples, int32_t size, double x) noe
     const double* row0 = table.data() + static_cast<ptrdiff_t>(p) * kTaps;
     const double* row1 = row0 + kTaps;
     const int32_t first = j - kHalfTaps + 1;
+    if (first >= 0 && first <= size - kTaps) {
+        // The whole window within the samples (all but a sample's first and last points): each
+        // row's sum in two lanes, then the two sums blended, in place of a blended weight per
+        // point.
+        using V = SimdLanes<2>::V;
+        const double* points = samples + first;
+        V sum0{}, sum1{};
+        for (int k = 0; k < kTaps; k += 2) {
+            const V point = LoadLanes<V>(points + k);
+            sum0 += LoadLanes<V>(row0 + k) * point;
+            sum1 += LoadLanes<V>(row1 + k) * point;
+        }
+        const double read0 = sum0[0] + sum0[1], read1 = sum1[0] + sum1[1];
+        return read0 + blend * (read1 - read0);
+    }
     double sum = 0.0;
     for (int k = std::max(0, -first); k < kTaps && first + k < size; ++k) {
         const double w = row0[k] + blend * (row1[k] - row0[k]);
