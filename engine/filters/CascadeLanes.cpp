@@ -95,15 +95,14 @@ template <typename V> struct CascadeStep {
         return anyAt44100 ? SelectLanes(at44100, base, pole) : pole;
     }
 
-    // One frame; kRated where a lane in use runs at another rate than 44.1 kHz.
+    // The frame's cutoff, coefficient g and feedback; kRated where a lane in use runs at another
+    // rate than 44.1 kHz.
     template <bool kRated>
-    inline __attribute__((always_inline)) void
-    Frame(const double* c, const double* x, int i, const V& s1, const V& s2, const V& s3,
-          const V& s4, MapAnchor<V>& anchor, CascadeFrame<V>& f) const noexcept
+    inline __attribute__((always_inline)) void Tune(const double* c, int i, MapAnchor<V>& anchor,
+                                                    CascadeFrame<V>& f, V& g) const noexcept
     {
-        const V zero{};
         f.cv = Cutoff(c, i);
-        V g = Coefficient(f.cv);
+        g = Coefficient(f.cv);
         if constexpr (kRated) {
             const V pole = Pole(g, anchor);
             g = anyAt44100 ? SelectLanes(at44100, g, 1.0 - pole) : 1.0 - pole;
@@ -111,6 +110,15 @@ template <typename V> struct CascadeStep {
         } else {
             f.fb = res + res / (1.0 - g);
         }
+    }
+
+    // The frame's four stages and output for the coefficient g and f.fb.
+    inline __attribute__((always_inline)) void Stages(const double* x, int i, const V& g,
+                                                      const V& s1, const V& s2, const V& s3,
+                                                      const V& s4,
+                                                      CascadeFrame<V>& f) const noexcept
+    {
+        const V zero{};
         f.xv = LoadLanes<V>(x + i * kStride + first);
         f.active = AndLanes(f.xv != zero, FiniteLanes(f.xv));
         f.n1 = s1 + g * ((f.xv - s1) + f.fb * (s1 - s2));
@@ -120,6 +128,16 @@ template <typename V> struct CascadeStep {
         V out = SelectLanes(lowPass, f.n4, zero);
         out = SelectLanes(highPass, f.xv - f.n4, out);
         f.out = SelectLanes(bandPass, f.n1 - f.n4, out);
+    }
+
+    template <bool kRated>
+    inline __attribute__((always_inline)) void
+    Frame(const double* c, const double* x, int i, const V& s1, const V& s2, const V& s3,
+          const V& s4, MapAnchor<V>& anchor, CascadeFrame<V>& f) const noexcept
+    {
+        V g;
+        Tune<kRated>(c, i, anchor, f, g);
+        Stages(x, i, g, s1, s2, s3, s4, f);
     }
 };
 
@@ -147,33 +165,77 @@ inline __attribute__((always_inline)) void RunLanesAs(CascadeLanes& s, const Cas
     auto overflow = zero != zero;
     // Inputs of 0 or not finite are rare: where no lane has one in these frames (lanes not in
     // use count as having none), every stage steps every frame and the selects drop out.
+    // A cutoff held over the frames is common (a sustained note without an LFO on it): its
+    // coefficient and feedback, the same every frame, are then made once.
     const auto spare = LoadLanes<V>(s.inUse + first) == zero;
+    const V firstCutoff = LoadLanes<V>(c + first);
     auto allActive = zero == zero;
+    auto held = allActive;
     for (int i = 0; i < frames; ++i) {
         const V xv = LoadLanes<V>(x + i * kStride + first);
         allActive = AndLanes(allActive, OrLanes(AndLanes(xv != zero, FiniteLanes(xv)), spare));
+        held = AndLanes(held, OrLanes(LoadLanes<V>(c + i * kStride + first) == firstCutoff, spare));
     }
-    if (AllLanes(allActive)) {
-        for (int i = 0; i < frames; ++i) {
-            step.template Frame<kRated>(c, x, i, s1, s2, s3, s4, anchor, f);
-            overflow = OrLanes(overflow, ~FiniteLanes(f.n1 - f.n4));
-            StoreLanes(y + i * kStride + first, f.out);
-            s1 = f.n1;
-            s2 = f.n2;
-            s3 = f.n3;
-            s4 = f.n4;
+    // Frames from begin to end, each with the coefficient tune gives it.
+    const auto pass = [&](int begin, int end, const auto& tune) __attribute__((always_inline))
+    {
+        if (AllLanes(allActive)) {
+            for (int i = begin; i < end; ++i) {
+                V g;
+                tune(i, g);
+                step.Stages(x, i, g, s1, s2, s3, s4, f);
+                overflow = OrLanes(overflow, ~FiniteLanes(f.n1 - f.n4));
+                StoreLanes(y + i * kStride + first, f.out);
+                s1 = f.n1;
+                s2 = f.n2;
+                s3 = f.n3;
+                s4 = f.n4;
+            }
+            overflow = AndNotLanes(overflow, spare);
+        } else {
+            for (int i = begin; i < end; ++i) {
+                V g;
+                tune(i, g);
+                step.Stages(x, i, g, s1, s2, s3, s4, f);
+                overflow = OrLanes(overflow, AndNotLanes(f.active, FiniteLanes(f.n1 - f.n4)));
+                StoreLanes(y + i * kStride + first, SelectLanes(f.active, f.out, zero));
+                s1 = SelectLanes(f.active, f.n1, s1);
+                s2 = SelectLanes(f.active, f.n2, s2);
+                s3 = SelectLanes(f.active, f.n3, s3);
+                s4 = SelectLanes(f.active, f.n4, s4);
+            }
         }
-        overflow = AndNotLanes(overflow, spare);
+    };
+    if (AllLanes(held)) {
+        // The first frame may take a new anchor; from the second on the anchor and the
+        // coefficient stay what the second frame makes them, as frame after frame would.
+        V g0, g1;
+        step.template Tune<kRated>(c, 0, anchor, f, g0);
+        const V fb0 = f.fb;
+        pass(
+            0, 1, [&](int, V& g) __attribute__((always_inline)) {
+                g = g0;
+                f.fb = fb0;
+            });
+        if (frames > 1) {
+            if constexpr (kRated) {
+                step.template Tune<kRated>(c, 1, anchor, f, g1);
+            } else {
+                g1 = g0;
+            }
+            const V fb1 = f.fb;
+            pass(
+                1, frames, [&](int, V& g) __attribute__((always_inline)) {
+                    g = g1;
+                    f.fb = fb1;
+                });
+        }
+        f.cv = step.Cutoff(c, frames - 1);
     } else {
-        for (int i = 0; i < frames; ++i) {
-            step.template Frame<kRated>(c, x, i, s1, s2, s3, s4, anchor, f);
-            overflow = OrLanes(overflow, AndNotLanes(f.active, FiniteLanes(f.n1 - f.n4)));
-            StoreLanes(y + i * kStride + first, SelectLanes(f.active, f.out, zero));
-            s1 = SelectLanes(f.active, f.n1, s1);
-            s2 = SelectLanes(f.active, f.n2, s2);
-            s3 = SelectLanes(f.active, f.n3, s3);
-            s4 = SelectLanes(f.active, f.n4, s4);
-        }
+        pass(
+            0, frames, [&](int i, V& g) __attribute__((always_inline)) {
+                step.template Tune<kRated>(c, i, anchor, f, g);
+            });
     }
     if (AnyLane(overflow)) {
         s1 = start1, s2 = start2, s3 = start3, s4 = start4;

@@ -33,6 +33,7 @@ struct Section {
     int silentTo; // inputs of exactly 0 between
     int blowUpAt; // first of eight huge inputs of alternating sign, -1 none
     double rateHz = 44100.0;
+    bool heldPerPiece = false; // the cutoff steps between pieces only, as a sustained note's does
 };
 
 struct Case {
@@ -45,7 +46,8 @@ double Cutoff(const Section& s, int i)
 {
     if (i == 300)
         return std::numeric_limits<double>::quiet_NaN();
-    return s.cutoff * (1.0 + s.lfoDepth * std::sin(2.0 * kPi * s.lfoHz * i / 44100.0));
+    const int at = s.heldPerPiece ? i - i % kPiece : i;
+    return s.cutoff * (1.0 + s.lfoDepth * std::sin(2.0 * kPi * s.lfoHz * at / 44100.0));
 }
 
 double Input(const Section& s, int i, int lane)
@@ -153,6 +155,18 @@ const std::vector<Case>& Cases()
         {"every lane at 48 kHz, silence and an overflow among them",
          {{VlFilterPaulKellett::kLowPass, 0.9, 0.0, 0.0, 1.0, 0, 0.0, 0, 0, 1000, 48000.0},
           {VlFilterPaulKellett::kHighPass, 0.4, 0.3, 9.0, 0.3, 0, 0.0, 500, 900, -1, 48000.0}}},
+        {"cutoffs held through each piece at 48, 96 and 44.1 kHz, silence and an overflow among "
+         "them",
+         {{VlFilterPaulKellett::kLowPass, 0.5, 0.9, 5.0, 0.9, 0, 0.0, 0, 0, 2000, 48000.0, true},
+          {VlFilterPaulKellett::kHighPass, 0.3, 0.5, 7.0, 0.4, 1, 0.0, 0, 0, -1, 96000.0, true},
+          {VlFilterPaulKellett::kBandPass, 0.7, 0.5, 3.0, 0.6, 2, 0.1, 700, 900, -1, 44100.0, true},
+          {VlFilterPaulKellett::kLowPass, 0.2, 0.0, 0.0, 1.0, 0, 0.0, 0, 0, -1, 6000.0, true}}},
+        {"cutoffs held through each piece at 44.1 kHz, one lane unused",
+         {{VlFilterPaulKellett::kLowPass, 0.6, 0.3, 15.0, 0.3, 0, 0.0, 0, 0, -1, 44100.0, true},
+          {VlFilterPaulKellett::kHighPass, 0.2, 0.5, 15.0, 0.7, 0, 0.0, 1000, 1100, -1, 44100.0,
+           true},
+          {VlFilterPaulKellett::kBandPass, 0.45, 0.0, 0.0, 0.0, 0, 0.0, 0, 0, 3000, 44100.0,
+           true}}},
     };
     return cases;
 }
