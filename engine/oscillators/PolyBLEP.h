@@ -39,6 +39,11 @@ public:
     // For each of frames: adds CurrentSample() + offset at increments[i] to out[i], then steps
     // the phase by increments[i]; the same values, bit for bit, as that many single steps.
     void AddRun(const double* increments, double* out, int frames) noexcept;
+    // a.AddRun(incrementsA, out, frames), then b.AddRun(incrementsB, out, frames): the same
+    // values, bit for bit. Two unison voices of one shape take their phases in one loop, where
+    // each phase's chain of additions waits only on itself.
+    static void AddRunPair(PolyBLEP& a, const double* incrementsA, PolyBLEP& b,
+                           const double* incrementsB, double* out, int frames) noexcept;
 
     // Correction residuals of a unit step at t = 0 (r) and of its integral (q), dt = increment.
     static double StepResidual(double t, double dt) noexcept;
@@ -63,6 +68,13 @@ public:
 
 private:
     template <int Type> void AddRunOf(const double* increments, double* out, int frames) noexcept;
+    // Whether AddRunOf<Type> takes the vector kernels from this phase and width.
+    template <int Type> bool RunsInLanes() const noexcept;
+    Block BlockOf(const double* phases, const double* increments, double* sums, int lanes,
+                  int frames) const noexcept;
+    template <int Type>
+    static void AddRunPairOf(PolyBLEP& a, const double* incrementsA, PolyBLEP& b,
+                             const double* incrementsB, double* out, int frames) noexcept;
     // Frames per vector kernel step on this processor (PolyBLEP.cpp).
     static int ShapeLanes() noexcept;
     // Adds the shape of type type plus offset to the block's sums, block.lanes frames a step.
@@ -251,6 +263,90 @@ inline void PolyBLEP::AddRun(const double* increments, double* out, int frames) 
         break;
     default:
         AddRunOf<-1>(increments, out, frames);
+        break;
+    }
+}
+
+template <int Type> inline bool PolyBLEP::RunsInLanes() const noexcept
+{
+#if GW_POLYBLEP_LANES
+    constexpr bool kLanes = Type == kSine || Type == kTriangle || Type == kSquare ||
+                            Type == kRectangle || Type == kSawtooth;
+    return kLanes && (Type != kRectangle || (width >= 0.0 && width <= 1.0)) && phase >= 0.0 &&
+           phase < 1.0;
+#else
+    return false;
+#endif
+}
+
+inline PolyBLEP::Block PolyBLEP::BlockOf(const double* phases, const double* increments,
+                                         double* sums, int lanes, int frames) const noexcept
+{
+    return {lanes,     phases, increments, sums, frames, sampleRate, sampleRate * 0.25,
+            amplitude, width,  offset};
+}
+
+template <int Type>
+inline void PolyBLEP::AddRunPairOf(PolyBLEP& a, const double* incrementsA, PolyBLEP& b,
+                                   const double* incrementsB, double* out, int frames) noexcept
+{
+    int i = 0;
+    if (a.RunsInLanes<Type>() && b.RunsInLanes<Type>()) {
+        // AddRunOf's blocks for both voices, each block's shapes added a's first, as the two
+        // runs one after the other add them to every frame.
+        const int lanes = ShapeLanes();
+        constexpr int kPhaseBlock = 64;
+        double phasesA[kPhaseBlock], phasesB[kPhaseBlock];
+        double ta = a.phase, tb = b.phase;
+        while (frames - i >= lanes) {
+            const int n = std::min(kPhaseBlock, (frames - i) & -lanes);
+            const double* dtsA = incrementsA + i;
+            const double* dtsB = incrementsB + i;
+            for (int j = 0; j < n; ++j) {
+                phasesA[j] = ta;
+                phasesB[j] = tb;
+                ta = WrapPhase(ta + dtsA[j]);
+                tb = WrapPhase(tb + dtsB[j]);
+            }
+            AddShapes(Type, a.BlockOf(phasesA, dtsA, out + i, lanes, n));
+            AddShapes(Type, b.BlockOf(phasesB, dtsB, out + i, lanes, n));
+            i += n;
+        }
+        a.phase = ta;
+        b.phase = tb;
+    }
+    // The frames left (fewer than a step of lanes, or all of them) as the single runs take them.
+    a.AddRunOf<Type>(incrementsA + i, out + i, frames - i);
+    b.AddRunOf<Type>(incrementsB + i, out + i, frames - i);
+}
+
+inline void PolyBLEP::AddRunPair(PolyBLEP& a, const double* incrementsA, PolyBLEP& b,
+                                 const double* incrementsB, double* out, int frames) noexcept
+{
+    if (a.type != b.type) {
+        a.AddRun(incrementsA, out, frames);
+        b.AddRun(incrementsB, out, frames);
+        return;
+    }
+    switch (a.type) {
+    case kSine:
+        AddRunPairOf<kSine>(a, incrementsA, b, incrementsB, out, frames);
+        break;
+    case kTriangle:
+        AddRunPairOf<kTriangle>(a, incrementsA, b, incrementsB, out, frames);
+        break;
+    case kSquare:
+        AddRunPairOf<kSquare>(a, incrementsA, b, incrementsB, out, frames);
+        break;
+    case kRectangle:
+        AddRunPairOf<kRectangle>(a, incrementsA, b, incrementsB, out, frames);
+        break;
+    case kSawtooth:
+        AddRunPairOf<kSawtooth>(a, incrementsA, b, incrementsB, out, frames);
+        break;
+    default:
+        a.AddRunOf<-1>(incrementsA, out, frames);
+        b.AddRunOf<-1>(incrementsB, out, frames);
         break;
     }
 }

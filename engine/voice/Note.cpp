@@ -549,6 +549,12 @@ Note::RunPlan Note::PlanRun() noexcept
     case RunPlan::kShape:
     case RunPlan::kCursor:
         std::fill(out, out + count, 0.0);
+        if (source == RunPlan::kShape && unison == 2) {
+            PolyBLEP::AddRunPair(shapes[k][0], incA, shapes[k][1], incB, out, count);
+            for (int i = 0; i < count; ++i)
+                out[i] *= 0.5;
+            break;
+        }
         for (int u = 0; u < unison; ++u) {
             const double* increments = u == 0 ? incA : incB;
             if (source == RunPlan::kShape)
