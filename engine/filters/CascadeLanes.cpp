@@ -168,13 +168,24 @@ inline __attribute__((always_inline)) void RunLanesAs(CascadeLanes& s, const Cas
     // A cutoff held over the frames is common (a sustained note without an LFO on it): its
     // coefficient and feedback, the same every frame, are then made once.
     const auto spare = LoadLanes<V>(s.inUse + first) == zero;
-    const V firstCutoff = LoadLanes<V>(c + first);
     auto allActive = zero == zero;
-    auto held = allActive;
     for (int i = 0; i < frames; ++i) {
         const V xv = LoadLanes<V>(x + i * kStride + first);
         allActive = AndLanes(allActive, OrLanes(AndLanes(xv != zero, FiniteLanes(xv)), spare));
-        held = AndLanes(held, OrLanes(LoadLanes<V>(c + i * kStride + first) == firstCutoff, spare));
+    }
+    // A moving cutoff has mostly moved by the second or the last frame: only a cutoff the same
+    // there is compared frame by frame.
+    const V firstCutoff = LoadLanes<V>(c + first);
+    const auto sameAt = [&](int i) __attribute__((always_inline))
+    {
+        return LoadLanes<V>(c + i * kStride + first) == firstCutoff;
+    };
+    auto held = OrLanes(AndLanes(sameAt(frames > 1 ? 1 : 0), sameAt(frames - 1)), spare);
+    if (AllLanes(held)) {
+        auto same = held;
+        for (int i = 2; i < frames - 1; ++i)
+            same = AndLanes(same, sameAt(i));
+        held = OrLanes(same, spare);
     }
     // Frames from begin to end, each with the coefficient tune gives it.
     const auto pass = [&](int begin, int end, const auto& tune) __attribute__((always_inline))
