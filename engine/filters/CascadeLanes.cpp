@@ -288,6 +288,144 @@ inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, 
         RunLanesAs<V, false>(s, step, first, c, x, y, frames);
 }
 
+// Where a group's cutoffs hold over the frames and no lane has an input of 0 or not finite
+// (lanes not in use count as held and active): the held form of RunLanesAs without its selects.
+template <typename V>
+inline __attribute__((always_inline)) bool HeldAndActive(const CascadeLanes& s, const double* c,
+                                                         const double* x, int frames) noexcept
+{
+    constexpr int kStride = CascadeLanes::kLanes;
+    const V zero{};
+    const auto spare = LoadLanes<V>(s.inUse) == zero;
+    const V firstCutoff = LoadLanes<V>(c);
+    const auto sameAt = [&](int i) __attribute__((always_inline))
+    {
+        return LoadLanes<V>(c + i * kStride) == firstCutoff;
+    };
+    if (!AllLanes(OrLanes(AndLanes(sameAt(frames > 1 ? 1 : 0), sameAt(frames - 1)), spare)))
+        return false;
+    auto same = zero == zero;
+    auto active = same;
+    for (int i = 0; i < frames; ++i) {
+        const V xv = LoadLanes<V>(x + i * kStride);
+        active = AndLanes(active, AndLanes(xv != zero, FiniteLanes(xv)));
+        same = AndLanes(same, sameAt(i));
+    }
+    return AllLanes(OrLanes(AndLanes(same, active), spare));
+}
+
+// One group of a pair run side by side: its stages, its coefficient and feedback for the first
+// frame and for the frames after it (HeldAndActive groups only), and whether it overflowed.
+template <typename V> struct HeldGroup {
+    using M = decltype(V{} < V{});
+    CascadeLanes& s;
+    const CascadeStep<V> step;
+    const double* c;
+    const double* x;
+    double* y;
+    MapAnchor<V> anchor;
+    V s1, s2, s3, s4;
+    V g0, fb0, g1, fb1;
+    M overflow;
+    CascadeFrame<V> f{};
+
+    inline __attribute__((always_inline))
+    HeldGroup(CascadeLanes& lanes, const double* cutoffs, const double* inputs, double* outputs,
+              int frames) noexcept
+        : s(lanes), step(lanes, 0), c(cutoffs), x(inputs),
+          y(outputs), anchor{LoadLanes<V>(lanes.anchorBase), LoadLanes<V>(lanes.anchorReciprocal),
+                             LoadLanes<V>(lanes.anchorPower)},
+          s1(LoadLanes<V>(lanes.stage1)), s2(LoadLanes<V>(lanes.stage2)),
+          s3(LoadLanes<V>(lanes.stage3)), s4(LoadLanes<V>(lanes.stage4)), overflow(V{} != V{})
+    {
+        // As RunLanesAs's held form: the first frame may take a new anchor, the second's
+        // coefficient holds from there on.
+        const auto tune = [&](int i, V& g) __attribute__((always_inline))
+        {
+            if (step.rated)
+                step.template Tune<true>(c, i, anchor, f, g);
+            else
+                step.template Tune<false>(c, i, anchor, f, g);
+        };
+        tune(0, g0);
+        fb0 = f.fb;
+        g1 = g0;
+        fb1 = fb0;
+        if (frames > 1 && step.rated) {
+            tune(1, g1);
+            fb1 = f.fb;
+        }
+    }
+
+    inline __attribute__((always_inline)) void Frame(int i, const V& g, const V& fb) noexcept
+    {
+        constexpr int kStride = CascadeLanes::kLanes;
+        f.fb = fb;
+        step.Stages(x, i, g, s1, s2, s3, s4, f);
+        overflow = OrLanes(overflow, ~FiniteLanes(f.n1 - f.n4));
+        StoreLanes(y + i * kStride, f.out);
+        s1 = f.n1;
+        s2 = f.n2;
+        s3 = f.n3;
+        s4 = f.n4;
+    }
+
+    // Writes the state back; false where a lane in use overflowed, which leaves it untouched
+    // for a run of the group on its own.
+    inline __attribute__((always_inline)) bool Store(int frames) noexcept
+    {
+        const V zero{};
+        if (AnyLane(AndNotLanes(overflow, LoadLanes<V>(s.inUse) == zero)))
+            return false;
+        StoreLanes(s.stage1, s1);
+        StoreLanes(s.stage2, s2);
+        StoreLanes(s.stage3, s3);
+        StoreLanes(s.stage4, s4);
+        StoreLanes(s.lastCutoff, step.Cutoff(c, frames - 1));
+        StoreLanes(s.lastFeedback, frames > 1 ? fb1 : fb0);
+        StoreLanes(s.anchorBase, anchor.base);
+        StoreLanes(s.anchorReciprocal, anchor.reciprocal);
+        StoreLanes(s.anchorPower, anchor.power);
+        return true;
+    }
+};
+
+// Two groups in one loop where both are HeldAndActive: each group's frame waits on its
+// stages' recurrence, and the two recurrences overlap. Otherwise (or where one overflowed) each
+// runs on its own.
+template <typename V>
+inline __attribute__((always_inline)) void
+RunTwoGroups(CascadeLanes& a, const double* ca, const double* xa, double* ya, CascadeLanes& b,
+             const double* cb, const double* xb, double* yb, int frames) noexcept
+{
+    if (!HeldAndActive<V>(a, ca, xa, frames) || !HeldAndActive<V>(b, cb, xb, frames)) {
+        RunLanes<V>(a, 0, ca, xa, ya, frames);
+        RunLanes<V>(b, 0, cb, xb, yb, frames);
+        return;
+    }
+    HeldGroup<V> ga(a, ca, xa, ya, frames);
+    HeldGroup<V> gb(b, cb, xb, yb, frames);
+    ga.Frame(0, ga.g0, ga.fb0);
+    gb.Frame(0, gb.g0, gb.fb0);
+    for (int i = 1; i < frames; ++i) {
+        ga.Frame(i, ga.g1, ga.fb1);
+        gb.Frame(i, gb.g1, gb.fb1);
+    }
+    if (!ga.Store(frames))
+        RunLanes<V>(a, 0, ca, xa, ya, frames);
+    if (!gb.Store(frames))
+        RunLanes<V>(b, 0, cb, xb, yb, frames);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2,fma"))) void
+RunTwoGroupsAvx2(CascadeLanes& a, const double* ca, const double* xa, double* ya, CascadeLanes& b,
+                 const double* cb, const double* xb, double* yb, int frames) noexcept
+{
+    RunTwoGroups<SimdLanes<4>::V>(a, ca, xa, ya, b, cb, xb, yb, frames);
+}
+#endif
+
 // The kernel for the lane dispatch (LaneDispatch.h).
 struct CascadeLanesKernel {
     template <typename V>
@@ -323,10 +461,10 @@ int CascadeLanes::Add(VlFilterPaulKellett& filter, double newResonance) noexcept
     return lane;
 }
 
-void CascadeLanes::Run(const double* c, const double* x, double* y, int frames) noexcept
+bool CascadeLanes::Prepare(int frames) noexcept
 {
     if (frames <= 0 || used == 0)
-        return;
+        return false;
     // Lanes past the used ones run silent. Lane by lane without a loop, which the compiler
     // would otherwise split into a memset call per field: more than a short run costs.
     const auto silence = [this](int lane) {
@@ -345,7 +483,27 @@ void CascadeLanes::Run(const double* c, const double* x, double* y, int frames) 
     if (used < 4)
         silence(3);
     ran = true;
-    RunLanesOnActivePath<CascadeLanesKernel>(*this, c, x, y, frames);
+    return true;
+}
+
+void CascadeLanes::Run(const double* c, const double* x, double* y, int frames) noexcept
+{
+    if (Prepare(frames))
+        RunLanesOnActivePath<CascadeLanesKernel>(*this, c, x, y, frames);
+}
+
+void CascadeLanes::RunTwo(CascadeLanes& a, const double* ca, const double* xa, double* ya,
+                          CascadeLanes& b, const double* cb, const double* xb, double* yb,
+                          int frames) noexcept
+{
+#if defined(__x86_64__)
+    if (ActiveSimdLevel() == SimdLevel::kAvx2Fma && a.Prepare(frames) && b.Prepare(frames)) {
+        RunTwoGroupsAvx2(a, ca, xa, ya, b, cb, xb, yb, frames);
+        return;
+    }
+#endif
+    a.Run(ca, xa, ya, frames);
+    b.Run(cb, xb, yb, frames);
 }
 
 void CascadeLanes::RunBaseline(const double* c, const double* x, double* y, int frames) noexcept
