@@ -165,88 +165,33 @@ inline __attribute__((always_inline)) void RunLanesAs(CascadeLanes& s, const Cas
     auto overflow = zero != zero;
     // Inputs of 0 or not finite are rare: where no lane has one in these frames (lanes not in
     // use count as having none), every stage steps every frame and the selects drop out.
-    // A cutoff held over the frames is common (a sustained note without an LFO on it): its
-    // coefficient and feedback, the same every frame, are then made once.
     const auto spare = LoadLanes<V>(s.inUse + first) == zero;
     auto allActive = zero == zero;
     for (int i = 0; i < frames; ++i) {
         const V xv = LoadLanes<V>(x + i * kStride + first);
         allActive = AndLanes(allActive, OrLanes(AndLanes(xv != zero, FiniteLanes(xv)), spare));
     }
-    // A moving cutoff has mostly moved by the second or the last frame: only a cutoff the same
-    // there is compared frame by frame.
-    const V firstCutoff = LoadLanes<V>(c + first);
-    const auto sameAt = [&](int i) __attribute__((always_inline))
-    {
-        return LoadLanes<V>(c + i * kStride + first) == firstCutoff;
-    };
-    auto held = OrLanes(AndLanes(sameAt(frames > 1 ? 1 : 0), sameAt(frames - 1)), spare);
-    if (AllLanes(held)) {
-        auto same = held;
-        for (int i = 2; i < frames - 1; ++i)
-            same = AndLanes(same, sameAt(i));
-        held = OrLanes(same, spare);
-    }
-    // Frames from begin to end, each with the coefficient tune gives it.
-    const auto pass = [&](int begin, int end, const auto& tune) __attribute__((always_inline))
-    {
-        if (AllLanes(allActive)) {
-            for (int i = begin; i < end; ++i) {
-                V g;
-                tune(i, g);
-                step.Stages(x, i, g, s1, s2, s3, s4, f);
-                overflow = OrLanes(overflow, ~FiniteLanes(f.n1 - f.n4));
-                StoreLanes(y + i * kStride + first, f.out);
-                s1 = f.n1;
-                s2 = f.n2;
-                s3 = f.n3;
-                s4 = f.n4;
-            }
-            overflow = AndNotLanes(overflow, spare);
-        } else {
-            for (int i = begin; i < end; ++i) {
-                V g;
-                tune(i, g);
-                step.Stages(x, i, g, s1, s2, s3, s4, f);
-                overflow = OrLanes(overflow, AndNotLanes(f.active, FiniteLanes(f.n1 - f.n4)));
-                StoreLanes(y + i * kStride + first, SelectLanes(f.active, f.out, zero));
-                s1 = SelectLanes(f.active, f.n1, s1);
-                s2 = SelectLanes(f.active, f.n2, s2);
-                s3 = SelectLanes(f.active, f.n3, s3);
-                s4 = SelectLanes(f.active, f.n4, s4);
-            }
+    if (AllLanes(allActive)) {
+        for (int i = 0; i < frames; ++i) {
+            step.template Frame<kRated>(c, x, i, s1, s2, s3, s4, anchor, f);
+            overflow = OrLanes(overflow, ~FiniteLanes(f.n1 - f.n4));
+            StoreLanes(y + i * kStride + first, f.out);
+            s1 = f.n1;
+            s2 = f.n2;
+            s3 = f.n3;
+            s4 = f.n4;
         }
-    };
-    if (AllLanes(held)) {
-        // The first frame may take a new anchor; from the second on the anchor and the
-        // coefficient stay what the second frame makes them, as frame after frame would.
-        V g0, g1;
-        step.template Tune<kRated>(c, 0, anchor, f, g0);
-        const V fb0 = f.fb;
-        pass(
-            0, 1, [&](int, V& g) __attribute__((always_inline)) {
-                g = g0;
-                f.fb = fb0;
-            });
-        if (frames > 1) {
-            if constexpr (kRated) {
-                step.template Tune<kRated>(c, 1, anchor, f, g1);
-            } else {
-                g1 = g0;
-            }
-            const V fb1 = f.fb;
-            pass(
-                1, frames, [&](int, V& g) __attribute__((always_inline)) {
-                    g = g1;
-                    f.fb = fb1;
-                });
-        }
-        f.cv = step.Cutoff(c, frames - 1);
+        overflow = AndNotLanes(overflow, spare);
     } else {
-        pass(
-            0, frames, [&](int i, V& g) __attribute__((always_inline)) {
-                step.template Tune<kRated>(c, i, anchor, f, g);
-            });
+        for (int i = 0; i < frames; ++i) {
+            step.template Frame<kRated>(c, x, i, s1, s2, s3, s4, anchor, f);
+            overflow = OrLanes(overflow, AndNotLanes(f.active, FiniteLanes(f.n1 - f.n4)));
+            StoreLanes(y + i * kStride + first, SelectLanes(f.active, f.out, zero));
+            s1 = SelectLanes(f.active, f.n1, s1);
+            s2 = SelectLanes(f.active, f.n2, s2);
+            s3 = SelectLanes(f.active, f.n3, s3);
+            s4 = SelectLanes(f.active, f.n4, s4);
+        }
     }
     if (AnyLane(overflow)) {
         s1 = start1, s2 = start2, s3 = start3, s4 = start4;
@@ -277,19 +222,9 @@ inline __attribute__((always_inline)) void RunLanesAs(CascadeLanes& s, const Cas
     }
 }
 
-template <typename V>
-inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, const double* c,
-                                                    const double* x, double* y, int frames) noexcept
-{
-    const CascadeStep<V> step(s, first);
-    if (step.rated)
-        RunLanesAs<V, true>(s, step, first, c, x, y, frames);
-    else
-        RunLanesAs<V, false>(s, step, first, c, x, y, frames);
-}
-
 // Where a group's cutoffs hold over the frames and no lane has an input of 0 or not finite
-// (lanes not in use count as held and active): the held form of RunLanesAs without its selects.
+// (lanes not in use count as held and active). A moving cutoff has mostly moved by the second or
+// the last frame: only a cutoff the same there is compared frame by frame.
 template <typename V>
 inline __attribute__((always_inline)) bool HeldAndActive(const CascadeLanes& s, const double* c,
                                                          const double* x, int frames) noexcept
@@ -302,13 +237,20 @@ inline __attribute__((always_inline)) bool HeldAndActive(const CascadeLanes& s, 
     {
         return LoadLanes<V>(c + i * kStride) == firstCutoff;
     };
-    if (!AllLanes(OrLanes(AndLanes(sameAt(frames > 1 ? 1 : 0), sameAt(frames - 1)), spare)))
+    const auto activeAt = [&](int i) __attribute__((always_inline))
+    {
+        const V xv = LoadLanes<V>(x + i * kStride);
+        return AndLanes(xv != zero, FiniteLanes(xv));
+    };
+    // Silence (an input of 0) mostly lasts longer than a frame: the first frame's inputs too.
+    const auto likely =
+        AndLanes(AndLanes(sameAt(frames > 1 ? 1 : 0), sameAt(frames - 1)), activeAt(0));
+    if (!AllLanes(OrLanes(likely, spare)))
         return false;
     auto same = zero == zero;
     auto active = same;
     for (int i = 0; i < frames; ++i) {
-        const V xv = LoadLanes<V>(x + i * kStride);
-        active = AndLanes(active, AndLanes(xv != zero, FiniteLanes(xv)));
+        active = AndLanes(active, activeAt(i));
         same = AndLanes(same, sameAt(i));
     }
     return AllLanes(OrLanes(AndLanes(same, active), spare));
@@ -338,8 +280,8 @@ template <typename V> struct HeldGroup {
           s1(LoadLanes<V>(lanes.stage1)), s2(LoadLanes<V>(lanes.stage2)),
           s3(LoadLanes<V>(lanes.stage3)), s4(LoadLanes<V>(lanes.stage4)), overflow(V{} != V{})
     {
-        // As RunLanesAs's held form: the first frame may take a new anchor, the second's
-        // coefficient holds from there on.
+        // The first frame may take a new anchor; from the second on the anchor and the
+        // coefficient stay what the second frame makes them, as frame after frame would.
         const auto tune = [&](int i, V& g) __attribute__((always_inline))
         {
             if (step.rated)
@@ -390,6 +332,41 @@ template <typename V> struct HeldGroup {
     }
 };
 
+// Frame by frame, each frame's coefficient from its cutoff.
+template <typename V>
+inline __attribute__((always_inline)) void RunMoving(CascadeLanes& s, int first, const double* c,
+                                                     const double* x, double* y,
+                                                     int frames) noexcept
+{
+    const CascadeStep<V> step(s, first);
+    if (step.rated)
+        RunLanesAs<V, true>(s, step, first, c, x, y, frames);
+    else
+        RunLanesAs<V, false>(s, step, first, c, x, y, frames);
+}
+
+// A HeldAndActive group with its coefficient and feedback made once; false (nothing written
+// back) where a lane overflowed.
+template <typename V>
+inline __attribute__((always_inline)) bool RunHeld(CascadeLanes& s, const double* c,
+                                                   const double* x, double* y, int frames) noexcept
+{
+    HeldGroup<V> g(s, c, x, y, frames);
+    g.Frame(0, g.g0, g.fb0);
+    for (int i = 1; i < frames; ++i)
+        g.Frame(i, g.g1, g.fb1);
+    return g.Store(frames);
+}
+
+template <typename V>
+inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, const double* c,
+                                                    const double* x, double* y, int frames) noexcept
+{
+    if (first == 0 && HeldAndActive<V>(s, c, x, frames) && RunHeld<V>(s, c, x, y, frames))
+        return;
+    RunMoving<V>(s, first, c, x, y, frames);
+}
+
 // Two groups in one loop where both are HeldAndActive: each group's frame waits on its
 // stages' recurrence, and the two recurrences overlap. Otherwise (or where one overflowed) each
 // runs on its own.
@@ -398,9 +375,14 @@ inline __attribute__((always_inline)) void
 RunTwoGroups(CascadeLanes& a, const double* ca, const double* xa, double* ya, CascadeLanes& b,
              const double* cb, const double* xb, double* yb, int frames) noexcept
 {
-    if (!HeldAndActive<V>(a, ca, xa, frames) || !HeldAndActive<V>(b, cb, xb, frames)) {
-        RunLanes<V>(a, 0, ca, xa, ya, frames);
-        RunLanes<V>(b, 0, cb, xb, yb, frames);
+    const bool heldA = HeldAndActive<V>(a, ca, xa, frames);
+    if (!heldA || !HeldAndActive<V>(b, cb, xb, frames)) {
+        if (!heldA || !RunHeld<V>(a, ca, xa, ya, frames))
+            RunMoving<V>(a, 0, ca, xa, ya, frames);
+        if (heldA)
+            RunMoving<V>(b, 0, cb, xb, yb, frames);
+        else
+            RunLanes<V>(b, 0, cb, xb, yb, frames);
         return;
     }
     HeldGroup<V> ga(a, ca, xa, ya, frames);
@@ -412,9 +394,9 @@ RunTwoGroups(CascadeLanes& a, const double* ca, const double* xa, double* ya, Ca
         gb.Frame(i, gb.g1, gb.fb1);
     }
     if (!ga.Store(frames))
-        RunLanes<V>(a, 0, ca, xa, ya, frames);
+        RunMoving<V>(a, 0, ca, xa, ya, frames);
     if (!gb.Store(frames))
-        RunLanes<V>(b, 0, cb, xb, yb, frames);
+        RunMoving<V>(b, 0, cb, xb, yb, frames);
 }
 
 #if defined(__x86_64__)
