@@ -256,8 +256,8 @@ inline __attribute__((always_inline)) bool HeldAndActive(const CascadeLanes& s, 
     return AllLanes(OrLanes(AndLanes(same, active), spare));
 }
 
-// One group of a pair run side by side: its stages, its coefficient and feedback for the first
-// frame and for the frames after it (HeldAndActive groups only), and whether it overflowed.
+// A HeldAndActive group run on its own or beside another: its stages, its coefficient and
+// feedback for the first frame and for the frames after it, and whether it overflowed.
 template <typename V> struct HeldGroup {
     using M = decltype(V{} < V{});
     CascadeLanes& s;
