@@ -549,8 +549,11 @@ Note::RunPlan Note::PlanRun() noexcept
     case RunPlan::kShape:
     case RunPlan::kCursor:
         std::fill(out, out + count, 0.0);
-        if (source == RunPlan::kShape && unison == 2) {
-            PolyBLEP::AddRunPair(shapes[k][0], incA, shapes[k][1], incB, out, count);
+        if (unison == 2) {
+            if (source == RunPlan::kShape)
+                PolyBLEP::AddRunPair(shapes[k][0], incA, shapes[k][1], incB, out, count);
+            else
+                WavetableCursor::AddRunPair(cursors[k][0], incA, cursors[k][1], incB, out, count);
             for (int i = 0; i < count; ++i)
                 out[i] *= 0.5;
             break;
