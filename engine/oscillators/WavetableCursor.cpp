@@ -105,8 +105,12 @@ __attribute__((target("avx2,fma"))) inline Band BandOf(const BandLimitedOscillat
     int k = 0;
     while (k < last && dt >= osc.tables[k].topFrequency)
         ++k;
-    return {&osc.tables[k], k > 0 ? osc.tables[k - 1].topFrequency : -kInfinity,
-            k < last ? osc.tables[k].topFrequency : kInfinity};
+    Band band{&osc.tables[k], -kInfinity, kInfinity};
+    if (k > 0)
+        band.bottom = osc.tables[k - 1].topFrequency;
+    if (k < last)
+        band.top = osc.tables[k].topFrequency;
+    return band;
 }
 
 // AddRunAvx2 for a, then for b, over the same frames and oscillator: each run of frames in
