@@ -319,3 +319,43 @@ BENCHMARK(BM_ProgramPattern)
     ->ArgsProduct({{0, 74}, {8}, {44100}, {258}})
     ->Iterations(258)
     ->Unit(benchmark::kMicrosecond);
+
+// A factory program with 64 notes held over keys 36..99, block 128, past a second of settling:
+// the load of a dense chord. Fixed counts of blocks for callgrind (the difference of two counts
+// is the cost of the blocks between them): 'ProgramHeld/program:104/rate:48000/blocks:40/'.
+void BM_ProgramHeld(benchmark::State& state)
+{
+    const int program = static_cast<int>(state.range(0));
+    const double rate = static_cast<double>(state.range(1));
+    constexpr int kBlock = 128;
+    constexpr int kNotes = 64;
+    GroxWenlo instrument;
+    instrument.Reset(rate, kBlock);
+    instrument.RecallPreset(program);
+    std::vector<double> left(kBlock), right(kBlock);
+    double* outputs[2] = {left.data(), right.data()};
+    for (int v = 0; v < kNotes; ++v)
+        instrument.ProcessMidiMessage(
+            IMidiEvent{0, 0x90, static_cast<uint8_t>(36 + v), static_cast<uint8_t>(100)});
+    for (int b = 0; b < static_cast<int>(rate) / kBlock; ++b)
+        instrument.ProcessBlock(nullptr, outputs, kBlock);
+    for (auto _ : state) {
+        instrument.ProcessBlock(nullptr, outputs, kBlock);
+        benchmark::DoNotOptimize(left[0]);
+    }
+    Report(state, kBlock, rate);
+}
+BENCHMARK(BM_ProgramHeld)
+    ->ArgNames({"program", "rate"})
+    ->ArgsProduct({{74, 103, 104}, {44100, 48000}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProgramHeld)
+    ->ArgNames({"program", "rate", "blocks"})
+    ->ArgsProduct({{74, 103, 104}, {44100, 48000}, {40}})
+    ->Iterations(40)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProgramHeld)
+    ->ArgNames({"program", "rate", "blocks"})
+    ->ArgsProduct({{74, 103, 104}, {44100, 48000}, {160}})
+    ->Iterations(160)
+    ->Unit(benchmark::kMicrosecond);

@@ -101,18 +101,14 @@ template <typename V> struct CascadeStep {
         return anyAt44100 ? SelectLanes(at44100, base, pole) : pole;
     }
 
-    // One frame; kRated where a lane in use runs at another rate than 44.1 kHz, kLifted where
-    // one runs above 48 kHz (c2, c3: stages 2 and 3's last steps).
-    template <bool kRated, bool kLifted>
-    inline __attribute__((always_inline)) void
-    Frame(const double* c, const double* x, int i, const V& s1, const V& s2, const V& s3,
-          const V& s4, const V& c2, const V& c3, MapAnchor<V>& anchor,
-          CascadeFrame<V>& f) const noexcept
+    // The frame's cutoff, coefficient g and feedback; kRated where a lane in use runs at another
+    // rate than 44.1 kHz.
+    template <bool kRated>
+    inline __attribute__((always_inline)) void Tune(const double* c, int i, MapAnchor<V>& anchor,
+                                                    CascadeFrame<V>& f, V& g) const noexcept
     {
-        const V zero{};
         f.cv = Cutoff(c, i);
-        V g = Coefficient(f.cv);
-        const V g44 = g;
+        g = Coefficient(f.cv);
         if constexpr (kRated) {
             const V pole = Pole(g, anchor);
             g = anyAt44100 ? SelectLanes(at44100, g, 1.0 - pole) : 1.0 - pole;
@@ -120,6 +116,17 @@ template <typename V> struct CascadeStep {
         } else {
             f.fb = res + res / (1.0 - g);
         }
+    }
+
+    // The frame's four stages and output for the coefficient g and f.fb; kLifted where a lane
+    // runs above 48 kHz (g44: g before its mapping to the rate; c2, c3: stages 2 and 3's last
+    // steps).
+    template <bool kLifted>
+    inline __attribute__((always_inline)) void
+    Stages(const double* x, int i, const V& g, const V& g44, const V& s1, const V& s2, const V& s3,
+           const V& s4, const V& c2, const V& c3, CascadeFrame<V>& f) const noexcept
+    {
+        const V zero{};
         f.xv = LoadLanes<V>(x + i * kStride + first);
         f.active = AndLanes(f.xv != zero, FiniteLanes(f.xv));
         f.n1 = s1 + g * ((f.xv - s1) + f.fb * (s1 - s2));
@@ -143,6 +150,20 @@ template <typename V> struct CascadeStep {
         V out = SelectLanes(lowPass, f.n4, zero);
         out = SelectLanes(highPass, f.xv - f.n4, out);
         f.out = SelectLanes(bandPass, band1 - f.n4, out);
+    }
+
+    // One frame; kRated where a lane in use runs at another rate than 44.1 kHz, kLifted where
+    // one runs above 48 kHz.
+    template <bool kRated, bool kLifted>
+    inline __attribute__((always_inline)) void
+    Frame(const double* c, const double* x, int i, const V& s1, const V& s2, const V& s3,
+          const V& s4, const V& c2, const V& c3, MapAnchor<V>& anchor,
+          CascadeFrame<V>& f) const noexcept
+    {
+        V g;
+        Tune<kRated>(c, i, anchor, f, g);
+        const V g44 = kLifted ? Coefficient(f.cv) : g;
+        Stages<kLifted>(x, i, g, g44, s1, s2, s3, s4, c2, c3, f);
     }
 };
 
@@ -247,9 +268,123 @@ inline __attribute__((always_inline)) void RunLanesAs(CascadeLanes& s, const Cas
     }
 }
 
+// Where a group's cutoffs hold over the frames and no lane has an input of 0 or not finite
+// (lanes not in use count as held and active). A moving cutoff has mostly moved by the second or
+// the last frame: only a cutoff the same there is compared frame by frame.
 template <typename V>
-inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, const double* c,
-                                                    const double* x, double* y, int frames) noexcept
+inline __attribute__((always_inline)) bool HeldAndActive(const CascadeLanes& s, const double* c,
+                                                         const double* x, int frames) noexcept
+{
+    constexpr int kStride = CascadeLanes::kLanes;
+    const V zero{};
+    if (AnyLane(LoadLanes<V>(s.lift) != zero)) // above 48 kHz frame by frame
+        return false;
+    const auto spare = LoadLanes<V>(s.inUse) == zero;
+    const V firstCutoff = LoadLanes<V>(c);
+    const auto sameAt = [&](int i) __attribute__((always_inline))
+    {
+        return LoadLanes<V>(c + i * kStride) == firstCutoff;
+    };
+    const auto activeAt = [&](int i) __attribute__((always_inline))
+    {
+        const V xv = LoadLanes<V>(x + i * kStride);
+        return AndLanes(xv != zero, FiniteLanes(xv));
+    };
+    // Silence (an input of 0) mostly lasts longer than a frame: the first frame's inputs too.
+    const auto likely =
+        AndLanes(AndLanes(sameAt(frames > 1 ? 1 : 0), sameAt(frames - 1)), activeAt(0));
+    if (!AllLanes(OrLanes(likely, spare)))
+        return false;
+    auto same = zero == zero;
+    auto active = same;
+    for (int i = 0; i < frames; ++i) {
+        active = AndLanes(active, activeAt(i));
+        same = AndLanes(same, sameAt(i));
+    }
+    return AllLanes(OrLanes(AndLanes(same, active), spare));
+}
+
+// A HeldAndActive group run on its own or beside another: its stages, its coefficient and
+// feedback for the first frame and for the frames after it, and whether it overflowed.
+template <typename V> struct HeldGroup {
+    using M = decltype(V{} < V{});
+    CascadeLanes& s;
+    const CascadeStep<V> step;
+    const double* c;
+    const double* x;
+    double* y;
+    MapAnchor<V> anchor;
+    V s1, s2, s3, s4;
+    V g0, fb0, g1, fb1;
+    M overflow;
+    CascadeFrame<V> f{};
+
+    inline __attribute__((always_inline))
+    HeldGroup(CascadeLanes& lanes, const double* cutoffs, const double* inputs, double* outputs,
+              int frames) noexcept
+        : s(lanes), step(lanes, 0), c(cutoffs), x(inputs),
+          y(outputs), anchor{LoadLanes<V>(lanes.anchorBase), LoadLanes<V>(lanes.anchorReciprocal),
+                             LoadLanes<V>(lanes.anchorPower)},
+          s1(LoadLanes<V>(lanes.stage1)), s2(LoadLanes<V>(lanes.stage2)),
+          s3(LoadLanes<V>(lanes.stage3)), s4(LoadLanes<V>(lanes.stage4)), overflow(V{} != V{})
+    {
+        // The first frame may take a new anchor; from the second on the anchor and the
+        // coefficient stay what the second frame makes them, as frame after frame would.
+        const auto tune = [&](int i, V& g) __attribute__((always_inline))
+        {
+            if (step.rated)
+                step.template Tune<true>(c, i, anchor, f, g);
+            else
+                step.template Tune<false>(c, i, anchor, f, g);
+        };
+        tune(0, g0);
+        fb0 = f.fb;
+        g1 = g0;
+        fb1 = fb0;
+        if (frames > 1 && step.rated) {
+            tune(1, g1);
+            fb1 = f.fb;
+        }
+    }
+
+    inline __attribute__((always_inline)) void Frame(int i, const V& g, const V& fb) noexcept
+    {
+        constexpr int kStride = CascadeLanes::kLanes;
+        f.fb = fb;
+        step.template Stages<false>(x, i, g, g, s1, s2, s3, s4, s1, s1, f);
+        overflow = OrLanes(overflow, ~FiniteLanes(f.n1 - f.n4));
+        StoreLanes(y + i * kStride, f.out);
+        s1 = f.n1;
+        s2 = f.n2;
+        s3 = f.n3;
+        s4 = f.n4;
+    }
+
+    // Writes the state back; false where a lane in use overflowed, which leaves it untouched
+    // for a run of the group on its own.
+    inline __attribute__((always_inline)) bool Store(int frames) noexcept
+    {
+        const V zero{};
+        if (AnyLane(AndNotLanes(overflow, LoadLanes<V>(s.inUse) == zero)))
+            return false;
+        StoreLanes(s.stage1, s1);
+        StoreLanes(s.stage2, s2);
+        StoreLanes(s.stage3, s3);
+        StoreLanes(s.stage4, s4);
+        StoreLanes(s.lastCutoff, step.Cutoff(c, frames - 1));
+        StoreLanes(s.lastFeedback, frames > 1 ? fb1 : fb0);
+        StoreLanes(s.anchorBase, anchor.base);
+        StoreLanes(s.anchorReciprocal, anchor.reciprocal);
+        StoreLanes(s.anchorPower, anchor.power);
+        return true;
+    }
+};
+
+// Frame by frame, each frame's coefficient from its cutoff.
+template <typename V>
+inline __attribute__((always_inline)) void RunMoving(CascadeLanes& s, int first, const double* c,
+                                                     const double* x, double* y,
+                                                     int frames) noexcept
 {
     const CascadeStep<V> step(s, first);
     if (step.lifted)
@@ -259,6 +394,69 @@ inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, 
     else
         RunLanesAs<V, false, false>(s, step, first, c, x, y, frames);
 }
+
+// A HeldAndActive group with its coefficient and feedback made once; false (nothing written
+// back) where a lane overflowed.
+template <typename V>
+inline __attribute__((always_inline)) bool RunHeld(CascadeLanes& s, const double* c,
+                                                   const double* x, double* y, int frames) noexcept
+{
+    HeldGroup<V> g(s, c, x, y, frames);
+    g.Frame(0, g.g0, g.fb0);
+    for (int i = 1; i < frames; ++i)
+        g.Frame(i, g.g1, g.fb1);
+    return g.Store(frames);
+}
+
+template <typename V>
+inline __attribute__((always_inline)) void RunLanes(CascadeLanes& s, int first, const double* c,
+                                                    const double* x, double* y, int frames) noexcept
+{
+    if (first == 0 && HeldAndActive<V>(s, c, x, frames) && RunHeld<V>(s, c, x, y, frames))
+        return;
+    RunMoving<V>(s, first, c, x, y, frames);
+}
+
+// Two groups in one loop where both are HeldAndActive: each group's frame waits on its
+// stages' recurrence, and the two recurrences overlap. Otherwise (or where one overflowed) each
+// runs on its own.
+template <typename V>
+inline __attribute__((always_inline)) void
+RunTwoGroups(CascadeLanes& a, const double* ca, const double* xa, double* ya, CascadeLanes& b,
+             const double* cb, const double* xb, double* yb, int frames) noexcept
+{
+    const bool heldA = HeldAndActive<V>(a, ca, xa, frames);
+    if (!heldA || !HeldAndActive<V>(b, cb, xb, frames)) {
+        if (!heldA || !RunHeld<V>(a, ca, xa, ya, frames))
+            RunMoving<V>(a, 0, ca, xa, ya, frames);
+        if (heldA)
+            RunMoving<V>(b, 0, cb, xb, yb, frames);
+        else
+            RunLanes<V>(b, 0, cb, xb, yb, frames);
+        return;
+    }
+    HeldGroup<V> ga(a, ca, xa, ya, frames);
+    HeldGroup<V> gb(b, cb, xb, yb, frames);
+    ga.Frame(0, ga.g0, ga.fb0);
+    gb.Frame(0, gb.g0, gb.fb0);
+    for (int i = 1; i < frames; ++i) {
+        ga.Frame(i, ga.g1, ga.fb1);
+        gb.Frame(i, gb.g1, gb.fb1);
+    }
+    if (!ga.Store(frames))
+        RunMoving<V>(a, 0, ca, xa, ya, frames);
+    if (!gb.Store(frames))
+        RunMoving<V>(b, 0, cb, xb, yb, frames);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2,fma"))) void
+RunTwoGroupsAvx2(CascadeLanes& a, const double* ca, const double* xa, double* ya, CascadeLanes& b,
+                 const double* cb, const double* xb, double* yb, int frames) noexcept
+{
+    RunTwoGroups<SimdLanes<4>::V>(a, ca, xa, ya, b, cb, xb, yb, frames);
+}
+#endif
 
 // The kernel for the lane dispatch (LaneDispatch.h).
 struct CascadeLanesKernel {
@@ -299,10 +497,10 @@ int CascadeLanes::Add(VlFilterPaulKellett& filter, double newResonance) noexcept
     return lane;
 }
 
-void CascadeLanes::Run(const double* c, const double* x, double* y, int frames) noexcept
+bool CascadeLanes::Prepare(int frames) noexcept
 {
     if (frames <= 0 || used == 0)
-        return;
+        return false;
     // Lanes past the used ones run silent. Lane by lane without a loop, which the compiler
     // would otherwise split into a memset call per field: more than a short run costs.
     const auto silence = [this](int lane) {
@@ -322,7 +520,27 @@ void CascadeLanes::Run(const double* c, const double* x, double* y, int frames) 
     if (used < 4)
         silence(3);
     ran = true;
-    RunLanesOnActivePath<CascadeLanesKernel>(*this, c, x, y, frames);
+    return true;
+}
+
+void CascadeLanes::Run(const double* c, const double* x, double* y, int frames) noexcept
+{
+    if (Prepare(frames))
+        RunLanesOnActivePath<CascadeLanesKernel>(*this, c, x, y, frames);
+}
+
+void CascadeLanes::RunTwo(CascadeLanes& a, const double* ca, const double* xa, double* ya,
+                          CascadeLanes& b, const double* cb, const double* xb, double* yb,
+                          int frames) noexcept
+{
+#if defined(__x86_64__)
+    if (ActiveSimdLevel() == SimdLevel::kAvx2Fma && a.Prepare(frames) && b.Prepare(frames)) {
+        RunTwoGroupsAvx2(a, ca, xa, ya, b, cb, xb, yb, frames);
+        return;
+    }
+#endif
+    a.Run(ca, xa, ya, frames);
+    b.Run(cb, xb, yb, frames);
 }
 
 void CascadeLanes::RunBaseline(const double* c, const double* x, double* y, int frames) noexcept

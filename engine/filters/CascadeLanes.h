@@ -26,6 +26,11 @@ public:
     // c: the cutoffs Process would take (mapped by each lane's curve), x: inputs, y: outputs,
     // all interleaved; frames in a row.
     void Run(const double* c, const double* x, double* y, int frames) noexcept;
+    // a.Run(ca, xa, ya, frames) and b.Run(cb, xb, yb, frames), the same values: where both
+    // groups' cutoffs hold over the frames, in one loop, so that their recurrences overlap.
+    static void RunTwo(CascadeLanes& a, const double* ca, const double* xa, double* ya,
+                       CascadeLanes& b, const double* cb, const double* xb, double* yb,
+                       int frames) noexcept;
     // The same through the baseline kernel whatever the processor (for tests).
     void RunBaseline(const double* c, const double* x, double* y, int frames) noexcept;
     void Finish() noexcept;
@@ -52,6 +57,9 @@ public:
     double lastFeedback[kLanes] = {}; // its feedback
 
 private:
+    // Silences the lanes past the used ones; false where there is nothing to run.
+    bool Prepare(int frames) noexcept;
+
     int used = 0;
     bool ran = false; // Run took at least one frame
     VlFilterPaulKellett* filters[kLanes] = {};

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <vector>
@@ -33,6 +35,7 @@ struct Section {
     int silentTo; // inputs of exactly 0 between
     int blowUpAt; // first of eight huge inputs of alternating sign, -1 none
     double rateHz = 44100.0;
+    bool heldPerPiece = false; // the cutoff steps between pieces only, as a sustained note's does
 };
 
 struct Case {
@@ -45,7 +48,8 @@ double Cutoff(const Section& s, int i)
 {
     if (i == 300)
         return std::numeric_limits<double>::quiet_NaN();
-    return s.cutoff * (1.0 + s.lfoDepth * std::sin(2.0 * kPi * s.lfoHz * i / 44100.0));
+    const int at = s.heldPerPiece ? i - i % kPiece : i;
+    return s.cutoff * (1.0 + s.lfoDepth * std::sin(2.0 * kPi * s.lfoHz * at / 44100.0));
 }
 
 double Input(const Section& s, int i, int lane)
@@ -159,6 +163,18 @@ const std::vector<Case>& Cases()
         {"every lane at 48 kHz, silence and an overflow among them",
          {{VlFilterPaulKellett::kLowPass, 0.9, 0.0, 0.0, 1.0, 0, 0.0, 0, 0, 1000, 48000.0},
           {VlFilterPaulKellett::kHighPass, 0.4, 0.3, 9.0, 0.3, 0, 0.0, 500, 900, -1, 48000.0}}},
+        {"cutoffs held through each piece at 48, 96 and 44.1 kHz, silence and an overflow among "
+         "them",
+         {{VlFilterPaulKellett::kLowPass, 0.5, 0.9, 5.0, 0.9, 0, 0.0, 0, 0, 2000, 48000.0, true},
+          {VlFilterPaulKellett::kHighPass, 0.3, 0.5, 7.0, 0.4, 1, 0.0, 0, 0, -1, 96000.0, true},
+          {VlFilterPaulKellett::kBandPass, 0.7, 0.5, 3.0, 0.6, 2, 0.1, 700, 900, -1, 44100.0, true},
+          {VlFilterPaulKellett::kLowPass, 0.2, 0.0, 0.0, 1.0, 0, 0.0, 0, 0, -1, 6000.0, true}}},
+        {"cutoffs held through each piece at 44.1 kHz, one lane unused",
+         {{VlFilterPaulKellett::kLowPass, 0.6, 0.3, 15.0, 0.3, 0, 0.0, 0, 0, -1, 44100.0, true},
+          {VlFilterPaulKellett::kHighPass, 0.2, 0.5, 15.0, 0.7, 0, 0.0, 1000, 1100, -1, 44100.0,
+           true},
+          {VlFilterPaulKellett::kBandPass, 0.45, 0.0, 0.0, 0.0, 0, 0.0, 0, 0, 3000, 44100.0,
+           true}}},
     };
     return cases;
 }
@@ -187,3 +203,73 @@ TEST(CascadeLanes, ActiveLanesStayFarBelowMinus120DbOfTheScalarFilters)
 }
 
 } // namespace
+
+namespace {
+
+// Two groups' outputs and stages, piece by piece, run each on its own or as a pair.
+std::vector<double> RunGroups(const Case& first, const Case& second, bool together)
+{
+    const Case* cases[2] = {&first, &second};
+    std::vector<VlFilterPaulKellett> filters[2];
+    CascadeLanes groups[2];
+    std::vector<double> seen;
+    for (int k = 0; k < 2; ++k) {
+        filters[k].resize(cases[k]->sections.size());
+        for (size_t j = 0; j < filters[k].size(); ++j)
+            Configure(filters[k][j], cases[k]->sections[j]);
+    }
+    constexpr int kLanes = CascadeLanes::kLanes;
+    double cut[2][kLanes * kPiece], x[2][kLanes * kPiece], y[2][kLanes * kPiece];
+    for (int start = 0; start < kFrames; start += kPiece) {
+        for (int k = 0; k < 2; ++k) {
+            std::fill(std::begin(cut[k]), std::end(cut[k]), 0.5);
+            std::fill(std::begin(x[k]), std::end(x[k]), 0.0);
+            for (size_t j = 0; j < filters[k].size(); ++j) {
+                const Section& s = cases[k]->sections[j];
+                groups[k].Add(filters[k][j], s.resonance);
+                for (int i = 0; i < kPiece; ++i) {
+                    cut[k][i * kLanes + j] = Cutoff(s, start + i);
+                    x[k][i * kLanes + j] = Input(s, start + i, static_cast<int>(j));
+                }
+            }
+        }
+        if (together) {
+            CascadeLanes::RunTwo(groups[0], cut[0], x[0], y[0], groups[1], cut[1], x[1], y[1],
+                                 kPiece);
+        } else {
+            groups[0].Run(cut[0], x[0], y[0], kPiece);
+            groups[1].Run(cut[1], x[1], y[1], kPiece);
+        }
+        for (int k = 0; k < 2; ++k) {
+            groups[k].Finish();
+            for (size_t j = 0; j < filters[k].size(); ++j)
+                for (int i = 0; i < kPiece; ++i)
+                    seen.push_back(y[k][i * kLanes + j]);
+        }
+    }
+    for (auto& group : filters)
+        for (const VlFilterPaulKellett& f : group)
+            seen.insert(seen.end(), {f.stage1, f.stage2, f.stage3, f.stage4, f.cutoff, f.feedback,
+                                     f.anchorBase, f.anchorPower});
+    return seen;
+}
+
+} // namespace
+
+// Each case beside the next as a pair gives what the two groups give one after the other, bit
+// for bit: held cutoffs side by side (at 44.1 kHz and mapped), beside moving ones, silence and
+// overflows.
+TEST(CascadeLanes, TwoGroupsRunTogetherAsEachAlone)
+{
+    const std::vector<Case>& cases = Cases();
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const Case& next = cases[(k + 1) % cases.size()];
+        const std::vector<double> alone = RunGroups(cases[k], next, false);
+        const std::vector<double> together = RunGroups(cases[k], next, true);
+        ASSERT_EQ(alone.size(), together.size());
+        for (size_t i = 0; i < alone.size(); ++i)
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(alone[i]),
+                      std::bit_cast<std::uint64_t>(together[i]))
+                << cases[k].name << " beside " << next.name << ", value " << i;
+    }
+}

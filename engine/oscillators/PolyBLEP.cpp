@@ -75,7 +75,78 @@ void PolyBLEP::AddShapes(int type, const Block& block) noexcept
     AddShapesBaseline(type, block);
 }
 
-#else
+#endif
+
+// Out of line: the voice's render pass, inlined whole, would otherwise grow past the point
+// where the compiler keeps its other loops inline.
+template <int Type>
+void PolyBLEP::AddRunPairOf(PolyBLEP& a, const double* incrementsA, PolyBLEP& b,
+                            const double* incrementsB, double* out, int frames) noexcept
+{
+    int i = 0;
+    if (a.RunsInLanes<Type>() && b.RunsInLanes<Type>()) {
+        // AddRunOf's blocks for both voices, each block's shapes added a's first, as the two
+        // runs one after the other add them to every frame.
+        const int lanes = ShapeLanes();
+        constexpr int kPhaseBlock = 64;
+        double phasesA[kPhaseBlock], phasesB[kPhaseBlock];
+        double ta = a.phase, tb = b.phase;
+        while (frames - i >= lanes) {
+            const int n = std::min(kPhaseBlock, (frames - i) & -lanes);
+            const double* dtsA = incrementsA + i;
+            const double* dtsB = incrementsB + i;
+            for (int j = 0; j < n; ++j) {
+                phasesA[j] = ta;
+                phasesB[j] = tb;
+                ta = WrapPhase(ta + dtsA[j]);
+                tb = WrapPhase(tb + dtsB[j]);
+            }
+            AddShapes(Type, a.BlockOf(phasesA, dtsA, out + i, lanes, n));
+            AddShapes(Type, b.BlockOf(phasesB, dtsB, out + i, lanes, n));
+            i += n;
+        }
+        a.phase = ta;
+        b.phase = tb;
+    }
+    // The frames left (fewer than a step of lanes, or all of them) as the single runs take them.
+    a.AddRunOf<Type>(incrementsA + i, out + i, frames - i);
+    b.AddRunOf<Type>(incrementsB + i, out + i, frames - i);
+}
+
+void PolyBLEP::AddRunPair(PolyBLEP& a, const double* incrementsA, PolyBLEP& b,
+                          const double* incrementsB, double* out, int frames) noexcept
+{
+    // Above 48 kHz each run widens its own step corrections.
+    if (a.type != b.type || StepIncrementScale(a.sampleRate) != 1.0 ||
+        StepIncrementScale(b.sampleRate) != 1.0) {
+        a.AddRun(incrementsA, out, frames);
+        b.AddRun(incrementsB, out, frames);
+        return;
+    }
+    switch (a.type) {
+    case kSine:
+        AddRunPairOf<kSine>(a, incrementsA, b, incrementsB, out, frames);
+        break;
+    case kTriangle:
+        AddRunPairOf<kTriangle>(a, incrementsA, b, incrementsB, out, frames);
+        break;
+    case kSquare:
+        AddRunPairOf<kSquare>(a, incrementsA, b, incrementsB, out, frames);
+        break;
+    case kRectangle:
+        AddRunPairOf<kRectangle>(a, incrementsA, b, incrementsB, out, frames);
+        break;
+    case kSawtooth:
+        AddRunPairOf<kSawtooth>(a, incrementsA, b, incrementsB, out, frames);
+        break;
+    default:
+        a.AddRunOf<-1>(incrementsA, out, frames);
+        b.AddRunOf<-1>(incrementsB, out, frames);
+        break;
+    }
+}
+
+#if !GW_POLYBLEP_LANES
 
 int PolyBLEP::ShapeLanes() noexcept
 {

@@ -43,6 +43,11 @@ public:
     // For each of frames: adds CurrentSample() + offset at increments[i] to out[i], then steps
     // the phase by increments[i]; the same values, bit for bit, as that many single steps.
     void AddRun(const double* increments, double* out, int frames) noexcept;
+    // a.AddRun(incrementsA, out, frames), then b.AddRun(incrementsB, out, frames): the same
+    // values, bit for bit. Two unison voices of one shape take their phases in one loop, where
+    // each phase's chain of additions waits only on itself.
+    static void AddRunPair(PolyBLEP& a, const double* incrementsA, PolyBLEP& b,
+                           const double* incrementsB, double* out, int frames) noexcept;
 
     // Correction residuals of a unit step at t = 0 (r) and of its integral (q), dt = increment.
     static double StepResidual(double t, double dt) noexcept;
@@ -79,6 +84,13 @@ private:
     template <int Type>
     void AddRunWidened(const double* increments, double* out, int frames,
                        double stepScale) noexcept;
+    // Whether AddRunOf<Type> takes the vector kernels from this phase and width.
+    template <int Type> bool RunsInLanes() const noexcept;
+    Block BlockOf(const double* phases, const double* increments, double* sums, int lanes,
+                  int frames) const noexcept;
+    template <int Type>
+    static void AddRunPairOf(PolyBLEP& a, const double* incrementsA, PolyBLEP& b,
+                             const double* incrementsB, double* out, int frames) noexcept;
     // Frames per vector kernel step on this processor (PolyBLEP.cpp).
     static int ShapeLanes() noexcept;
     // Adds the shape of type type plus offset to the block's sums, block.lanes frames a step.
@@ -196,7 +208,8 @@ template <int Type>
 }
 
 template <int Type>
-inline void PolyBLEP::AddRunOf(const double* increments, double* out, int frames) noexcept
+[[gnu::always_inline]] inline void PolyBLEP::AddRunOf(const double* increments, double* out,
+                                                      int frames) noexcept
 {
     double t = phase;
     const double a = amplitude;
@@ -319,6 +332,25 @@ inline void PolyBLEP::AddRun(const double* increments, double* out, int frames) 
         AddRunOf<-1>(increments, out, frames);
         break;
     }
+}
+
+template <int Type> inline bool PolyBLEP::RunsInLanes() const noexcept
+{
+#if GW_POLYBLEP_LANES
+    constexpr bool kLanes = Type == kSine || Type == kTriangle || Type == kSquare ||
+                            Type == kRectangle || Type == kSawtooth;
+    return kLanes && (Type != kRectangle || (width >= 0.0 && width <= 1.0)) && phase >= 0.0 &&
+           phase < 1.0;
+#else
+    return false;
+#endif
+}
+
+inline PolyBLEP::Block PolyBLEP::BlockOf(const double* phases, const double* increments,
+                                         double* sums, int lanes, int frames) const noexcept
+{
+    return {lanes,     phases, increments, sums, frames, sampleRate, sampleRate * 0.25,
+            amplitude, width,  offset};
 }
 
 } // namespace Vorelan

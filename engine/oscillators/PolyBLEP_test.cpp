@@ -369,3 +369,68 @@ TEST(PolyBLEP, ShapesAbove48kHzKeepTheTopOctavesOf44100)
         EXPECT_GT(std::abs(high.CurrentSample() - std::sin(Vorelan::kTwoPi * 0.1)), 0.1) << rate;
     }
 }
+
+// Two unison voices run as a pair give what the two runs give one after the other, bit for bit,
+// at both levels and rates: shapes alike and unlike, a phase outside [0, 1) or a rectangle width
+// outside 0..1 on one side, no such type, and pieces of every length around the vector steps.
+TEST(PolyBLEP, PairRunMatchesTheTwoRunsInTurn)
+{
+    struct Restore {
+        ~Restore() { Vorelan::LimitSimdLevel(Vorelan::SimdLevel::kAvx2Fma); }
+    } restore;
+    struct Voice {
+        int type;
+        double width, startPhase;
+    };
+    struct Case {
+        Voice a, b;
+    };
+    const Case cases[] = {
+        {{PolyBLEP::kSawtooth, 0.5, 0.3}, {PolyBLEP::kSawtooth, 0.5, 0.9}},
+        {{PolyBLEP::kSquare, 0.5, 0.0}, {PolyBLEP::kSquare, 0.5, 0.5}},
+        {{PolyBLEP::kTriangle, 0.5, 0.99}, {PolyBLEP::kTriangle, 0.5, 1.75}},
+        {{PolyBLEP::kRectangle, 0.25, 0.7}, {PolyBLEP::kRectangle, 1.5, 0.2}},
+        {{PolyBLEP::kSine, 0.5, 0.4}, {PolyBLEP::kSine, 0.5, 0.1}},
+        {{PolyBLEP::kSawtooth, 0.5, 0.3}, {PolyBLEP::kSquare, 0.5, 0.6}},
+        {{7, 0.5, 0.1}, {7, 0.5, 0.2}},
+    };
+    constexpr int kFrames = 401;
+    const int pieces[] = {130, 0, 1, 3, 5, 64, 67, 131};
+    for (const auto level : {Vorelan::SimdLevel::kBaseline, Vorelan::SimdLevel::kAvx2Fma}) {
+        if (level == Vorelan::SimdLevel::kAvx2Fma &&
+            Vorelan::DetectedSimdLevel() != Vorelan::SimdLevel::kAvx2Fma)
+            continue;
+        Vorelan::LimitSimdLevel(level);
+        for (const double rate : {44100.0, 96000.0}) // above 48 kHz the corrections widen
+            for (const Case& c : cases) {
+                std::vector<double> incA(kFrames), incB(kFrames);
+                for (int i = 0; i < kFrames; ++i) { // the sweep passes the quarter-cycle sine
+                    incA[i] = 0.3 * std::pow(i / double(kFrames - 1), 3.0) + 1e-3;
+                    incB[i] = incA[i] * 1.01;
+                }
+                PolyBLEP a = Shape(c.a.type, c.a.startPhase, 0.0, c.a.width);
+                PolyBLEP b = Shape(c.b.type, c.b.startPhase, 0.0, c.b.width);
+                a.amplitude = 0.8;
+                b.offset = -0.25;
+                a.sampleRate = b.sampleRate = rate;
+                PolyBLEP pairA = a, pairB = b;
+                std::vector<double> expected(kFrames, 0.125), got(kFrames, 0.125);
+                a.AddRun(incA.data(), expected.data(), kFrames);
+                b.AddRun(incB.data(), expected.data(), kFrames);
+                int at = 0;
+                for (int n : pieces) {
+                    PolyBLEP::AddRunPair(pairA, incA.data() + at, pairB, incB.data() + at,
+                                         got.data() + at, n);
+                    at += n;
+                }
+                ASSERT_EQ(at, kFrames);
+                for (int i = 0; i < kFrames; ++i)
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(got[i]),
+                              std::bit_cast<std::uint64_t>(expected[i]))
+                        << "types " << c.a.type << ", " << c.b.type << " at " << rate << " frame "
+                        << i;
+                EXPECT_EQ(pairA.phase, a.phase);
+                EXPECT_EQ(pairB.phase, b.phase);
+            }
+    }
+}

@@ -5,6 +5,7 @@
 #include "engine/core/SimdLevel.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Vorelan {
 
@@ -89,9 +90,86 @@ __attribute__((target("avx2,fma"))) void AddRunAvx2(WavetableCursor& cursor,
     }
     cursor.phase = t;
 }
+
+// The band of increment dt (as NextSample picks it) and the increments that share it.
+struct Band {
+    const BandLimitedTable* table;
+    double bottom, top;
+};
+
+__attribute__((target("avx2,fma"))) inline Band BandOf(const BandLimitedOscillator& osc,
+                                                       double dt) noexcept
+{
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const int last = osc.count - 1;
+    int k = 0;
+    while (k < last && dt >= osc.tables[k].topFrequency)
+        ++k;
+    Band band{&osc.tables[k], -kInfinity, kInfinity};
+    if (k > 0)
+        band.bottom = osc.tables[k - 1].topFrequency;
+    if (k < last)
+        band.top = osc.tables[k].topFrequency;
+    return band;
+}
+
+// AddRunAvx2 for a, then for b, over the same frames and oscillator: each run of frames in
+// which both stay in their bands steps both phases in one loop (each chain of additions waits
+// only on itself), then reads a's frames and b's, a's first as the runs one after the other add
+// them. A frame's band is its own increment's whichever run it falls in.
+__attribute__((target("avx2,fma"))) void AddRunPairAvx2(WavetableCursor& a, WavetableCursor& b,
+                                                        const BandLimitedOscillator& osc,
+                                                        const double* incrementsA,
+                                                        const double* incrementsB, double* out,
+                                                        int frames) noexcept
+{
+    double ta = a.phase, tb = b.phase;
+    if (!(ta >= 0.0 && ta < 1.0)) // a phase set from outside [0, 1)
+        ta = WrapPhase(ta);
+    if (!(tb >= 0.0 && tb < 1.0))
+        tb = WrapPhase(tb);
+    double phasesA[kPiece], phasesB[kPiece];
+    int i = 0;
+    while (i < frames) {
+        const Band bandA = BandOf(osc, incrementsA[i]);
+        const Band bandB = BandOf(osc, incrementsB[i]);
+        const int most = std::min(kPiece, frames - i);
+        const double* stepsA = incrementsA + i;
+        const double* stepsB = incrementsB + i;
+        int n = 0;
+        do {
+            phasesA[n] = ta;
+            phasesB[n] = tb;
+            ta = WrapPhase(ta + stepsA[n]);
+            tb = WrapPhase(tb + stepsB[n]);
+            ++n;
+        } while (n < most && stepsA[n] >= bandA.bottom && stepsA[n] < bandA.top &&
+                 stepsB[n] >= bandB.bottom && stepsB[n] < bandB.top);
+        AddReads(bandA.table->samples.get(), bandA.table->length, phasesA, out + i, n);
+        AddReads(bandB.table->samples.get(), bandB.table->length, phasesB, out + i, n);
+        i += n;
+    }
+    a.phase = ta;
+    b.phase = tb;
+}
 #endif
 
 } // namespace
+
+void WavetableCursor::AddRunPair(WavetableCursor& a, const double* incrementsA, WavetableCursor& b,
+                                 const double* incrementsB, double* out, int frames) noexcept
+{
+#if defined(__x86_64__)
+    const BandLimitedOscillator* osc = a.oscillator;
+    if (osc != nullptr && osc == b.oscillator && osc->count > 0 && frames > 0 &&
+        ActiveSimdLevel() == SimdLevel::kAvx2Fma) {
+        AddRunPairAvx2(a, b, *osc, incrementsA, incrementsB, out, frames);
+        return;
+    }
+#endif
+    a.AddRun(incrementsA, out, frames);
+    b.AddRun(incrementsB, out, frames);
+}
 
 void WavetableCursor::AddRun(const double* increments, double* out, int frames) noexcept
 {

@@ -56,6 +56,11 @@ public:
     // first and the tables read four frames at a time.
     // Thread: audio (the voice's own cursors).
     void AddRun(const double* increments, double* out, int frames) noexcept;
+    // a.AddRun(incrementsA, out, frames), then b.AddRun(incrementsB, out, frames): the same
+    // values, bit for bit. Two unison voices of one oscillator take their phases in one loop
+    // where AVX2 runs.
+    static void AddRunPair(WavetableCursor& a, const double* incrementsA, WavetableCursor& b,
+                           const double* incrementsB, double* out, int frames) noexcept;
 
     // AddRun one frame at a time whatever the processor (the baseline path, and for tests).
     void AddRunBaseline(const double* increments, double* out, int frames) noexcept

@@ -219,3 +219,53 @@ TEST(WavetableCursor, RunMatchesSingleSteps)
         }
     }
 }
+
+// Two unison voices run as a pair give what the two runs give one after the other, bit for bit:
+// one gliding through the bands and the other detuned against it (so their bands change at other
+// frames), odd increments, phases outside [0, 1) and NaN, pieces of every length around the
+// vector steps, and cursors of different oscillators or none.
+TEST(WavetableCursor, PairRunMatchesTheTwoRunsInTurn)
+{
+    const BandLimitedOscillator& osc = Sawtooth();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> incA, incB;
+    for (int i = 0; i < 700; ++i) { // up through every band's top and down again
+        incA.push_back(1e-4 * std::pow(2.0, 12.0 * std::sin(i * 0.0045)));
+        incB.push_back(incA.back() * 1.03);
+    }
+    for (double dt : {0.01, nan, 0.2, -0.01, inf, 0.003, -inf, 1e300, 0.0, 0.49, 2.5, 0.01}) {
+        incA.push_back(dt);
+        incB.push_back(0.02);
+    }
+    const int frames = static_cast<int>(incA.size());
+    const int pieces[] = {130, 0, 1, 3, 5, 64, 67, frames - 270};
+    BandLimitedOscillator empty;
+    const BandLimitedOscillator* none = nullptr;
+    const BandLimitedOscillator* oscillators[][2] = {{&osc, &osc}, {&osc, &empty}, {none, none}};
+    for (const auto& pair : oscillators) {
+        for (double start : {0.3, 7.5, nan}) {
+            WavetableCursor a, b;
+            a.oscillator = pair[0];
+            b.oscillator = pair[1];
+            a.phase = start;
+            b.phase = 0.9;
+            WavetableCursor pairA = a, pairB = b;
+            std::vector<double> expected(frames, 0.5), got(frames, 0.5);
+            a.AddRun(incA.data(), expected.data(), frames);
+            b.AddRun(incB.data(), expected.data(), frames);
+            int at = 0;
+            for (int n : pieces) {
+                WavetableCursor::AddRunPair(pairA, incA.data() + at, pairB, incB.data() + at,
+                                            got.data() + at, n);
+                at += n;
+            }
+            ASSERT_EQ(at, frames);
+            for (int i = 0; i < frames; ++i)
+                ASSERT_EQ(std::memcmp(&got[i], &expected[i], sizeof(double)), 0)
+                    << "start " << start << " frame " << i;
+            EXPECT_EQ(std::memcmp(&pairA.phase, &a.phase, sizeof(double)), 0);
+            EXPECT_EQ(std::memcmp(&pairB.phase, &b.phase, sizeof(double)), 0);
+        }
+    }
+}

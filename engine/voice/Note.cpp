@@ -562,18 +562,18 @@ Note::RunPlan Note::PlanRun() noexcept
     case RunPlan::kShape:
     case RunPlan::kCursor:
         std::fill(out, out + count, 0.0);
-        if (source == RunPlan::kShape) {
-            shapes[k][0].AddRun(incA, out, count);
-            if (unison == 2)
-                shapes[k][1].AddRun(incB, out, count);
-        } else {
-            cursors[k][0].AddRun(incA, out, count);
-            if (unison == 2)
-                cursors[k][1].AddRun(incB, out, count);
-        }
-        if (unison == 2)
+        if (unison == 2) {
+            if (source == RunPlan::kShape)
+                PolyBLEP::AddRunPair(shapes[k][0], incA, shapes[k][1], incB, out, count);
+            else
+                WavetableCursor::AddRunPair(cursors[k][0], incA, cursors[k][1], incB, out, count);
             for (int i = 0; i < count; ++i)
                 out[i] *= 0.5;
+        } else if (source == RunPlan::kShape) {
+            shapes[k][0].AddRun(incA, out, count);
+        } else {
+            cursors[k][0].AddRun(incA, out, count);
+        }
         break;
     default: // switched on but silent: zeros, so the mix never replays an earlier block
         std::fill(out, out + count, 0.0);

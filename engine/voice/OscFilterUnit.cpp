@@ -446,6 +446,17 @@ template <typename Lanes> struct LaneSet {
                 Interleave4(cutoffRows[g], cutoffs[g], n);
                 Interleave4(inputRows[g], input[g], n);
             }
+        }
+        int g = 0;
+        if constexpr (requires { &Lanes::RunTwo; }) { // two groups at a time where they can
+            for (; g + 1 < groupCount; g += 2) {
+                Lanes::RunTwo(groups[g], cutoffs[g], input[g], output[g], groups[g + 1],
+                              cutoffs[g + 1], input[g + 1], output[g + 1], n);
+                groups[g].Finish();
+                groups[g + 1].Finish();
+            }
+        }
+        for (; g < groupCount; ++g) {
             groups[g].Run(cutoffs[g], input[g], output[g], n);
             groups[g].Finish();
         }
