@@ -77,6 +77,20 @@ void PolyBLEP::AddShapes(int type, const Block& block) noexcept
 
 #endif
 
+namespace {
+
+// increments, or where scale is not 1 the increments times scale in widths.
+const double* Widened(const double* increments, double scale, double* widths, int frames) noexcept
+{
+    if (scale == 1.0)
+        return increments;
+    for (int j = 0; j < frames; ++j)
+        widths[j] = increments[j] * scale;
+    return widths;
+}
+
+} // namespace
+
 // Out of line: the voice's render pass, inlined whole, would otherwise grow past the point
 // where the compiler keeps its other loops inline.
 template <int Type>
@@ -90,6 +104,10 @@ void PolyBLEP::AddRunPairOf(PolyBLEP& a, const double* incrementsA, PolyBLEP& b,
         const int lanes = ShapeLanes();
         constexpr int kPhaseBlock = 64;
         double phasesA[kPhaseBlock], phasesB[kPhaseBlock];
+        // Above 48 kHz the corrections take the increments widened, as AddRunWidened does.
+        const double scaleA = Type == kSine ? 1.0 : StepIncrementScale(a.sampleRate);
+        const double scaleB = Type == kSine ? 1.0 : StepIncrementScale(b.sampleRate);
+        double widthsA[kPhaseBlock], widthsB[kPhaseBlock];
         double ta = a.phase, tb = b.phase;
         while (frames - i >= lanes) {
             const int n = std::min(kPhaseBlock, (frames - i) & -lanes);
@@ -101,8 +119,10 @@ void PolyBLEP::AddRunPairOf(PolyBLEP& a, const double* incrementsA, PolyBLEP& b,
                 ta = WrapPhase(ta + dtsA[j]);
                 tb = WrapPhase(tb + dtsB[j]);
             }
-            AddShapes(Type, a.BlockOf(phasesA, dtsA, out + i, lanes, n));
-            AddShapes(Type, b.BlockOf(phasesB, dtsB, out + i, lanes, n));
+            const double* stepsA = Widened(dtsA, scaleA, widthsA, n);
+            const double* stepsB = Widened(dtsB, scaleB, widthsB, n);
+            AddShapes(Type, a.BlockOf(phasesA, stepsA, out + i, lanes, n));
+            AddShapes(Type, b.BlockOf(phasesB, stepsB, out + i, lanes, n));
             i += n;
         }
         a.phase = ta;
@@ -116,9 +136,7 @@ void PolyBLEP::AddRunPairOf(PolyBLEP& a, const double* incrementsA, PolyBLEP& b,
 void PolyBLEP::AddRunPair(PolyBLEP& a, const double* incrementsA, PolyBLEP& b,
                           const double* incrementsB, double* out, int frames) noexcept
 {
-    // Above 48 kHz each run widens its own step corrections.
-    if (a.type != b.type || StepIncrementScale(a.sampleRate) != 1.0 ||
-        StepIncrementScale(b.sampleRate) != 1.0) {
+    if (a.type != b.type) {
         a.AddRun(incrementsA, out, frames);
         b.AddRun(incrementsB, out, frames);
         return;
