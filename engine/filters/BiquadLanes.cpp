@@ -77,8 +77,18 @@ template <typename V> struct LaneOps {
             return {LaneOps<PairedLanes::V>::Sqrt(x.lo), LaneOps<PairedLanes::V>::Sqrt(x.hi)};
         else if constexpr (sizeof(V) == 16)
             return reinterpret_cast<V>(_mm_sqrt_pd(reinterpret_cast<__m128d>(x)));
+#if defined(__clang__)
+        // Clang takes the AVX builtin only in a function built for AVX, not in one inlined into
+        // it: the halves, each rounded as the whole would be.
+        else {
+            const __m128d lo = _mm_sqrt_pd(__m128d{x[0], x[1]});
+            const __m128d hi = _mm_sqrt_pd(__m128d{x[2], x[3]});
+            return V{lo[0], lo[1], hi[0], hi[1]};
+        }
+#else
         else
             return __builtin_ia32_sqrtpd256(x);
+#endif
     }
     static inline __attribute__((always_inline)) V Row(const double* row) noexcept
     {

@@ -87,7 +87,10 @@ struct ScalarLaneOps {
 // The templates below run on doubles here and on vector lanes in the lane kernels, where every
 // call is inlined into a function built for those lanes: no vector crosses a call, so GCC's note
 // on four-double vectors outside an AVX function (-Wpsabi) does not apply.
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wpsabi"
+#elif defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
@@ -232,7 +235,9 @@ inline __attribute__((always_inline)) void MatchedLowPass(const V& w, const Cons
     a0 = (gap * gap + 4.0 * (radius * sinHSquared)) / c.a0Divisor;
 }
 
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#elif defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
 
