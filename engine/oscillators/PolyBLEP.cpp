@@ -77,20 +77,6 @@ void PolyBLEP::AddShapes(int type, const Block& block) noexcept
 
 #endif
 
-namespace {
-
-// increments, or where scale is not 1 the increments times scale in widths.
-const double* Widened(const double* increments, double scale, double* widths, int frames) noexcept
-{
-    if (scale == 1.0)
-        return increments;
-    for (int j = 0; j < frames; ++j)
-        widths[j] = increments[j] * scale;
-    return widths;
-}
-
-} // namespace
-
 // Out of line: the voice's render pass, inlined whole, would otherwise grow past the point
 // where the compiler keeps its other loops inline.
 template <int Type>
@@ -102,7 +88,6 @@ void PolyBLEP::AddRunPairOf(PolyBLEP& a, const double* incrementsA, PolyBLEP& b,
         // AddRunOf's blocks for both voices, each block's shapes added a's first, as the two
         // runs one after the other add them to every frame.
         const int lanes = ShapeLanes();
-        constexpr int kPhaseBlock = 64;
         double phasesA[kPhaseBlock], phasesB[kPhaseBlock];
         // Above 48 kHz the corrections take the increments widened, as AddRunWidened does.
         const double scaleA = Type == kSine ? 1.0 : StepIncrementScale(a.sampleRate);

@@ -80,10 +80,18 @@ public:
 
 private:
     template <int Type> void AddRunOf(const double* increments, double* out, int frames) noexcept;
+    // AddRunOf with the corrections taking their own increments (the phase steps by increments).
+    template <int Type>
+    void AddRunCorrected(const double* increments, const double* corrections, double* out,
+                         int frames) noexcept;
     // AddRunOf with the correction's increments scaled by stepScale (above 48 kHz).
     template <int Type>
     void AddRunWidened(const double* increments, double* out, int frames,
                        double stepScale) noexcept;
+    // increments, or where scale is not 1 the increments times scale, written to widths.
+    static const double* Widened(const double* increments, double scale, double* widths,
+                                 int frames) noexcept;
+    static constexpr int kPhaseBlock = 64; // frames whose phases a run takes at a time
     // Whether AddRunOf<Type> takes the vector kernels from this phase and width.
     template <int Type> bool RunsInLanes() const noexcept;
     Block BlockOf(const double* phases, const double* increments, double* sums, int lanes,
@@ -211,6 +219,19 @@ template <int Type>
 [[gnu::always_inline]] inline void PolyBLEP::AddRunOf(const double* increments, double* out,
                                                       int frames) noexcept
 {
+    const double stepScale = StepIncrementScale(sampleRate);
+    if (Type != kSine && stepScale != 1.0) { // the sine has no correction
+        AddRunWidened<Type>(increments, out, frames, stepScale);
+        return;
+    }
+    AddRunCorrected<Type>(increments, increments, out, frames);
+}
+
+template <int Type>
+[[gnu::always_inline]] inline void PolyBLEP::AddRunCorrected(const double* increments,
+                                                             const double* corrections, double* out,
+                                                             int frames) noexcept
+{
     double t = phase;
     const double a = amplitude;
     const double rate = sampleRate;
@@ -220,11 +241,6 @@ template <int Type>
     auto value = [&](double at, double dt) {
         return dt * rate >= sineFrom ? SinCycles(at) * a : ShapeAt<Type>(at, dt, w) * a;
     };
-    const double stepScale = StepIncrementScale(rate);
-    if (Type != kSine && stepScale != 1.0) { // the sine has no correction
-        AddRunWidened<Type>(increments, out, frames, stepScale);
-        return;
-    }
     int i = 0;
 #if GW_POLYBLEP_LANES
     // The shapes several frames at a time: the phases of a block first (a
@@ -233,12 +249,11 @@ template <int Type>
                             Type == kRectangle || Type == kSawtooth;
     if (kLanes && (Type != kRectangle || (w >= 0.0 && w <= 1.0))) {
         if (frames > 0 && !(t >= 0.0 && t < 1.0)) { // a phase set from outside [0, 1)
-            out[0] += value(t, increments[0]) + o;
+            out[0] += value(t, corrections[0]) + o;
             t = WrapPhase(t + increments[0]);
             i = 1;
         }
         const int lanes = ShapeLanes();
-        constexpr int kPhaseBlock = 64;
         double phases[kPhaseBlock];
         while (frames - i >= lanes) {
             const int n = std::min(kPhaseBlock, (frames - i) & -lanes);
@@ -247,7 +262,7 @@ template <int Type>
                 phases[j] = t;
                 t = WrapPhase(t + dts[j]);
             }
-            AddShapes(Type, {lanes, phases, dts, out + i, n, rate, sineFrom, a, w, o});
+            AddShapes(Type, BlockOf(phases, corrections + i, out + i, lanes, n));
             i += n;
         }
     }
@@ -259,9 +274,8 @@ template <int Type>
         }
     }
     for (; i < frames; ++i) {
-        const double dt = increments[i];
-        out[i] += value(t, dt) + o;
-        t = WrapPhase(t + dt);
+        out[i] += value(t, corrections[i]) + o;
+        t = WrapPhase(t + increments[i]);
     }
     phase = t;
 }
@@ -270,44 +284,23 @@ template <int Type>
 inline void PolyBLEP::AddRunWidened(const double* increments, double* out, int frames,
                                     double stepScale) noexcept
 {
-    // The corrections' increments in pieces; the phase still steps by the increments themselves.
-    constexpr int kPiece = 64;
-    double widths[kPiece];
-    double t = phase;
-    const double a = amplitude;
-    const double rate = sampleRate;
-    const double sineFrom = rate * 0.25;
-    const double w = width;
-    const double o = offset;
-    for (int start = 0; start < frames; start += kPiece) {
-        const int n = std::min(kPiece, frames - start);
-        const double* dts = increments + start;
-        double* sums = out + start;
-        for (int j = 0; j < n; ++j)
-            widths[j] = dts[j] * stepScale;
-        int i = 0;
-#if GW_POLYBLEP_LANES
-        constexpr bool kLanes = Type == kSine || Type == kTriangle || Type == kSquare ||
-                                Type == kRectangle || Type == kSawtooth;
-        const int lanes = ShapeLanes();
-        if (kLanes && (Type != kRectangle || (w >= 0.0 && w <= 1.0)) && t >= 0.0 && t < 1.0 &&
-            n >= lanes) {
-            double phases[kPiece];
-            i = n & -lanes;
-            for (int j = 0; j < i; ++j) {
-                phases[j] = t;
-                t = WrapPhase(t + dts[j]);
-            }
-            AddShapes(Type, {lanes, phases, widths, sums, i, rate, sineFrom, a, w, o});
-        }
-#endif
-        for (; i < n; ++i) {
-            const double dt = widths[i];
-            sums[i] += (dt * rate >= sineFrom ? SinCycles(t) * a : ShapeAt<Type>(t, dt, w) * a) + o;
-            t = WrapPhase(t + dts[i]);
-        }
+    // In blocks, each block's corrections taking its increments widened.
+    double widths[kPhaseBlock];
+    for (int start = 0; start < frames; start += kPhaseBlock) {
+        const int n = std::min(kPhaseBlock, frames - start);
+        AddRunCorrected<Type>(increments + start, Widened(increments + start, stepScale, widths, n),
+                              out + start, n);
     }
-    phase = t;
+}
+
+inline const double* PolyBLEP::Widened(const double* increments, double scale, double* widths,
+                                       int frames) noexcept
+{
+    if (scale == 1.0)
+        return increments;
+    for (int j = 0; j < frames; ++j)
+        widths[j] = increments[j] * scale;
+    return widths;
 }
 
 inline void PolyBLEP::AddRun(const double* increments, double* out, int frames) noexcept
