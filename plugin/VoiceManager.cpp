@@ -191,10 +191,12 @@ void VoiceManager::MixActiveVoices(Vorelan::StereoBuffer& main, double* sub, dou
     // A voice whose envelopes end in the mix goes idle there and leaves the list. Voices mix in
     // pairs, in list order, which shares their filter passes.
     int kept = 0;
+    int mixes = 0; // the lane set of the next mix
     for (int n = 0; n < activeListCount; ++n) {
         Vorelan::Note& voice = voices[activeList[n]];
         if (!voice.IsActive())
             continue;
+        Vorelan::OscFilterUnit::UseKeptLanes(*filterLanes, mixes++);
         int m = n + 1;
         while (m < activeListCount && !voices[activeList[m]].IsActive())
             ++m;

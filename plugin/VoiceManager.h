@@ -146,9 +146,12 @@ private:
     void RebuildActiveList() noexcept;
 
     Vorelan::Note voices[kVoiceCount]; // the pool, index 0..63
-    // The voices' filter passes build their lane groups here, once, not on the stack each chunk.
+    // The voices' filter passes build their lane groups here, once, not on the stack each chunk:
+    // a lane set for each mix of one or two voices in a block (the n-th mix the n-th set), where
+    // the filters' state stays from block to block while the same voices mix there. Declared
+    // after the voices, so that it gives their state back before they go.
     std::unique_ptr<Vorelan::OscFilterUnit::PassLanes, Vorelan::OscFilterUnit::PassLanesDeleter>
-        filterLanes = Vorelan::OscFilterUnit::MakePassLanes();
+        filterLanes = Vorelan::OscFilterUnit::MakePassLanes(kVoiceCount / 2);
     VoiceManagerLinks links; // null until Attach
     PendingEvent pending[kPendingSlots];
     int32_t pendingTaken = 0; // taken slots; they fill from slot 0 in arrival order

@@ -523,6 +523,30 @@ int BiquadLanes::Add(BiquadTweakedButterworthHP<double>& filter, double resonanc
     return lane;
 }
 
+void BiquadLanes::Renew(int lane, double k, double res) noexcept
+{
+    // Add reads the design back only where it is for this resonance (DesignedForResonance of
+    // what Release would write).
+    if (!(res == heldResonance[lane]))
+        designW[lane] = kNoDesign;
+    damping[lane] = k;
+    heldResonance[lane] = res;
+}
+
+void BiquadLanes::Keep(BiquadTweakedButterworthLP<double>& filter, double resonance) noexcept
+{
+    const double res = BiquadTweakedButterworthLP<double>::HeldResonance(resonance);
+    const double sqrt2 = std::sqrt(2.0);
+    Renew(used++, sqrt2 - res * filter.resonanceFactor * sqrt2, res);
+}
+
+void BiquadLanes::Keep(BiquadTweakedButterworthHP<double>& /*filter*/, double resonance) noexcept
+{
+    const double res = BiquadTweakedButterworthHP<double>::HeldResonance(resonance);
+    const double sqrt2 = std::sqrt(2.0);
+    Renew(used++, sqrt2 - res * sqrt2, res);
+}
+
 void BiquadLanes::Run(const double* cutoff, const double* x, double* y, int frames) noexcept
 {
     if (frames <= 0 || used == 0)
@@ -571,18 +595,29 @@ template <typename Filter> void BiquadLanes::Scatter(Filter& filter, int lane) c
     }
 }
 
+void BiquadLanes::Release(int lane) noexcept
+{
+    if (lowPassFilter[lane] != nullptr) {
+        Scatter(*lowPassFilter[lane], lane);
+        if (lowPassFilter[lane]->designValid)
+            lowPassFilter[lane]->designFactor = lowPassFilter[lane]->resonanceFactor;
+    } else if (highPassFilter[lane] != nullptr) {
+        Scatter(*highPassFilter[lane], lane);
+    }
+    Free(lane);
+}
+
+void BiquadLanes::Free(int lane) noexcept
+{
+    lowPassFilter[lane] = nullptr;
+    highPassFilter[lane] = nullptr;
+}
+
 void BiquadLanes::Finish() noexcept
 {
     if (ran) {
-        for (int lane = 0; lane < used; ++lane) {
-            if (lowPassFilter[lane] != nullptr) {
-                Scatter(*lowPassFilter[lane], lane);
-                if (lowPassFilter[lane]->designValid)
-                    lowPassFilter[lane]->designFactor = lowPassFilter[lane]->resonanceFactor;
-            } else {
-                Scatter(*highPassFilter[lane], lane);
-            }
-        }
+        for (int lane = 0; lane < used; ++lane)
+            Release(lane);
     }
     used = 0;
     ran = false;

@@ -19,6 +19,11 @@ namespace Vorelan {
 // interleaved cutoffs and inputs (sample i of lane j at i * kLanes + j; unused lanes may hold
 // anything), Run, then Finish to write the state back into the filters: coefficients and
 // design frequency of the last design, which Process and the next run go on from.
+// Kept lanes: a caller that runs the same filters again may keep their state in the lanes
+// between runs instead. Restart begins the next run's adding; Keep takes the next lane for the
+// filter that lane already holds (its state as the last Run left it, which no one else touched),
+// Add any other filter (the lane's last filter given back first with Release); Release writes one
+// lane that ran back into its filter and frees it, Free frees it without writing.
 // Thread: audio, under the instance lock.
 class BiquadLanes {
 public:
@@ -27,6 +32,11 @@ public:
     int Add(BiquadTweakedButterworthLP<double>& filter, double resonance) noexcept;
     int Add(BiquadTweakedButterworthHP<double>& filter, double resonance) noexcept;
     int Used() const noexcept { return used; }
+    void Restart() noexcept { used = 0; }
+    void Keep(BiquadTweakedButterworthLP<double>& filter, double resonance) noexcept;
+    void Keep(BiquadTweakedButterworthHP<double>& filter, double resonance) noexcept;
+    void Release(int lane) noexcept;
+    void Free(int lane) noexcept;
 
     // cutoff: the cutoffs Process would take (each lane's DesignFrequency of them is designed),
     // x: inputs, y: outputs (apart from both), all interleaved; frames in a row.
@@ -50,6 +60,8 @@ public:
 private:
     template <typename Filter> int Gather(Filter& filter, double k, double res) noexcept;
     template <typename Filter> void Scatter(Filter& filter, int lane) const noexcept;
+    // What Add would set of a lane whose filter's state is the lane's own.
+    void Renew(int lane, double k, double res) noexcept;
 
     int used = 0;
     BiquadTweakedButterworthLP<double>* lowPassFilter[kLanes] = {};

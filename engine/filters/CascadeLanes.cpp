@@ -497,6 +497,19 @@ int CascadeLanes::Add(VlFilterPaulKellett& filter, double newResonance) noexcept
     return lane;
 }
 
+void CascadeLanes::Keep(const VlFilterPaulKellett& filter, double newResonance) noexcept
+{
+    const int lane = used++;
+    inUse[lane] = 1.0;
+    resonance[lane] = ClampNanToLow(newResonance, 0.0, 1.0);
+    // Release writes the stages' last steps back only where the filter is lifted; elsewhere
+    // Add reads the filter's own.
+    if (filter.lift == 0.0) {
+        change2[lane] = filter.change2;
+        change3[lane] = filter.change3;
+    }
+}
+
 bool CascadeLanes::Prepare(int frames) noexcept
 {
     if (frames <= 0 || used == 0)
@@ -551,27 +564,40 @@ void CascadeLanes::RunBaseline(const double* c, const double* x, double* y, int 
     RunLanesOnBaseline<CascadeLanesKernel>(*this, c, x, y, frames);
 }
 
+void CascadeLanes::Release(int lane) noexcept
+{
+    if (filters[lane] != nullptr) {
+        VlFilterPaulKellett& filter = *filters[lane];
+        filter.stage1 = stage1[lane];
+        filter.stage2 = stage2[lane];
+        filter.stage3 = stage3[lane];
+        filter.stage4 = stage4[lane];
+        filter.cutoff = lastCutoff[lane];
+        filter.resonance = resonance[lane];
+        filter.feedback = lastFeedback[lane];
+        filter.mappedFrom = -1.0; // its value depends on the anchor, which moved here
+        filter.anchorBase = anchorBase[lane];
+        filter.anchorReciprocal = anchorReciprocal[lane];
+        filter.anchorPower = anchorPower[lane];
+        if (filter.lift != 0.0) { // other lanes ran beside lifted ones, untracked
+            filter.change2 = change2[lane];
+            filter.change3 = change3[lane];
+        }
+    }
+    Free(lane);
+}
+
+void CascadeLanes::Free(int lane) noexcept
+{
+    filters[lane] = nullptr;
+    inUse[lane] = 0.0;
+}
+
 void CascadeLanes::Finish() noexcept
 {
     if (ran) {
-        for (int lane = 0; lane < used; ++lane) {
-            VlFilterPaulKellett& filter = *filters[lane];
-            filter.stage1 = stage1[lane];
-            filter.stage2 = stage2[lane];
-            filter.stage3 = stage3[lane];
-            filter.stage4 = stage4[lane];
-            filter.cutoff = lastCutoff[lane];
-            filter.resonance = resonance[lane];
-            filter.feedback = lastFeedback[lane];
-            filter.mappedFrom = -1.0; // its value depends on the anchor, which moved here
-            filter.anchorBase = anchorBase[lane];
-            filter.anchorReciprocal = anchorReciprocal[lane];
-            filter.anchorPower = anchorPower[lane];
-            if (filter.lift != 0.0) { // other lanes ran beside lifted ones, untracked
-                filter.change2 = change2[lane];
-                filter.change3 = change3[lane];
-            }
-        }
+        for (int lane = 0; lane < used; ++lane)
+            Release(lane);
     }
     for (double& lane : inUse)
         lane = 0.0;

@@ -15,6 +15,9 @@ namespace Vorelan {
 // Use: Add each filter with the chunk's resonance (its lane is the order of adding), fill the
 // interleaved cutoffs and inputs (sample i of lane j at i * kLanes + j; unused lanes may hold
 // anything finite), Run, then Finish to write the state back into the filters.
+// Kept lanes, as BiquadLanes keeps them: Restart, then Keep for a lane that still holds its
+// filter's state or Add (after Release of the lane's last filter); Release writes a lane that ran
+// back into its filter and frees it, Free frees it without writing.
 // Thread: audio, under the instance lock.
 class CascadeLanes {
 public:
@@ -22,6 +25,10 @@ public:
 
     int Add(VlFilterPaulKellett& filter, double resonance) noexcept;
     int Used() const noexcept { return used; }
+    void Restart() noexcept { used = 0; }
+    void Keep(const VlFilterPaulKellett& filter, double resonance) noexcept;
+    void Release(int lane) noexcept;
+    void Free(int lane) noexcept;
 
     // c: the cutoffs Process would take (mapped by each lane's curve), x: inputs, y: outputs,
     // all interleaved; frames in a row.

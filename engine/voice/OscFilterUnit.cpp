@@ -27,9 +27,10 @@ OscFilterUnit::OscFilterUnit()
     ConfigureModes();
 }
 
-// The filter pointers point into this unit's own banks, so a copy re-points them.
+// The filter pointers point into this unit's own banks, so a copy re-points them. The copy
+// takes the state from the filters (the other's lanes give it back first) and holds no lanes.
 OscFilterUnit::OscFilterUnit(const OscFilterUnit& other)
-    : AudioProcessingUnit(other), leftTypeValue(other.leftTypeValue),
+    : AudioProcessingUnit(Reclaimed(other)), leftTypeValue(other.leftTypeValue),
       rightTypeValue(other.rightTypeValue), balanceTarget(other.balanceTarget),
       balance(other.balance), bank1(other.bank1), bank2(other.bank2), leftSlot(other.leftSlot),
       rightSlot(other.rightSlot), leftResting(other.leftResting), rightResting(other.rightResting)
@@ -41,6 +42,8 @@ OscFilterUnit::OscFilterUnit(const OscFilterUnit& other)
 OscFilterUnit& OscFilterUnit::operator=(const OscFilterUnit& other)
 {
     if (this != &other) {
+        ForgetLanes(); // its filters are written over
+        other.ReclaimLanes();
         AudioProcessingUnit::operator=(other);
         leftTypeValue = other.leftTypeValue;
         rightTypeValue = other.rightTypeValue;
@@ -58,8 +61,21 @@ OscFilterUnit& OscFilterUnit::operator=(const OscFilterUnit& other)
     return *this;
 }
 
+OscFilterUnit::~OscFilterUnit()
+{
+    ForgetLanes();
+}
+
+void OscFilterUnit::ForgetLanes() noexcept
+{
+    for (const LaneHold& hold : held)
+        if (hold.keeper != nullptr)
+            hold.keeper->Forget(hold.lane);
+}
+
 void OscFilterUnit::ConfigureModes() noexcept
 {
+    ReclaimLanes();
     for (OscFilterBank* bank : {&bank1, &bank2}) {
         bank->cascadeLowPass.SetMode(VlFilterPaulKellett::kLowPass);
         bank->cascadeHighPass.SetMode(VlFilterPaulKellett::kHighPass);
@@ -91,6 +107,7 @@ int OscFilterUnit::SlotForType(double x) noexcept
 
 void OscFilterUnit::SelectLeftType(double x) noexcept
 {
+    ReclaimSide(0);
     leftTypeValue = x;
     leftSlot = SlotForType(x);
     leftFilter = &bank1.Slot(leftSlot);
@@ -98,6 +115,7 @@ void OscFilterUnit::SelectLeftType(double x) noexcept
 
 void OscFilterUnit::SelectRightType(double x) noexcept
 {
+    ReclaimSide(1);
     rightTypeValue = x;
     rightSlot = SlotForType(x);
     rightFilter = &bank2.Slot(rightSlot);
@@ -202,10 +220,14 @@ constexpr double kRestingOutput[128] = {};
         balance.keep * balance.value + balance.take * balanceTarget == balance.value;
     const bool leftNeeded = !(settled && balance.value == 1.0);
     const bool rightNeeded = !(settled && balance.value == 0.0);
-    if (leftNeeded && leftResting)
+    if (leftNeeded && leftResting) {
+        ReclaimSide(0);
         SettleSlot(bank1, leftSlot, input);
-    if (rightNeeded && rightResting)
+    }
+    if (rightNeeded && rightResting) {
+        ReclaimSide(1);
         SettleSlot(bank2, rightSlot, input);
+    }
     leftResting = !leftNeeded;
     rightResting = !rightNeeded;
 }
@@ -213,6 +235,7 @@ constexpr double kRestingOutput[128] = {};
 void OscFilterUnit::ProcessBlock(const double* input, const double* cutoff, double resonance,
                                  double* output, int frames) noexcept
 {
+    ReclaimLanes();
     constexpr int kPiece = 64;
     for (int start = 0; start < frames; start += kPiece) {
         const int n = frames - start < kPiece ? frames - start : kPiece;
@@ -381,93 +404,179 @@ void Interleave4(const double* const* rows, double* out, int n) noexcept
     InterleaveBaseline(rows, out, n);
 }
 
-// The sections of one kind in a pass over several units, in groups of Lanes::kLanes: each group's
-// cutoffs, inputs and outputs, interleaved.
-template <typename Lanes> struct LaneSet {
-    static_assert(Lanes::kLanes == 4);
-    static constexpr int kFrames = Lanes::kLanes * kUnitsPiece;
-    static constexpr int kMostGroups =
-        (2 * OscFilterUnit::kMostUnits + Lanes::kLanes - 1) / Lanes::kLanes;
+constexpr int kLanes = 4; // lanes of a group, of either kind
+constexpr int kMostGroups = (2 * OscFilterUnit::kMostUnits + kLanes - 1) / kLanes;
 
-    // Only the groups in use are made: a small block would otherwise spend much of its pass
-    // zeroing lane state it never runs. A set kept from pass to pass makes each group once: a
-    // group's Finish leaves it as a new one runs (no lane in use; Add and Run set every lane
-    // the kernels read).
-    union {
-        Lanes groups[kMostGroups];
-    };
-    int groupCount = 0;
-    int made = 0; // groups made so far
-    LaneSet() noexcept {}
-    static_assert(std::is_trivially_destructible_v<Lanes>);
-    void Clear() noexcept { groupCount = 0; }
+// Which lanes the baseline reads of a group with `used` lanes in use: all four, or only the
+// first two (BaselineRunsFourLanes); AVX2 reads four.
+bool RunsNarrow(int used) noexcept
+{
+    return ActiveSimdLevel() != SimdLevel::kAvx2Fma && !BaselineRunsFourLanes(used);
+}
+
+} // namespace
+
+// A pass's cutoffs, inputs and outputs of the sections of one kind, interleaved by group: lane
+// `at` is lane at % kLanes of group at / kLanes. Only for the pass: shared by every lane set.
+struct OscFilterUnit::LaneRows {
+    static constexpr int kFrames = kLanes * kUnitsPiece;
     // Where each lane's cutoffs and inputs come from.
-    const double* cutoffRows[kMostGroups][Lanes::kLanes];
-    const double* inputRows[kMostGroups][Lanes::kLanes];
+    const double* cutoffRows[kMostGroups][kLanes];
+    const double* inputRows[kMostGroups][kLanes];
     double cutoffs[kMostGroups][kFrames];
     double input[kMostGroups][kFrames];
     double output[kMostGroups][kFrames];
 
-    // Adds the filter's lane with its cutoffs and inputs (read at Run); returns where its
-    // outputs will be found, the first of them, the next ones kLanes apart.
-    template <typename Filter>
-    const double* Place(Filter& filter, double resonance, const double* cutoff,
-                        const double* in) noexcept
+    // Lane at reads these; returns where its outputs will be found, the first of them, the next
+    // ones kLanes apart.
+    const double* Feed(int at, const double* cutoff, const double* in) noexcept
     {
-        if (groupCount == 0 || groups[groupCount - 1].Used() == Lanes::kLanes) {
-            if (groupCount == made) {
-                new (&groups[groupCount]) Lanes();
-                ++made;
-            }
-            ++groupCount;
-        }
-        const int g = groupCount - 1;
-        const int lane = groups[g].Add(filter, resonance);
-        cutoffRows[g][lane] = cutoff;
-        inputRows[g][lane] = in;
-        return output[g] + lane;
+        cutoffRows[at / kLanes][at % kLanes] = cutoff;
+        inputRows[at / kLanes][at % kLanes] = in;
+        return output[at / kLanes] + at % kLanes;
     }
 
-    // Runs every group; lanes without a section run silent. Where the baseline reads only a
-    // group's first two lanes (BaselineRunsFourLanes), only those are filled.
-    void Run(int n) noexcept
+    // Group g's rows interleaved over n frames, lanes from `used` on silent.
+    void Interleave(int g, int used, int n) noexcept
     {
-        const bool wide = ActiveSimdLevel() == SimdLevel::kAvx2Fma;
-        for (int g = 0; g < groupCount; ++g) {
-            const bool narrow = !wide && !BaselineRunsFourLanes(groups[g].Used());
-            for (int lane = groups[g].Used(); lane < (narrow ? 2 : Lanes::kLanes); ++lane) {
-                cutoffRows[g][lane] = kLaneFiller.cutoff;
-                inputRows[g][lane] = kLaneFiller.input;
-            }
-            if (narrow) {
-                InterleaveFirstTwo(cutoffRows[g], cutoffs[g], n);
-                InterleaveFirstTwo(inputRows[g], input[g], n);
-            } else {
-                Interleave4(cutoffRows[g], cutoffs[g], n);
-                Interleave4(inputRows[g], input[g], n);
-            }
+        const bool narrow = RunsNarrow(used);
+        for (int lane = used; lane < (narrow ? 2 : kLanes); ++lane) {
+            cutoffRows[g][lane] = kLaneFiller.cutoff;
+            inputRows[g][lane] = kLaneFiller.input;
         }
-        int g = 0;
-        if constexpr (requires { &Lanes::RunTwo; }) { // two groups at a time where they can
-            for (; g + 1 < groupCount; g += 2) {
-                Lanes::RunTwo(groups[g], cutoffs[g], input[g], output[g], groups[g + 1],
-                              cutoffs[g + 1], input[g + 1], output[g + 1], n);
-                groups[g].Finish();
-                groups[g + 1].Finish();
-            }
-        }
-        for (; g < groupCount; ++g) {
-            groups[g].Run(cutoffs[g], input[g], output[g], n);
-            groups[g].Finish();
+        if (narrow) {
+            InterleaveFirstTwo(cutoffRows[g], cutoffs[g], n);
+            InterleaveFirstTwo(inputRows[g], input[g], n);
+        } else {
+            Interleave4(cutoffRows[g], cutoffs[g], n);
+            Interleave4(inputRows[g], input[g], n);
         }
     }
 };
 
-} // namespace
+// The sections of one kind in passes over several units, in groups of kLanes, whose lanes keep
+// each section's state from pass to pass: a pass that places the same side of the same unit in
+// the same lane again only renews its resonance. A lane taken by another side, or not placed in
+// a pass (the kernels would run it silent), first writes its state back into its filter, as does
+// a unit that takes its state back (ReclaimSide).
+template <typename Lanes> struct OscFilterUnit::LaneSet final : OscFilterUnit::LaneKeeper {
+    static_assert(Lanes::kLanes == kLanes);
+    static constexpr int kMostLanes = kMostGroups * kLanes;
 
-struct OscFilterUnit::PassLanes {
+    // Only the groups in use are made: a small block would otherwise spend much of its pass
+    // zeroing lane state it never runs.
+    union {
+        Lanes groups[kMostGroups];
+    };
+    static_assert(std::is_trivially_destructible_v<Lanes>);
+    int made = 0;       // groups made so far
+    int groupCount = 0; // groups of this pass
+    int placed = 0;     // lanes placed in this pass
+    int held = 0;       // lanes that may hold a side's state; none from here on
+    struct Holder {
+        OscFilterUnit* unit = nullptr; // none: the lane is free
+        int side = 0;
+    };
+    Holder holders[kMostLanes];
+
+    LaneSet() noexcept {}
+    LaneSet(const LaneSet&) = delete;
+    LaneSet& operator=(const LaneSet&) = delete;
+    ~LaneSet()
+    {
+        for (int at = 0; at < held; ++at)
+            if (holders[at].unit != nullptr)
+                Release(at);
+    }
+
+    void Begin() noexcept
+    {
+        placed = 0;
+        groupCount = 0;
+    }
+
+    // The next lane for the unit's side, whose filter is `filter`; returns the lane.
+    template <typename Filter>
+    int Place(OscFilterUnit& unit, int side, Filter& filter, double resonance) noexcept
+    {
+        const int at = placed++;
+        const int g = at / kLanes;
+        if (g == groupCount) {
+            if (g == made) {
+                new (&groups[g]) Lanes();
+                ++made;
+            }
+            groups[g].Restart();
+            ++groupCount;
+        }
+        Holder& holder = holders[at];
+        if (holder.unit == &unit && holder.side == side) {
+            groups[g].Keep(filter, resonance);
+            return at;
+        }
+        if (holder.unit != nullptr)
+            Release(at);
+        unit.ReclaimSide(side); // kept elsewhere until now
+        groups[g].Add(filter, resonance);
+        holder = Holder{&unit, side};
+        unit.held[side] = LaneHold{this, at};
+        held = std::max(held, at + 1);
+        return at;
+    }
+
+    // After placing: the lanes not placed give their state back (they hold other sides, or
+    // sides at rest, that this pass does not run).
+    void EndPlacing() noexcept
+    {
+        for (int at = placed; at < held; ++at)
+            if (holders[at].unit != nullptr)
+                Release(at);
+        held = placed;
+    }
+
+    void Release(int at) noexcept override
+    {
+        groups[at / kLanes].Release(at % kLanes);
+        Forget(at);
+    }
+
+    void Forget(int at) noexcept override
+    {
+        Holder& holder = holders[at];
+        holder.unit->held[holder.side] = LaneHold{};
+        holder = Holder{};
+        groups[at / kLanes].Free(at % kLanes);
+    }
+
+    // Runs every group of the pass over n frames; lanes without a section run silent.
+    void Run(LaneRows& rows, int n) noexcept
+    {
+        for (int g = 0; g < groupCount; ++g)
+            rows.Interleave(g, groups[g].Used(), n);
+        int g = 0;
+        if constexpr (requires { &Lanes::RunTwo; }) { // two groups at a time where they can
+            for (; g + 1 < groupCount; g += 2)
+                Lanes::RunTwo(groups[g], rows.cutoffs[g], rows.input[g], rows.output[g],
+                              groups[g + 1], rows.cutoffs[g + 1], rows.input[g + 1],
+                              rows.output[g + 1], n);
+        }
+        for (; g < groupCount; ++g)
+            groups[g].Run(rows.cutoffs[g], rows.input[g], rows.output[g], n);
+    }
+};
+
+struct OscFilterUnit::KeptLanes {
     LaneSet<BiquadLanes> biquads;
     LaneSet<CascadeLanes> cascades;
+};
+
+struct OscFilterUnit::PassLanes {
+    explicit PassLanes(int sets) : count(std::max(sets, 1)), kept(new KeptLanes[count]) {}
+    LaneRows biquadRows;
+    LaneRows cascadeRows;
+    int count;
+    std::unique_ptr<KeptLanes[]> kept;
+    int current = 0; // the set in use
 };
 
 void OscFilterUnit::PassLanesDeleter::operator()(PassLanes* lanes) const noexcept
@@ -476,9 +585,14 @@ void OscFilterUnit::PassLanesDeleter::operator()(PassLanes* lanes) const noexcep
 }
 
 std::unique_ptr<OscFilterUnit::PassLanes, OscFilterUnit::PassLanesDeleter>
-OscFilterUnit::MakePassLanes()
+OscFilterUnit::MakePassLanes(int keptSets)
 {
-    return std::unique_ptr<PassLanes, PassLanesDeleter>(new PassLanes());
+    return std::unique_ptr<PassLanes, PassLanesDeleter>(new PassLanes(keptSets));
+}
+
+void OscFilterUnit::UseKeptLanes(PassLanes& lanes, int set) noexcept
+{
+    lanes.current = set >= 0 && set < lanes.count ? set : 0;
 }
 
 void OscFilterUnit::ProcessUnits(OscFilterUnit* const* units, int count, const double* const* input,
@@ -489,22 +603,27 @@ void OscFilterUnit::ProcessUnits(OscFilterUnit* const* units, int count, const d
         RunUnitsOnStack(units, count, input, cutoff, resonance, output, frames);
         return;
     }
-    RunUnits(units, count, input, cutoff, resonance, output, frames, *lanes);
+    RunUnits(units, count, input, cutoff, resonance, output, frames, lanes->kept[lanes->current],
+             lanes->biquadRows, lanes->cascadeRows);
 }
 
 // Apart from ProcessUnits, so that a pass with kept lanes does not reserve the stack for these.
+// The lanes give every state back as they go.
 __attribute__((noinline)) void
 OscFilterUnit::RunUnitsOnStack(OscFilterUnit* const* units, int count, const double* const* input,
                                const double* const* cutoff, const double* resonance,
                                double* const* output, int frames) noexcept
 {
-    PassLanes local;
-    RunUnits(units, count, input, cutoff, resonance, output, frames, local);
+    LaneRows biquadRows;
+    LaneRows cascadeRows;
+    KeptLanes kept;
+    RunUnits(units, count, input, cutoff, resonance, output, frames, kept, biquadRows, cascadeRows);
 }
 
 void OscFilterUnit::RunUnits(OscFilterUnit* const* units, int count, const double* const* input,
                              const double* const* cutoff, const double* resonance,
-                             double* const* output, int frames, PassLanes& lanes) noexcept
+                             double* const* output, int frames, KeptLanes& kept,
+                             LaneRows& biquadRows, LaneRows& cascadeRows) noexcept
 {
     constexpr int kPiece = kUnitsPiece;
     count = std::min(count, kMostUnits);
@@ -514,12 +633,12 @@ void OscFilterUnit::RunUnits(OscFilterUnit* const* units, int count, const doubl
         const double* from = kRestingOutput;
         int stride = 1;
     };
+    LaneSet<BiquadLanes>& biquads = kept.biquads;
+    LaneSet<CascadeLanes>& cascades = kept.cascades;
     for (int start = 0; start < frames; start += kPiece) {
         const int n = std::min(kPiece, frames - start);
-        LaneSet<BiquadLanes>& biquads = lanes.biquads;
-        LaneSet<CascadeLanes>& cascades = lanes.cascades;
-        biquads.Clear();
-        cascades.Clear();
+        biquads.Begin();
+        cascades.Begin();
         Side sides[kMostUnits][2];
         for (int u = 0; u < count; ++u) {
             OscFilterUnit& unit = *units[u];
@@ -535,20 +654,23 @@ void OscFilterUnit::RunUnits(OscFilterUnit* const* units, int count, const doubl
                     placed = Side{};
                     continue;
                 }
-                placed.stride = 4;
+                placed.stride = kLanes;
                 if (slot == 3 || slot == 4) {
-                    placed.from = slot == 3 ? biquads.Place(bank.biquadHighPass, res, c, in)
-                                            : biquads.Place(bank.biquadLowPass, res, c, in);
+                    const int at = slot == 3 ? biquads.Place(unit, side, bank.biquadHighPass, res)
+                                             : biquads.Place(unit, side, bank.biquadLowPass, res);
+                    placed.from = biquadRows.Feed(at, c, in);
                     continue;
                 }
                 VlFilterPaulKellett& cascade = slot == 1   ? bank.cascadeHighPass
                                                : slot == 2 ? bank.cascadeBandPass
                                                            : bank.cascadeLowPass;
-                placed.from = cascades.Place(cascade, res, c, in);
+                placed.from = cascadeRows.Feed(cascades.Place(unit, side, cascade, res), c, in);
             }
         }
-        biquads.Run(n);
-        cascades.Run(n);
+        biquads.EndPlacing();
+        cascades.EndPlacing();
+        biquads.Run(biquadRows, n);
+        cascades.Run(cascadeRows, n);
         // The outputs mixed straight from where they are: a side in lanes steps kLanes (4).
         for (int u = 0; u < count; ++u) {
             const Side* placed = sides[u];
@@ -560,6 +682,7 @@ void OscFilterUnit::RunUnits(OscFilterUnit* const* units, int count, const doubl
 
 double OscFilterUnit::ProcessSample(double input, double cutoff, double resonance) noexcept
 {
+    ReclaimLanes();
     PrepareSides(input);
     const double l = leftResting ? 0.0 : ProcessSlot(bank1, leftSlot, input, cutoff, resonance);
     const double r = rightResting ? 0.0 : ProcessSlot(bank2, rightSlot, input, cutoff, resonance);
@@ -569,6 +692,7 @@ double OscFilterUnit::ProcessSample(double input, double cutoff, double resonanc
 
 void OscFilterUnit::SetSampleRate(double rate)
 {
+    ReclaimLanes();
     AudioProcessingUnit::SetSampleRate(rate);
     if (rate > 0.0 && std::isfinite(rate)) {
         // 0.99 per sample at 44.1 kHz, the same time in seconds at every rate.
@@ -583,6 +707,7 @@ void OscFilterUnit::SetSampleRate(double rate)
 
 void OscFilterUnit::Reset() noexcept
 {
+    ReclaimLanes();
     for (OscFilterBank* bank : {&bank1, &bank2})
         for (int slot = 0; slot < OscFilterBank::kSlots; ++slot)
             bank->Slot(slot).Reset();

@@ -20,6 +20,12 @@ namespace Vorelan {
 // high-pass (the band-pass slot is not selectable), 3 Butterworth high-pass, 4 Butterworth
 // low-pass, anything else the cascade low-pass.
 //
+// Between passes of ProcessUnits with kept lanes, a running side's filter state may stay in the
+// pass's lanes (PassLanes) rather than in its filter. Everything that reads or changes the
+// filters themselves (ProcessSample, ProcessBlock, the type selection, Reset, SetSampleRate,
+// ConfigureModes, the accessors, a copy, a side waking from rest) first takes it back; a unit
+// destroyed, or lanes destroyed, let go of each other.
+//
 // Thread: ProcessSample and SetBalanceTarget on the audio thread; the type selection, Reset and
 // SetSampleRate under the instance lock.
 class OscFilterUnit : public AudioProcessingUnit {
@@ -27,6 +33,7 @@ public:
     OscFilterUnit();
     OscFilterUnit(const OscFilterUnit& other);
     OscFilterUnit& operator=(const OscFilterUnit& other);
+    ~OscFilterUnit() override;
 
     // Sets both banks' cascade slots to low-pass, high-pass and band-pass and selects the
     // default types (left cascade low-pass, right Butterworth high-pass).
@@ -59,19 +66,26 @@ public:
     // sections of all units run side by side in vector lanes, Butterworth sections with cascades
     // of their kind, the Butterworth designs at ProcessBlock's control rate.
     // lanes: where the pass builds its lane groups, kept by the caller from pass to pass (the
-    // groups are then made once, not every pass, and stay off the stack); null builds them on
-    // the stack. The values are the same either way.
+    // groups are then made once, not every pass, and stay off the stack): the sections' state
+    // stays in the lane set in use (UseKeptLanes) until a pass places other sections in those
+    // lanes or a unit takes it back, so that passes over the same units in the same order gather
+    // and write back nothing. Null builds them on the stack, for this pass only. The values are
+    // the same either way.
     static constexpr int kMostUnits = 6; // two voices' oscillators
     struct PassLanes;
     static void ProcessUnits(OscFilterUnit* const* units, int count, const double* const* input,
                              const double* const* cutoff, const double* resonance,
                              double* const* output, int frames,
                              PassLanes* lanes = nullptr) noexcept;
-    // Pass lanes for ProcessUnits. Allocates.
+    // Pass lanes for ProcessUnits with keptSets lane sets (at least 1), the first in use.
+    // Allocates.
     struct PassLanesDeleter {
         void operator()(PassLanes* lanes) const noexcept;
     };
-    static std::unique_ptr<PassLanes, PassLanesDeleter> MakePassLanes();
+    static std::unique_ptr<PassLanes, PassLanesDeleter> MakePassLanes(int keptSets = 1);
+    // The passes that follow keep their sections in lane set `set` (0 .. keptSets - 1; others
+    // count as 0): a caller that runs several groups of units in turn gives each group its own.
+    static void UseKeptLanes(PassLanes& lanes, int set) noexcept;
 
     // Stores the rate, passes it to all ten filters, then clears them.
     void SetSampleRate(double rate) override;
@@ -85,19 +99,73 @@ public:
     double GetLeftTypeValue() const noexcept { return leftTypeValue; }
     double GetRightTypeValue() const noexcept { return rightTypeValue; }
     double GetBalance() const noexcept { return balance.value; }
-    const IVlFilter* GetLeftFilter() const noexcept { return leftFilter; }
-    const IVlFilter* GetRightFilter() const noexcept { return rightFilter; }
-    OscFilterBank& Bank1() noexcept { return bank1; }
-    OscFilterBank& Bank2() noexcept { return bank2; }
+    const IVlFilter* GetLeftFilter() const noexcept
+    {
+        ReclaimLanes();
+        return leftFilter;
+    }
+    const IVlFilter* GetRightFilter() const noexcept
+    {
+        ReclaimLanes();
+        return rightFilter;
+    }
+    OscFilterBank& Bank1() noexcept
+    {
+        ReclaimLanes();
+        return bank1;
+    }
+    OscFilterBank& Bank2() noexcept
+    {
+        ReclaimLanes();
+        return bank2;
+    }
 
     // True while the side is not run (its weight 0 and held there).
     bool LeftResting() const noexcept { return leftResting; }
     bool RightResting() const noexcept { return rightResting; }
 
 private:
+    // Where a side's filter state is kept between passes: lane `lane` of a kept lane set.
+    struct LaneKeeper {
+        // Writes the lane back into its filter and frees it (the unit's hold with it).
+        virtual void Release(int lane) noexcept = 0;
+        // Frees it without writing (the unit goes away).
+        virtual void Forget(int lane) noexcept = 0;
+
+    protected:
+        ~LaneKeeper() = default;
+    };
+    struct LaneHold {
+        LaneKeeper* keeper = nullptr; // none: the state is in the filter
+        int lane = 0;
+    };
+    template <typename Lanes> struct LaneSet;
+    struct LaneRows;
+    struct KeptLanes;
+
+    // The sides' state back into their filters. Where the state is kept is no part of the
+    // unit's value, so a const unit may do it too.
+    void ReclaimLanes() const noexcept
+    {
+        ReclaimSide(0);
+        ReclaimSide(1);
+    }
+    void ReclaimSide(int side) const noexcept
+    {
+        if (held[side].keeper != nullptr)
+            held[side].keeper->Release(held[side].lane);
+    }
+    void ForgetLanes() noexcept;
+    static const OscFilterUnit& Reclaimed(const OscFilterUnit& unit) noexcept
+    {
+        unit.ReclaimLanes();
+        return unit;
+    }
+
     static void RunUnits(OscFilterUnit* const* units, int count, const double* const* input,
                          const double* const* cutoff, const double* resonance,
-                         double* const* output, int frames, PassLanes& lanes) noexcept;
+                         double* const* output, int frames, KeptLanes& kept, LaneRows& biquadRows,
+                         LaneRows& cascadeRows) noexcept;
     static void RunUnitsOnStack(OscFilterUnit* const* units, int count, const double* const* input,
                                 const double* const* cutoff, const double* resonance,
                                 double* const* output, int frames) noexcept;
@@ -121,6 +189,7 @@ private:
     IVlFilter* rightFilter = &bank2.biquadHighPass; // into bank2, never owning
     bool leftResting = false;                       // the left side was not run last
     bool rightResting = false;
+    LaneHold held[2]; // where the left (0) and right (1) sides' state is kept, if in lanes
 };
 
 // Menu texts of the five types; any other index gives "Unknown Filter" / "Unknown".
