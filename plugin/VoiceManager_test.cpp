@@ -534,6 +534,111 @@ TEST(VoiceManager, ScopeRecordsComeFromTheLastVoiceThatMixesEachFrame)
     EXPECT_NE(scopeA[0], -9.0);
 }
 
+// The voices' filter sections keep their state in the mixes' lanes from block to block. Against
+// voices mixed one by one, whose passes gather and write back every time, bit for bit in blocks
+// of 16 at 48 kHz: notes starting and choked voices going idle re-pair the voices between blocks,
+// a key struck twice in one frame restarts its voice in place, voices stopped with their state in
+// a lane set that no later mix uses take the next notes, sides rest and wake, a sounding
+// voice's filter types change, every voice returns to rest, and the rate changes.
+TEST(VoiceManager, FilterStateKeptInLanesFollowsPairsNotesAndResets)
+{
+    constexpr int kFrames = 16;
+    Rig laned, everyVoice;
+    const double types[] = {0.0, 0.25, 0.75, 1.0};
+    for (Rig* r : {&laned, &everyVoice}) {
+        r->program[VoiceSlot::kNoteMode] = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            r->program[VoiceSlot::kOscOnOff + k * VoiceSlot::kOscStride] = 1.0;
+            r->program[VoiceSlot::kOscFilterBalance + k * VoiceSlot::kOscStride] = 0.5;
+            r->program[VoiceSlot::kOscFilterResonance + k * VoiceSlot::kOscStride] = 0.3 * k;
+        }
+        r->voices->SetSampleRate(48000.0);
+        // Voices of different types: a voice's sections fill other lanes with other partners.
+        for (int v = 0; v < VoiceManager::kVoiceCount; ++v)
+            for (int k = 0; k < 3; ++k) {
+                r->voices->Voice(v).oscFilter[k].SelectLeftType(types[(v + k) % 4]);
+                r->voices->Voice(v).oscFilter[k].SelectRightType(types[(v + 2 * k + 1) % 4]);
+            }
+    }
+    const auto balance = [](Rig& r, int k, double value) {
+        r.program[VoiceSlot::kOscFilterBalance + k * VoiceSlot::kOscStride] = value;
+    };
+    bool sounded = false;
+    for (int block = 0; block < 170; ++block) {
+        for (Rig* r : {&laned, &everyVoice}) {
+            switch (block) {
+            case 0: // voices 0, 1, 2: mixes (0, 1) and (2)
+                r->Send(0, 0x90, 48, 100);
+                r->Send(3, 0x90, 55, 90);
+                r->Send(7, 0x90, 60, 80);
+                break;
+            case 10: // a fourth voice, then voice 0 choked by its key again: (1, 2), (3, 4)
+                r->Send(5, 0x90, 64, 70);
+                r->Send(9, 0x90, 48, 110);
+                break;
+            case 30: // voices 3 and 4 stop with their state in the lanes of a mix no longer made
+                r->voices->Voice(3).Stop();
+                r->voices->Voice(4).Stop();
+                break;
+            case 40: // the lowest idle voices, 0 and 3, take notes
+                r->Send(2, 0x90, 67, 100);
+                r->Send(11, 0x90, 72, 100);
+                break;
+            case 50: // struck twice in one frame: voice 1 restarts in place
+                r->Send(4, 0x90, 55, 120);
+                r->Send(4, 0x90, 55, 60);
+                break;
+            case 60: // oscillator 2's right side rests (its balance settles at 0)
+                balance(*r, 1, 0.0);
+                break;
+            case 90: // and wakes
+                balance(*r, 1, 0.8);
+                break;
+            case 100: // a sounding voice's filter types change
+                // Within their kind, their sections stay in the same lanes.
+                r->voices->Voice(2).oscFilter[0].SelectLeftType(1.0);   // from high-pass
+                r->voices->Voice(3).oscFilter[2].SelectRightType(0.25); // from low-pass
+                break;
+            case 120: // every voice at rest, then two new notes
+                r->voices->ReturnToRest();
+                r->Send(1, 0x90, 50, 100);
+                r->Send(6, 0x90, 57, 100);
+                break;
+            case 140: // a new rate while they sound
+                r->voices->SetSampleRate(96000.0);
+                break;
+            default:
+                break;
+            }
+            r->main.Clear(kFrames);
+            for (int i = 0; i < kFrames; ++i) {
+                r->receiver.AdvanceOneSample();
+                r->voices->Tick();
+            }
+        }
+        laned.voices->MixActiveVoices(laned.main, laned.sub.data(), nullptr, nullptr, nullptr,
+                                      kFrames);
+        for (int v = 0; v < VoiceManager::kVoiceCount; ++v) {
+            Vorelan::Note& voice = everyVoice.voices->Voice(v);
+            if (voice.IsActive())
+                voice.MixOscillators(everyVoice.main, everyVoice.sub.data(), nullptr, nullptr,
+                                     nullptr, kFrames);
+        }
+        for (Rig* r : {&laned, &everyVoice})
+            r->receiver.Flush(kFrames);
+        ASSERT_EQ(laned.voices->ActiveVoiceCount(), everyVoice.voices->ActiveVoiceCount());
+        for (int i = 0; i < kFrames; ++i) {
+            ASSERT_EQ(std::memcmp(&laned.main.left[i], &everyVoice.main.left[i], sizeof(double)), 0)
+                << "block " << block << " frame " << i;
+            ASSERT_EQ(std::memcmp(&laned.main.right[i], &everyVoice.main.right[i], sizeof(double)),
+                      0)
+                << "block " << block << " frame " << i;
+            sounded = sounded || laned.main.left[i] != 0.0;
+        }
+    }
+    EXPECT_TRUE(sounded);
+}
+
 // A voice whose sound ends in its block mix drops out of the voices the next blocks render and
 // mix, with no outside change to mark it; the next note on brings a voice back, and it sounds.
 TEST(VoiceManager, VoiceEndedInTheMixStaysSilentAndANewNoteSounds)

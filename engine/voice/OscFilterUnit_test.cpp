@@ -250,6 +250,61 @@ TEST(OscFilterUnit, ProcessUnitsMatchesEachUnitsOwnRun)
         }
 }
 
+// State a pass keeps in its lanes between passes reaches a copy, an assigned unit and, when the
+// lanes go, the unit itself: each goes on as a unit whose passes never kept any, bit for bit.
+TEST(OscFilterUnit, StateKeptInLanesReachesCopiesAndStaysWhenTheLanesGo)
+{
+    constexpr int kPiece = 16;
+    constexpr int kPieces = 8;
+    std::vector<double> input(kPiece * kPieces), cutoff(kPiece * kPieces);
+    for (size_t i = 0; i < input.size(); ++i) {
+        input[i] = std::sin(0.07 * static_cast<double>(i));
+        cutoff[i] = 0.4 + 0.3 * std::sin(0.01 * static_cast<double>(i));
+    }
+    OscFilterUnit kept, plain;
+    for (OscFilterUnit* unit : {&kept, &plain}) {
+        unit->SetSampleRate(48000.0);
+        unit->SelectLeftType(0.0);  // cascade low-pass
+        unit->SelectRightType(1.0); // Butterworth low-pass
+        unit->SnapBalance(0.5);
+    }
+    const auto run = [&](OscFilterUnit& unit, int piece, OscFilterUnit::PassLanes* lanes) {
+        OscFilterUnit* units[] = {&unit};
+        const double* ins[] = {input.data() + piece * kPiece};
+        const double* cuts[] = {cutoff.data() + piece * kPiece};
+        const double res[] = {0.6};
+        std::vector<double> out(kPiece);
+        double* outs[] = {out.data()};
+        OscFilterUnit::ProcessUnits(units, 1, ins, cuts, res, outs, kPiece, lanes);
+        return out;
+    };
+    auto lanes = OscFilterUnit::MakePassLanes(2);
+    OscFilterUnit::UseKeptLanes(*lanes, 1);
+    for (int piece = 0; piece < 3; ++piece)
+        EXPECT_EQ(run(kept, piece, lanes.get()), run(plain, piece, nullptr));
+    OscFilterUnit copy(kept); // three pieces in
+    OscFilterUnit assigned;
+    EXPECT_EQ(run(kept, 3, lanes.get()), run(plain, 3, nullptr));
+    assigned = kept; // four pieces in
+    lanes.reset();
+    for (int piece = 4; piece < kPieces; ++piece) {
+        const std::vector<double> want = run(plain, piece, nullptr);
+        EXPECT_EQ(run(kept, piece, nullptr), want) << piece;
+        EXPECT_EQ(run(assigned, piece, nullptr), want) << piece;
+    }
+    OscFilterUnit again;
+    again.SetSampleRate(48000.0);
+    again.SelectLeftType(0.0);
+    again.SelectRightType(1.0);
+    again.SnapBalance(0.5);
+    for (int piece = 0; piece < kPieces; ++piece) {
+        const std::vector<double> want = run(again, piece, nullptr);
+        if (piece >= 3) {
+            EXPECT_EQ(run(copy, piece, nullptr), want) << piece;
+        }
+    }
+}
+
 // A side at weight 0 (balance exactly 0 or 1, held) is not run: its filter keeps its state. When
 // the balance moves off, it joins from its input's steady state: against a unit whose balance sat
 // a hair off 0 or 1 (both sides running all along) the output stays within 0.0016 (cascades) and
