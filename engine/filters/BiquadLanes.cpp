@@ -502,8 +502,7 @@ template <typename Filter> int BiquadLanes::Gather(Filter& filter, double k, dou
 int BiquadLanes::Add(BiquadTweakedButterworthLP<double>& filter, double resonance) noexcept
 {
     const double res = BiquadTweakedButterworthLP<double>::HeldResonance(resonance);
-    const double sqrt2 = std::sqrt(2.0);
-    const int lane = Gather(filter, sqrt2 - res * filter.resonanceFactor * sqrt2, res);
+    const int lane = Gather(filter, kSqrt2 - res * filter.resonanceFactor * kSqrt2, res);
     a1Factor[lane] = filter.NumeratorFactor();
     lowPass[lane] = 1.0;
     lowPassFilter[lane] = &filter;
@@ -514,37 +513,12 @@ int BiquadLanes::Add(BiquadTweakedButterworthLP<double>& filter, double resonanc
 int BiquadLanes::Add(BiquadTweakedButterworthHP<double>& filter, double resonance) noexcept
 {
     const double res = BiquadTweakedButterworthHP<double>::HeldResonance(resonance);
-    const double sqrt2 = std::sqrt(2.0);
-    const int lane = Gather(filter, sqrt2 - res * sqrt2, res);
+    const int lane = Gather(filter, kSqrt2 - res * kSqrt2, res);
     a1Factor[lane] = filter.NumeratorFactor();
     lowPass[lane] = 0.0;
     lowPassFilter[lane] = nullptr;
     highPassFilter[lane] = &filter;
     return lane;
-}
-
-void BiquadLanes::Renew(int lane, double k, double res) noexcept
-{
-    // Add reads the design back only where it is for this resonance (DesignedForResonance of
-    // what Release would write).
-    if (!(res == heldResonance[lane]))
-        designW[lane] = kNoDesign;
-    damping[lane] = k;
-    heldResonance[lane] = res;
-}
-
-void BiquadLanes::Keep(BiquadTweakedButterworthLP<double>& filter, double resonance) noexcept
-{
-    const double res = BiquadTweakedButterworthLP<double>::HeldResonance(resonance);
-    const double sqrt2 = std::sqrt(2.0);
-    Renew(used++, sqrt2 - res * filter.resonanceFactor * sqrt2, res);
-}
-
-void BiquadLanes::Keep(BiquadTweakedButterworthHP<double>& /*filter*/, double resonance) noexcept
-{
-    const double res = BiquadTweakedButterworthHP<double>::HeldResonance(resonance);
-    const double sqrt2 = std::sqrt(2.0);
-    Renew(used++, sqrt2 - res * sqrt2, res);
 }
 
 void BiquadLanes::Run(const double* cutoff, const double* x, double* y, int frames) noexcept

@@ -3,6 +3,8 @@
 #include "engine/filters/BiquadTweakedButterworthHP.h"
 #include "engine/filters/BiquadTweakedButterworthLP.h"
 
+#include <limits>
+
 namespace Vorelan {
 
 // Up to four tweaked Butterworth sections, low- and high-pass in any mix, run side by side in
@@ -33,8 +35,17 @@ public:
     int Add(BiquadTweakedButterworthHP<double>& filter, double resonance) noexcept;
     int Used() const noexcept { return used; }
     void Restart() noexcept { used = 0; }
-    void Keep(BiquadTweakedButterworthLP<double>& filter, double resonance) noexcept;
-    void Keep(BiquadTweakedButterworthHP<double>& filter, double resonance) noexcept;
+    // Inline: a pass of kept lanes makes a call for every section.
+    void Keep(const BiquadTweakedButterworthLP<double>& filter, double resonance) noexcept
+    {
+        const double res = BiquadTweakedButterworthLP<double>::HeldResonance(resonance);
+        Renew(used++, kSqrt2 - res * filter.resonanceFactor * kSqrt2, res);
+    }
+    void Keep(const BiquadTweakedButterworthHP<double>& /*filter*/, double resonance) noexcept
+    {
+        const double res = BiquadTweakedButterworthHP<double>::HeldResonance(resonance);
+        Renew(used++, kSqrt2 - res * kSqrt2, res);
+    }
     void Release(int lane) noexcept;
     void Free(int lane) noexcept;
 
@@ -60,8 +71,16 @@ public:
 private:
     template <typename Filter> int Gather(Filter& filter, double k, double res) noexcept;
     template <typename Filter> void Scatter(Filter& filter, int lane) const noexcept;
-    // What Add would set of a lane whose filter's state is the lane's own.
-    void Renew(int lane, double k, double res) noexcept;
+    static constexpr double kSqrt2 = 1.4142135623730951; // std::sqrt(2.0), as Add takes it
+    // What Add would set of a lane whose filter's state is the lane's own: the design read back
+    // only where it is for this resonance (DesignedForResonance of what Release writes).
+    void Renew(int lane, double k, double res) noexcept
+    {
+        if (!(res == heldResonance[lane]))
+            designW[lane] = std::numeric_limits<double>::quiet_NaN();
+        damping[lane] = k;
+        heldResonance[lane] = res;
+    }
 
     int used = 0;
     BiquadTweakedButterworthLP<double>* lowPassFilter[kLanes] = {};

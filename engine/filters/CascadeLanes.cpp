@@ -497,19 +497,6 @@ int CascadeLanes::Add(VlFilterPaulKellett& filter, double newResonance) noexcept
     return lane;
 }
 
-void CascadeLanes::Keep(const VlFilterPaulKellett& filter, double newResonance) noexcept
-{
-    const int lane = used++;
-    inUse[lane] = 1.0;
-    resonance[lane] = ClampNanToLow(newResonance, 0.0, 1.0);
-    // Release writes the stages' last steps back only where the filter is lifted; elsewhere
-    // Add reads the filter's own.
-    if (filter.lift == 0.0) {
-        change2[lane] = filter.change2;
-        change3[lane] = filter.change3;
-    }
-}
-
 bool CascadeLanes::Prepare(int frames) noexcept
 {
     if (frames <= 0 || used == 0)

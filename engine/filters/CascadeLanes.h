@@ -26,7 +26,19 @@ public:
     int Add(VlFilterPaulKellett& filter, double resonance) noexcept;
     int Used() const noexcept { return used; }
     void Restart() noexcept { used = 0; }
-    void Keep(const VlFilterPaulKellett& filter, double resonance) noexcept;
+    // Inline: a pass of kept lanes makes a call for every section.
+    void Keep(const VlFilterPaulKellett& filter, double newResonance) noexcept
+    {
+        const int lane = used++;
+        inUse[lane] = 1.0;
+        resonance[lane] = ClampNanToLow(newResonance, 0.0, 1.0);
+        // Release writes the stages' last steps back only where the filter is lifted; elsewhere
+        // Add reads the filter's own.
+        if (filter.lift == 0.0) {
+            change2[lane] = filter.change2;
+            change3[lane] = filter.change3;
+        }
+    }
     void Release(int lane) noexcept;
     void Free(int lane) noexcept;
 

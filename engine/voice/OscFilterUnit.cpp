@@ -407,13 +407,6 @@ void Interleave4(const double* const* rows, double* out, int n) noexcept
 constexpr int kLanes = 4; // lanes of a group, of either kind
 constexpr int kMostGroups = (2 * OscFilterUnit::kMostUnits + kLanes - 1) / kLanes;
 
-// Which lanes the baseline reads of a group with `used` lanes in use: all four, or only the
-// first two (BaselineRunsFourLanes); AVX2 reads four.
-bool RunsNarrow(int used) noexcept
-{
-    return ActiveSimdLevel() != SimdLevel::kAvx2Fma && !BaselineRunsFourLanes(used);
-}
-
 } // namespace
 
 // A pass's cutoffs, inputs and outputs of the sections of one kind, interleaved by group: lane
@@ -427,19 +420,10 @@ struct OscFilterUnit::LaneRows {
     double input[kMostGroups][kFrames];
     double output[kMostGroups][kFrames];
 
-    // Lane at reads these; returns where its outputs will be found, the first of them, the next
-    // ones kLanes apart.
-    const double* Feed(int at, const double* cutoff, const double* in) noexcept
-    {
-        cutoffRows[at / kLanes][at % kLanes] = cutoff;
-        inputRows[at / kLanes][at % kLanes] = in;
-        return output[at / kLanes] + at % kLanes;
-    }
-
     // Group g's rows interleaved over n frames, lanes from `used` on silent.
-    void Interleave(int g, int used, int n) noexcept
+    void Interleave(int g, int used, int n, bool wide) noexcept
     {
-        const bool narrow = RunsNarrow(used);
+        const bool narrow = !wide && !BaselineRunsFourLanes(used);
         for (int lane = used; lane < (narrow ? 2 : kLanes); ++lane) {
             cutoffRows[g][lane] = kLaneFiller.cutoff;
             inputRows[g][lane] = kLaneFiller.input;
@@ -473,11 +457,8 @@ template <typename Lanes> struct OscFilterUnit::LaneSet final : OscFilterUnit::L
     int groupCount = 0; // groups of this pass
     int placed = 0;     // lanes placed in this pass
     int held = 0;       // lanes that may hold a side's state; none from here on
-    struct Holder {
-        OscFilterUnit* unit = nullptr; // none: the lane is free
-        int side = 0;
-    };
-    Holder holders[kMostLanes];
+    // The hold of the side whose state each lane holds (a unit's held[side]), null for none.
+    LaneHold* holders[kMostLanes] = {};
 
     LaneSet() noexcept {}
     LaneSet(const LaneSet&) = delete;
@@ -485,7 +466,7 @@ template <typename Lanes> struct OscFilterUnit::LaneSet final : OscFilterUnit::L
     ~LaneSet()
     {
         for (int at = 0; at < held; ++at)
-            if (holders[at].unit != nullptr)
+            if (holders[at] != nullptr)
                 Release(at);
     }
 
@@ -495,33 +476,39 @@ template <typename Lanes> struct OscFilterUnit::LaneSet final : OscFilterUnit::L
         groupCount = 0;
     }
 
-    // The next lane for the unit's side, whose filter is `filter`; returns the lane.
+    // The next lane for the unit's side, whose filter is `filter`, reading cutoff and in (rows);
+    // returns where its outputs will be found, the first of them, the next ones kLanes apart.
     template <typename Filter>
-    int Place(OscFilterUnit& unit, int side, Filter& filter, double resonance) noexcept
+    [[gnu::always_inline]] const double* Place(OscFilterUnit& unit, int side, Filter& filter,
+                                               double resonance, LaneRows& rows,
+                                               const double* cutoff, const double* in) noexcept
     {
         const int at = placed++;
-        const int g = at / kLanes;
-        if (g == groupCount) {
-            if (g == made) {
+        const unsigned g = static_cast<unsigned>(at) / kLanes;
+        const unsigned lane = static_cast<unsigned>(at) % kLanes;
+        if (lane == 0) {
+            if (g == static_cast<unsigned>(made)) {
                 new (&groups[g]) Lanes();
                 ++made;
             }
             groups[g].Restart();
             ++groupCount;
         }
-        Holder& holder = holders[at];
-        if (holder.unit == &unit && holder.side == side) {
+        LaneHold* const hold = &unit.held[side];
+        if (holders[at] == hold) {
             groups[g].Keep(filter, resonance);
-            return at;
+        } else {
+            if (holders[at] != nullptr)
+                Release(at);
+            unit.ReclaimSide(side); // kept elsewhere until now
+            groups[g].Add(filter, resonance);
+            holders[at] = hold;
+            *hold = LaneHold{this, at};
+            held = std::max(held, at + 1);
         }
-        if (holder.unit != nullptr)
-            Release(at);
-        unit.ReclaimSide(side); // kept elsewhere until now
-        groups[g].Add(filter, resonance);
-        holder = Holder{&unit, side};
-        unit.held[side] = LaneHold{this, at};
-        held = std::max(held, at + 1);
-        return at;
+        rows.cutoffRows[g][lane] = cutoff;
+        rows.inputRows[g][lane] = in;
+        return rows.output[g] + lane;
     }
 
     // After placing: the lanes not placed give their state back (they hold other sides, or
@@ -529,7 +516,7 @@ template <typename Lanes> struct OscFilterUnit::LaneSet final : OscFilterUnit::L
     void EndPlacing() noexcept
     {
         for (int at = placed; at < held; ++at)
-            if (holders[at].unit != nullptr)
+            if (holders[at] != nullptr)
                 Release(at);
         held = placed;
     }
@@ -542,17 +529,17 @@ template <typename Lanes> struct OscFilterUnit::LaneSet final : OscFilterUnit::L
 
     void Forget(int at) noexcept override
     {
-        Holder& holder = holders[at];
-        holder.unit->held[holder.side] = LaneHold{};
-        holder = Holder{};
+        *holders[at] = LaneHold{};
+        holders[at] = nullptr;
         groups[at / kLanes].Free(at % kLanes);
     }
 
     // Runs every group of the pass over n frames; lanes without a section run silent.
     void Run(LaneRows& rows, int n) noexcept
     {
+        const bool wide = ActiveSimdLevel() == SimdLevel::kAvx2Fma;
         for (int g = 0; g < groupCount; ++g)
-            rows.Interleave(g, groups[g].Used(), n);
+            rows.Interleave(g, groups[g].Used(), n, wide);
         int g = 0;
         if constexpr (requires { &Lanes::RunTwo; }) { // two groups at a time where they can
             for (; g + 1 < groupCount; g += 2)
@@ -655,16 +642,20 @@ void OscFilterUnit::RunUnits(OscFilterUnit* const* units, int count, const doubl
                     continue;
                 }
                 placed.stride = kLanes;
-                if (slot == 3 || slot == 4) {
-                    const int at = slot == 3 ? biquads.Place(unit, side, bank.biquadHighPass, res)
-                                             : biquads.Place(unit, side, bank.biquadLowPass, res);
-                    placed.from = biquadRows.Feed(at, c, in);
+                if (slot == 3) {
+                    placed.from =
+                        biquads.Place(unit, side, bank.biquadHighPass, res, biquadRows, c, in);
+                    continue;
+                }
+                if (slot == 4) {
+                    placed.from =
+                        biquads.Place(unit, side, bank.biquadLowPass, res, biquadRows, c, in);
                     continue;
                 }
                 VlFilterPaulKellett& cascade = slot == 1   ? bank.cascadeHighPass
                                                : slot == 2 ? bank.cascadeBandPass
                                                            : bank.cascadeLowPass;
-                placed.from = cascadeRows.Feed(cascades.Place(unit, side, cascade, res), c, in);
+                placed.from = cascades.Place(unit, side, cascade, res, cascadeRows, c, in);
             }
         }
         biquads.EndPlacing();
