@@ -35,7 +35,7 @@ public:
     int Add(BiquadTweakedButterworthHP<double>& filter, double resonance) noexcept;
     int Used() const noexcept { return used; }
     void Restart() noexcept { used = 0; }
-    // Inline: a pass of kept lanes makes a call for every section.
+    // Inline, as a pass over kept lanes calls it for every section of every chunk.
     void Keep(const BiquadTweakedButterworthLP<double>& filter, double resonance) noexcept
     {
         const double res = BiquadTweakedButterworthLP<double>::HeldResonance(resonance);

@@ -26,7 +26,7 @@ public:
     int Add(VlFilterPaulKellett& filter, double resonance) noexcept;
     int Used() const noexcept { return used; }
     void Restart() noexcept { used = 0; }
-    // Inline: a pass of kept lanes makes a call for every section.
+    // Inline, as a pass over kept lanes calls it for every section of every chunk.
     void Keep(const VlFilterPaulKellett& filter, double newResonance) noexcept
     {
         const int lane = used++;
