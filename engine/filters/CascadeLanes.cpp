@@ -166,13 +166,13 @@ template <typename V> struct CascadeStep {
         if constexpr (kLifted) { // as VlFilterPaulKellett::ProcessSample with lift
             const V g2 = g44 * g44;
             const V e = lift - liftFall * (g2 * g2);
-            const V twice = e + e;
+            const V step = e * (e + 2.0);
             const V square = e * e;
             f.n2 = s2 + g * (f.n1 - s2);
             f.d2 = f.n2 - s2;
-            f.n3 = s3 + g * ((f.n2 + (twice * f.d2 + square * (f.d2 - c2))) - s3);
+            f.n3 = s3 + g * (((f.n2 + step * f.d2) - square * c2) - s3);
             f.d3 = f.n3 - s3;
-            f.n4 = s4 + g * ((f.n3 + (twice * f.d3 + square * (f.d3 - c3))) - s4);
+            f.n4 = s4 + g * (((f.n3 + step * f.d3) - square * c3) - s4);
             band1 = f.n1 + e * (f.n1 - s1);
         } else {
             f.n2 = s2 + g * (f.n1 - s2);

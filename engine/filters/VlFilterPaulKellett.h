@@ -153,15 +153,15 @@ inline double VlFilterPaulKellett::ProcessSample(double x) noexcept
         stage2 += g * (stage1 - stage2);
         stage3 += g * (stage2 - stage3);
         stage4 += g * (stage3 - stage4);
-    } else { // stage k's input u, stepping by d: u + (2 e d + e^2 (d - its last step))
+    } else { // stage k's input u, stepping by d: u + (2 e + e^2) d - e^2 (its last step)
         const double e = LiftAt(mappedFrom);
-        const double twice = 2.0 * e;
+        const double step = e * (e + 2.0); // 2 e + e^2, what the step d is weighted by
         const double square = e * e;
         const double n2 = stage2 + g * (stage1 - stage2);
         const double d2 = n2 - stage2;
-        const double n3 = stage3 + g * ((n2 + (twice * d2 + square * (d2 - change2))) - stage3);
+        const double n3 = stage3 + g * (((n2 + step * d2) - square * change2) - stage3);
         const double d3 = n3 - stage3;
-        const double n4 = stage4 + g * ((n3 + (twice * d3 + square * (d3 - change3))) - stage4);
+        const double n4 = stage4 + g * (((n3 + step * d3) - square * change3) - stage4);
         change2 = d2;
         change3 = d3;
         stage2 = n2;
