@@ -116,6 +116,17 @@ inline __attribute__((always_inline)) PairedLanes MinLanes(const PairedLanes& a,
     return {MinLanes(a.lo, b.lo), MinLanes(a.hi, b.hi)};
 }
 
+inline __attribute__((always_inline)) bool AnySignSet(const PairedLanes& x) noexcept
+{
+    return AnySignSet(reinterpret_cast<PairedLanes::V>(reinterpret_cast<PairedMask::M>(x.lo) |
+                                                       reinterpret_cast<PairedMask::M>(x.hi)));
+}
+
+inline __attribute__((always_inline)) PairedLanes AbsLanes(const PairedLanes& x) noexcept
+{
+    return {AbsLanes(x.lo), AbsLanes(x.hi)};
+}
+
 inline __attribute__((always_inline)) PairedMask AndLanes(const PairedMask& a,
                                                           const PairedMask& b) noexcept
 {

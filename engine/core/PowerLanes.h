@@ -81,50 +81,98 @@ inline __attribute__((always_inline)) PowerPair<V> PowerLanes(const V& base,
 
 // base^exponent near an anchor whose power is known, for a base that moves a little from sample
 // to sample: anchor^exponent times (1 + u)^exponent, u = base / anchor - 1, by the binomial series
-// to u^5. For |u| <= kPowerSeriesReach the first term left out is below 3.2e-13 of the value for
-// exponents up to 1 (rates of 44.1 kHz and up) and 1.5e-11 up to kPowerSeriesMostExponent (6,
-// 7.35 kHz); past that the terms grow, and callers take the power in full wherever the base moved.
-// Only + - *, and for any V, double as well, so that a scalar caller gets the lanes' values bit for
-// bit where neither contracts to fused multiply-adds.
-constexpr double kPowerSeriesReach = 1.0 / 64.0;
+// to u^4, its terms made once per anchor as a polynomial in the step of g = 1 - base from the
+// anchor's g, so that a sample takes a subtraction and five multiply-adds. Within the anchor's
+// reach (|u| up to kPowerSeriesReach for exponents up to 1, rates of 44.1 kHz and up, a quarter
+// of that up to kPowerSeriesMostExponent, 6 or 7.35 kHz) the first term left out is below 1e-12
+// of the value; past that the terms grow, and callers take the power in full wherever g moved out
+// of reach, which makes a new anchor. Only + - * /, and for any V, double as well, so that a
+// scalar caller gets the lanes' values bit for bit where neither contracts to fused multiply-adds.
+constexpr double kPowerSeriesReach = 1.0 / 128.0;
 constexpr double kPowerSeriesMostExponent = 6.0;
 
-// The series' coefficients of u, u^2 ... u^5.
+// How far u may go from an anchor at an exponent: 0 (the power in full at every step) past
+// kPowerSeriesMostExponent.
+inline constexpr double PowerSeriesReachAt(double exponent) noexcept
+{
+    return exponent <= 1.0                        ? kPowerSeriesReach
+           : exponent <= kPowerSeriesMostExponent ? kPowerSeriesReach / 4.0
+                                                  : 0.0;
+}
+
+// The binomial coefficients of u, u^2 ... u^4 at an exponent.
 template <typename V> struct PowerSeries {
-    V terms[5];
+    V terms[4];
 };
 
 template <typename V>
 inline __attribute__((always_inline)) PowerSeries<V> PowerSeriesOf(const V& exponent) noexcept
 {
-    constexpr double kOver[5] = {1.0, 1.0 / 2.0, 1.0 / 3.0, 1.0 / 4.0, 1.0 / 5.0};
+    constexpr double kOver[4] = {1.0, 1.0 / 2.0, 1.0 / 3.0, 1.0 / 4.0};
     PowerSeries<V> s;
     V term = exponent;
     s.terms[0] = term;
-    for (int k = 1; k < 5; ++k) {
+    for (int k = 1; k < 4; ++k) {
         term = term * (exponent - double(k)) * kOver[k];
         s.terms[k] = term;
     }
     return s;
 }
 
-// u = base / anchor - 1 as the callers form it: (base - anchor) times the anchor's reciprocal.
+// Where the power of 1 - g was last taken in full and the series around it, in steps of g.
+template <typename V> struct PowerAnchor {
+    V at; // its g (a g it cannot reach, e.g. -1, for none)
+    // How far g may step from at, squared: the reach in u times 1 - at. Below 0: not at all. A
+    // step d is out of reach where reachSquared - d^2 is below 0 (PowerOutOfReach).
+    V reachSquared;
+    V power;      // (1 - at)^exponent
+    V complement; // 1 - power
+    V slopes[4];  // power times the series' terms times (-1 / (1 - at))^k
+};
+
+// The anchor at g (base = 1 - g) whose power is power; reachInU as PowerSeriesReachAt gives it.
 template <typename V>
-inline __attribute__((always_inline)) V PowerSeriesStep(const V& base, const V& anchor,
-                                                        const V& anchorReciprocal) noexcept
+inline __attribute__((always_inline)) PowerAnchor<V>
+PowerAnchorAt(const V& g, const V& base, const V& power, const V& reachInU,
+              const PowerSeries<V>& s) noexcept
 {
-    return (base - anchor) * anchorReciprocal;
+    PowerAnchor<V> a;
+    a.at = g;
+    const V reach = reachInU * base;
+    a.reachSquared = reach * reach;
+    a.power = power;
+    a.complement = 1.0 - power;
+    const V step = -1.0 / base; // du / dg
+    V scale = power * step;
+    for (int k = 0; k < 4; ++k) {
+        a.slopes[k] = scale * s.terms[k];
+        scale = scale * step;
+    }
+    return a;
 }
 
+// Below 0 where g = a.at + d is out of the anchor's reach, lane by lane: reachSquared - d^2,
+// which the kernels test for any lane at once (AnySignSet).
 template <typename V>
-inline __attribute__((always_inline)) V PowerNear(const V& u, const V& anchorPower,
-                                                  const PowerSeries<V>& s) noexcept
+inline __attribute__((always_inline)) V PowerOutOfReach(const V& d,
+                                                        const PowerAnchor<V>& a) noexcept
 {
-    V sum = u * s.terms[4] + s.terms[3];
-    sum = sum * u + s.terms[2];
-    sum = sum * u + s.terms[1];
-    sum = sum * u + s.terms[0];
-    return anchorPower + (anchorPower * u) * sum;
+    return a.reachSquared - d * d;
+}
+
+// The power at g = a.at + d (d within reach) and 1 less it.
+template <typename V> struct PowerNearValues {
+    V power, complement;
+};
+
+template <typename V>
+inline __attribute__((always_inline)) PowerNearValues<V> PowerNear(const V& d,
+                                                                   const PowerAnchor<V>& a) noexcept
+{
+    V sum = d * a.slopes[3] + a.slopes[2];
+    sum = sum * d + a.slopes[1];
+    sum = sum * d + a.slopes[0];
+    return {a.power + d * sum, a.complement - d * sum};
 }
 
 inline __attribute__((always_inline)) PowerPair<PairedLanes>

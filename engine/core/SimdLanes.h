@@ -187,6 +187,26 @@ template <typename M> inline __attribute__((always_inline)) bool AnyLane(const M
     return any != 0;
 }
 
+// True when any lane's sign bit is set (of a value never -0 or NaN: any lane below 0). Four lanes
+// under GCC take one test of the sign bits, where a comparison and AnyLane would take five
+// instructions; the kernels call it only from AVX2 functions, where the test exists.
+template <typename V> inline __attribute__((always_inline)) bool AnySignSet(const V& x) noexcept
+{
+#if defined(__SSE2__)
+    if constexpr (sizeof(V) == 16) {
+        return _mm_movemask_pd(reinterpret_cast<__m128d>(x)) != 0;
+    }
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+    if constexpr (sizeof(V) == 32) {
+        bool any;
+        asm("vtestpd %1, %1" : "=@ccnz"(any) : "x"(x));
+        return any;
+    }
+#endif
+#endif
+    return AnyLane(x < V{});
+}
+
 // a * b, rounded before any sum it feeds: in a kernel compiled for AVX2 with FMA a sum after it
 // would be fused into a multiply-add, which rounds once where the scalar form rounds twice. (GCC
 // fuses across statements, Clang only within one expression.) Four lanes or a single double;

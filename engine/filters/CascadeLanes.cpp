@@ -16,10 +16,30 @@ template <typename V> struct CascadeFrame {
     M active; // a zero or non-finite input gives 0 and leaves the stages
 };
 
-// Where each lane's mapping to its rate was last taken in full (CascadeLanes' anchor fields).
-template <typename V> struct MapAnchor {
-    V base, reciprocal, power;
-};
+// Each lane's anchor of its mapping to the rate, from and to CascadeLanes' anchor fields.
+template <typename V>
+inline __attribute__((always_inline)) PowerAnchor<V> LoadAnchor(const CascadeLanes& s,
+                                                                int first) noexcept
+{
+    return {LoadLanes<V>(s.anchorAt + first),
+            LoadLanes<V>(s.anchorReachSquared + first),
+            LoadLanes<V>(s.anchorPower + first),
+            LoadLanes<V>(s.anchorComplement + first),
+            {LoadLanes<V>(s.anchorSlopes[0] + first), LoadLanes<V>(s.anchorSlopes[1] + first),
+             LoadLanes<V>(s.anchorSlopes[2] + first), LoadLanes<V>(s.anchorSlopes[3] + first)}};
+}
+
+template <typename V>
+inline __attribute__((always_inline)) void StoreAnchor(CascadeLanes& s, int first,
+                                                       const PowerAnchor<V>& a) noexcept
+{
+    StoreLanes(s.anchorAt + first, a.at);
+    StoreLanes(s.anchorReachSquared + first, a.reachSquared);
+    StoreLanes(s.anchorPower + first, a.power);
+    StoreLanes(s.anchorComplement + first, a.complement);
+    for (int k = 0; k < 4; ++k)
+        StoreLanes(s.anchorSlopes[k] + first, a.slopes[k]);
+}
 
 // The lanes of V from first: settings read once, the frame step.
 template <typename V> struct CascadeStep {
@@ -29,13 +49,12 @@ template <typename V> struct CascadeStep {
     M lowPass, highPass, bandPass, squared, cubed;
     V exponent; // 44100 / rate
     PowerSeries<V> series;
-    V reach;          // how far u may go from the anchor (VlFilterPaulKellett::seriesReach)
+    V reach;          // how far u may go from an anchor (VlFilterPaulKellett::seriesReach)
     V lift, liftFall; // the stages' lift (VlFilterPaulKellett::LiftAt), where lifted
     M at44100;
     bool mapped; // curves are rare: their selects only then
     bool rated;  // a lane in use at another rate than 44.1 kHz: the coefficients' power only then
-    bool anyAt44100; // a lane in use at 44.1 kHz beside them (lanes not in use take either path)
-    bool lifted;     // a lane above 48 kHz: the stages' lift only then (a lift of 0 changes none)
+    bool lifted; // a lane above 48 kHz: the stages' lift only then (a lift of 0 changes none)
     int first;
 
     inline __attribute__((always_inline)) CascadeStep(const CascadeLanes& s, int firstLane) noexcept
@@ -48,7 +67,6 @@ template <typename V> struct CascadeStep {
           exponent(LoadLanes<V>(s.rateExponent + firstLane)), at44100(exponent == 1.0),
           mapped(AnyLane(OrLanes(squared, cubed))),
           rated(AnyLane(AndNotLanes(LoadLanes<V>(s.inUse + firstLane) != 0.0, at44100))),
-          anyAt44100(AnyLane(AndLanes(at44100, LoadLanes<V>(s.inUse + firstLane) != 0.0))),
           lifted(rated && AnyLane(LoadLanes<V>(s.lift + firstLane) != 0.0)), first(firstLane)
     {
         if (lifted) {
@@ -57,7 +75,11 @@ template <typename V> struct CascadeStep {
         }
         if (rated) {
             series = PowerSeriesOf(exponent);
-            reach = SelectLanes(exponent <= kPowerSeriesMostExponent, V{} + kPowerSeriesReach, V{});
+            const V zero{};
+            reach =
+                SelectLanes(exponent <= 1.0, zero + PowerSeriesReachAt(1.0),
+                            SelectLanes(exponent <= kPowerSeriesMostExponent,
+                                        zero + PowerSeriesReachAt(kPowerSeriesMostExponent), zero));
         }
     }
 
@@ -82,37 +104,47 @@ template <typename V> struct CascadeStep {
         return MinLanes(MaxLanes(cv + offset, zero + 0.01), zero + 0.99);
     }
 
-    // The pole 1 - g at each lane's rate for the coefficient g44 it has at 44.1 kHz, as the
-    // filter's Coefficient maps it so that each stage keeps its corner in Hz: a short series
-    // from the lane's anchor, the power in full (a new anchor) in a frame where a lane moved too
-    // far from it. Lanes at 44.1 kHz keep 1 - g44.
-    inline __attribute__((always_inline)) V Pole(const V& g44, MapAnchor<V>& a) const noexcept
+    // The pole 1 - g (power) and g (complement) at each lane's rate for the coefficient g44 it
+    // has at 44.1 kHz, as the filter's Coefficient maps it so that each stage keeps its corner in
+    // Hz: a short series from the lane's anchor, the power in full (a new anchor) in a frame
+    // where a lane moved out of its reach. Lanes at 44.1 kHz keep 1 - g44 and g44.
+    inline __attribute__((always_inline)) PowerNearValues<V> Pole(const V& g44,
+                                                                  PowerAnchor<V>& a) const noexcept
     {
-        const V base = 1.0 - g44;
-        V u = PowerSeriesStep(base, a.base, a.reciprocal);
-        const auto far = OrLanes(u > reach, u < -reach);
-        if (AnyLane(far)) [[unlikely]] {
-            a.base = SelectLanes(far, base, a.base);
-            a.reciprocal = SelectLanes(far, 1.0 / base, a.reciprocal);
-            a.power = SelectLanes(far, PowerLanes(base, exponent).power, a.power);
-            u = SelectLanes(far, V{}, u);
+        V d = g44 - a.at;
+        const V room = PowerOutOfReach(d, a);
+        if (AnySignSet(room)) [[unlikely]] {
+            const auto far = room < V{};
+            const V base = 1.0 - g44;
+            const V power = SelectLanes(at44100, base, PowerLanes(base, exponent).power);
+            PowerAnchor<V> fresh = PowerAnchorAt(g44, base, power, reach, series);
+            // A lane at 44.1 kHz beside mapped ones takes a new anchor every frame (a reach below
+            // 0): 1 - g and g themselves, exactly.
+            fresh.reachSquared = SelectLanes(at44100, V{} - 1.0, fresh.reachSquared);
+            fresh.complement = SelectLanes(at44100, g44, fresh.complement);
+            a.at = SelectLanes(far, fresh.at, a.at);
+            a.reachSquared = SelectLanes(far, fresh.reachSquared, a.reachSquared);
+            a.power = SelectLanes(far, fresh.power, a.power);
+            a.complement = SelectLanes(far, fresh.complement, a.complement);
+            for (int k = 0; k < 4; ++k)
+                a.slopes[k] = SelectLanes(far, fresh.slopes[k], a.slopes[k]);
+            d = SelectLanes(far, V{}, d);
         }
-        const V pole = PowerNear(u, a.power, series);
-        return anyAt44100 ? SelectLanes(at44100, base, pole) : pole;
+        return PowerNear(d, a);
     }
 
     // The frame's cutoff, coefficient g and feedback; kRated where a lane in use runs at another
     // rate than 44.1 kHz.
     template <bool kRated>
-    inline __attribute__((always_inline)) void Tune(const double* c, int i, MapAnchor<V>& anchor,
+    inline __attribute__((always_inline)) void Tune(const double* c, int i, PowerAnchor<V>& anchor,
                                                     CascadeFrame<V>& f, V& g) const noexcept
     {
         f.cv = Cutoff(c, i);
         g = Coefficient(f.cv);
         if constexpr (kRated) {
-            const V pole = Pole(g, anchor);
-            g = anyAt44100 ? SelectLanes(at44100, g, 1.0 - pole) : 1.0 - pole;
-            f.fb = res + res / pole;
+            const PowerNearValues<V> near = Pole(g, anchor);
+            g = near.complement;
+            f.fb = res + res / near.power;
         } else {
             f.fb = res + res / (1.0 - g);
         }
@@ -134,13 +166,13 @@ template <typename V> struct CascadeStep {
         if constexpr (kLifted) { // as VlFilterPaulKellett::ProcessSample with lift
             const V g2 = g44 * g44;
             const V e = lift - liftFall * (g2 * g2);
-            const V twice = e + e;
+            const V step = e * (e + 2.0);
             const V square = e * e;
             f.n2 = s2 + g * (f.n1 - s2);
             f.d2 = f.n2 - s2;
-            f.n3 = s3 + g * ((f.n2 + (twice * f.d2 + square * (f.d2 - c2))) - s3);
+            f.n3 = s3 + g * (((f.n2 + step * f.d2) - square * c2) - s3);
             f.d3 = f.n3 - s3;
-            f.n4 = s4 + g * ((f.n3 + (twice * f.d3 + square * (f.d3 - c3))) - s4);
+            f.n4 = s4 + g * (((f.n3 + step * f.d3) - square * c3) - s4);
             band1 = f.n1 + e * (f.n1 - s1);
         } else {
             f.n2 = s2 + g * (f.n1 - s2);
@@ -157,7 +189,7 @@ template <typename V> struct CascadeStep {
     template <bool kRated, bool kLifted>
     inline __attribute__((always_inline)) void
     Frame(const double* c, const double* x, int i, const V& s1, const V& s2, const V& s3,
-          const V& s4, const V& c2, const V& c3, MapAnchor<V>& anchor,
+          const V& s4, const V& c2, const V& c3, PowerAnchor<V>& anchor,
           CascadeFrame<V>& f) const noexcept
     {
         V g;
@@ -179,10 +211,8 @@ inline __attribute__((always_inline)) void RunLanesAs(CascadeLanes& s, const Cas
 {
     constexpr int kStride = CascadeLanes::kLanes;
     const V zero{};
-    const MapAnchor<V> startAnchor{LoadLanes<V>(s.anchorBase + first),
-                                   LoadLanes<V>(s.anchorReciprocal + first),
-                                   LoadLanes<V>(s.anchorPower + first)};
-    MapAnchor<V> anchor = startAnchor;
+    const PowerAnchor<V> startAnchor = LoadAnchor<V>(s, first);
+    PowerAnchor<V> anchor = startAnchor;
     const V start1 = LoadLanes<V>(s.stage1 + first), start2 = LoadLanes<V>(s.stage2 + first);
     const V start3 = LoadLanes<V>(s.stage3 + first), start4 = LoadLanes<V>(s.stage4 + first);
     V s1 = start1, s2 = start2, s3 = start3, s4 = start4;
@@ -261,11 +291,8 @@ inline __attribute__((always_inline)) void RunLanesAs(CascadeLanes& s, const Cas
         StoreLanes(s.change2 + first, c2);
         StoreLanes(s.change3 + first, c3);
     }
-    if constexpr (kRated) {
-        StoreLanes(s.anchorBase + first, anchor.base);
-        StoreLanes(s.anchorReciprocal + first, anchor.reciprocal);
-        StoreLanes(s.anchorPower + first, anchor.power);
-    }
+    if constexpr (kRated)
+        StoreAnchor(s, first, anchor);
 }
 
 // Where a group's cutoffs hold over the frames and no lane has an input of 0 or not finite
@@ -313,7 +340,7 @@ template <typename V> struct HeldGroup {
     const double* c;
     const double* x;
     double* y;
-    MapAnchor<V> anchor;
+    PowerAnchor<V> anchor;
     V s1, s2, s3, s4;
     V g0, fb0, g1, fb1;
     M overflow;
@@ -322,11 +349,10 @@ template <typename V> struct HeldGroup {
     inline __attribute__((always_inline))
     HeldGroup(CascadeLanes& lanes, const double* cutoffs, const double* inputs, double* outputs,
               int frames) noexcept
-        : s(lanes), step(lanes, 0), c(cutoffs), x(inputs),
-          y(outputs), anchor{LoadLanes<V>(lanes.anchorBase), LoadLanes<V>(lanes.anchorReciprocal),
-                             LoadLanes<V>(lanes.anchorPower)},
-          s1(LoadLanes<V>(lanes.stage1)), s2(LoadLanes<V>(lanes.stage2)),
-          s3(LoadLanes<V>(lanes.stage3)), s4(LoadLanes<V>(lanes.stage4)), overflow(V{} != V{})
+        : s(lanes), step(lanes, 0), c(cutoffs), x(inputs), y(outputs),
+          anchor(LoadAnchor<V>(lanes, 0)), s1(LoadLanes<V>(lanes.stage1)),
+          s2(LoadLanes<V>(lanes.stage2)), s3(LoadLanes<V>(lanes.stage3)),
+          s4(LoadLanes<V>(lanes.stage4)), overflow(V{} != V{})
     {
         // The first frame may take a new anchor; from the second on the anchor and the
         // coefficient stay what the second frame makes them, as frame after frame would.
@@ -373,9 +399,8 @@ template <typename V> struct HeldGroup {
         StoreLanes(s.stage4, s4);
         StoreLanes(s.lastCutoff, step.Cutoff(c, frames - 1));
         StoreLanes(s.lastFeedback, frames > 1 ? fb1 : fb0);
-        StoreLanes(s.anchorBase, anchor.base);
-        StoreLanes(s.anchorReciprocal, anchor.reciprocal);
-        StoreLanes(s.anchorPower, anchor.power);
+        if (step.rated)
+            StoreAnchor(s, 0, anchor);
         return true;
     }
 };
@@ -487,9 +512,17 @@ int CascadeLanes::Add(VlFilterPaulKellett& filter, double newResonance) noexcept
     bandPass[lane] = filter.mode == VlFilterPaulKellett::kBandPass ? 1.0 : 0.0;
     curve[lane] = filter.cutoffCurve == 1 || filter.cutoffCurve == 2 ? filter.cutoffCurve : 0;
     rateExponent[lane] = filter.rateExponent;
-    anchorBase[lane] = filter.anchorBase;
-    anchorReciprocal[lane] = filter.anchorReciprocal;
-    anchorPower[lane] = filter.anchorPower;
+    if (filter.rateExponent != 1.0) {
+        anchorAt[lane] = filter.anchor.at;
+        anchorReachSquared[lane] = filter.anchor.reachSquared;
+        anchorPower[lane] = filter.anchor.power;
+        anchorComplement[lane] = filter.anchor.complement;
+        for (int k = 0; k < 4; ++k)
+            anchorSlopes[k][lane] = filter.anchor.slopes[k];
+    } else { // no anchor: beside mapped lanes it takes one every frame
+        anchorAt[lane] = -1.0;
+        anchorReachSquared[lane] = 0.0;
+    }
     lift[lane] = filter.lift;
     liftFall[lane] = filter.liftFall;
     change2[lane] = filter.change2;
@@ -508,8 +541,12 @@ bool CascadeLanes::Prepare(int frames) noexcept
         offset[lane] = resonance[lane] = 0.0;
         lowPass[lane] = highPass[lane] = bandPass[lane] = curve[lane] = 0.0;
         rateExponent[lane] = 1.0;
-        anchorBase[lane] = -1.0;
-        anchorReciprocal[lane] = anchorPower[lane] = 1.0;
+        // An anchor no cutoff leaves: the lane never takes the power (a pole of 1, g 0).
+        anchorAt[lane] = 0.0;
+        anchorReachSquared[lane] = 4.0;
+        anchorPower[lane] = 1.0;
+        anchorComplement[lane] = anchorSlopes[0][lane] = anchorSlopes[1][lane] =
+            anchorSlopes[2][lane] = anchorSlopes[3][lane] = 0.0;
         lift[lane] = liftFall[lane] = change2[lane] = change3[lane] = 0.0;
     };
     static_assert(kLanes == 4);
@@ -562,10 +599,14 @@ void CascadeLanes::Release(int lane) noexcept
         filter.cutoff = lastCutoff[lane];
         filter.resonance = resonance[lane];
         filter.feedback = lastFeedback[lane];
-        filter.mappedFrom = -1.0; // its value depends on the anchor, which moved here
-        filter.anchorBase = anchorBase[lane];
-        filter.anchorReciprocal = anchorReciprocal[lane];
-        filter.anchorPower = anchorPower[lane];
+        filter.mappedFrom = -1.0;       // its value depends on the anchor, which moved here
+        if (filter.rateExponent != 1.0) // at 44.1 kHz the filter keeps none
+            filter.anchor = {anchorAt[lane],
+                             anchorReachSquared[lane],
+                             anchorPower[lane],
+                             anchorComplement[lane],
+                             {anchorSlopes[0][lane], anchorSlopes[1][lane], anchorSlopes[2][lane],
+                              anchorSlopes[3][lane]}};
         if (filter.lift != 0.0) { // other lanes ran beside lifted ones, untracked
             filter.change2 = change2[lane];
             filter.change3 = change3[lane];

@@ -6,7 +6,7 @@ namespace Vorelan {
 
 // Up to four resonant one-pole cascades (low-, high- and band-pass in any mix) run side by side
 // in vector lanes: per sample each lane's coefficient (mapped to the filter's rate where that is
-// not 44.1 kHz: by PowerNear from an anchor, PowerLanes where it moved too far), its feedback
+// not 44.1 kHz: by PowerNear from an anchor, PowerLanes where it moved out of reach), its feedback
 // (a division in lanes) and its four stages, lifted above 48 kHz as the filter's are.
 // Each lane gives what its filter's Process would give for the same cutoffs and input: bit for bit
 // on the baseline path (two lanes at a time), within a few units in the last place where AVX2 with
@@ -63,10 +63,12 @@ public:
     double bandPass[kLanes] = {};
     double curve[kLanes] = {};                          // the filter's cutoff mapping: 0, 1 or 2
     double rateExponent[kLanes] = {1.0, 1.0, 1.0, 1.0}; // the filter's 44100 / rate
-    // The filter's anchor of its mapping to the rate: the 1 - g its power was last taken of.
-    double anchorBase[kLanes] = {-1.0, -1.0, -1.0, -1.0};
-    double anchorReciprocal[kLanes] = {1.0, 1.0, 1.0, 1.0};
+    // The filter's anchor of its mapping to the rate (PowerAnchor, field by field).
+    double anchorAt[kLanes] = {-1.0, -1.0, -1.0, -1.0};
+    double anchorReachSquared[kLanes] = {};
     double anchorPower[kLanes] = {1.0, 1.0, 1.0, 1.0};
+    double anchorComplement[kLanes] = {};
+    double anchorSlopes[4][kLanes] = {};
     double lift[kLanes] = {};     // the filter's stage lift above 48 kHz (0 below)
     double liftFall[kLanes] = {}; // and what is taken off it times g44^4
     double change2[kLanes] = {};  // stages 2 and 3's last steps, where lifted

@@ -250,7 +250,7 @@ std::vector<double> RunGroups(const Case& first, const Case& second, bool togeth
     for (auto& group : filters)
         for (const VlFilterPaulKellett& f : group)
             seen.insert(seen.end(), {f.stage1, f.stage2, f.stage3, f.stage4, f.cutoff, f.feedback,
-                                     f.anchorBase, f.anchorPower});
+                                     f.anchor.at, f.anchor.power});
     return seen;
 }
 

@@ -13,7 +13,7 @@ namespace Vorelan {
 // cutoff is a normalised coefficient, not Hz: the one-pole coefficient g is cutoff +
 // cutoffOffset limited to [0.01, 0.99] as it stands at 44.1 kHz; at other rates g is mapped
 // so that each stage keeps its corner in Hz (1 - g' = (1 - g)^(44100 / rate)): the power in full
-// where 1 - g has moved more than a sixty-fourth from where it was last taken (the anchor), else
+// where 1 - g has moved out of reach of where it was last taken (the anchor, PowerAnchor), else
 // by a short series from there, as the lanes (CascadeLanes) do it. Resonance feeds the
 // difference of the first two stages back into the first; at resonance 1 the loop is lossless
 // (self-oscillation), above it would grow, so resonance is held to [0, 1].
@@ -40,7 +40,7 @@ public:
             sampleRate = rate;
             rateExponent = 44100.0 / rate;
             rateSeries = PowerSeriesOf(rateExponent);
-            seriesReach = rateExponent <= kPowerSeriesMostExponent ? kPowerSeriesReach : 0.0;
+            seriesReach = PowerSeriesReachAt(rateExponent);
             SetLift(rate);
             ForgetMapping();
         }
@@ -74,23 +74,23 @@ public:
     void ForgetMapping() noexcept
     {
         mappedFrom = -1.0;
-        anchorBase = -1.0;
+        anchor.at = -1.0;
+        anchor.reachSquared = 0.0;
     }
 
-    int mode = kLowPass;           // output: 0 low-pass, 1 high-pass, 2 band-pass, other silent
-    int cutoffCurve = 0;           // cutoff mapping: 0 linear, 1 squared, 2 cubed
-    double cutoff = 0.99;          // normalised, after the mapping
-    double resonance = 0.0;        // 0..1
-    double feedback = 0.0;         // resonance + resonance / (1 - g), 1 - g as mapped to the rate
-    double cutoffOffset = 0.0;     // added to the cutoff before limiting
-    double sampleRate = 44100.0;   // Hz
-    double rateExponent = 1.0;     // 44100 / sampleRate
-    double mappedFrom = -1.0;      // the 44.1 kHz coefficient mappedTo was computed from
-    double mappedTo = 0.0;         // its coefficient at sampleRate
-    double mappedPole = 1.0;       // 1 - g at sampleRate (the power), for the feedback
-    double anchorBase = -1.0;      // the 1 - g whose power was last taken in full (-1 none)
-    double anchorReciprocal = 1.0; // 1 / anchorBase
-    double anchorPower = 1.0;      // anchorBase^rateExponent
+    int mode = kLowPass;         // output: 0 low-pass, 1 high-pass, 2 band-pass, other silent
+    int cutoffCurve = 0;         // cutoff mapping: 0 linear, 1 squared, 2 cubed
+    double cutoff = 0.99;        // normalised, after the mapping
+    double resonance = 0.0;      // 0..1
+    double feedback = 0.0;       // resonance + resonance / (1 - g), 1 - g as mapped to the rate
+    double cutoffOffset = 0.0;   // added to the cutoff before limiting
+    double sampleRate = 44100.0; // Hz
+    double rateExponent = 1.0;   // 44100 / sampleRate
+    double mappedFrom = -1.0;    // the 44.1 kHz coefficient mappedTo was computed from
+    double mappedTo = 0.0;       // its coefficient at sampleRate
+    double mappedPole = 1.0;     // 1 - g at sampleRate (the power), for the feedback
+    // Where the power of 1 - g was last taken in full (at -1: none).
+    PowerAnchor<double> anchor = {-1.0, 0.0, 1.0, 0.0, {}};
     PowerSeries<double> rateSeries = PowerSeriesOf(1.0);
     double seriesReach = kPowerSeriesReach; // how far u may go from the anchor (0 at low rates)
     double stage1 = 0.0;                    // one-pole states, stage1 fed back
@@ -126,17 +126,17 @@ inline double VlFilterPaulKellett::Coefficient() noexcept
     if (rateExponent == 1.0)
         return g;
     if (g != mappedFrom) {
-        const double base = 1.0 - g;
-        double u = PowerSeriesStep(base, anchorBase, anchorReciprocal);
-        if (u > seriesReach || u < -seriesReach) {
-            anchorBase = base;
-            anchorReciprocal = 1.0 / base;
-            anchorPower = LanePower(base, rateExponent).power;
-            u = 0.0;
+        double d = g - anchor.at;
+        if (PowerOutOfReach(d, anchor) < 0.0) {
+            const double base = 1.0 - g;
+            anchor = PowerAnchorAt(g, base, LanePower(base, rateExponent).power, seriesReach,
+                                   rateSeries);
+            d = 0.0;
         }
-        mappedPole = PowerNear(u, anchorPower, rateSeries);
+        const PowerNearValues<double> near = PowerNear(d, anchor);
+        mappedPole = near.power;
         mappedFrom = g;
-        mappedTo = 1.0 - mappedPole;
+        mappedTo = near.complement;
     }
     return mappedTo;
 }
@@ -153,15 +153,15 @@ inline double VlFilterPaulKellett::ProcessSample(double x) noexcept
         stage2 += g * (stage1 - stage2);
         stage3 += g * (stage2 - stage3);
         stage4 += g * (stage3 - stage4);
-    } else { // stage k's input u, stepping by d: u + (2 e d + e^2 (d - its last step))
+    } else { // stage k's input u, stepping by d: u + (2 e + e^2) d - e^2 (its last step)
         const double e = LiftAt(mappedFrom);
-        const double twice = 2.0 * e;
+        const double step = e * (e + 2.0); // 2 e + e^2, what the step d is weighted by
         const double square = e * e;
         const double n2 = stage2 + g * (stage1 - stage2);
         const double d2 = n2 - stage2;
-        const double n3 = stage3 + g * ((n2 + (twice * d2 + square * (d2 - change2))) - stage3);
+        const double n3 = stage3 + g * (((n2 + step * d2) - square * change2) - stage3);
         const double d3 = n3 - stage3;
-        const double n4 = stage4 + g * ((n3 + (twice * d3 + square * (d3 - change3))) - stage4);
+        const double n4 = stage4 + g * (((n3 + step * d3) - square * change3) - stage4);
         change2 = d2;
         change3 = d3;
         stage2 = n2;

@@ -89,10 +89,9 @@ void PolyBLEP::AddRunPairOf(PolyBLEP& a, const double* incrementsA, PolyBLEP& b,
         // runs one after the other add them to every frame.
         const int lanes = ShapeLanes();
         double phasesA[kPhaseBlock], phasesB[kPhaseBlock];
-        // Above 48 kHz the corrections take the increments widened, as AddRunWidened does.
+        // Above 48 kHz the corrections take the increments widened, as AddRunOf's do.
         const double scaleA = Type == kSine ? 1.0 : StepIncrementScale(a.sampleRate);
         const double scaleB = Type == kSine ? 1.0 : StepIncrementScale(b.sampleRate);
-        double widthsA[kPhaseBlock], widthsB[kPhaseBlock];
         double ta = a.phase, tb = b.phase;
         while (frames - i >= lanes) {
             const int n = std::min(kPhaseBlock, (frames - i) & -lanes);
@@ -104,10 +103,8 @@ void PolyBLEP::AddRunPairOf(PolyBLEP& a, const double* incrementsA, PolyBLEP& b,
                 ta = WrapPhase(ta + dtsA[j]);
                 tb = WrapPhase(tb + dtsB[j]);
             }
-            const double* stepsA = Widened(dtsA, scaleA, widthsA, n);
-            const double* stepsB = Widened(dtsB, scaleB, widthsB, n);
-            AddShapes(Type, a.BlockOf(phasesA, stepsA, out + i, lanes, n));
-            AddShapes(Type, b.BlockOf(phasesB, stepsB, out + i, lanes, n));
+            AddShapes(Type, a.BlockOf(phasesA, dtsA, out + i, lanes, n, scaleA));
+            AddShapes(Type, b.BlockOf(phasesB, dtsB, out + i, lanes, n, scaleB));
             i += n;
         }
         a.phase = ta;

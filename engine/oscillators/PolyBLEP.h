@@ -73,6 +73,7 @@ public:
         int frames;
         double rate;
         double sineFrom; // increments times rate from this up play a sine
+        double widen;    // the corrections take the increments times this (StepIncrementScale)
         double amplitude;
         double width;
         double offset;
@@ -80,22 +81,16 @@ public:
 
 private:
     template <int Type> void AddRunOf(const double* increments, double* out, int frames) noexcept;
-    // AddRunOf with the corrections taking their own increments (the phase steps by increments).
-    template <int Type>
-    void AddRunCorrected(const double* increments, const double* corrections, double* out,
+    // AddRunOf with the corrections taking the increments times stepScale where kWidened (above
+    // 48 kHz), else the increments themselves.
+    template <int Type, bool kWidened>
+    void AddRunCorrected(const double* increments, double stepScale, double* out,
                          int frames) noexcept;
-    // AddRunOf with the correction's increments scaled by stepScale (above 48 kHz).
-    template <int Type>
-    void AddRunWidened(const double* increments, double* out, int frames,
-                       double stepScale) noexcept;
-    // increments, or where scale is not 1 the increments times scale, written to widths.
-    static const double* Widened(const double* increments, double scale, double* widths,
-                                 int frames) noexcept;
     static constexpr int kPhaseBlock = 64; // frames whose phases a run takes at a time
     // Whether AddRunOf<Type> takes the vector kernels from this phase and width.
     template <int Type> bool RunsInLanes() const noexcept;
     Block BlockOf(const double* phases, const double* increments, double* sums, int lanes,
-                  int frames) const noexcept;
+                  int frames, double widen) const noexcept;
     template <int Type>
     static void AddRunPairOf(PolyBLEP& a, const double* incrementsA, PolyBLEP& b,
                              const double* incrementsB, double* out, int frames) noexcept;
@@ -221,15 +216,15 @@ template <int Type>
 {
     const double stepScale = StepIncrementScale(sampleRate);
     if (Type != kSine && stepScale != 1.0) { // the sine has no correction
-        AddRunWidened<Type>(increments, out, frames, stepScale);
+        AddRunCorrected<Type, true>(increments, stepScale, out, frames);
         return;
     }
-    AddRunCorrected<Type>(increments, increments, out, frames);
+    AddRunCorrected<Type, false>(increments, 1.0, out, frames);
 }
 
-template <int Type>
+template <int Type, bool kWidened>
 [[gnu::always_inline]] inline void PolyBLEP::AddRunCorrected(const double* increments,
-                                                             const double* corrections, double* out,
+                                                             double stepScale, double* out,
                                                              int frames) noexcept
 {
     double t = phase;
@@ -238,7 +233,8 @@ template <int Type>
     const double sineFrom = rate * 0.25; // increments from a quarter cycle up play a sine
     const double w = width;
     const double o = offset;
-    auto value = [&](double at, double dt) {
+    auto value = [&](double at, double increment) {
+        const double dt = kWidened ? increment * stepScale : increment;
         return dt * rate >= sineFrom ? SinCycles(at) * a : ShapeAt<Type>(at, dt, w) * a;
     };
     int i = 0;
@@ -249,7 +245,7 @@ template <int Type>
                             Type == kRectangle || Type == kSawtooth;
     if (kLanes && (Type != kRectangle || (w >= 0.0 && w <= 1.0))) {
         if (frames > 0 && !(t >= 0.0 && t < 1.0)) { // a phase set from outside [0, 1)
-            out[0] += value(t, corrections[0]) + o;
+            out[0] += value(t, increments[0]) + o;
             t = WrapPhase(t + increments[0]);
             i = 1;
         }
@@ -262,7 +258,7 @@ template <int Type>
                 phases[j] = t;
                 t = WrapPhase(t + dts[j]);
             }
-            AddShapes(Type, BlockOf(phases, corrections + i, out + i, lanes, n));
+            AddShapes(Type, BlockOf(phases, dts, out + i, lanes, n, kWidened ? stepScale : 1.0));
             i += n;
         }
     }
@@ -274,33 +270,10 @@ template <int Type>
         }
     }
     for (; i < frames; ++i) {
-        out[i] += value(t, corrections[i]) + o;
+        out[i] += value(t, increments[i]) + o;
         t = WrapPhase(t + increments[i]);
     }
     phase = t;
-}
-
-template <int Type>
-inline void PolyBLEP::AddRunWidened(const double* increments, double* out, int frames,
-                                    double stepScale) noexcept
-{
-    // In blocks, each block's corrections taking its increments widened.
-    double widths[kPhaseBlock];
-    for (int start = 0; start < frames; start += kPhaseBlock) {
-        const int n = std::min(kPhaseBlock, frames - start);
-        AddRunCorrected<Type>(increments + start, Widened(increments + start, stepScale, widths, n),
-                              out + start, n);
-    }
-}
-
-inline const double* PolyBLEP::Widened(const double* increments, double scale, double* widths,
-                                       int frames) noexcept
-{
-    if (scale == 1.0)
-        return increments;
-    for (int j = 0; j < frames; ++j)
-        widths[j] = increments[j] * scale;
-    return widths;
 }
 
 inline void PolyBLEP::AddRun(const double* increments, double* out, int frames) noexcept
@@ -340,10 +313,11 @@ template <int Type> inline bool PolyBLEP::RunsInLanes() const noexcept
 }
 
 inline PolyBLEP::Block PolyBLEP::BlockOf(const double* phases, const double* increments,
-                                         double* sums, int lanes, int frames) const noexcept
+                                         double* sums, int lanes, int frames,
+                                         double widen) const noexcept
 {
-    return {lanes,     phases, increments, sums, frames, sampleRate, sampleRate * 0.25,
-            amplitude, width,  offset};
+    return {lanes, phases,    increments, sums,  frames, sampleRate, sampleRate * 0.25,
+            widen, amplitude, width,      offset};
 }
 
 } // namespace Vorelan

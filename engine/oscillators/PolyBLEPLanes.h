@@ -148,11 +148,12 @@ template <int Type>
 }
 
 // Adds the shape plus offset at each of the block's phases to its sums; b.frames is a multiple
-// of the lane count.
-template <int Type, typename V>
-[[gnu::always_inline]] inline void AddShapes(const PolyBLEP::Block& b) noexcept
+// of the lane count. kWidened where the corrections take the increments times b.widen.
+template <int Type, typename V, bool kWidened>
+[[gnu::always_inline]] inline void AddShapesWidened(const PolyBLEP::Block& b) noexcept
 {
     constexpr int kLanes = sizeof(V) / sizeof(double);
+    const V widens = Broadcast<V>(b.widen);
     const V rates = Broadcast<V>(b.rate);
     const V sineFroms = Broadcast<V>(b.sineFrom);
     const V amplitudes = Broadcast<V>(b.amplitude);
@@ -165,13 +166,15 @@ template <int Type, typename V>
     const int frames = b.frames;
     for (int j = 0; j < frames; j += kLanes) {
         const V at = LoadLanes<V>(phases + j);
-        const V dt = LoadLanes<V>(increments + j);
+        V dt = LoadLanes<V>(increments + j);
+        if constexpr (kWidened)
+            dt = dt * widens;
         V v;
         if constexpr (Type == PolyBLEP::kSine) { // both sides of the threshold play the sine
             v = Product(Sine(at), amplitudes);
         } else if (AnyLane(dt * rates >= sineFroms)) {
             for (int k = 0; k < kLanes; ++k)
-                v[k] = ScalarValue<Type>(phases[j + k], increments[j + k], b);
+                v[k] = ScalarValue<Type>(phases[j + k], dt[k], b);
         } else {
             switch (Type) {
             case PolyBLEP::kTriangle:
@@ -191,6 +194,15 @@ template <int Type, typename V>
         }
         StoreLanes(sums + j, LoadLanes<V>(sums + j) + (v + offsets));
     }
+}
+
+template <int Type, typename V>
+[[gnu::always_inline]] inline void AddShapes(const PolyBLEP::Block& b) noexcept
+{
+    if (Type != PolyBLEP::kSine && b.widen != 1.0)
+        AddShapesWidened<Type, V, true>(b);
+    else
+        AddShapesWidened<Type, V, false>(b);
 }
 
 } // namespace polyblep_lanes
