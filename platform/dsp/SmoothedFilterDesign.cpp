@@ -398,12 +398,23 @@ void SmoothedFilterDesign::Process(int frames, double* const* channels) noexcept
 
 void SmoothedFilterDesign::ClearIfNotFinite() noexcept
 {
-    bool finite = true;
-    for (int c = 0; c < kChannels; ++c)
-        for (int s = 0; s < cascade.numStages; ++s)
-            for (double v : state[c][s])
-                finite = finite && std::isfinite(v);
-    if (!finite)
+    // v - v is +0 for every finite v and NaN otherwise, so one sum of them is 0 exactly when the
+    // whole history in use is finite: pairs of values in the lanes of a register, no branch per
+    // value.
+    using Pair = double __attribute__((vector_size(16)));
+    constexpr int kPairsPerSection = 2; // {x1, x2, y1, y2} or {w1, w2, -, -}
+    static_assert(sizeof(state[0][0]) == kPairsPerSection * sizeof(Pair));
+    const int pairs = cascade.numStages * kPairsPerSection;
+    Pair probe{};
+    for (const auto& channel : state) {
+        const double* values = channel[0];
+        for (int p = 0; p < pairs; ++p) {
+            Pair v;
+            std::memcpy(&v, values + 2 * p, sizeof v);
+            probe += v - v;
+        }
+    }
+    if (!(probe[0] == 0.0 && probe[1] == 0.0))
         Reset();
 }
 
