@@ -747,11 +747,14 @@ namespace {
 // smoother.Next(target) for each of frames into out. A smoother at its fixed point (a step gives
 // back the value it started from) stays there while the target holds, so the chunk is its value
 // throughout, exactly as the steps would give it.
-// Returns true where the chunk is that one value.
-bool SmoothToward(OnePoleSmoother& smoother, double target, double* out, int frames) noexcept
+// Returns true where the chunk is that one value (smoother.value); out is then filled only where
+// fillHeld asks for it.
+bool SmoothToward(OnePoleSmoother& smoother, double target, double* out, int frames,
+                  bool fillHeld = true) noexcept
 {
     if (smoother.keep * smoother.value + smoother.take * target == smoother.value) {
-        std::fill(out, out + frames, smoother.value);
+        if (fillHeld)
+            std::fill(out, out + frames, smoother.value);
         return true;
     }
     for (int i = 0; i < frames; ++i)
@@ -894,12 +897,14 @@ bool SmoothToward(OnePoleSmoother& smoother, double target, double* out, int fra
         const OscillatorSlots& o = mix.playing[n];
         const int k = o.k;
         double* samples = oscBuffer[k].data + c0;
-        double sats[kMixChunk]; // smoothed saturation
+        double sats[kMixChunk]; // smoothed saturation, unless held
         SmoothToward(volumeSmoother[k], o.volume, chunk.volumes[n], count);
-        const bool satHeld = SmoothToward(satSmoother[k], o.sat, sats, count);
+        // A held saturation is one drive, which the feed takes alone: the frames are left unfilled.
+        const bool satHeld = SmoothToward(satSmoother[k], o.sat, sats, count, false);
+        const double firstSat = satHeld ? satSmoother[k].value : sats[0];
         // A saturation held at 0 (or below) clips no frame.
-        const bool saturates = !satHeld || sats[0] > 0.0;
-        const double heldDrive = satHeld && sats[0] > 0.0 ? sats[0] : 0.0;
+        const bool saturates = !satHeld || firstSat > 0.0;
+        const double heldDrive = satHeld && firstSat > 0.0 ? firstSat : 0.0;
         FeedOscillatorFilter(
             FilterFeed{o.cutoff, o.lfoToFilter, o.lfoToVolume, saturates, heldDrive},
             chunk.lfoValues[k], sats, envelopeG, samples, chunk.cutoffs[n], count);

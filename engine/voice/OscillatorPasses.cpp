@@ -67,7 +67,9 @@ inline __attribute__((always_inline)) void FeedOne(const FilterFeed& feed, const
                                                    const double* sats, const double* envelopeG,
                                                    double* samples, double* cutoffs, int i) noexcept
 {
-    double l[2] = {lfo[i], 0.0}, d[2] = {sats[i], 0.0}, g[2] = {envelopeG[i], 0.0};
+    // The drives are read only where they vary (the caller may leave them unwritten otherwise).
+    const double drive = kSaturates && !kHeld ? sats[i] : 0.0;
+    double l[2] = {lfo[i], 0.0}, d[2] = {drive, 0.0}, g[2] = {envelopeG[i], 0.0};
     double x[2] = {samples[i], 0.0}, c[2] = {};
     FeedLanes<2, kSaturates, kHeld>(feed, l, d, g, x, c, 0);
     samples[i] = x[0];
