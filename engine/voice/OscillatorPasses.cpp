@@ -129,22 +129,45 @@ FeedFrames(const FilterFeed& feed, const double* lfo, const double* sats, const 
         FeedRun<W, false, false>(local, lfo, sats, envelopeG, samples, cutoffs, frames);
 }
 
-template <int W>
+template <int W, int Count>
 inline __attribute__((always_inline)) void
-VolumePanFrames(const VolumePanSource* sources, int count, const VoiceBus& bus, int frames) noexcept
+VolumePanFramesOf(const VolumePanSource* sources, const VoiceBus& bus, int frames) noexcept
 {
     // The sources and the bus in locals: the stores could alias them, which would reload them
-    // every vector.
-    VolumePanSource local[kMostVolumePanSources];
-    count = count < kMostVolumePanSources ? count : kMostVolumePanSources;
-    for (int n = 0; n < count; ++n)
+    // every vector. Their number fixed here, the compiler keeps them in registers.
+    VolumePanSource local[Count > 0 ? Count : 1];
+    for (int n = 0; n < Count; ++n)
         local[n] = sources[n];
     const VoiceBus localBus = bus;
     int i = 0;
     for (; i + W <= frames; i += W)
-        VolumePanLanes<W>(local, count, localBus, i);
+        VolumePanLanes<W>(local, Count, localBus, i);
     for (; i < frames; ++i)
-        VolumePanOne(local, count, localBus, i);
+        VolumePanOne(local, Count, localBus, i);
+}
+
+template <int W>
+inline __attribute__((always_inline)) void
+VolumePanFrames(const VolumePanSource* sources, int count, const VoiceBus& bus, int frames) noexcept
+{
+    static_assert(kMostVolumePanSources == 4);
+    switch (count < kMostVolumePanSources ? count : kMostVolumePanSources) {
+    case 1:
+        VolumePanFramesOf<W, 1>(sources, bus, frames);
+        break;
+    case 2:
+        VolumePanFramesOf<W, 2>(sources, bus, frames);
+        break;
+    case 3:
+        VolumePanFramesOf<W, 3>(sources, bus, frames);
+        break;
+    case 4:
+        VolumePanFramesOf<W, 4>(sources, bus, frames);
+        break;
+    default: // none
+        VolumePanFramesOf<W, 0>(sources, bus, frames);
+        break;
+    }
 }
 
 // M sweeps (M <= W) in the lanes of one vector, a frame per step; the lanes past M run on
