@@ -818,21 +818,27 @@ bool SmoothToward(OnePoleSmoother& smoother, double target, double* out, int fra
     int held = count;
     if (releaseFrame >= 0 && releaseFrame - c0 < count)
         held = std::max(0, releaseFrame - c0);
-    volumeEnvelope.RunLevels(envelopeV, held);
-    filterEnvelope.RunLevels(envelopeG, held);
-    if (held < count) {
-        volumeEnvelope.Release();
-        filterEnvelope.Release();
+    // Each envelope's term, scale * (amount * level); a level that holds through the chunk (a
+    // sustain, or idle) is one term for every frame.
+    const auto envelopeTerms = [&](AdsrEnvelope & envelope, double scale, double amount,
+                                   double* terms) __attribute__((always_inline))
+    {
+        if (held == count && envelope.HoldsLevel()) {
+            std::fill(terms, terms + count, scale * (amount * envelope.GetLevel()));
+            return;
+        }
+        envelope.RunLevels(terms, held);
+        if (held < count) {
+            envelope.Release();
+            envelope.RunLevels(terms + held, count - held);
+        }
+        for (int i = 0; i < count; ++i)
+            terms[i] = scale * (amount * terms[i]);
+    };
+    envelopeTerms(volumeEnvelope, velocity * mix.envVelocity, mix.envAmount, envelopeV);
+    envelopeTerms(filterEnvelope, velocity * mix.filterEnvVelocity, mix.filterEnvAmount, envelopeG);
+    if (held < count)
         releaseFrame = -1;
-        volumeEnvelope.RunLevels(envelopeV + held, count - held);
-        filterEnvelope.RunLevels(envelopeG + held, count - held);
-    }
-    const double volumeScale = velocity * mix.envVelocity;
-    const double filterScale = velocity * mix.filterEnvVelocity;
-    for (int i = 0; i < count; ++i) {
-        envelopeV[i] = volumeScale * (mix.envAmount * envelopeV[i]);
-        envelopeG[i] = filterScale * (mix.filterEnvAmount * envelopeG[i]);
-    }
     // Past its last step the start ramp's gain is 1, which the volume pass leaves out.
     // The ramp lasts its 16 frames of 44.1 kHz at every rate: between entries it runs along
     // the straight line from one to the next.
