@@ -5,6 +5,8 @@
 #include "engine/core/SimdLevel.h"
 #include "engine/voice/OscillatorSoftClip.h"
 
+#include <algorithm>
+
 namespace Vorelan {
 
 namespace {
@@ -135,7 +137,7 @@ VolumePanFramesOf(const VolumePanSource* sources, const VoiceBus& bus, int frame
 {
     // The sources and the bus in locals: the stores could alias them, which would reload them
     // every vector. Their number fixed here, the compiler keeps them in registers.
-    VolumePanSource local[Count > 0 ? Count : 1];
+    VolumePanSource local[std::max(Count, 1)];
     for (int n = 0; n < Count; ++n)
         local[n] = sources[n];
     const VoiceBus localBus = bus;
