@@ -208,8 +208,7 @@ void AdsrEnvelope::RunLevels(double* levels, int frames) noexcept
             break;
         case kSustain:
             // Held at the smoother's fixed point, every step gives the level back.
-            if (l == sustainSmoother.value &&
-                sustainSmoother.keep * l + sustainSmoother.take * sustain == l) {
+            if (HoldsLevel()) {
                 std::fill(levels + i, levels + frames, l);
                 i = frames;
                 break;

@@ -74,6 +74,15 @@ public:
     // Thread: audio, under the instance lock. frames steps in one call: levels[i] is the level
     // before step i (GetLevel() then NextSample(), i times over), bit for bit.
     void RunLevels(double* levels, int frames) noexcept;
+    // True while RunLevels gives GetLevel() for every frame and leaves the envelope as it is:
+    // idle, or held in the sustain at its smoother's fixed point.
+    bool HoldsLevel() const noexcept
+    {
+        if (stage == kSustain)
+            return level == sustainSmoother.value &&
+                   sustainSmoother.keep * level + sustainSmoother.take * sustain == level;
+        return stage != kAttack && stage != kDecay && stage != kRelease;
+    }
 
     // Thread: GUI, under the instance lock. The display curve: kDisplayPoints values, the three
     // segments' normalised times each mapped onto a third of the width, times scale.

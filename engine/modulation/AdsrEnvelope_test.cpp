@@ -372,7 +372,8 @@ TEST(AdsrEnvelope, RunLevelsMatchesSteppingFrameByFrame)
 {
     // Each case: settings, then a script of chunks; a release or a sustain change may come
     // between chunks. One envelope runs RunLevels chunk by chunk, a twin steps with GetLevel and
-    // NextSample; levels and state must agree bit for bit.
+    // NextSample; levels and state must agree bit for bit. Where HoldsLevel says so before a
+    // chunk, every level of it is the level before and the envelope stays where it was.
     struct Case {
         const char* what;
         double attack, decay, sustain, release;
@@ -396,6 +397,7 @@ TEST(AdsrEnvelope, RunLevelsMatchesSteppingFrameByFrame)
         {"shortest release from a drum's tail", 0.0, 0.02, 0.0, 0.003, 12, -1, true, 64},
     };
     constexpr int kChunks = 60;
+    int heldChunks = 0; // chunks where HoldsLevel was true
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         AdsrEnvelope run = MakeEnvelope(c.attack, c.decay, c.sustain, c.release);
@@ -414,13 +416,25 @@ TEST(AdsrEnvelope, RunLevelsMatchesSteppingFrameByFrame)
                 run.SetSustain(0.8);
                 stepped.SetSustain(0.8);
             }
+            const bool holds = run.HoldsLevel();
+            const double levelBefore = run.GetLevel();
+            const int stageBefore = run.GetStage();
             run.RunLevels(levels.data(), c.chunk);
             for (int i = 0; i < c.chunk; ++i) {
                 ASSERT_EQ(levels[static_cast<size_t>(i)], stepped.GetLevel()) << n << ' ' << i;
+                if (holds) {
+                    ASSERT_EQ(levels[static_cast<size_t>(i)], levelBefore) << n << ' ' << i;
+                }
                 stepped.NextSample();
             }
             ASSERT_EQ(run.GetStage(), stepped.GetStage()) << n;
             ASSERT_EQ(run.GetLevel(), stepped.GetLevel()) << n;
+            if (holds) {
+                ASSERT_EQ(run.GetStage(), stageBefore) << n;
+                ASSERT_EQ(run.GetLevel(), levelBefore) << n;
+            }
+            heldChunks += holds ? 1 : 0;
         }
     }
+    EXPECT_GT(heldChunks, 0); // the idle and the held cases hold
 }

@@ -110,9 +110,12 @@ void PolyBLEP::AddRunPairOf(PolyBLEP& a, const double* incrementsA, PolyBLEP& b,
         a.phase = ta;
         b.phase = tb;
     }
-    // The frames left (fewer than a step of lanes, or all of them) as the single runs take them.
-    a.AddRunOf<Type>(incrementsA + i, out + i, frames - i);
-    b.AddRunOf<Type>(incrementsB + i, out + i, frames - i);
+    // The frames left (fewer than a step of lanes, or all of them) as the single runs take them;
+    // a run of none changes nothing, and its set-up is left out (a block a multiple of the lanes).
+    if (i < frames) {
+        a.AddRunOf<Type>(incrementsA + i, out + i, frames - i);
+        b.AddRunOf<Type>(incrementsB + i, out + i, frames - i);
+    }
 }
 
 void PolyBLEP::AddRunPair(PolyBLEP& a, const double* incrementsA, PolyBLEP& b,

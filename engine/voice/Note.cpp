@@ -747,11 +747,14 @@ namespace {
 // smoother.Next(target) for each of frames into out. A smoother at its fixed point (a step gives
 // back the value it started from) stays there while the target holds, so the chunk is its value
 // throughout, exactly as the steps would give it.
-// Returns true where the chunk is that one value.
-bool SmoothToward(OnePoleSmoother& smoother, double target, double* out, int frames) noexcept
+// Returns true where the chunk is that one value (smoother.value); out is then filled only where
+// fillHeld asks for it.
+bool SmoothToward(OnePoleSmoother& smoother, double target, double* out, int frames,
+                  bool fillHeld = true) noexcept
 {
     if (smoother.keep * smoother.value + smoother.take * target == smoother.value) {
-        std::fill(out, out + frames, smoother.value);
+        if (fillHeld)
+            std::fill(out, out + frames, smoother.value);
         return true;
     }
     for (int i = 0; i < frames; ++i)
@@ -815,21 +818,27 @@ bool SmoothToward(OnePoleSmoother& smoother, double target, double* out, int fra
     int held = count;
     if (releaseFrame >= 0 && releaseFrame - c0 < count)
         held = std::max(0, releaseFrame - c0);
-    volumeEnvelope.RunLevels(envelopeV, held);
-    filterEnvelope.RunLevels(envelopeG, held);
-    if (held < count) {
-        volumeEnvelope.Release();
-        filterEnvelope.Release();
+    // Each envelope's term, scale * (amount * level); a level that holds through the chunk (a
+    // sustain, or idle) is one term for every frame.
+    const auto envelopeTerms = [&](AdsrEnvelope & envelope, double scale, double amount,
+                                   double* terms) __attribute__((always_inline))
+    {
+        if (held == count && envelope.HoldsLevel()) {
+            std::fill(terms, terms + count, scale * (amount * envelope.GetLevel()));
+            return;
+        }
+        envelope.RunLevels(terms, held);
+        if (held < count) {
+            envelope.Release();
+            envelope.RunLevels(terms + held, count - held);
+        }
+        for (int i = 0; i < count; ++i)
+            terms[i] = scale * (amount * terms[i]);
+    };
+    envelopeTerms(volumeEnvelope, velocity * mix.envVelocity, mix.envAmount, envelopeV);
+    envelopeTerms(filterEnvelope, velocity * mix.filterEnvVelocity, mix.filterEnvAmount, envelopeG);
+    if (held < count)
         releaseFrame = -1;
-        volumeEnvelope.RunLevels(envelopeV + held, count - held);
-        filterEnvelope.RunLevels(envelopeG + held, count - held);
-    }
-    const double volumeScale = velocity * mix.envVelocity;
-    const double filterScale = velocity * mix.filterEnvVelocity;
-    for (int i = 0; i < count; ++i) {
-        envelopeV[i] = volumeScale * (mix.envAmount * envelopeV[i]);
-        envelopeG[i] = filterScale * (mix.filterEnvAmount * envelopeG[i]);
-    }
     // Past its last step the start ramp's gain is 1, which the volume pass leaves out.
     // The ramp lasts its 16 frames of 44.1 kHz at every rate: between entries it runs along
     // the straight line from one to the next.
@@ -894,12 +903,14 @@ bool SmoothToward(OnePoleSmoother& smoother, double target, double* out, int fra
         const OscillatorSlots& o = mix.playing[n];
         const int k = o.k;
         double* samples = oscBuffer[k].data + c0;
-        double sats[kMixChunk]; // smoothed saturation
+        double sats[kMixChunk]; // smoothed saturation, unless held
         SmoothToward(volumeSmoother[k], o.volume, chunk.volumes[n], count);
-        const bool satHeld = SmoothToward(satSmoother[k], o.sat, sats, count);
+        // A held saturation is one drive, which the feed takes alone: the frames are left unfilled.
+        const bool satHeld = SmoothToward(satSmoother[k], o.sat, sats, count, false);
+        const double firstSat = satHeld ? satSmoother[k].value : sats[0];
         // A saturation held at 0 (or below) clips no frame.
-        const bool saturates = !satHeld || sats[0] > 0.0;
-        const double heldDrive = satHeld && sats[0] > 0.0 ? sats[0] : 0.0;
+        const bool saturates = !satHeld || firstSat > 0.0;
+        const double heldDrive = satHeld && firstSat > 0.0 ? firstSat : 0.0;
         FeedOscillatorFilter(
             FilterFeed{o.cutoff, o.lfoToFilter, o.lfoToVolume, saturates, heldDrive},
             chunk.lfoValues[k], sats, envelopeG, samples, chunk.cutoffs[n], count);

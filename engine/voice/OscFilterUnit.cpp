@@ -121,11 +121,6 @@ void OscFilterUnit::SelectRightType(double x) noexcept
     rightFilter = &bank2.Slot(rightSlot);
 }
 
-void OscFilterUnit::SetBalanceTarget(double x) noexcept
-{
-    balanceTarget = FiniteOrZero(x);
-}
-
 namespace {
 
 // The slot's filter called by its own type, so its sample step inlines here (the same filter

@@ -2,6 +2,7 @@
 
 #include "engine/core/AudioProcessingUnit.h"
 #include "engine/core/OnePoleSmoother.h"
+#include "engine/filters/FilterInput.h"
 #include "engine/filters/OscFilterBank.h"
 
 #include <memory>
@@ -42,8 +43,9 @@ public:
     void SelectLeftType(double x) noexcept;
     void SelectRightType(double x) noexcept;
 
-    // Filter balance, 0..1; a non-finite value counts as 0.
-    void SetBalanceTarget(double x) noexcept;
+    // Filter balance, 0..1; a non-finite value counts as 0. Inline: every playing oscillator
+    // sets it once a block.
+    void SetBalanceTarget(double x) noexcept { balanceTarget = FiniteOrZero(x); }
     // Sets the balance target and puts the smoothed balance there at once (a note's start).
     void SnapBalance(double x) noexcept
     {

@@ -5,6 +5,8 @@
 #include "engine/core/SimdLevel.h"
 #include "engine/voice/OscillatorSoftClip.h"
 
+#include <algorithm>
+
 namespace Vorelan {
 
 namespace {
@@ -67,7 +69,9 @@ inline __attribute__((always_inline)) void FeedOne(const FilterFeed& feed, const
                                                    const double* sats, const double* envelopeG,
                                                    double* samples, double* cutoffs, int i) noexcept
 {
-    double l[2] = {lfo[i], 0.0}, d[2] = {sats[i], 0.0}, g[2] = {envelopeG[i], 0.0};
+    // The drives are read only where they vary (the caller may leave them unwritten otherwise).
+    const double drive = kSaturates && !kHeld ? sats[i] : 0.0;
+    double l[2] = {lfo[i], 0.0}, d[2] = {drive, 0.0}, g[2] = {envelopeG[i], 0.0};
     double x[2] = {samples[i], 0.0}, c[2] = {};
     FeedLanes<2, kSaturates, kHeld>(feed, l, d, g, x, c, 0);
     samples[i] = x[0];
@@ -127,22 +131,45 @@ FeedFrames(const FilterFeed& feed, const double* lfo, const double* sats, const 
         FeedRun<W, false, false>(local, lfo, sats, envelopeG, samples, cutoffs, frames);
 }
 
-template <int W>
+template <int W, int Count>
 inline __attribute__((always_inline)) void
-VolumePanFrames(const VolumePanSource* sources, int count, const VoiceBus& bus, int frames) noexcept
+VolumePanFramesOf(const VolumePanSource* sources, const VoiceBus& bus, int frames) noexcept
 {
     // The sources and the bus in locals: the stores could alias them, which would reload them
-    // every vector.
-    VolumePanSource local[kMostVolumePanSources];
-    count = count < kMostVolumePanSources ? count : kMostVolumePanSources;
-    for (int n = 0; n < count; ++n)
+    // every vector. Their number fixed here, the compiler keeps them in registers.
+    VolumePanSource local[std::max(Count, 1)];
+    for (int n = 0; n < Count; ++n)
         local[n] = sources[n];
     const VoiceBus localBus = bus;
     int i = 0;
     for (; i + W <= frames; i += W)
-        VolumePanLanes<W>(local, count, localBus, i);
+        VolumePanLanes<W>(local, Count, localBus, i);
     for (; i < frames; ++i)
-        VolumePanOne(local, count, localBus, i);
+        VolumePanOne(local, Count, localBus, i);
+}
+
+template <int W>
+inline __attribute__((always_inline)) void
+VolumePanFrames(const VolumePanSource* sources, int count, const VoiceBus& bus, int frames) noexcept
+{
+    static_assert(kMostVolumePanSources == 4);
+    switch (count < kMostVolumePanSources ? count : kMostVolumePanSources) {
+    case 1:
+        VolumePanFramesOf<W, 1>(sources, bus, frames);
+        break;
+    case 2:
+        VolumePanFramesOf<W, 2>(sources, bus, frames);
+        break;
+    case 3:
+        VolumePanFramesOf<W, 3>(sources, bus, frames);
+        break;
+    case 4:
+        VolumePanFramesOf<W, 4>(sources, bus, frames);
+        break;
+    default: // none
+        VolumePanFramesOf<W, 0>(sources, bus, frames);
+        break;
+    }
 }
 
 // M sweeps (M <= W) in the lanes of one vector, a frame per step; the lanes past M run on

@@ -16,10 +16,10 @@ struct FilterFeed {
     double lfoToFilter = 0.0; // LFO depth on the cutoff
     double lfoToVolume = 0.0; // LFO depth on the level
     // false: the caller knows no sats[i] is above 0 (a saturation held at 0, as most programs
-    // have it), so no frame is soft-clipped and the arc tangents are left out.
+    // have it), so no frame is soft-clipped and the arc tangents are left out; sats is not read.
     bool saturates = true;
     // Above 0: the caller knows every sats[i] is this drive (a saturation held), so the drive is
-    // taken once.
+    // taken once and sats is not read.
     double heldDrive = 0.0;
 };
 

@@ -15,20 +15,52 @@ inline constexpr double kOscillatorMinimumDrive = 0.1287001287001287;
 // leave the processor waiting on each.
 // V is double or a vector of doubles (SimdLanes.h): the same operations in the same order, so
 // the lanes give the scalar's values bit for bit where no multiply-add is fused.
+inline constexpr double kOscillatorSoftClipTerms[10] = {
+    9.8930712625922137,  -3.2976883466415812,   1.9784997095273469,  -1.4113798157132178,
+    1.084140368805623,   -0.83207204980550842,  0.57294279536623816, -0.30659904334336913,
+    0.10633567889500234, -0.017250559682747937,
+};
+
+// The terms four lanes wide, for the AVX2 form.
+struct alignas(32) OscillatorSoftClipLanes {
+    double term[10][4];
+};
+inline constexpr OscillatorSoftClipLanes kOscillatorSoftClipLanes = [] {
+    OscillatorSoftClipLanes lanes{};
+    for (int k = 0; k < 10; ++k)
+        for (double& lane : lanes.term[k])
+            lane = kOscillatorSoftClipTerms[k];
+    return lanes;
+}();
+
 template <typename V>
 inline __attribute__((always_inline)) V OscillatorSoftClipCurve(const V& x) noexcept
 {
-    constexpr double c[10] = {
-        9.8930712625922137,  -3.2976883466415812,   1.9784997095273469,  -1.4113798157132178,
-        1.084140368805623,   -0.83207204980550842,  0.57294279536623816, -0.30659904334336913,
-        0.10633567889500234, -0.017250559682747937,
+    const double* const c = kOscillatorSoftClipTerms;
+    // Four lanes read their terms from memory where they use them, through a pointer hidden
+    // from the optimiser: taken for constants, the ten would be built at the start of every call
+    // and, one register short, kept on the stack, a cost that a short run does not win back.
+    // (VEX forms read unaligned memory operands as they are; the two-lane form keeps its
+    // constants.)
+    const OscillatorSoftClipLanes* lanes = &kOscillatorSoftClipLanes;
+    if constexpr (sizeof(V) == sizeof(lanes->term[0]))
+        asm volatile("" : "+r"(lanes));
+    const auto term = [&](int k) __attribute__((always_inline))
+    {
+        if constexpr (sizeof(V) == sizeof(lanes->term[0])) {
+            V v;
+            __builtin_memcpy(&v, lanes->term[k], sizeof v);
+            return v;
+        } else {
+            return c[k];
+        }
     };
     const V z = x * x;
     const V z2 = z * z;
     const V z4 = z2 * z2;
     const V z8 = z4 * z4;
-    const V p0 = c[0] + c[1] * z, p1 = c[2] + c[3] * z, p2 = c[4] + c[5] * z;
-    const V p3 = c[6] + c[7] * z, p4 = c[8] + c[9] * z;
+    const V p0 = term(0) + term(1) * z, p1 = term(2) + term(3) * z, p2 = term(4) + term(5) * z;
+    const V p3 = term(6) + term(7) * z, p4 = term(8) + term(9) * z;
     const V q0 = p0 + p1 * z2, q1 = p2 + p3 * z2;
     return x * ((q0 + q1 * z4) + p4 * z8);
 }

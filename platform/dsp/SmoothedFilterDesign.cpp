@@ -174,8 +174,9 @@ template <StateForm Form>
 // sections in series, channels `b` through the StagesB after them. Each section's recurrence
 // waits on its own last output; with several in one loop the processor works on them at once
 // instead of waiting out each one in turn. The history is held in locals for the whole block.
+// Returns whether the history left is finite throughout.
 template <int StagesA, int StagesB, StateForm Form>
-void RunPaths(const SectionRef* sections, int frames, double* const* a, double* const* b) noexcept
+bool RunPaths(const SectionRef* sections, int frames, double* const* a, double* const* b) noexcept
 {
     constexpr int kStages = StagesA + StagesB;
     constexpr int kHistory = Form == StateForm::DirectFormI ? 4 : 2; // DF I {x1, x2, y1, y2}
@@ -209,11 +210,16 @@ void RunPaths(const SectionRef* sections, int frames, double* const* a, double* 
             rightB[i] = y[1];
         }
     }
+    // v - v is +0 for every finite v and NaN otherwise: the sum is 0 where all of them are
+    // finite, taken from the registers before the history is stored.
+    Stereo probe{};
     for (int s = 0; s < kStages; ++s)
         for (int k = 0; k < kHistory; ++k) {
+            probe += h[s][k] - h[s][k];
             sections[s].history[0][k] = h[s][k][0];
             sections[s].history[1][k] = h[s][k][1];
         }
+    return probe[0] == 0.0 && probe[1] == 0.0;
 }
 
 // The sections of one design, appended at `to`; returns how many.
@@ -224,7 +230,7 @@ int FillSections(const Cascade& cascade, double (&state)[2][kMaxStages][4], Sect
     return cascade.numStages;
 }
 
-using PathRunner = void (*)(const SectionRef*, int, double* const*, double* const*) noexcept;
+using PathRunner = bool (*)(const SectionRef*, int, double* const*, double* const*) noexcept;
 
 // Paths of up to four sections side by side, or one path of up to two designs' sections.
 constexpr int kMaxSeriesStages = 2 * kMaxStages;
@@ -338,9 +344,11 @@ void SmoothedFilterDesign::ProcessPaths(SmoothedFilterDesign* const* designs, in
         d.started = true;
         used += FillSections(d.cascade, d.state, sections + used);
     }
-    run(sections, frames, a, b);
-    for (int k = 0; k < count; ++k)
-        designs[k]->ClearIfNotFinite();
+    // Only a history that turned non-finite needs each design's own look.
+    if (!run(sections, frames, a, b)) {
+        for (int k = 0; k < count; ++k)
+            designs[k]->ClearIfNotFinite();
+    }
 }
 
 bool SmoothedFilterDesign::IsAtRest() const noexcept
@@ -398,12 +406,23 @@ void SmoothedFilterDesign::Process(int frames, double* const* channels) noexcept
 
 void SmoothedFilterDesign::ClearIfNotFinite() noexcept
 {
-    bool finite = true;
-    for (int c = 0; c < kChannels; ++c)
-        for (int s = 0; s < cascade.numStages; ++s)
-            for (double v : state[c][s])
-                finite = finite && std::isfinite(v);
-    if (!finite)
+    // v - v is +0 for every finite v and NaN otherwise, so one sum of them is 0 exactly when the
+    // whole history in use is finite: pairs of values in the lanes of a register, no branch per
+    // value.
+    using Pair = double __attribute__((vector_size(16)));
+    constexpr int kPairsPerSection = 2; // {x1, x2, y1, y2} or {w1, w2, -, -}
+    static_assert(sizeof(state[0][0]) == kPairsPerSection * sizeof(Pair));
+    const int pairs = cascade.numStages * kPairsPerSection;
+    Pair probe{};
+    for (const auto& channel : state) {
+        const double* values = channel[0];
+        for (int p = 0; p < pairs; ++p) {
+            Pair v;
+            std::memcpy(&v, values + 2 * p, sizeof v);
+            probe += v - v;
+        }
+    }
+    if (!(probe[0] == 0.0 && probe[1] == 0.0))
         Reset();
 }
 
