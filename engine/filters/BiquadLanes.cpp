@@ -18,6 +18,60 @@ namespace {
 
 constexpr double kNoDesign = std::numeric_limits<double>::quiet_NaN();
 
+// Four lanes in an AVX2 kernel under GCC take maxpd, minpd and movmskpd on the whole register:
+// GCC's generic forms make each maximum a compare and a blend, and each reduction folds the
+// halves first. The results are the generic forms' (maxpd gives its second operand where either
+// is NaN, as a > b ? a : b does). Other lane types and compilers keep the generic forms.
+template <typename V>
+constexpr bool kWholeRegister =
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+    std::is_same_v<V, SimdLanes<4>::V>;
+#else
+    false;
+#endif
+
+template <typename V>
+inline __attribute__((always_inline)) V LaneMax(const V& a, const V& b) noexcept
+{
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+    if constexpr (kWholeRegister<V>)
+        return __builtin_ia32_maxpd256(a, b);
+    else
+#endif
+        return MaxLanes(a, b);
+}
+
+template <typename V>
+inline __attribute__((always_inline)) V LaneMin(const V& a, const V& b) noexcept
+{
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+    if constexpr (kWholeRegister<V>)
+        return __builtin_ia32_minpd256(a, b);
+    else
+#endif
+        return MinLanes(a, b);
+}
+
+template <typename M> inline __attribute__((always_inline)) bool AnyOf(const M& mask) noexcept
+{
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+    if constexpr (kWholeRegister<SimdLanes<4>::V> && std::is_same_v<M, SimdLanes<4>::M>)
+        return __builtin_ia32_movmskpd256(reinterpret_cast<SimdLanes<4>::V>(mask)) != 0;
+    else
+#endif
+        return AnyLane(mask);
+}
+
+template <typename M> inline __attribute__((always_inline)) bool AllOf(const M& mask) noexcept
+{
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+    if constexpr (kWholeRegister<SimdLanes<4>::V> && std::is_same_v<M, SimdLanes<4>::M>)
+        return __builtin_ia32_movmskpd256(reinterpret_cast<SimdLanes<4>::V>(mask)) == 15;
+    else
+#endif
+        return AllLanes(mask);
+}
+
 template <typename V> struct LaneCoefficients {
     V a0, a1, b1, b2;
 };
@@ -141,7 +195,7 @@ MatchLowPassLanes(const BiquadLanes& s, int offset, const MatchedLaneConstants<V
     MatchedLowPass<V, LaneOps<V>>(wv, m, at.a0, at.b1, at.b2);
     const V t = wv * m.toQuarterCycle;
     const M holds = AndLanes(m.inDomain, AndLanes(t >= 0.0, t <= 0.25));
-    if (AllLanes(which)) {
+    if (AllOf(which)) {
         d.a0 = at.a0;
         d.b1 = at.b1;
         d.b2 = at.b2;
@@ -152,7 +206,7 @@ MatchLowPassLanes(const BiquadLanes& s, int offset, const MatchedLaneConstants<V
     }
     d.a1 = SelectLanes(which, a1Factor * d.a0, d.a1);
     const M alone = AndNotLanes(which, holds);
-    if (AnyLane(alone)) {
+    if (AnyOf(alone)) {
         constexpr int kWidth = sizeof(V) / sizeof(double);
         double w[kWidth], a0[kWidth], a1[kWidth], b1[kWidth], b2[kWidth], taken[kWidth];
         StoreLanes(w, wv);
@@ -210,8 +264,8 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
     const M spare = a1Factor == 0.0;
     const M notSpare = a1Factor != 0.0;
     // Curves and other rates are rare: their selects only where a lane has them.
-    const bool mapped = AnyLane(squared | cubed);
-    const bool moved = AnyLane(rescaled);
+    const bool mapped = AnyOf(squared | cubed);
+    const bool moved = AnyOf(rescaled);
     const V zero{};
     const V one = zero + 1.0;
     const M none{};
@@ -221,43 +275,47 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
     // 1 or its minimum, moved to the rate, stays below), the rate's factor alone moves each lane:
     // no clamp, and a lane at 44.1 kHz keeps its design frequency (times 1).
     const bool unclamped =
-        moved && !AnyLane(AndLanes(rescaled, MaxLanes(halfScale, minimum) * rateScale > 0.49));
+        moved && !AnyOf(AndLanes(rescaled, LaneMax(halfScale, minimum) * rateScale > 0.49));
     const auto designFrequency = [&](const double* at, bool rare, bool clamped)
         __attribute__((always_inline))
     {
         V cv = LoadLanes<V>(at + offset);
-        cv = MinLanes(MaxLanes(cv, zero), one);
+        cv = LaneMin(LaneMax(cv, zero), one);
         if (rare && mapped) {
             const V cc2 = cv * cv;
             cv = SelectLanes(squared, cc2, SelectLanes(cubed, cc2 * cv, cv));
         }
-        V wv = MaxLanes(cv * halfScale, minimum);
+        V wv = LaneMax(cv * halfScale, minimum);
         if (rare && moved && clamped)
-            wv = SelectLanes(rescaled, MinLanes(wv * rateScale, zero + 0.49), wv);
+            wv = SelectLanes(rescaled, LaneMin(wv * rateScale, zero + 0.49), wv);
         else if (rare && moved)
             wv = wv * rateScale;
         return wv;
     };
     // The cutoff's floor, as designFrequency makes it of cutoff 0.
-    const V floorW = SelectLanes(rescaled, MinLanes(minimum * rateScale, zero + 0.49), minimum);
+    const V floorW = SelectLanes(rescaled, LaneMin(minimum * rateScale, zero + 0.49), minimum);
     // A lane whose design frequency moves from before to now where `where` is set makes its
     // history follow (each filter's FollowDesign, the same operations): falling, the slope below
-    // its cutoff slows with it; a high-pass rising from its floor starts afresh.
+    // its cutoff slows with it; a high-pass rising from its floor starts afresh. mayLeave clear:
+    // no high-pass stands at its floor before any move of the run (which then skips that test).
+    bool mayLeave = true;
     const auto followDesign = [&](const M& where, const V& now, const V& before)
         __attribute__((always_inline))
     {
         const M active = AndLanes(where, notSpare);
         const M falling = AndLanes(active, now < before);
-        if (AnyLane(falling)) {
+        if (AnyOf(falling)) {
             const V ratio = now / before;
             const V low1 = x1 - y1, low2 = x2 - y2;
             const V scaled =
                 SelectLanes(lowPass, y1 - (y1 - y2) * ratio, x2 - (low1 - (low1 - low2) * ratio));
             y2 = SelectLanes(falling, scaled, y2);
         }
+        if (!mayLeave)
+            return;
         const M leaving =
             AndNotLanes(AndLanes(active, AndLanes(now > before, before <= floorW)), lowPass);
-        if (AnyLane(leaving)) {
+        if (AnyOf(leaving)) {
             x1 = SelectLanes(leaving, zero, x1);
             x2 = SelectLanes(leaving, zero, x2);
             y1 = SelectLanes(leaving, zero, y1);
@@ -267,9 +325,9 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
     // The lanes' designs for design frequencies wv, good where `used` is set; the low-passes
     // above 44.1 kHz as their Design makes them, in lanes of their own where every lane is one.
     const M matchedLanes = AndLanes(lowPass, rateScale < 1.0);
-    const bool matched = moved && AnyLane(matchedLanes);
+    const bool matched = moved && AnyOf(matchedLanes);
     // Spare lanes hold the design Run gives them, so they need no design of their own.
-    const bool allMatched = matched && AllLanes(OrLanes(matchedLanes, spare));
+    const bool allMatched = matched && AllOf(OrLanes(matchedLanes, spare));
     // Made only where a lane is matched (not at 44.1 kHz, where it would cost every run).
     std::optional<MatchedLaneConstants<V>> matchedConstants;
     if (matched)
@@ -282,7 +340,7 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
             return d;
         }
         d = DesignLanes(wv, k, lowPass, a1Factor);
-        if (matched && AnyLane(AndLanes(matchedLanes, used)))
+        if (matched && AnyOf(AndLanes(matchedLanes, used)))
             MatchLowPassLanes(s, offset, *matchedConstants, wv, matchedLanes, a1Factor, d);
         return d;
     };
@@ -291,7 +349,7 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
     {
         followDesign(changed, wv, designW);
         const LaneCoefficients<V> d = design(wv, changed);
-        if (AllLanes(changed)) { // a moving cutoff: every lane designed anew
+        if (AllOf(changed)) { // a moving cutoff: every lane designed anew
             a0 = d.a0;
             a1 = d.a1;
             b1 = d.b1;
@@ -312,7 +370,7 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
         xv = SelectLanes(FiniteLanes(xv), xv, zero);
         V yv = a0 * xv + a1 * x1 + a0 * x2 - b1 * y1 - b2 * y2;
         const auto bad = (yv - yv) != zero;
-        if (AnyLane(bad)) {
+        if (AnyOf(bad)) {
             yv = SelectLanes(bad, zero, yv);
             xv = SelectLanes(bad, zero, xv);
             x1 = SelectLanes(bad, zero, x1);
@@ -353,26 +411,30 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
         V w[kBiquadRun];
         designFrequencies(c + i * kStride, w, n);
         M blended = none;
+        mayLeave = true;
         if (n == kBiquadRun) {
             V lowest = designW, highest = designW, offLow = zero, offHigh = zero;
             BiquadRunRamp<V> parabola(designW, w[kMiddle], w[kLast]);
             for (int j = 0; j < kBiquadRun; ++j) {
-                lowest = MinLanes(lowest, w[j]);
-                highest = MaxLanes(highest, w[j]);
+                lowest = LaneMin(lowest, w[j]);
+                highest = LaneMax(highest, w[j]);
                 const V off = parabola.Next() - w[j];
-                offLow = MinLanes(offLow, off);
-                offHigh = MaxLanes(offHigh, off);
+                offLow = LaneMin(offLow, off);
+                offHigh = LaneMax(offHigh, off);
             }
+            // Every design frequency a lane moves from in the run (designW as it stands, a frame's
+            // before it, NaN after a reset) is at least its lowest or NaN.
+            mayLeave = AnyOf(AndNotLanes(AndLanes(notSpare, lowest <= floorW), lowPass));
             // designW NaN: no coefficients for the resonance yet.
             blended = OrLanes(
                 AndLanes(designW == designW,
                          BiquadRunInterpolates(designW, lowest, highest, offLow, offHigh, minimum)),
                 spare);
         }
-        if (!AnyLane(AndNotLanes(blended, spare))) { // every lane designed exactly where it moved
+        if (!AnyOf(AndNotLanes(blended, spare))) { // every lane designed exactly where it moved
             for (int j = 0; j < n; ++j) {
                 const auto changed = w[j] != designW;
-                if (AnyLane(changed))
+                if (AnyOf(changed))
                     designWhere(changed, w[j]);
                 step(i + j);
             }
@@ -391,27 +453,30 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
                 rb2[j] = ramps.b2.Next();
             }
         }
-        bool mixed = !AllLanes(blended);
-        if (!mixed) {
+        bool mixed = !AllOf(blended);
+        if (!mixed && !mayLeave) {
             // Every lane blended: the outputs' finiteness checked once for the run, which is
             // run again sample by sample from its start in the rare case one was not. The
             // inputs are taken as they are: one not finite (which the careful pass takes as 0)
             // makes its output not finite whatever the coefficients, so it sends the run there.
+            // An output not finite makes every later one so (its product with b1 is infinite or
+            // NaN, 0 times infinity too), so the run's last output tells; a high-pass leaving its
+            // floor would clear that history, so runs where one may go the careful way.
             const V keptX1 = x1, keptX2 = x2, keptY1 = y1, keptY2 = y2;
-            V nonFinite = zero; // stays 0 while every output is finite
+            // Unrolled, the history moves by renaming instead of four copies a frame.
+#pragma GCC unroll 16
             for (int j = 0; j < kBiquadRun; ++j) {
                 followDesign(notSpare, w[j], j == 0 ? designW : w[j - 1]);
                 const V xv = LoadLanes<V>(x + (i + j) * kStride + offset);
                 const V yv = ra0[j] * xv + (a1Factor * ra0[j]) * x1 + ra0[j] * x2 - rb1[j] * y1 -
                              rb2[j] * y2;
-                nonFinite += yv - yv;
                 x2 = x1;
                 x1 = xv;
                 y2 = y1;
                 y1 = yv;
                 StoreLanes(y + (i + j) * kStride + offset, yv);
             }
-            if (!AnyLane(nonFinite != zero)) { // the last design stands
+            if (AllOf(FiniteLanes(y1))) { // the last design stands
                 a0 = c2.a0;
                 a1 = c2.a1;
                 b1 = c2.b1;
@@ -427,7 +492,7 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
         for (int j = 0; j < kBiquadRun; ++j) {
             if (mixed) {
                 const auto changed = AndNotLanes(w[j] != designW, blended);
-                if (AnyLane(changed))
+                if (AnyOf(changed))
                     designWhere(changed, w[j]);
                 a0 = SelectLanes(blended, ra0[j], a0);
                 a1 = SelectLanes(blended, a1Factor * ra0[j], a1);
@@ -442,7 +507,7 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
                 followDesign(notSpare, w[j], j == 0 ? designW : w[j - 1]);
             }
             const auto bad = step(i + j);
-            if (AnyLane(bad)) { // reset lanes go on exactly
+            if (AnyOf(bad)) { // reset lanes go on exactly
                 blended = AndNotLanes(blended, bad);
                 mixed = true;
             }
