@@ -158,7 +158,21 @@ template <typename V> struct LaneOps {
     }
 };
 
-// MatchedLowPassConstants of the lanes of s from offset, made by MatchedLowPassConstantsFor's
+// The settings of lanes a design reads: BiquadLanes' own from a group's first lane, or lanes
+// gathered for packed designs (PackedDesigns).
+struct LaneSettings {
+    const double* damping;
+    const double* rateScale;
+    const double* a1Factor;
+    const double* lowPass;
+};
+
+inline LaneSettings SettingsOf(const BiquadLanes& s, int offset) noexcept
+{
+    return {s.damping + offset, s.rateScale + offset, s.a1Factor + offset, s.lowPass + offset};
+}
+
+// MatchedLowPassConstants of the lanes with settings s, made by MatchedLowPassConstantsFor's
 // operations lane by lane, and the lanes where they hold: low-passes above 44.1 kHz in the
 // series' reach.
 template <typename V> struct MatchedLaneConstants {
@@ -166,18 +180,18 @@ template <typename V> struct MatchedLaneConstants {
     V toQuarterCycle, halfDamping, imaginaryShare, imaginaryShareLess1, halfRateScale,
         negativeRateScale, a0Divisor;
     M inDomain;
-    __attribute__((always_inline)) MatchedLaneConstants(const BiquadLanes& s, int offset) noexcept
+    __attribute__((always_inline)) explicit MatchedLaneConstants(const LaneSettings& s) noexcept
     {
-        const V k = LoadLanes<V>(s.damping + offset);
-        const V rateScale = LoadLanes<V>(s.rateScale + offset);
+        const V k = LoadLanes<V>(s.damping);
+        const V rateScale = LoadLanes<V>(s.rateScale);
         toQuarterCycle = 0.5 / rateScale;
         halfDamping = 0.5 * k;
         imaginaryShare = LaneOps<V>::Sqrt(1.0 - halfDamping * halfDamping);
         imaginaryShareLess1 = imaginaryShare - 1.0;
         halfRateScale = 0.5 * rateScale;
         negativeRateScale = -rateScale;
-        a0Divisor = 2.0 + LoadLanes<V>(s.a1Factor + offset);
-        inDomain = AndLanes(AndLanes(LoadLanes<V>(s.lowPass + offset) == 1.0, k > 0.0),
+        a0Divisor = 2.0 + LoadLanes<V>(s.a1Factor);
+        inDomain = AndLanes(AndLanes(LoadLanes<V>(s.lowPass) == 1.0, k > 0.0),
                             AndLanes(AndLanes(k<1.5, rateScale> 0.0), rateScale < 1.0));
     }
 };
@@ -188,7 +202,7 @@ template <typename V> struct MatchedLaneConstants {
 // alone. Where `which` is clear d's lanes stand.
 template <typename V, typename M>
 inline __attribute__((always_inline)) void
-MatchLowPassLanes(const BiquadLanes& s, int offset, const MatchedLaneConstants<V>& m, const V& wv,
+MatchLowPassLanes(const LaneSettings& s, const MatchedLaneConstants<V>& m, const V& wv,
                   const M& which, const V& a1Factor, LaneCoefficients<V>& d) noexcept
 {
     LaneCoefficients<V> at;
@@ -216,13 +230,12 @@ MatchLowPassLanes(const BiquadLanes& s, int offset, const MatchedLaneConstants<V
         StoreLanes(b1, d.b1);
         StoreLanes(b2, d.b2);
         for (int j = 0; j < kWidth; ++j) {
-            const int lane = offset + j;
             if (taken[j] == 0.0)
                 continue;
             const LowPassCoefficients c =
-                LowPassAsAt44100(w[j], s.damping[lane], s.rateScale[lane], s.a1Factor[lane]);
+                LowPassAsAt44100(w[j], s.damping[j], s.rateScale[j], s.a1Factor[j]);
             a0[j] = c.a0;
-            a1[j] = s.a1Factor[lane] * c.a0;
+            a1[j] = s.a1Factor[j] * c.a0;
             b1[j] = c.b1;
             b2[j] = c.b2;
         }
@@ -232,6 +245,78 @@ MatchLowPassLanes(const BiquadLanes& s, int offset, const MatchedLaneConstants<V
         d.b2 = LoadLanes<V>(b2);
     }
 }
+
+// A run's two designs (its middle and its last) packed by kind: where the lanes that take the
+// matched design (low-passes above 44.1 kHz) number at most half the lanes, and so do the lanes
+// that take the plain one, each kind's designs for both frames fit in one vector, the middle's in
+// its first half and the last's in its second. A group of two low-passes and two high-passes
+// then makes one matched design and one plain design a run instead of two of each. Every value
+// is made by the same operations from the same settings as in the lane's own place.
+template <typename V> struct PackedDesigns {
+    static constexpr int kWidth = sizeof(V) / sizeof(double);
+    static constexpr int kHalf = kWidth / 2;
+    static constexpr int kMatched = 0, kPlain = 1, kKinds = 2;
+    static constexpr int kSpareAt = kKinds * kWidth; // where a spare lane's values lie
+
+    // The lane each slot of a kind's vector reads, its first lanes repeated past the kind's count.
+    int laneOf[kKinds][kWidth] = {};
+    int count[kKinds] = {};
+    // Each lane's place among the kinds' designs (kind * kWidth + slot), middle and last.
+    int middleAt[kWidth] = {}, lastAt[kWidth] = {};
+    // The kinds' settings, slot by slot.
+    alignas(32) double damping[kKinds][kWidth] = {}, rateScale[kKinds][kWidth] = {},
+                       a1Factor[kKinds][kWidth] = {}, lowPass[kKinds][kWidth] = {};
+
+    LaneSettings Settings(int kind) const noexcept
+    {
+        return {damping[kind], rateScale[kind], a1Factor[kind], lowPass[kind]};
+    }
+
+    // Sorts the lanes by kind (matched where `matched` is set, none where `spare` is); false
+    // where a kind has more lanes than half.
+    template <typename M>
+    bool Prepare(const BiquadLanes& s, int offset, const M& matched, const M& spare) noexcept
+    {
+        const V zero{}, one = zero + 1.0;
+        double isMatched[kWidth], isSpare[kWidth];
+        StoreLanes(isMatched, SelectLanes(matched, one, zero));
+        StoreLanes(isSpare, SelectLanes(spare, one, zero));
+        for (int lane = 0; lane < kWidth; ++lane) {
+            if (isSpare[lane] != 0.0) {
+                middleAt[lane] = lastAt[lane] = kSpareAt;
+                continue;
+            }
+            const int kind = isMatched[lane] != 0.0 ? kMatched : kPlain;
+            if (count[kind] == kHalf)
+                return false;
+            const int slot = count[kind]++;
+            laneOf[kind][slot] = lane;
+            middleAt[lane] = kind * kWidth + slot;
+            lastAt[lane] = kind * kWidth + kHalf + slot;
+        }
+        for (int kind = 0; kind < kKinds; ++kind) {
+            for (int slot = 0; slot < kWidth; ++slot) {
+                const int at = slot % kHalf;
+                const int lane = laneOf[kind][at < count[kind] ? at : 0];
+                laneOf[kind][slot] = lane;
+                damping[kind][slot] = s.damping[offset + lane];
+                rateScale[kind][slot] = s.rateScale[offset + lane];
+                a1Factor[kind][slot] = s.a1Factor[offset + lane];
+                lowPass[kind][slot] = s.lowPass[offset + lane];
+            }
+        }
+        return true;
+    }
+
+    // A kind's design frequencies: its lanes' middle ones, then their last ones.
+    V Gather(int kind, const double* middle, const double* last) const noexcept
+    {
+        alignas(32) double w[kWidth];
+        for (int slot = 0; slot < kWidth; ++slot)
+            w[slot] = (slot < kHalf ? middle : last)[laneOf[kind][slot]];
+        return LoadLanes<V>(w);
+    }
+};
 
 // The lanes of V from offset over frames, in runs of kBiquadRun frames: a run
 // whose lanes may all be interpolated (BiquadRunInterpolates) blends the standing design and two
@@ -331,18 +416,74 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
     // Made only where a lane is matched (not at 44.1 kHz, where it would cost every run).
     std::optional<MatchedLaneConstants<V>> matchedConstants;
     if (matched)
-        matchedConstants.emplace(s, offset);
+        matchedConstants.emplace(SettingsOf(s, offset));
+    PackedDesigns<V> packing;
+    const bool packed = matched && packing.Prepare(s, offset, matchedLanes, spare);
+    std::optional<MatchedLaneConstants<V>> packedConstants;
+    if (packed)
+        packedConstants.emplace(packing.Settings(PackedDesigns<V>::kMatched));
     const auto design = [&](const V& wv, const M& used) __attribute__((always_inline))
     {
         LaneCoefficients<V> d{zero + 0.5, zero, zero, one}; // a spare lane's
         if (allMatched) {
-            MatchLowPassLanes(s, offset, *matchedConstants, wv, matchedLanes, a1Factor, d);
+            MatchLowPassLanes(SettingsOf(s, offset), *matchedConstants, wv, matchedLanes, a1Factor,
+                              d);
             return d;
         }
         d = DesignLanes(wv, k, lowPass, a1Factor);
         if (matched && AnyOf(AndLanes(matchedLanes, used)))
-            MatchLowPassLanes(s, offset, *matchedConstants, wv, matchedLanes, a1Factor, d);
+            MatchLowPassLanes(SettingsOf(s, offset), *matchedConstants, wv, matchedLanes, a1Factor,
+                              d);
         return d;
+    };
+    // The designs for the design frequencies middle and last, packed by kind (PackedDesigns); a
+    // spare lane takes the design Run gives it.
+    const auto designPacked = [&](const V& middle, const V& last, LaneCoefficients<V>& c1,
+                                  LaneCoefficients<V>& c2) __attribute__((always_inline))
+    {
+        using Packing = PackedDesigns<V>;
+        constexpr int kWidth = Packing::kWidth;
+        alignas(32) double wMiddle[kWidth], wLast[kWidth];
+        StoreLanes(wMiddle, middle);
+        StoreLanes(wLast, last);
+        // a0, b1 and b2 of the matched kind's slots, the plain kind's, and a spare lane.
+        alignas(32) double made[3][Packing::kSpareAt + 1];
+        if (packing.count[Packing::kMatched] > 0) {
+            const LaneSettings settings = packing.Settings(Packing::kMatched);
+            LaneCoefficients<V> d{};
+            MatchLowPassLanes(settings, *packedConstants,
+                              packing.Gather(Packing::kMatched, wMiddle, wLast), zero == zero,
+                              LoadLanes<V>(settings.a1Factor), d);
+            StoreLanes(made[0], d.a0);
+            StoreLanes(made[1], d.b1);
+            StoreLanes(made[2], d.b2);
+        }
+        if (packing.count[Packing::kPlain] > 0) {
+            const LaneSettings settings = packing.Settings(Packing::kPlain);
+            const LaneCoefficients<V> d = DesignLanes(
+                packing.Gather(Packing::kPlain, wMiddle, wLast), LoadLanes<V>(settings.damping),
+                LoadLanes<V>(settings.lowPass) == 1.0, LoadLanes<V>(settings.a1Factor));
+            StoreLanes(made[0] + kWidth, d.a0);
+            StoreLanes(made[1] + kWidth, d.b1);
+            StoreLanes(made[2] + kWidth, d.b2);
+        }
+        made[0][Packing::kSpareAt] = 0.5;
+        made[1][Packing::kSpareAt] = 0.0;
+        made[2][Packing::kSpareAt] = 1.0;
+        alignas(32) double placed[2][3][kWidth];
+        for (int q = 0; q < 3; ++q) {
+            for (int lane = 0; lane < kWidth; ++lane) {
+                placed[0][q][lane] = made[q][packing.middleAt[lane]];
+                placed[1][q][lane] = made[q][packing.lastAt[lane]];
+            }
+        }
+        LaneCoefficients<V>* const out[2] = {&c1, &c2};
+        for (int d = 0; d < 2; ++d) {
+            out[d]->a0 = LoadLanes<V>(placed[d][0]);
+            out[d]->a1 = a1Factor * out[d]->a0;
+            out[d]->b1 = LoadLanes<V>(placed[d][1]);
+            out[d]->b2 = LoadLanes<V>(placed[d][2]);
+        }
     };
     // The lanes' designs where changed is set, with their design frequencies.
     const auto designWhere = [&](const M& changed, const V& wv) __attribute__((always_inline))
@@ -442,10 +583,15 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
         }
         // The blended coefficients of the run, sample by sample, from the ones standing.
         V ra0[kBiquadRun], rb1[kBiquadRun], rb2[kBiquadRun];
-        const LaneCoefficients<V> c2 = design(w[kLast], blended);
+        LaneCoefficients<V> c1, c2;
+        if (packed)
+            designPacked(w[kMiddle], w[kLast], c1, c2);
+        else {
+            c2 = design(w[kLast], blended);
+            c1 = design(w[kMiddle], blended);
+        }
         {
             const LaneCoefficients<V> c0{a0, a1, b1, b2};
-            const LaneCoefficients<V> c1 = design(w[kMiddle], blended);
             LaneRamps<V> ramps(c0, c1, c2);
             for (int j = 0; j < kBiquadRun; ++j) {
                 ra0[j] = ramps.a0.Next();
