@@ -261,6 +261,7 @@ template <typename V> struct PackedDesigns {
     // The lane each slot of a kind's vector reads, its first lanes repeated past the kind's count.
     int laneOf[kKinds][kWidth] = {};
     int count[kKinds] = {};
+    bool anySpare = false;
     // Each lane's place among the kinds' designs (kind * kWidth + slot), middle and last.
     int middleAt[kWidth] = {}, lastAt[kWidth] = {};
     // The kinds' settings, slot by slot.
@@ -294,6 +295,7 @@ template <typename V> struct PackedDesigns {
             middleAt[lane] = kind * kWidth + slot;
             lastAt[lane] = kind * kWidth + kHalf + slot;
         }
+        anySpare = count[kMatched] + count[kPlain] < kWidth;
         for (int kind = 0; kind < kKinds; ++kind) {
             for (int slot = 0; slot < kWidth; ++slot) {
                 const int at = slot % kHalf;
@@ -305,6 +307,10 @@ template <typename V> struct PackedDesigns {
                 lowPass[kind][slot] = s.lowPass[offset + lane];
             }
         }
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+        if constexpr (kWholeRegister<V>)
+            PreparePermutes();
+#endif
         return true;
     }
 
@@ -316,6 +322,42 @@ template <typename V> struct PackedDesigns {
             w[slot] = (slot < kHalf ? middle : last)[laneOf[kind][slot]];
         return LoadLanes<V>(w);
     }
+
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+    // In a whole register (kWholeRegister) the same moves by permutes of its eight halves of
+    // doubles: a kind's slots read from their lanes, and the lanes from their slots (the
+    // middle's at slot, the last's at kHalf + slot; a spare lane's anywhere).
+    using Halves = int __attribute__((vector_size(32)));
+    Halves gatherFrom[kKinds] = {}, middleFrom = {}, lastFrom = {};
+
+    void PreparePermutes() noexcept
+    {
+        for (int slot = 0; slot < kWidth; ++slot) {
+            for (int kind = 0; kind < kKinds; ++kind) {
+                gatherFrom[kind][2 * slot] = 2 * laneOf[kind][slot];
+                gatherFrom[kind][2 * slot + 1] = 2 * laneOf[kind][slot] + 1;
+            }
+        }
+        for (int lane = 0; lane < kWidth; ++lane) {
+            const int slot = middleAt[lane] == kSpareAt ? 0 : middleAt[lane] % kWidth;
+            middleFrom[2 * lane] = 2 * slot;
+            middleFrom[2 * lane + 1] = 2 * slot + 1;
+            lastFrom[2 * lane] = 2 * (kHalf + slot);
+            lastFrom[2 * lane + 1] = 2 * (kHalf + slot) + 1;
+        }
+    }
+    static V Permute(const V& v, const Halves& from) noexcept
+    {
+        return reinterpret_cast<V>(__builtin_ia32_permvarsi256(reinterpret_cast<Halves>(v), from));
+    }
+    V GatherWhole(int kind, const V& middle, const V& last) const noexcept
+    {
+        static_assert(kHalf == 2);
+        // Middle frames in the first two lanes, last frames in the other two.
+        return __builtin_ia32_blendpd256(Permute(middle, gatherFrom[kind]),
+                                         Permute(last, gatherFrom[kind]), 0xC);
+    }
+#endif
 };
 
 // The lanes of V from offset over frames, in runs of kBiquadRun frames: a run
@@ -443,29 +485,68 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
     {
         using Packing = PackedDesigns<V>;
         constexpr int kWidth = Packing::kWidth;
+        constexpr int kMatchedKind = Packing::kMatched, kPlainKind = Packing::kPlain;
+        const bool plain = packing.count[kPlainKind] > 0; // a matched lane there always is
+        // Each kind's design frequencies and designs (matched: every slot, whatever MatchLowPass
+        // Lanes' fallback).
+        V wKind[Packing::kKinds];
         alignas(32) double wMiddle[kWidth], wLast[kWidth];
-        StoreLanes(wMiddle, middle);
-        StoreLanes(wLast, last);
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+        if constexpr (kWholeRegister<V>) {
+            wKind[kMatchedKind] = packing.GatherWhole(kMatchedKind, middle, last);
+            wKind[kPlainKind] = packing.GatherWhole(kPlainKind, middle, last);
+        } else
+#endif
+        {
+            StoreLanes(wMiddle, middle);
+            StoreLanes(wLast, last);
+            wKind[kMatchedKind] = packing.Gather(kMatchedKind, wMiddle, wLast);
+            wKind[kPlainKind] = packing.Gather(kPlainKind, wMiddle, wLast);
+        }
+        LaneCoefficients<V> designed[Packing::kKinds] = {};
+        {
+            const LaneSettings settings = packing.Settings(kMatchedKind);
+            MatchLowPassLanes(settings, *packedConstants, wKind[kMatchedKind], zero == zero,
+                              LoadLanes<V>(settings.a1Factor), designed[kMatchedKind]);
+        }
+        if (plain) {
+            const LaneSettings settings = packing.Settings(kPlainKind);
+            designed[kPlainKind] =
+                DesignLanes(wKind[kPlainKind], LoadLanes<V>(settings.damping),
+                            LoadLanes<V>(settings.lowPass) == 1.0, LoadLanes<V>(settings.a1Factor));
+        }
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+        if constexpr (kWholeRegister<V>) {
+            // Each lane from its kind's slot; a spare lane the design Run gives it.
+            const auto place = [&](V LaneCoefficients<V>::*field,
+                                   const typename Packing::Halves& from, double spareValue)
+                __attribute__((always_inline))
+            {
+                const V fromMatched = Packing::Permute(designed[kMatchedKind].*field, from);
+                V v = plain ? SelectLanes(matchedLanes, fromMatched,
+                                          Packing::Permute(designed[kPlainKind].*field, from))
+                            : fromMatched;
+                return packing.anySpare ? SelectLanes(spare, zero + spareValue, v) : v;
+            };
+            c1.a0 = place(&LaneCoefficients<V>::a0, packing.middleFrom, 0.5);
+            c1.b1 = place(&LaneCoefficients<V>::b1, packing.middleFrom, 0.0);
+            c1.b2 = place(&LaneCoefficients<V>::b2, packing.middleFrom, 1.0);
+            c2.a0 = place(&LaneCoefficients<V>::a0, packing.lastFrom, 0.5);
+            c2.b1 = place(&LaneCoefficients<V>::b1, packing.lastFrom, 0.0);
+            c2.b2 = place(&LaneCoefficients<V>::b2, packing.lastFrom, 1.0);
+            c1.a1 = a1Factor * c1.a0;
+            c2.a1 = a1Factor * c2.a0;
+            return;
+        }
+#endif
         // a0, b1 and b2 of the matched kind's slots, the plain kind's, and a spare lane.
         alignas(32) double made[3][Packing::kSpareAt + 1];
-        if (packing.count[Packing::kMatched] > 0) {
-            const LaneSettings settings = packing.Settings(Packing::kMatched);
-            LaneCoefficients<V> d{};
-            MatchLowPassLanes(settings, *packedConstants,
-                              packing.Gather(Packing::kMatched, wMiddle, wLast), zero == zero,
-                              LoadLanes<V>(settings.a1Factor), d);
-            StoreLanes(made[0], d.a0);
-            StoreLanes(made[1], d.b1);
-            StoreLanes(made[2], d.b2);
-        }
-        if (packing.count[Packing::kPlain] > 0) {
-            const LaneSettings settings = packing.Settings(Packing::kPlain);
-            const LaneCoefficients<V> d = DesignLanes(
-                packing.Gather(Packing::kPlain, wMiddle, wLast), LoadLanes<V>(settings.damping),
-                LoadLanes<V>(settings.lowPass) == 1.0, LoadLanes<V>(settings.a1Factor));
-            StoreLanes(made[0] + kWidth, d.a0);
-            StoreLanes(made[1] + kWidth, d.b1);
-            StoreLanes(made[2] + kWidth, d.b2);
+        for (int kind = 0; kind < Packing::kKinds; ++kind) {
+            if (kind == kPlainKind && !plain)
+                continue;
+            StoreLanes(made[0] + kind * kWidth, designed[kind].a0);
+            StoreLanes(made[1] + kind * kWidth, designed[kind].b1);
+            StoreLanes(made[2] + kind * kWidth, designed[kind].b2);
         }
         made[0][Packing::kSpareAt] = 0.5;
         made[1][Packing::kSpareAt] = 0.0;
