@@ -315,7 +315,8 @@ template <typename V> struct PackedDesigns {
     }
 
     // A kind's design frequencies: its lanes' middle ones, then their last ones.
-    V Gather(int kind, const double* middle, const double* last) const noexcept
+    inline __attribute__((always_inline)) V Gather(int kind, const double* middle,
+                                                   const double* last) const noexcept
     {
         alignas(32) double w[kWidth];
         for (int slot = 0; slot < kWidth; ++slot)
@@ -346,11 +347,12 @@ template <typename V> struct PackedDesigns {
             lastFrom[2 * lane + 1] = 2 * (kHalf + slot) + 1;
         }
     }
-    static V Permute(const V& v, const Halves& from) noexcept
+    static inline __attribute__((always_inline)) V Permute(const V& v, const Halves& from) noexcept
     {
         return reinterpret_cast<V>(__builtin_ia32_permvarsi256(reinterpret_cast<Halves>(v), from));
     }
-    V GatherWhole(int kind, const V& middle, const V& last) const noexcept
+    inline __attribute__((always_inline)) V GatherWhole(int kind, const V& middle,
+                                                        const V& last) const noexcept
     {
         static_assert(kHalf == 2);
         // Middle frames in the first two lanes, last frames in the other two.
