@@ -72,6 +72,50 @@ template <typename M> inline __attribute__((always_inline)) bool AllOf(const M& 
         return AllLanes(mask);
 }
 
+// Bitwise a & b and a ^ b of lanes (b a mask or a pattern of bits as lanes), half by half on
+// the paired form.
+template <typename V>
+inline __attribute__((always_inline)) V BitsAnd(const V& a, const V& b) noexcept
+{
+    if constexpr (std::is_same_v<V, PairedLanes>)
+        return {BitsAnd(a.lo, b.lo), BitsAnd(a.hi, b.hi)};
+#if defined(__SSE2__)
+    else if constexpr (sizeof(V) == 16)
+        return reinterpret_cast<V>(
+            _mm_and_pd(reinterpret_cast<__m128d>(a), reinterpret_cast<__m128d>(b)));
+#endif
+    else {
+        using M = decltype(a < b);
+        return reinterpret_cast<V>(reinterpret_cast<M>(a) & reinterpret_cast<M>(b));
+    }
+}
+
+template <typename V>
+inline __attribute__((always_inline)) V BitsXor(const V& a, const V& b) noexcept
+{
+    if constexpr (std::is_same_v<V, PairedLanes>)
+        return {BitsXor(a.lo, b.lo), BitsXor(a.hi, b.hi)};
+#if defined(__SSE2__)
+    else if constexpr (sizeof(V) == 16)
+        return reinterpret_cast<V>(
+            _mm_xor_pd(reinterpret_cast<__m128d>(a), reinterpret_cast<__m128d>(b)));
+#endif
+    else {
+        using M = decltype(a < b);
+        return reinterpret_cast<V>(reinterpret_cast<M>(a) ^ reinterpret_cast<M>(b));
+    }
+}
+
+// A lane mask's bits as lanes.
+template <typename V, typename M>
+inline __attribute__((always_inline)) V MaskBits(const M& m) noexcept
+{
+    if constexpr (std::is_same_v<V, PairedLanes>)
+        return {reinterpret_cast<PairedLanes::V>(m.lo), reinterpret_cast<PairedLanes::V>(m.hi)};
+    else
+        return reinterpret_cast<V>(m);
+}
+
 template <typename V> struct LaneCoefficients {
     V a0, a1, b1, b2;
 };
@@ -428,6 +472,13 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
     // its cutoff slows with it; a high-pass rising from its floor starts afresh. mayLeave clear:
     // no high-pass stands at its floor before any move of the run (which then skips that test).
     bool mayLeave = true;
+    // Both scalings in one form (two lanes to a register): with u = y - x on a high-pass (its low
+    // part, negated) and u = y - 0 on a low-pass, u1 - (u1 - u2) ratio is the low-pass's new y2 or
+    // the negated inner term of the high-pass's, bit for bit (negation is exact and every rounding
+    // is symmetric); less -x2 (high-pass) or +0 (low-pass) it is each filter's y2 itself.
+    const M highPass = AndNotLanes(notSpare, lowPass);
+    const V highPassBits = MaskBits<V>(highPass);
+    const V highPassSign = BitsAnd(-zero, highPassBits); // -0 on a high-pass, +0 elsewhere
     const auto followDesign = [&](const M& where, const V& now, const V& before)
         __attribute__((always_inline))
     {
@@ -435,10 +486,18 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
         const M falling = AndLanes(active, now < before);
         if (AnyOf(falling)) {
             const V ratio = now / before;
-            const V low1 = x1 - y1, low2 = x2 - y2;
-            const V scaled =
-                SelectLanes(lowPass, y1 - (y1 - y2) * ratio, x2 - (low1 - (low1 - low2) * ratio));
-            y2 = SelectLanes(falling, scaled, y2);
+            if constexpr (std::is_same_v<V, SimdLanes<4>::V>) {
+                // Four lanes with multiply-adds: both forms and a select hold fewer values.
+                const V low1 = x1 - y1, low2 = x2 - y2;
+                const V scaled = SelectLanes(lowPass, y1 - (y1 - y2) * ratio,
+                                             x2 - (low1 - (low1 - low2) * ratio));
+                y2 = SelectLanes(falling, scaled, y2);
+            } else {
+                const V hx1 = BitsAnd(x1, highPassBits), hx2 = BitsAnd(x2, highPassBits);
+                const V u1 = y1 - hx1, u2 = y2 - hx2;
+                const V scaled = (u1 - (u1 - u2) * ratio) - BitsXor(hx2, highPassSign);
+                y2 = SelectLanes(falling, scaled, y2);
+            }
         }
         if (!mayLeave)
             return;
