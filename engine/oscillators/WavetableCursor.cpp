@@ -15,8 +15,7 @@ namespace {
 constexpr int kPiece = 64; // phases stepped ahead of their reads
 
 // A frame's value from its phase, as AddRunBaseline reads it.
-__attribute__((target("avx2,fma"))) inline double ReadOne(const double* samples, int size,
-                                                          double t) noexcept
+[[gnu::always_inline]] inline double ReadOne(const double* samples, int size, double t) noexcept
 {
     const double p = size * t;
     int j = static_cast<int>(p);
@@ -30,8 +29,8 @@ __attribute__((target("avx2,fma"))) inline double ReadOne(const double* samples,
 
 // Adds the values at n phases of one band to out, four frames a register: the same operations
 // as one frame at a time (truncation, the index held below the length, the next index wrapped).
-__attribute__((target("avx2,fma"))) void AddReads(const double* samples, int size,
-                                                  const double* phases, double* out, int n) noexcept
+__attribute__((target("avx2,fma"))) void
+AddReadsAvx2(const double* samples, int size, const double* phases, double* out, int n) noexcept
 {
     const __m256d length = _mm256_set1_pd(size);
     const __m128i lastIndex = _mm_set1_epi32(size - 1);
@@ -52,44 +51,54 @@ __attribute__((target("avx2,fma"))) void AddReads(const double* samples, int siz
         out[i] += ReadOne(samples, size, phases[i]);
 }
 
-// AddRun on AVX2: runs of frames that stay in one band step their phases, then read.
-__attribute__((target("avx2,fma"))) void AddRunAvx2(WavetableCursor& cursor,
-                                                    const BandLimitedOscillator& osc,
-                                                    const double* increments, double* out,
-                                                    int frames) noexcept
+// AddReadsAvx2 two frames a register on the SSE2 baseline, which has neither the gather nor the
+// index minimum: the index is held by a comparison and the samples loaded lane by lane. SSE2 has
+// no multiply-add either, so these are the single steps' operations as they stand.
+void AddReadsBaseline(const double* samples, int size, const double* phases, double* out,
+                      int n) noexcept
 {
-    double t = cursor.phase;
-    if (!(t >= 0.0 && t < 1.0)) // a phase set from outside [0, 1)
-        t = WrapPhase(t);
-    const int last = osc.count - 1;
-    constexpr double kInfinity = std::numeric_limits<double>::infinity();
-    double phases[kPiece];
+    const __m128d length = _mm_set1_pd(size);
+    const __m128i lastIndex = _mm_set1_epi32(size - 1);
+    const __m128i lengthIndex = _mm_set1_epi32(size);
+    const __m128i one = _mm_set1_epi32(1);
     int i = 0;
-    while (i < frames) {
-        // The band of frame i, which belongs to the run whatever its increment.
-        const double first = increments[i];
-        int k = 0;
-        while (k < last && first >= osc.tables[k].topFrequency)
-            ++k;
-        double bottom = -kInfinity;
-        if (k > 0)
-            bottom = osc.tables[k - 1].topFrequency;
-        double top = kInfinity;
-        if (k < last)
-            top = osc.tables[k].topFrequency;
-        const int most = std::min(kPiece, frames - i);
-        const double* steps = increments + i;
-        int n = 0;
-        do {
-            phases[n] = t;
-            t = WrapPhase(t + steps[n]);
-            ++n;
-        } while (n < most && steps[n] >= bottom && steps[n] < top);
-        AddReads(osc.tables[k].samples.get(), osc.tables[k].length, phases, out + i, n);
-        i += n;
+    for (; i + 2 <= n; i += 2) {
+        const __m128d p = _mm_mul_pd(length, _mm_loadu_pd(phases + i));
+        const __m128i truncated = _mm_cvttpd_epi32(p);
+        const __m128i over = _mm_cmpgt_epi32(truncated, lastIndex);
+        const __m128i j =
+            _mm_or_si128(_mm_and_si128(over, lastIndex), _mm_andnot_si128(over, truncated));
+        __m128i next = _mm_add_epi32(j, one);
+        next = _mm_and_si128(next, _mm_cmplt_epi32(next, lengthIndex));
+        const int j0 = _mm_cvtsi128_si32(j);
+        const int j1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(j, 1));
+        const int next0 = _mm_cvtsi128_si32(next);
+        const int next1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(next, 1));
+        const __m128d a = _mm_loadh_pd(_mm_load_sd(samples + j0), samples + j1);
+        const __m128d b = _mm_loadh_pd(_mm_load_sd(samples + next0), samples + next1);
+        const __m128d value = a + (b - a) * (p - _mm_cvtepi32_pd(j));
+        _mm_storeu_pd(out + i, _mm_loadu_pd(out + i) + value);
     }
-    cursor.phase = t;
+    for (; i < n; ++i)
+        out[i] += ReadOne(samples, size, phases[i]);
 }
+
+// The reads of either path, for the runs below.
+struct Avx2Reads {
+    __attribute__((target("avx2,fma"))) static void
+    Add(const double* samples, int size, const double* phases, double* out, int n) noexcept
+    {
+        AddReadsAvx2(samples, size, phases, out, n);
+    }
+};
+
+struct BaselineReads {
+    static void Add(const double* samples, int size, const double* phases, double* out,
+                    int n) noexcept
+    {
+        AddReadsBaseline(samples, size, phases, out, n);
+    }
+};
 
 // The band of increment dt (as NextSample picks it) and the increments that share it.
 struct Band {
@@ -97,8 +106,7 @@ struct Band {
     double bottom, top;
 };
 
-__attribute__((target("avx2,fma"))) inline Band BandOf(const BandLimitedOscillator& osc,
-                                                       double dt) noexcept
+[[gnu::always_inline]] inline Band BandOf(const BandLimitedOscillator& osc, double dt) noexcept
 {
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
     const int last = osc.count - 1;
@@ -113,15 +121,44 @@ __attribute__((target("avx2,fma"))) inline Band BandOf(const BandLimitedOscillat
     return band;
 }
 
-// AddRunAvx2 for a, then for b, over the same frames and oscillator: each run of frames in
+// AddRun in vector lanes: runs of frames that stay in one band step their phases, then Reads
+// reads them.
+template <typename Reads>
+[[gnu::always_inline]] inline void
+AddRunInLanes(WavetableCursor& cursor, const BandLimitedOscillator& osc, const double* increments,
+              double* out, int frames) noexcept
+{
+    double t = cursor.phase;
+    if (!(t >= 0.0 && t < 1.0)) // a phase set from outside [0, 1)
+        t = WrapPhase(t);
+    double phases[kPiece];
+    int i = 0;
+    while (i < frames) {
+        // The band of frame i, which belongs to the run whatever its increment.
+        const Band band = BandOf(osc, increments[i]);
+        const int most = std::min(kPiece, frames - i);
+        const double* steps = increments + i;
+        int n = 0;
+        do {
+            phases[n] = t;
+            t = WrapPhase(t + steps[n]);
+            ++n;
+        } while (n < most && steps[n] >= band.bottom && steps[n] < band.top);
+        Reads::Add(band.table->samples.get(), band.table->length, phases, out + i, n);
+        i += n;
+    }
+    cursor.phase = t;
+}
+
+// AddRunInLanes for a, then for b, over the same frames and oscillator: each run of frames in
 // which both stay in their bands steps both phases in one loop (each chain of additions waits
 // only on itself), then reads a's frames and b's, a's first as the runs one after the other add
 // them. A frame's band is its own increment's whichever run it falls in.
-__attribute__((target("avx2,fma"))) void AddRunPairAvx2(WavetableCursor& a, WavetableCursor& b,
-                                                        const BandLimitedOscillator& osc,
-                                                        const double* incrementsA,
-                                                        const double* incrementsB, double* out,
-                                                        int frames) noexcept
+template <typename Reads>
+[[gnu::always_inline]] inline void
+AddRunPairInLanes(WavetableCursor& a, WavetableCursor& b, const BandLimitedOscillator& osc,
+                  const double* incrementsA, const double* incrementsB, double* out,
+                  int frames) noexcept
 {
     double ta = a.phase, tb = b.phase;
     if (!(ta >= 0.0 && ta < 1.0)) // a phase set from outside [0, 1)
@@ -145,12 +182,29 @@ __attribute__((target("avx2,fma"))) void AddRunPairAvx2(WavetableCursor& a, Wave
             ++n;
         } while (n < most && stepsA[n] >= bandA.bottom && stepsA[n] < bandA.top &&
                  stepsB[n] >= bandB.bottom && stepsB[n] < bandB.top);
-        AddReads(bandA.table->samples.get(), bandA.table->length, phasesA, out + i, n);
-        AddReads(bandB.table->samples.get(), bandB.table->length, phasesB, out + i, n);
+        Reads::Add(bandA.table->samples.get(), bandA.table->length, phasesA, out + i, n);
+        Reads::Add(bandB.table->samples.get(), bandB.table->length, phasesB, out + i, n);
         i += n;
     }
     a.phase = ta;
     b.phase = tb;
+}
+
+__attribute__((target("avx2,fma"))) void AddRunAvx2(WavetableCursor& cursor,
+                                                    const BandLimitedOscillator& osc,
+                                                    const double* increments, double* out,
+                                                    int frames) noexcept
+{
+    AddRunInLanes<Avx2Reads>(cursor, osc, increments, out, frames);
+}
+
+__attribute__((target("avx2,fma"))) void AddRunPairAvx2(WavetableCursor& a, WavetableCursor& b,
+                                                        const BandLimitedOscillator& osc,
+                                                        const double* incrementsA,
+                                                        const double* incrementsB, double* out,
+                                                        int frames) noexcept
+{
+    AddRunPairInLanes<Avx2Reads>(a, b, osc, incrementsA, incrementsB, out, frames);
 }
 #endif
 
@@ -161,9 +215,11 @@ void WavetableCursor::AddRunPair(WavetableCursor& a, const double* incrementsA, 
 {
 #if defined(__x86_64__)
     const BandLimitedOscillator* osc = a.oscillator;
-    if (osc != nullptr && osc == b.oscillator && osc->count > 0 && frames > 0 &&
-        ActiveSimdLevel() == SimdLevel::kAvx2Fma) {
-        AddRunPairAvx2(a, b, *osc, incrementsA, incrementsB, out, frames);
+    if (osc != nullptr && osc == b.oscillator && osc->count > 0 && frames > 0) {
+        if (ActiveSimdLevel() == SimdLevel::kAvx2Fma)
+            AddRunPairAvx2(a, b, *osc, incrementsA, incrementsB, out, frames);
+        else
+            AddRunPairInLanes<BaselineReads>(a, b, *osc, incrementsA, incrementsB, out, frames);
         return;
     }
 #endif
@@ -174,9 +230,11 @@ void WavetableCursor::AddRunPair(WavetableCursor& a, const double* incrementsA, 
 void WavetableCursor::AddRun(const double* increments, double* out, int frames) noexcept
 {
 #if defined(__x86_64__)
-    if (oscillator != nullptr && oscillator->count > 0 && frames > 0 &&
-        ActiveSimdLevel() == SimdLevel::kAvx2Fma) {
-        AddRunAvx2(*this, *oscillator, increments, out, frames);
+    if (oscillator != nullptr && oscillator->count > 0 && frames > 0) {
+        if (ActiveSimdLevel() == SimdLevel::kAvx2Fma)
+            AddRunAvx2(*this, *oscillator, increments, out, frames);
+        else
+            AddRunInLanes<BaselineReads>(*this, *oscillator, increments, out, frames);
         return;
     }
 #endif
