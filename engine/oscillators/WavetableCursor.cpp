@@ -52,31 +52,28 @@ AddReadsAvx2(const double* samples, int size, const double* phases, double* out,
 }
 
 // AddReadsAvx2 two frames a register on the SSE2 baseline, which has neither the gather nor the
-// index minimum: the index is held by a comparison and the samples loaded lane by lane. SSE2 has
-// no multiply-add either, so these are the single steps' operations as they stand.
+// index minimum: the indices are held and wrapped as doubles (whole numbers, exact) and taken
+// lane by lane for the loads. SSE2 has no multiply-add either, so these are the single steps'
+// operations as they stand.
 void AddReadsBaseline(const double* samples, int size, const double* phases, double* out,
                       int n) noexcept
 {
     const __m128d length = _mm_set1_pd(size);
-    const __m128i lastIndex = _mm_set1_epi32(size - 1);
-    const __m128i lengthIndex = _mm_set1_epi32(size);
-    const __m128i one = _mm_set1_epi32(1);
+    const __m128d lastIndex = _mm_set1_pd(size - 1);
+    const __m128d one = _mm_set1_pd(1.0);
     int i = 0;
     for (; i + 2 <= n; i += 2) {
         const __m128d p = _mm_mul_pd(length, _mm_loadu_pd(phases + i));
-        const __m128i truncated = _mm_cvttpd_epi32(p);
-        const __m128i over = _mm_cmpgt_epi32(truncated, lastIndex);
-        const __m128i j =
-            _mm_or_si128(_mm_and_si128(over, lastIndex), _mm_andnot_si128(over, truncated));
-        __m128i next = _mm_add_epi32(j, one);
-        next = _mm_and_si128(next, _mm_cmplt_epi32(next, lengthIndex));
-        const int j0 = _mm_cvtsi128_si32(j);
-        const int j1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(j, 1));
-        const int next0 = _mm_cvtsi128_si32(next);
-        const int next1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(next, 1));
-        const __m128d a = _mm_loadh_pd(_mm_load_sd(samples + j0), samples + j1);
-        const __m128d b = _mm_loadh_pd(_mm_load_sd(samples + next0), samples + next1);
-        const __m128d value = a + (b - a) * (p - _mm_cvtepi32_pd(j));
+        const __m128d j = _mm_min_pd(_mm_cvtepi32_pd(_mm_cvttpd_epi32(p)), lastIndex);
+        const __m128d up = _mm_add_pd(j, one);
+        const __m128d next = _mm_and_pd(up, _mm_cmplt_pd(up, length));
+        const double* j0 = samples + _mm_cvttsd_si64(j);
+        const double* j1 = samples + _mm_cvttsd_si64(_mm_unpackhi_pd(j, j));
+        const double* next0 = samples + _mm_cvttsd_si64(next);
+        const double* next1 = samples + _mm_cvttsd_si64(_mm_unpackhi_pd(next, next));
+        const __m128d a = _mm_loadh_pd(_mm_load_sd(j0), j1);
+        const __m128d b = _mm_loadh_pd(_mm_load_sd(next0), next1);
+        const __m128d value = a + (b - a) * (p - j);
         _mm_storeu_pd(out + i, _mm_loadu_pd(out + i) + value);
     }
     for (; i < n; ++i)
