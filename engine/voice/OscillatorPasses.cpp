@@ -90,7 +90,10 @@ inline __attribute__((always_inline)) void FeedOne(const FilterFeed& feed, const
                                                    const double* sats, const double* envelopeG,
                                                    double* samples, double* cutoffs, int i) noexcept
 {
-    double l[2] = {lfo[i], 0.0}, d[2] = {sats[i], 0.0}, g[2] = {envelopeG[i], 0.0};
+    // The drives are read only where the lanes take them: without saturation or with a held
+    // drive the caller's sats need not be read at all.
+    double l[2] = {lfo[i], 0.0}, d[2] = {kSaturates && !kHeld ? sats[i] : 0.0, 0.0};
+    double g[2] = {envelopeG[i], 0.0};
     double x[2] = {samples[i], 0.0}, c[2] = {};
     FeedLanes<2, kSaturates, kHeld>(feed, l, d, g, x, c, 0);
     samples[i] = x[0];
