@@ -82,6 +82,10 @@ void AddReadsBaseline(const double* samples, int size, const double* phases, dou
 
 // The reads of either path, for the runs below.
 struct Avx2Reads {
+    // A piece's increments tested against its band in the lanes of V before its phases step;
+    // on two lanes the test costs about what it saves, so the baseline tests frame by frame.
+    static constexpr bool kTestsPieces = true;
+    using V = SimdLanes<4>::V;
     __attribute__((target("avx2,fma"))) static void
     Add(const double* samples, int size, const double* phases, double* out, int n) noexcept
     {
@@ -90,6 +94,8 @@ struct Avx2Reads {
 };
 
 struct BaselineReads {
+    static constexpr bool kTestsPieces = false;
+    using V = SimdLanes<2>::V;
     static void Add(const double* samples, int size, const double* phases, double* out,
                     int n) noexcept
     {
@@ -118,6 +124,26 @@ struct Band {
     return band;
 }
 
+// Whether every one of n increments lies in the band: comparisons in the lanes of V, one test at
+// the end instead of a branch per frame. A NaN lies in no band.
+template <typename V>
+[[gnu::always_inline]] inline bool StepsInBand(const double* steps, int n,
+                                               const Band& band) noexcept
+{
+    constexpr int kLanes = sizeof(V) / sizeof(double);
+    const V bottom = Broadcast<V>(band.bottom), top = Broadcast<V>(band.top);
+    auto inside = V{} == V{};
+    int k = 0;
+    for (; k + kLanes <= n; k += kLanes) {
+        const V step = LoadLanes<V>(steps + k);
+        inside = AndLanes(inside, AndLanes(step >= bottom, step < top));
+    }
+    bool all = AllLanes(inside);
+    for (; k < n; ++k)
+        all = all && steps[k] >= band.bottom && steps[k] < band.top;
+    return all;
+}
+
 // AddRun in vector lanes: runs of frames that stay in one band step their phases, then Reads
 // reads them.
 template <typename Reads>
@@ -136,11 +162,19 @@ AddRunInLanes(WavetableCursor& cursor, const BandLimitedOscillator& osc, const d
         const int most = std::min(kPiece, frames - i);
         const double* steps = increments + i;
         int n = 0;
-        do {
-            phases[n] = t;
-            t = WrapPhase(t + steps[n]);
-            ++n;
-        } while (n < most && steps[n] >= band.bottom && steps[n] < band.top);
+        // The whole piece in one band, as a rule.
+        if (Reads::kTestsPieces && StepsInBand<typename Reads::V>(steps + 1, most - 1, band)) {
+            for (; n < most; ++n) {
+                phases[n] = t;
+                t = WrapPhase(t + steps[n]);
+            }
+        } else {
+            do {
+                phases[n] = t;
+                t = WrapPhase(t + steps[n]);
+                ++n;
+            } while (n < most && steps[n] >= band.bottom && steps[n] < band.top);
+        }
         Reads::Add(band.table->samples.get(), band.table->length, phases, out + i, n);
         i += n;
     }
@@ -171,14 +205,25 @@ AddRunPairInLanes(WavetableCursor& a, WavetableCursor& b, const BandLimitedOscil
         const double* stepsA = incrementsA + i;
         const double* stepsB = incrementsB + i;
         int n = 0;
-        do {
-            phasesA[n] = ta;
-            phasesB[n] = tb;
-            ta = WrapPhase(ta + stepsA[n]);
-            tb = WrapPhase(tb + stepsB[n]);
-            ++n;
-        } while (n < most && stepsA[n] >= bandA.bottom && stepsA[n] < bandA.top &&
-                 stepsB[n] >= bandB.bottom && stepsB[n] < bandB.top);
+        // The whole piece in both bands, as a rule.
+        if (Reads::kTestsPieces && StepsInBand<typename Reads::V>(stepsA + 1, most - 1, bandA) &&
+            StepsInBand<typename Reads::V>(stepsB + 1, most - 1, bandB)) {
+            for (; n < most; ++n) {
+                phasesA[n] = ta;
+                phasesB[n] = tb;
+                ta = WrapPhase(ta + stepsA[n]);
+                tb = WrapPhase(tb + stepsB[n]);
+            }
+        } else {
+            do {
+                phasesA[n] = ta;
+                phasesB[n] = tb;
+                ta = WrapPhase(ta + stepsA[n]);
+                tb = WrapPhase(tb + stepsB[n]);
+                ++n;
+            } while (n < most && stepsA[n] >= bandA.bottom && stepsA[n] < bandA.top &&
+                     stepsB[n] >= bandB.bottom && stepsB[n] < bandB.top);
+        }
         Reads::Add(bandA.table->samples.get(), bandA.table->length, phasesA, out + i, n);
         Reads::Add(bandB.table->samples.get(), bandB.table->length, phasesB, out + i, n);
         i += n;
