@@ -105,8 +105,9 @@ inline __attribute__((always_inline)) void VolumePanOne(const VolumePanSource* s
                                                         const VoiceBus& bus, int i) noexcept
 {
     // Each source's and the bus's frame i in the first lane of a padded copy.
-    double copies[kCount > 0 ? kCount : 1][4][2] = {};
-    VolumePanSource padded[kCount > 0 ? kCount : 1];
+    constexpr int kCopies = std::max(kCount, 1);
+    double copies[kCopies][4][2] = {};
+    VolumePanSource padded[kCopies];
     for (int n = 0; n < kCount; ++n) {
         const VolumePanSource& source = sources[n];
         double(&c)[4][2] = copies[n];
