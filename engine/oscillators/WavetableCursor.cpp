@@ -51,55 +51,15 @@ AddReadsAvx2(const double* samples, int size, const double* phases, double* out,
         out[i] += ReadOne(samples, size, phases[i]);
 }
 
-// AddReadsAvx2 two frames a register on the SSE2 baseline, which has neither the gather nor the
-// index minimum: the indices are held and wrapped as doubles (whole numbers, exact) and taken
-// lane by lane for the loads. SSE2 has no multiply-add either, so these are the single steps'
-// operations as they stand.
-void AddReadsBaseline(const double* samples, int size, const double* phases, double* out,
-                      int n) noexcept
-{
-    const __m128d length = _mm_set1_pd(size);
-    const __m128d lastIndex = _mm_set1_pd(size - 1);
-    const __m128d one = _mm_set1_pd(1.0);
-    int i = 0;
-    for (; i + 2 <= n; i += 2) {
-        const __m128d p = _mm_mul_pd(length, _mm_loadu_pd(phases + i));
-        const __m128d j = _mm_min_pd(_mm_cvtepi32_pd(_mm_cvttpd_epi32(p)), lastIndex);
-        const __m128d up = _mm_add_pd(j, one);
-        const __m128d next = _mm_and_pd(up, _mm_cmplt_pd(up, length));
-        const double* j0 = samples + _mm_cvttsd_si64(j);
-        const double* j1 = samples + _mm_cvttsd_si64(_mm_unpackhi_pd(j, j));
-        const double* next0 = samples + _mm_cvttsd_si64(next);
-        const double* next1 = samples + _mm_cvttsd_si64(_mm_unpackhi_pd(next, next));
-        const __m128d a = _mm_loadh_pd(_mm_load_sd(j0), j1);
-        const __m128d b = _mm_loadh_pd(_mm_load_sd(next0), next1);
-        const __m128d value = a + (b - a) * (p - j);
-        _mm_storeu_pd(out + i, _mm_loadu_pd(out + i) + value);
-    }
-    for (; i < n; ++i)
-        out[i] += ReadOne(samples, size, phases[i]);
-}
-
-// The reads of either path, for the runs below.
+// The reads of the AVX2 path, for the runs below. (On the SSE2 baseline the runs stay frame by
+// frame, AddRunBaseline: stepped ahead and read two frames a register they take fewer
+// instructions but more time, the loads lane by lane waiting on the indices.)
 struct Avx2Reads {
-    // A piece's increments tested against its band in the lanes of V before its phases step;
-    // on two lanes the test costs about what it saves, so the baseline tests frame by frame.
-    static constexpr bool kTestsPieces = true;
-    using V = SimdLanes<4>::V;
+    using V = SimdLanes<4>::V; // the lanes of a piece's band test
     __attribute__((target("avx2,fma"))) static void
     Add(const double* samples, int size, const double* phases, double* out, int n) noexcept
     {
         AddReadsAvx2(samples, size, phases, out, n);
-    }
-};
-
-struct BaselineReads {
-    static constexpr bool kTestsPieces = false;
-    using V = SimdLanes<2>::V;
-    static void Add(const double* samples, int size, const double* phases, double* out,
-                    int n) noexcept
-    {
-        AddReadsBaseline(samples, size, phases, out, n);
     }
 };
 
@@ -163,7 +123,7 @@ AddRunInLanes(WavetableCursor& cursor, const BandLimitedOscillator& osc, const d
         const double* steps = increments + i;
         int n = 0;
         // The whole piece in one band, as a rule.
-        if (Reads::kTestsPieces && StepsInBand<typename Reads::V>(steps + 1, most - 1, band)) {
+        if (StepsInBand<typename Reads::V>(steps + 1, most - 1, band)) {
             for (; n < most; ++n) {
                 phases[n] = t;
                 t = WrapPhase(t + steps[n]);
@@ -206,7 +166,7 @@ AddRunPairInLanes(WavetableCursor& a, WavetableCursor& b, const BandLimitedOscil
         const double* stepsB = incrementsB + i;
         int n = 0;
         // The whole piece in both bands, as a rule.
-        if (Reads::kTestsPieces && StepsInBand<typename Reads::V>(stepsA + 1, most - 1, bandA) &&
+        if (StepsInBand<typename Reads::V>(stepsA + 1, most - 1, bandA) &&
             StepsInBand<typename Reads::V>(stepsB + 1, most - 1, bandB)) {
             for (; n < most; ++n) {
                 phasesA[n] = ta;
@@ -257,11 +217,9 @@ void WavetableCursor::AddRunPair(WavetableCursor& a, const double* incrementsA, 
 {
 #if defined(__x86_64__)
     const BandLimitedOscillator* osc = a.oscillator;
-    if (osc != nullptr && osc == b.oscillator && osc->count > 0 && frames > 0) {
-        if (ActiveSimdLevel() == SimdLevel::kAvx2Fma)
-            AddRunPairAvx2(a, b, *osc, incrementsA, incrementsB, out, frames);
-        else
-            AddRunPairInLanes<BaselineReads>(a, b, *osc, incrementsA, incrementsB, out, frames);
+    if (osc != nullptr && osc == b.oscillator && osc->count > 0 && frames > 0 &&
+        ActiveSimdLevel() == SimdLevel::kAvx2Fma) {
+        AddRunPairAvx2(a, b, *osc, incrementsA, incrementsB, out, frames);
         return;
     }
 #endif
@@ -272,11 +230,9 @@ void WavetableCursor::AddRunPair(WavetableCursor& a, const double* incrementsA, 
 void WavetableCursor::AddRun(const double* increments, double* out, int frames) noexcept
 {
 #if defined(__x86_64__)
-    if (oscillator != nullptr && oscillator->count > 0 && frames > 0) {
-        if (ActiveSimdLevel() == SimdLevel::kAvx2Fma)
-            AddRunAvx2(*this, *oscillator, increments, out, frames);
-        else
-            AddRunInLanes<BaselineReads>(*this, *oscillator, increments, out, frames);
+    if (oscillator != nullptr && oscillator->count > 0 && frames > 0 &&
+        ActiveSimdLevel() == SimdLevel::kAvx2Fma) {
+        AddRunAvx2(*this, *oscillator, increments, out, frames);
         return;
     }
 #endif

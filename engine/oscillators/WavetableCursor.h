@@ -52,13 +52,13 @@ public:
     // For each of frames: adds NextSample() at increments[i] to out[i]; the same values, bit for
     // bit, as that many single steps. The band of the previous frame is kept while the increment
     // stays between its bottom and top (the bands' tops rise from table to table), and only the
-    // first frame can see a phase from outside [0, 1). On x86-64 the phases are stepped first
-    // and the tables read in vector lanes, four frames at a time where AVX2 runs, else two.
+    // first frame can see a phase from outside [0, 1). Where AVX2 runs, the phases are stepped
+    // first and the tables read four frames at a time.
     // Thread: audio (the voice's own cursors).
     void AddRun(const double* increments, double* out, int frames) noexcept;
     // a.AddRun(incrementsA, out, frames), then b.AddRun(incrementsB, out, frames): the same
-    // values, bit for bit. Two unison voices of one oscillator take their phases in one loop on
-    // x86-64.
+    // values, bit for bit. Two unison voices of one oscillator take their phases in one loop
+    // where AVX2 runs.
     static void AddRunPair(WavetableCursor& a, const double* incrementsA, WavetableCursor& b,
                            const double* incrementsB, double* out, int frames) noexcept;
 
