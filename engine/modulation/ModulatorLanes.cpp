@@ -17,6 +17,10 @@ constexpr int kSineRun = Modulator::kSineRun; // an exact sine every 16 samples,
 
 using Group = ModulatorLanes::Group;
 
+// How a run's values are made: checked for finiteness; known finite; known finite, unshaped and
+// with a sign of +-1.
+enum ValueCheck : int { kChecked, kUnchecked, kPlain };
+
 // The lanes of V from first over frames.
 template <typename V>
 inline __attribute__((always_inline)) void RunLanes(Group& g, int first, int frames) noexcept
@@ -31,19 +35,29 @@ inline __attribute__((always_inline)) void RunLanes(Group& g, int first, int fra
     V last = LoadLanes<V>(g.last + first);
     V at = LoadLanes<V>(g.at + first);
     const bool shaped = AnyLane(zeroBelow | zeroAbove | mirror); // polarities are rare
-    // Frame i's value, k steps into a run from its exact sine and cosine; Checked false where
-    // the value is known to be finite (FiniteRun).
+    // A sign of +-1 (every LFO's) scales exactly, so it can join the amplitude in one factor:
+    // (turned * amplitude) * sign and turned * (amplitude * sign) are the same bits then. Unused
+    // lanes (amplitude and sign 0) are never read.
+    const bool unitSigns = AllLanes(
+        OrLanes(OrLanes(sign == 1.0, sign == -1.0), AndLanes(sign == zero, amplitude == zero)));
+    const V gain = amplitude * sign;
+    // Frame i's value, k steps into a run from its exact sine and cosine; checked says how
+    // (ValueCheck).
     V sine, cosine;
     const auto emit = [&](int i, int k, auto checked) __attribute__((always_inline))
     {
         const V turned =
             sine * LoadLanes<V>(g.turnCos[k] + first) + cosine * LoadLanes<V>(g.turnSin[k] + first);
-        const V v = turned * amplitude * sign;
-        if constexpr (decltype(checked)::value)
-            last = SelectLanes(FiniteLanes(v), v, zero);
-        else
-            last = v;
-        if (shaped) {
+        if constexpr (decltype(checked)::value == kPlain) {
+            last = turned * gain; // finite, unshaped
+        } else {
+            const V v = turned * amplitude * sign;
+            if constexpr (decltype(checked)::value == kChecked)
+                last = SelectLanes(FiniteLanes(v), v, zero);
+            else
+                last = v;
+        }
+        if (decltype(checked)::value != kPlain && shaped) {
             const auto cut =
                 OrLanes(AndLanes(zeroBelow, last < zero), AndLanes(zeroAbove, last > zero));
             last = SelectLanes(cut, zero, SelectLanes(AndLanes(mirror, last < zero), -last, last));
@@ -53,9 +67,12 @@ inline __attribute__((always_inline)) void RunLanes(Group& g, int first, int fra
         for (int j = 0; j < W; ++j)
             g.out[first + j][i] = values[j];
     };
-    // Every run's values are finite (FiniteRun) but with settings no program has.
-    const std::true_type checked;
-    const std::false_type unchecked;
+    // Every run's values are finite (FiniteRun) but with settings no program has; nearly every
+    // run's are plain as well (no polarity, a sign of +-1).
+    const std::integral_constant<int, kChecked> checked;
+    const std::integral_constant<int, kUnchecked> unchecked;
+    const std::integral_constant<int, kPlain> plain;
+    const bool plainValues = unitSigns && !shaped;
     const bool bounded = g.bounded;
     for (int start = 0; start < frames; start += kSineRun) {
         const int end = start + kSineRun < frames ? start + kSineRun : frames;
@@ -74,7 +91,9 @@ inline __attribute__((always_inline)) void RunLanes(Group& g, int first, int fra
                     at = at + step;
                 }
             };
-            if (finiteRun)
+            if (finiteRun && plainValues)
+                stepRun(plain);
+            else if (finiteRun)
                 stepRun(unchecked);
             else
                 stepRun(checked);

@@ -79,6 +79,14 @@ template <typename V> [[gnu::always_inline]] inline V Triangle(const V& t, const
     const V n0 = Product(four, t);
     const V n = SelectLanes(n0 >= Broadcast<V>(3.0), n0 - four,
                             SelectLanes(n0 > Broadcast<V>(1.0), Broadcast<V>(2.0) - n0, n0));
+    // Far from both corners (t = 1/4 and 3/4) in every lane, n stands without the corners' test:
+    // n folds 4 t exactly, so 1 - |n| is four times a lane's distance from its nearer corner, and
+    // a lane the test below finds near has |n| above 1 - 4 dt less the test's roundings (t + 1/4,
+    // 1 - dt: some 1e-16), which the margin covers many times over. Lanes it lets through go on
+    // to that test, so the values are the test's own.
+    const V nearest = Broadcast<V>(1.0 - 1e-9) - Product(four, dt);
+    if (!AnyLane(AbsLanes(n) > nearest))
+        return n;
     const V up = FracBelowTwo(t + Broadcast<V>(0.25));
     const V down = FracBelowTwo(t + Broadcast<V>(0.75));
     if (!NearEdge(up, dt) && !NearEdge(down, dt))

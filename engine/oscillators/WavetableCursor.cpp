@@ -15,8 +15,7 @@ namespace {
 constexpr int kPiece = 64; // phases stepped ahead of their reads
 
 // A frame's value from its phase, as AddRunBaseline reads it.
-__attribute__((target("avx2,fma"))) inline double ReadOne(const double* samples, int size,
-                                                          double t) noexcept
+[[gnu::always_inline]] inline double ReadOne(const double* samples, int size, double t) noexcept
 {
     const double p = size * t;
     int j = static_cast<int>(p);
@@ -30,8 +29,8 @@ __attribute__((target("avx2,fma"))) inline double ReadOne(const double* samples,
 
 // Adds the values at n phases of one band to out, four frames a register: the same operations
 // as one frame at a time (truncation, the index held below the length, the next index wrapped).
-__attribute__((target("avx2,fma"))) void AddReads(const double* samples, int size,
-                                                  const double* phases, double* out, int n) noexcept
+__attribute__((target("avx2,fma"))) void
+AddReadsAvx2(const double* samples, int size, const double* phases, double* out, int n) noexcept
 {
     const __m256d length = _mm256_set1_pd(size);
     const __m128i lastIndex = _mm_set1_epi32(size - 1);
@@ -52,44 +51,17 @@ __attribute__((target("avx2,fma"))) void AddReads(const double* samples, int siz
         out[i] += ReadOne(samples, size, phases[i]);
 }
 
-// AddRun on AVX2: runs of frames that stay in one band step their phases, then read.
-__attribute__((target("avx2,fma"))) void AddRunAvx2(WavetableCursor& cursor,
-                                                    const BandLimitedOscillator& osc,
-                                                    const double* increments, double* out,
-                                                    int frames) noexcept
-{
-    double t = cursor.phase;
-    if (!(t >= 0.0 && t < 1.0)) // a phase set from outside [0, 1)
-        t = WrapPhase(t);
-    const int last = osc.count - 1;
-    constexpr double kInfinity = std::numeric_limits<double>::infinity();
-    double phases[kPiece];
-    int i = 0;
-    while (i < frames) {
-        // The band of frame i, which belongs to the run whatever its increment.
-        const double first = increments[i];
-        int k = 0;
-        while (k < last && first >= osc.tables[k].topFrequency)
-            ++k;
-        double bottom = -kInfinity;
-        if (k > 0)
-            bottom = osc.tables[k - 1].topFrequency;
-        double top = kInfinity;
-        if (k < last)
-            top = osc.tables[k].topFrequency;
-        const int most = std::min(kPiece, frames - i);
-        const double* steps = increments + i;
-        int n = 0;
-        do {
-            phases[n] = t;
-            t = WrapPhase(t + steps[n]);
-            ++n;
-        } while (n < most && steps[n] >= bottom && steps[n] < top);
-        AddReads(osc.tables[k].samples.get(), osc.tables[k].length, phases, out + i, n);
-        i += n;
+// The reads of the AVX2 path, for the runs below. (On the SSE2 baseline the runs stay frame by
+// frame, AddRunBaseline: stepped ahead and read two frames a register they take fewer
+// instructions but more time, the loads lane by lane waiting on the indices.)
+struct Avx2Reads {
+    using V = SimdLanes<4>::V; // the lanes of a piece's band test
+    __attribute__((target("avx2,fma"))) static void
+    Add(const double* samples, int size, const double* phases, double* out, int n) noexcept
+    {
+        AddReadsAvx2(samples, size, phases, out, n);
     }
-    cursor.phase = t;
-}
+};
 
 // The band of increment dt (as NextSample picks it) and the increments that share it.
 struct Band {
@@ -97,8 +69,7 @@ struct Band {
     double bottom, top;
 };
 
-__attribute__((target("avx2,fma"))) inline Band BandOf(const BandLimitedOscillator& osc,
-                                                       double dt) noexcept
+[[gnu::always_inline]] inline Band BandOf(const BandLimitedOscillator& osc, double dt) noexcept
 {
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
     const int last = osc.count - 1;
@@ -113,15 +84,72 @@ __attribute__((target("avx2,fma"))) inline Band BandOf(const BandLimitedOscillat
     return band;
 }
 
-// AddRunAvx2 for a, then for b, over the same frames and oscillator: each run of frames in
+// Whether every one of n increments lies in the band: comparisons in the lanes of V, one test at
+// the end instead of a branch per frame. A NaN lies in no band.
+template <typename V>
+[[gnu::always_inline]] inline bool StepsInBand(const double* steps, int n,
+                                               const Band& band) noexcept
+{
+    constexpr int kLanes = sizeof(V) / sizeof(double);
+    const V bottom = Broadcast<V>(band.bottom), top = Broadcast<V>(band.top);
+    auto inside = V{} == V{};
+    int k = 0;
+    for (; k + kLanes <= n; k += kLanes) {
+        const V step = LoadLanes<V>(steps + k);
+        inside = AndLanes(inside, AndLanes(step >= bottom, step < top));
+    }
+    bool all = AllLanes(inside);
+    for (; k < n; ++k)
+        all = all && steps[k] >= band.bottom && steps[k] < band.top;
+    return all;
+}
+
+// AddRun in vector lanes: runs of frames that stay in one band step their phases, then Reads
+// reads them.
+template <typename Reads>
+[[gnu::always_inline]] inline void
+AddRunInLanes(WavetableCursor& cursor, const BandLimitedOscillator& osc, const double* increments,
+              double* out, int frames) noexcept
+{
+    double t = cursor.phase;
+    if (!(t >= 0.0 && t < 1.0)) // a phase set from outside [0, 1)
+        t = WrapPhase(t);
+    double phases[kPiece];
+    int i = 0;
+    while (i < frames) {
+        // The band of frame i, which belongs to the run whatever its increment.
+        const Band band = BandOf(osc, increments[i]);
+        const int most = std::min(kPiece, frames - i);
+        const double* steps = increments + i;
+        int n = 0;
+        // The whole piece in one band, as a rule.
+        if (StepsInBand<typename Reads::V>(steps + 1, most - 1, band)) {
+            for (; n < most; ++n) {
+                phases[n] = t;
+                t = WrapPhase(t + steps[n]);
+            }
+        } else {
+            do {
+                phases[n] = t;
+                t = WrapPhase(t + steps[n]);
+                ++n;
+            } while (n < most && steps[n] >= band.bottom && steps[n] < band.top);
+        }
+        Reads::Add(band.table->samples.get(), band.table->length, phases, out + i, n);
+        i += n;
+    }
+    cursor.phase = t;
+}
+
+// AddRunInLanes for a, then for b, over the same frames and oscillator: each run of frames in
 // which both stay in their bands steps both phases in one loop (each chain of additions waits
 // only on itself), then reads a's frames and b's, a's first as the runs one after the other add
 // them. A frame's band is its own increment's whichever run it falls in.
-__attribute__((target("avx2,fma"))) void AddRunPairAvx2(WavetableCursor& a, WavetableCursor& b,
-                                                        const BandLimitedOscillator& osc,
-                                                        const double* incrementsA,
-                                                        const double* incrementsB, double* out,
-                                                        int frames) noexcept
+template <typename Reads>
+[[gnu::always_inline]] inline void
+AddRunPairInLanes(WavetableCursor& a, WavetableCursor& b, const BandLimitedOscillator& osc,
+                  const double* incrementsA, const double* incrementsB, double* out,
+                  int frames) noexcept
 {
     double ta = a.phase, tb = b.phase;
     if (!(ta >= 0.0 && ta < 1.0)) // a phase set from outside [0, 1)
@@ -137,20 +165,48 @@ __attribute__((target("avx2,fma"))) void AddRunPairAvx2(WavetableCursor& a, Wave
         const double* stepsA = incrementsA + i;
         const double* stepsB = incrementsB + i;
         int n = 0;
-        do {
-            phasesA[n] = ta;
-            phasesB[n] = tb;
-            ta = WrapPhase(ta + stepsA[n]);
-            tb = WrapPhase(tb + stepsB[n]);
-            ++n;
-        } while (n < most && stepsA[n] >= bandA.bottom && stepsA[n] < bandA.top &&
-                 stepsB[n] >= bandB.bottom && stepsB[n] < bandB.top);
-        AddReads(bandA.table->samples.get(), bandA.table->length, phasesA, out + i, n);
-        AddReads(bandB.table->samples.get(), bandB.table->length, phasesB, out + i, n);
+        // The whole piece in both bands, as a rule.
+        if (StepsInBand<typename Reads::V>(stepsA + 1, most - 1, bandA) &&
+            StepsInBand<typename Reads::V>(stepsB + 1, most - 1, bandB)) {
+            for (; n < most; ++n) {
+                phasesA[n] = ta;
+                phasesB[n] = tb;
+                ta = WrapPhase(ta + stepsA[n]);
+                tb = WrapPhase(tb + stepsB[n]);
+            }
+        } else {
+            do {
+                phasesA[n] = ta;
+                phasesB[n] = tb;
+                ta = WrapPhase(ta + stepsA[n]);
+                tb = WrapPhase(tb + stepsB[n]);
+                ++n;
+            } while (n < most && stepsA[n] >= bandA.bottom && stepsA[n] < bandA.top &&
+                     stepsB[n] >= bandB.bottom && stepsB[n] < bandB.top);
+        }
+        Reads::Add(bandA.table->samples.get(), bandA.table->length, phasesA, out + i, n);
+        Reads::Add(bandB.table->samples.get(), bandB.table->length, phasesB, out + i, n);
         i += n;
     }
     a.phase = ta;
     b.phase = tb;
+}
+
+__attribute__((target("avx2,fma"))) void AddRunAvx2(WavetableCursor& cursor,
+                                                    const BandLimitedOscillator& osc,
+                                                    const double* increments, double* out,
+                                                    int frames) noexcept
+{
+    AddRunInLanes<Avx2Reads>(cursor, osc, increments, out, frames);
+}
+
+__attribute__((target("avx2,fma"))) void AddRunPairAvx2(WavetableCursor& a, WavetableCursor& b,
+                                                        const BandLimitedOscillator& osc,
+                                                        const double* incrementsA,
+                                                        const double* incrementsB, double* out,
+                                                        int frames) noexcept
+{
+    AddRunPairInLanes<Avx2Reads>(a, b, osc, incrementsA, incrementsB, out, frames);
 }
 #endif
 

@@ -1,5 +1,6 @@
 #include "engine/core/Fft4096.h"
 #include "engine/core/Phase.h"
+#include "engine/core/SimdLevel.h"
 #include "engine/oscillators/BandLimitedOscillator.h"
 #include "engine/oscillators/WavetableCursor.h"
 
@@ -56,6 +57,20 @@ double AliasedPowerRatio(WavetableCursor& cursor, int cycles, double limit)
     }
     return aliased / total;
 }
+
+// The SIMD levels to check a run's lanes on: the baseline (two frames a register) always, AVX2
+// where the processor has it. The level is restored to the detected one on leaving.
+std::vector<Vorelan::SimdLevel> LevelsHere()
+{
+    std::vector<Vorelan::SimdLevel> levels{Vorelan::SimdLevel::kBaseline};
+    if (Vorelan::DetectedSimdLevel() == Vorelan::SimdLevel::kAvx2Fma)
+        levels.push_back(Vorelan::SimdLevel::kAvx2Fma);
+    return levels;
+}
+
+struct RestoreSimdLevel {
+    ~RestoreSimdLevel() { Vorelan::LimitSimdLevel(Vorelan::SimdLevel::kAvx2Fma); }
+};
 
 } // namespace
 
@@ -195,26 +210,31 @@ TEST(WavetableCursor, RunMatchesSingleSteps)
                     single.increment = (*increments)[i];
                     expected[i] += single.NextSample();
                 }
-                // The active path (four frames at a time where AVX2 runs) and the baseline.
-                for (bool baseline : {false, true}) {
-                    WavetableCursor run = started;
-                    std::vector<double> got(frames, 0.5);
-                    const auto add = [&](int from, int count) {
-                        if (baseline)
-                            run.AddRunBaseline(increments->data() + from, got.data() + from, count);
-                        else
-                            run.AddRun(increments->data() + from, got.data() + from, count);
-                    };
-                    const int split = frames / 3;
-                    add(0, split);
-                    add(split, 0);
-                    add(split, frames - split);
-                    for (int i = 0; i < frames; ++i)
-                        ASSERT_EQ(std::memcmp(&got[i], &expected[i], sizeof(double)), 0)
-                            << "start " << start << " frame " << i << ": " << got[i] << " against "
-                            << expected[i] << (baseline ? " (baseline)" : "");
-                    EXPECT_EQ(std::memcmp(&run.phase, &single.phase, sizeof(double)), 0);
-                }
+                // Each level's lanes (four frames a register with AVX2, two on the baseline),
+                // and the single steps of AddRunBaseline.
+                const RestoreSimdLevel restore;
+                for (const Vorelan::SimdLevel level : LevelsHere())
+                    for (bool baseline : {false, true}) {
+                        Vorelan::LimitSimdLevel(level);
+                        WavetableCursor run = started;
+                        std::vector<double> got(frames, 0.5);
+                        const auto add = [&](int from, int count) {
+                            if (baseline)
+                                run.AddRunBaseline(increments->data() + from, got.data() + from,
+                                                   count);
+                            else
+                                run.AddRun(increments->data() + from, got.data() + from, count);
+                        };
+                        const int split = frames / 3;
+                        add(0, split);
+                        add(split, 0);
+                        add(split, frames - split);
+                        for (int i = 0; i < frames; ++i)
+                            ASSERT_EQ(std::memcmp(&got[i], &expected[i], sizeof(double)), 0)
+                                << "start " << start << " frame " << i << ": " << got[i]
+                                << " against " << expected[i] << (baseline ? " (baseline)" : "");
+                        EXPECT_EQ(std::memcmp(&run.phase, &single.phase, sizeof(double)), 0);
+                    }
             }
         }
     }
@@ -243,29 +263,32 @@ TEST(WavetableCursor, PairRunMatchesTheTwoRunsInTurn)
     BandLimitedOscillator empty;
     const BandLimitedOscillator* none = nullptr;
     const BandLimitedOscillator* oscillators[][2] = {{&osc, &osc}, {&osc, &empty}, {none, none}};
-    for (const auto& pair : oscillators) {
-        for (double start : {0.3, 7.5, nan}) {
-            WavetableCursor a, b;
-            a.oscillator = pair[0];
-            b.oscillator = pair[1];
-            a.phase = start;
-            b.phase = 0.9;
-            WavetableCursor pairA = a, pairB = b;
-            std::vector<double> expected(frames, 0.5), got(frames, 0.5);
-            a.AddRun(incA.data(), expected.data(), frames);
-            b.AddRun(incB.data(), expected.data(), frames);
-            int at = 0;
-            for (int n : pieces) {
-                WavetableCursor::AddRunPair(pairA, incA.data() + at, pairB, incB.data() + at,
-                                            got.data() + at, n);
-                at += n;
+    const RestoreSimdLevel restore;
+    for (const Vorelan::SimdLevel level : LevelsHere())
+        for (const auto& pair : oscillators) {
+            for (double start : {0.3, 7.5, nan}) {
+                Vorelan::LimitSimdLevel(level);
+                WavetableCursor a, b;
+                a.oscillator = pair[0];
+                b.oscillator = pair[1];
+                a.phase = start;
+                b.phase = 0.9;
+                WavetableCursor pairA = a, pairB = b;
+                std::vector<double> expected(frames, 0.5), got(frames, 0.5);
+                a.AddRun(incA.data(), expected.data(), frames);
+                b.AddRun(incB.data(), expected.data(), frames);
+                int at = 0;
+                for (int n : pieces) {
+                    WavetableCursor::AddRunPair(pairA, incA.data() + at, pairB, incB.data() + at,
+                                                got.data() + at, n);
+                    at += n;
+                }
+                ASSERT_EQ(at, frames);
+                for (int i = 0; i < frames; ++i)
+                    ASSERT_EQ(std::memcmp(&got[i], &expected[i], sizeof(double)), 0)
+                        << "start " << start << " frame " << i;
+                EXPECT_EQ(std::memcmp(&pairA.phase, &a.phase, sizeof(double)), 0);
+                EXPECT_EQ(std::memcmp(&pairB.phase, &b.phase, sizeof(double)), 0);
             }
-            ASSERT_EQ(at, frames);
-            for (int i = 0; i < frames; ++i)
-                ASSERT_EQ(std::memcmp(&got[i], &expected[i], sizeof(double)), 0)
-                    << "start " << start << " frame " << i;
-            EXPECT_EQ(std::memcmp(&pairA.phase, &a.phase, sizeof(double)), 0);
-            EXPECT_EQ(std::memcmp(&pairB.phase, &b.phase, sizeof(double)), 0);
         }
-    }
 }

@@ -40,22 +40,43 @@ FeedLanes(const FilterFeed& feed, const double* lfo, const double* sats, const d
     StoreLanes(samples + i, saturated * (1.0 + l * feed.lfoToVolume));
 }
 
-// Frames [i, i + W) of MixVolumesAndPans.
-template <int W>
-inline __attribute__((always_inline)) void VolumePanLanes(const VolumePanSource* sources, int count,
+// a * b rounded before the sum it feeds at any width: the frames left over run two lanes inside
+// the AVX2 function too, where GCC would fuse the sum into a multiply-add (Product leaves two lanes
+// alone, as SSE2 has none).
+template <typename V>
+inline __attribute__((always_inline)) V ProductAtAnyWidth(const V& a, const V& b) noexcept
+{
+    V p = a * b;
+#if defined(__GNUC__) && !defined(__clang__) && defined(__SSE2__)
+    asm("" : "+x"(p));
+#endif
+    return p;
+}
+
+// Frames [i, i + W) of MixVolumesAndPans for its first kCount sources; kRamps false where no
+// source has a start ramp (a gain of 1, which leaves the product as it is).
+template <int W, int kCount, bool kRamps>
+inline __attribute__((always_inline)) void VolumePanLanes(const VolumePanSource* sources,
                                                           const VoiceBus& bus, int i) noexcept
 {
     using V = typename SimdLanes<W>::V;
+    const V one = V{} + 1.0;
     V rightSum{}, leftSum{};
-    for (int n = 0; n < count; ++n) {
+    for (int n = 0; n < kCount; ++n) {
         const VolumePanSource& source = sources[n];
-        const V y = LoadLanes<V>(source.samples + i);
-        const V ramp = source.ramps != nullptr ? LoadLanes<V>(source.ramps + i) : V{} + 1.0;
-        const V s = y * LoadLanes<V>(source.volumes + i) * ramp;
+        V s = LoadLanes<V>(source.samples + i) * LoadLanes<V>(source.volumes + i);
+        if (kRamps && source.ramps != nullptr)
+            s = s * LoadLanes<V>(source.ramps + i);
         const V pan = LoadLanes<V>(source.pans + i);
-        const auto low = pan < 0.5;
-        rightSum = rightSum + SelectLanes(low, 2.0 * pan * s, s);
-        leftSum = leftSum + SelectLanes(low, s, (1.0 - 2.0 * (pan - 0.5)) * s);
+        // The pan law as a factor per side: below the middle 2 p on the right and 1 on the left,
+        // from it on 1 on the right and 1 - 2 (p - 0.5) on the left. The minimum with 1 picks
+        // them (each is at most 1 on its own side and at least 1 on the other), and a NaN pan
+        // takes 1 on the right and NaN on the left as the comparison below the middle does; a
+        // factor of 1 gives s itself, bit for bit.
+        const V rightFactor = MinLanes(2.0 * pan, one);
+        const V leftFactor = MinLanes(one, 1.0 - 2.0 * (pan - 0.5));
+        rightSum = rightSum + ProductAtAnyWidth(rightFactor, s);
+        leftSum = leftSum + ProductAtAnyWidth(leftFactor, s);
     }
     const V gain = bus.velocity * LoadLanes<V>(bus.envelope + i);
     const V scaledClick = gain * LoadLanes<V>(bus.click + i);
@@ -69,34 +90,37 @@ inline __attribute__((always_inline)) void FeedOne(const FilterFeed& feed, const
                                                    const double* sats, const double* envelopeG,
                                                    double* samples, double* cutoffs, int i) noexcept
 {
-    // The drives are read only where they vary (the caller may leave them unwritten otherwise).
-    const double drive = kSaturates && !kHeld ? sats[i] : 0.0;
-    double l[2] = {lfo[i], 0.0}, d[2] = {drive, 0.0}, g[2] = {envelopeG[i], 0.0};
+    // The drives are read only where the lanes take them: without saturation or with a held
+    // drive the caller's sats need not be read at all.
+    double l[2] = {lfo[i], 0.0}, d[2] = {kSaturates && !kHeld ? sats[i] : 0.0, 0.0};
+    double g[2] = {envelopeG[i], 0.0};
     double x[2] = {samples[i], 0.0}, c[2] = {};
     FeedLanes<2, kSaturates, kHeld>(feed, l, d, g, x, c, 0);
     samples[i] = x[0];
     cutoffs[i] = c[0];
 }
 
-inline __attribute__((always_inline)) void VolumePanOne(const VolumePanSource* sources, int count,
+template <int kCount, bool kRamps>
+inline __attribute__((always_inline)) void VolumePanOne(const VolumePanSource* sources,
                                                         const VoiceBus& bus, int i) noexcept
 {
     // Each source's and the bus's frame i in the first lane of a padded copy.
-    double copies[kMostVolumePanSources][4][2] = {};
-    VolumePanSource padded[kMostVolumePanSources];
-    count = count < kMostVolumePanSources ? count : kMostVolumePanSources;
-    for (int n = 0; n < count; ++n) {
+    constexpr int kCopies = std::max(kCount, 1);
+    double copies[kCopies][4][2] = {};
+    VolumePanSource padded[kCopies];
+    for (int n = 0; n < kCount; ++n) {
         const VolumePanSource& source = sources[n];
         double(&c)[4][2] = copies[n];
         c[0][0] = source.samples[i];
         c[1][0] = source.volumes[i];
         c[2][0] = source.pans[i];
         c[3][0] = source.ramps != nullptr ? source.ramps[i] : 1.0;
-        padded[n] = VolumePanSource{c[0], c[1], c[2], c[3]};
+        padded[n] = VolumePanSource{c[0], c[1], c[2], source.ramps != nullptr ? c[3] : nullptr};
     }
     double envelope[2] = {bus.envelope[i], 0.0}, click[2] = {bus.click[i], 0.0};
     double left[2] = {bus.left[i], 0.0}, right[2] = {bus.right[i], 0.0};
-    VolumePanLanes<2>(padded, count, VoiceBus{bus.velocity, envelope, click, left, right}, 0);
+    VolumePanLanes<2, kCount, kRamps>(padded, VoiceBus{bus.velocity, envelope, click, left, right},
+                                      0);
     bus.left[i] = left[0];
     bus.right[i] = right[0];
 }
@@ -131,45 +155,59 @@ FeedFrames(const FilterFeed& feed, const double* lfo, const double* sats, const 
         FeedRun<W, false, false>(local, lfo, sats, envelopeG, samples, cutoffs, frames);
 }
 
-template <int W, int Count>
-inline __attribute__((always_inline)) void
-VolumePanFramesOf(const VolumePanSource* sources, const VoiceBus& bus, int frames) noexcept
+template <int W, int kCount, bool kRamps>
+inline __attribute__((always_inline)) void VolumePanRun(const VolumePanSource* sources,
+                                                        const VoiceBus& bus, int frames) noexcept
 {
-    // The sources and the bus in locals: the stores could alias them, which would reload them
-    // every vector. Their number fixed here, the compiler keeps them in registers.
-    VolumePanSource local[std::max(Count, 1)];
-    for (int n = 0; n < Count; ++n)
-        local[n] = sources[n];
-    const VoiceBus localBus = bus;
     int i = 0;
     for (; i + W <= frames; i += W)
-        VolumePanLanes<W>(local, Count, localBus, i);
+        VolumePanLanes<W, kCount, kRamps>(sources, bus, i);
     for (; i < frames; ++i)
-        VolumePanOne(local, Count, localBus, i);
+        VolumePanOne<kCount, kRamps>(sources, bus, i);
+}
+
+template <int W, bool kRamps>
+inline __attribute__((always_inline)) void VolumePanCounted(const VolumePanSource* sources,
+                                                            int count, const VoiceBus& bus,
+                                                            int frames) noexcept
+{
+    switch (count) {
+    case 0:
+        VolumePanRun<W, 0, kRamps>(sources, bus, frames);
+        break;
+    case 1:
+        VolumePanRun<W, 1, kRamps>(sources, bus, frames);
+        break;
+    case 2:
+        VolumePanRun<W, 2, kRamps>(sources, bus, frames);
+        break;
+    case 3:
+        VolumePanRun<W, 3, kRamps>(sources, bus, frames);
+        break;
+    default:
+        VolumePanRun<W, kMostVolumePanSources, kRamps>(sources, bus, frames);
+        break;
+    }
 }
 
 template <int W>
 inline __attribute__((always_inline)) void
 VolumePanFrames(const VolumePanSource* sources, int count, const VoiceBus& bus, int frames) noexcept
 {
-    static_assert(kMostVolumePanSources == 4);
-    switch (count < kMostVolumePanSources ? count : kMostVolumePanSources) {
-    case 1:
-        VolumePanFramesOf<W, 1>(sources, bus, frames);
-        break;
-    case 2:
-        VolumePanFramesOf<W, 2>(sources, bus, frames);
-        break;
-    case 3:
-        VolumePanFramesOf<W, 3>(sources, bus, frames);
-        break;
-    case 4:
-        VolumePanFramesOf<W, 4>(sources, bus, frames);
-        break;
-    default: // none
-        VolumePanFramesOf<W, 0>(sources, bus, frames);
-        break;
+    // The sources and the bus in locals: the stores could alias them, which would reload them
+    // every vector. The count and whether any source ramps are taken once, for the loop's sake.
+    VolumePanSource local[kMostVolumePanSources];
+    count = std::clamp(count, 0, kMostVolumePanSources);
+    bool ramps = false;
+    for (int n = 0; n < count; ++n) {
+        local[n] = sources[n];
+        ramps = ramps || local[n].ramps != nullptr;
     }
+    const VoiceBus localBus = bus;
+    if (ramps)
+        VolumePanCounted<W, true>(local, count, localBus, frames);
+    else
+        VolumePanCounted<W, false>(local, count, localBus, frames);
 }
 
 // M sweeps (M <= W) in the lanes of one vector, a frame per step; the lanes past M run on

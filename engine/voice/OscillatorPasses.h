@@ -25,7 +25,8 @@ struct FilterFeed {
 
 // Per frame i: x = samples[i], saturated by OscillatorSoftClip(x, sats[i]) where sats[i] > 0;
 // cutoffs[i] = clamp(cutoff * envelopeG[i] * (1 + lfo[i] * lfoToFilter), 0, 1), non-finite as
-// 0; samples[i] = x * (1 + lfo[i] * lfoToVolume), the filter's input.
+// 0; samples[i] = x * (1 + lfo[i] * lfoToVolume), the filter's input. sats is not read (and may
+// be null) where saturates is false or a drive is held.
 void FeedOscillatorFilter(const FilterFeed& feed, const double* lfo, const double* sats,
                           const double* envelopeG, double* samples, double* cutoffs,
                           int frames) noexcept;

@@ -112,9 +112,11 @@ Outcome Compare(bool baseline)
             std::vector<double> ca(kFrames), cb(kFrames);
             FeedOneByOne(feed, a.lfo.data(), a.sats.data(), a.g.data(), a.samples.data(), ca.data(),
                          kFrames);
+            // Without saturation or with a held drive the drives are not read: none are given.
+            const bool readsSats = feed.saturates && !(feed.heldDrive > 0.0);
             (baseline ? Vorelan::FeedOscillatorFilterBaseline : Vorelan::FeedOscillatorFilter)(
-                feed, b.lfo.data(), b.sats.data(), b.g.data(), b.samples.data(), cb.data(),
-                kFrames);
+                feed, b.lfo.data(), readsSats ? b.sats.data() : nullptr, b.g.data(),
+                b.samples.data(), cb.data(), kFrames);
             for (int i = 0; i < kFrames; ++i) {
                 differ(a.samples[i], b.samples[i]);
                 differ(ca[i], cb[i]);
