@@ -22,12 +22,8 @@ constexpr double kNoDesign = std::numeric_limits<double>::quiet_NaN();
 // GCC's generic forms make each maximum a compare and a blend, and each reduction folds the
 // halves first. The results are the generic forms' (maxpd gives its second operand where either
 // is NaN, as a > b ? a : b does). Other lane types and compilers keep the generic forms.
-template <typename V>
-constexpr bool kWholeRegister =
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-    std::is_same_v<V, SimdLanes<4>::V>;
-#else
-    false;
+template <typename V> constexpr bool kWholeRegister = std::is_same_v<V, SimdLanes<4>::V>;
 #endif
 
 template <typename V>
