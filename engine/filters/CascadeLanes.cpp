@@ -55,6 +55,7 @@ template <typename V> struct CascadeStep {
     bool mapped; // curves are rare: their selects only then
     bool rated;  // a lane in use at another rate than 44.1 kHz: the coefficients' power only then
     bool lifted; // a lane above 48 kHz: the stages' lift only then (a lift of 0 changes none)
+    bool banded; // a lane with the band-pass output (lanes not in use have none)
     int first;
 
     inline __attribute__((always_inline)) CascadeStep(const CascadeLanes& s, int firstLane) noexcept
@@ -67,7 +68,8 @@ template <typename V> struct CascadeStep {
           exponent(LoadLanes<V>(s.rateExponent + firstLane)), at44100(exponent == 1.0),
           mapped(AnyLane(OrLanes(squared, cubed))),
           rated(AnyLane(AndNotLanes(LoadLanes<V>(s.inUse + firstLane) != 0.0, at44100))),
-          lifted(rated && AnyLane(LoadLanes<V>(s.lift + firstLane) != 0.0)), first(firstLane)
+          lifted(rated && AnyLane(LoadLanes<V>(s.lift + firstLane) != 0.0)),
+          banded(AnyLane(bandPass)), first(firstLane)
     {
         if (lifted) {
             lift = LoadLanes<V>(s.lift + firstLane);
@@ -152,8 +154,9 @@ template <typename V> struct CascadeStep {
 
     // The frame's four stages and output for the coefficient g and f.fb; kLifted where a lane
     // runs above 48 kHz (g44: g before its mapping to the rate; c2, c3: stages 2 and 3's last
-    // steps).
-    template <bool kLifted>
+    // steps), kBanded where a lane takes the band-pass output (without it, its lift and select
+    // drop out).
+    template <bool kLifted, bool kBanded = true>
     inline __attribute__((always_inline)) void
     Stages(const double* x, int i, const V& g, const V& g44, const V& s1, const V& s2, const V& s3,
            const V& s4, const V& c2, const V& c3, CascadeFrame<V>& f) const noexcept
@@ -173,7 +176,8 @@ template <typename V> struct CascadeStep {
             f.n3 = s3 + g * (((f.n2 + step * f.d2) - square * c2) - s3);
             f.d3 = f.n3 - s3;
             f.n4 = s4 + g * (((f.n3 + step * f.d3) - square * c3) - s4);
-            band1 = f.n1 + e * (f.n1 - s1);
+            if constexpr (kBanded)
+                band1 = f.n1 + e * (f.n1 - s1);
         } else {
             f.n2 = s2 + g * (f.n1 - s2);
             f.n3 = s3 + g * (f.n2 - s3);
@@ -181,12 +185,15 @@ template <typename V> struct CascadeStep {
         }
         V out = SelectLanes(lowPass, f.n4, zero);
         out = SelectLanes(highPass, f.xv - f.n4, out);
-        f.out = SelectLanes(bandPass, band1 - f.n4, out);
+        if constexpr (kBanded)
+            f.out = SelectLanes(bandPass, band1 - f.n4, out);
+        else
+            f.out = out;
     }
 
     // One frame; kRated where a lane in use runs at another rate than 44.1 kHz, kLifted where
-    // one runs above 48 kHz.
-    template <bool kRated, bool kLifted>
+    // one runs above 48 kHz, kBanded as for Stages.
+    template <bool kRated, bool kLifted, bool kBanded = true>
     inline __attribute__((always_inline)) void
     Frame(const double* c, const double* x, int i, const V& s1, const V& s2, const V& s3,
           const V& s4, const V& c2, const V& c3, PowerAnchor<V>& anchor,
@@ -195,7 +202,7 @@ template <typename V> struct CascadeStep {
         V g;
         Tune<kRated>(c, i, anchor, f, g);
         const V g44 = kLifted ? Coefficient(f.cv) : g;
-        Stages<kLifted>(x, i, g, g44, s1, s2, s3, s4, c2, c3, f);
+        Stages<kLifted, kBanded>(x, i, g, g44, s1, s2, s3, s4, c2, c3, f);
     }
 };
 
@@ -204,7 +211,7 @@ template <typename V> struct CascadeStep {
 // overflow; where a lane overflowed, the frames are run again from the start (and from the same
 // anchors) with the filter's reset at the frame it happens. The mapping to the rate runs beside
 // the recurrence, which leaves room for it.
-template <typename V, bool kRated, bool kLifted>
+template <typename V, bool kRated, bool kLifted, bool kBanded = true>
 inline __attribute__((always_inline)) void RunLanesAs(CascadeLanes& s, const CascadeStep<V>& step,
                                                       int first, const double* c, const double* x,
                                                       double* y, int frames) noexcept
@@ -232,7 +239,8 @@ inline __attribute__((always_inline)) void RunLanesAs(CascadeLanes& s, const Cas
     }
     if (AllLanes(allActive)) {
         for (int i = 0; i < frames; ++i) {
-            step.template Frame<kRated, kLifted>(c, x, i, s1, s2, s3, s4, c2, c3, anchor, f);
+            step.template Frame<kRated, kLifted, kBanded>(c, x, i, s1, s2, s3, s4, c2, c3, anchor,
+                                                          f);
             overflow = OrLanes(overflow, ~FiniteLanes(f.n1 - f.n4));
             StoreLanes(y + i * kStride + first, f.out);
             if constexpr (kLifted) {
@@ -247,7 +255,8 @@ inline __attribute__((always_inline)) void RunLanesAs(CascadeLanes& s, const Cas
         overflow = AndNotLanes(overflow, spare);
     } else {
         for (int i = 0; i < frames; ++i) {
-            step.template Frame<kRated, kLifted>(c, x, i, s1, s2, s3, s4, c2, c3, anchor, f);
+            step.template Frame<kRated, kLifted, kBanded>(c, x, i, s1, s2, s3, s4, c2, c3, anchor,
+                                                          f);
             overflow = OrLanes(overflow, AndNotLanes(f.active, FiniteLanes(f.n1 - f.n4)));
             StoreLanes(y + i * kStride + first, SelectLanes(f.active, f.out, zero));
             if constexpr (kLifted) {
@@ -265,7 +274,8 @@ inline __attribute__((always_inline)) void RunLanesAs(CascadeLanes& s, const Cas
         c2 = startChange2, c3 = startChange3;
         anchor = startAnchor;
         for (int i = 0; i < frames; ++i) {
-            step.template Frame<kRated, kLifted>(c, x, i, s1, s2, s3, s4, c2, c3, anchor, f);
+            step.template Frame<kRated, kLifted, kBanded>(c, x, i, s1, s2, s3, s4, c2, c3, anchor,
+                                                          f);
             const auto bad = ~FiniteLanes(f.n1 - f.n4);
             const auto runs = f.active & ~bad;
             StoreLanes(y + i * kStride + first, SelectLanes(runs, f.out, zero));
@@ -412,8 +422,11 @@ inline __attribute__((always_inline)) void RunMoving(CascadeLanes& s, int first,
                                                      int frames) noexcept
 {
     const CascadeStep<V> step(s, first);
-    if (step.lifted)
+    // Above 48 kHz a group without a band-pass lane drops the band-pass output's lift.
+    if (step.lifted && step.banded)
         RunLanesAs<V, true, true>(s, step, first, c, x, y, frames);
+    else if (step.lifted)
+        RunLanesAs<V, true, true, false>(s, step, first, c, x, y, frames);
     else if (step.rated)
         RunLanesAs<V, true, false>(s, step, first, c, x, y, frames);
     else
