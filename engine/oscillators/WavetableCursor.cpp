@@ -51,18 +51,6 @@ AddReadsAvx2(const double* samples, int size, const double* phases, double* out,
         out[i] += ReadOne(samples, size, phases[i]);
 }
 
-// The reads of the AVX2 path, for the runs below. (On the SSE2 baseline the runs stay frame by
-// frame, AddRunBaseline: stepped ahead and read two frames a register they take fewer
-// instructions but more time, the loads lane by lane waiting on the indices.)
-struct Avx2Reads {
-    using V = SimdLanes<4>::V; // the lanes of a piece's band test
-    __attribute__((target("avx2,fma"))) static void
-    Add(const double* samples, int size, const double* phases, double* out, int n) noexcept
-    {
-        AddReadsAvx2(samples, size, phases, out, n);
-    }
-};
-
 // The band of increment dt (as NextSample picks it) and the increments that share it.
 struct Band {
     const BandLimitedTable* table;
@@ -104,12 +92,14 @@ template <typename V>
     return all;
 }
 
-// AddRun in vector lanes: runs of frames that stay in one band step their phases, then Reads
-// reads them.
-template <typename Reads>
-[[gnu::always_inline]] inline void
-AddRunInLanes(WavetableCursor& cursor, const BandLimitedOscillator& osc, const double* increments,
-              double* out, int frames) noexcept
+// AddRun on AVX2: runs of frames that stay in one band step their phases, then read. (On the
+// SSE2 baseline the runs stay frame by frame, AddRunBaseline: stepped ahead and read two frames
+// a register they take fewer instructions but more time, the loads lane by lane waiting on the
+// indices.)
+__attribute__((target("avx2,fma"))) void AddRunAvx2(WavetableCursor& cursor,
+                                                    const BandLimitedOscillator& osc,
+                                                    const double* increments, double* out,
+                                                    int frames) noexcept
 {
     double t = cursor.phase;
     if (!(t >= 0.0 && t < 1.0)) // a phase set from outside [0, 1)
@@ -123,7 +113,7 @@ AddRunInLanes(WavetableCursor& cursor, const BandLimitedOscillator& osc, const d
         const double* steps = increments + i;
         int n = 0;
         // The whole piece in one band, as a rule.
-        if (StepsInBand<typename Reads::V>(steps + 1, most - 1, band)) {
+        if (StepsInBand<SimdLanes<4>::V>(steps + 1, most - 1, band)) {
             for (; n < most; ++n) {
                 phases[n] = t;
                 t = WrapPhase(t + steps[n]);
@@ -135,21 +125,21 @@ AddRunInLanes(WavetableCursor& cursor, const BandLimitedOscillator& osc, const d
                 ++n;
             } while (n < most && steps[n] >= band.bottom && steps[n] < band.top);
         }
-        Reads::Add(band.table->samples.get(), band.table->length, phases, out + i, n);
+        AddReadsAvx2(band.table->samples.get(), band.table->length, phases, out + i, n);
         i += n;
     }
     cursor.phase = t;
 }
 
-// AddRunInLanes for a, then for b, over the same frames and oscillator: each run of frames in
+// AddRunAvx2 for a, then for b, over the same frames and oscillator: each run of frames in
 // which both stay in their bands steps both phases in one loop (each chain of additions waits
 // only on itself), then reads a's frames and b's, a's first as the runs one after the other add
 // them. A frame's band is its own increment's whichever run it falls in.
-template <typename Reads>
-[[gnu::always_inline]] inline void
-AddRunPairInLanes(WavetableCursor& a, WavetableCursor& b, const BandLimitedOscillator& osc,
-                  const double* incrementsA, const double* incrementsB, double* out,
-                  int frames) noexcept
+__attribute__((target("avx2,fma"))) void AddRunPairAvx2(WavetableCursor& a, WavetableCursor& b,
+                                                        const BandLimitedOscillator& osc,
+                                                        const double* incrementsA,
+                                                        const double* incrementsB, double* out,
+                                                        int frames) noexcept
 {
     double ta = a.phase, tb = b.phase;
     if (!(ta >= 0.0 && ta < 1.0)) // a phase set from outside [0, 1)
@@ -166,8 +156,8 @@ AddRunPairInLanes(WavetableCursor& a, WavetableCursor& b, const BandLimitedOscil
         const double* stepsB = incrementsB + i;
         int n = 0;
         // The whole piece in both bands, as a rule.
-        if (StepsInBand<typename Reads::V>(stepsA + 1, most - 1, bandA) &&
-            StepsInBand<typename Reads::V>(stepsB + 1, most - 1, bandB)) {
+        if (StepsInBand<SimdLanes<4>::V>(stepsA + 1, most - 1, bandA) &&
+            StepsInBand<SimdLanes<4>::V>(stepsB + 1, most - 1, bandB)) {
             for (; n < most; ++n) {
                 phasesA[n] = ta;
                 phasesB[n] = tb;
@@ -184,30 +174,14 @@ AddRunPairInLanes(WavetableCursor& a, WavetableCursor& b, const BandLimitedOscil
             } while (n < most && stepsA[n] >= bandA.bottom && stepsA[n] < bandA.top &&
                      stepsB[n] >= bandB.bottom && stepsB[n] < bandB.top);
         }
-        Reads::Add(bandA.table->samples.get(), bandA.table->length, phasesA, out + i, n);
-        Reads::Add(bandB.table->samples.get(), bandB.table->length, phasesB, out + i, n);
+        AddReadsAvx2(bandA.table->samples.get(), bandA.table->length, phasesA, out + i, n);
+        AddReadsAvx2(bandB.table->samples.get(), bandB.table->length, phasesB, out + i, n);
         i += n;
     }
     a.phase = ta;
     b.phase = tb;
 }
 
-__attribute__((target("avx2,fma"))) void AddRunAvx2(WavetableCursor& cursor,
-                                                    const BandLimitedOscillator& osc,
-                                                    const double* increments, double* out,
-                                                    int frames) noexcept
-{
-    AddRunInLanes<Avx2Reads>(cursor, osc, increments, out, frames);
-}
-
-__attribute__((target("avx2,fma"))) void AddRunPairAvx2(WavetableCursor& a, WavetableCursor& b,
-                                                        const BandLimitedOscillator& osc,
-                                                        const double* incrementsA,
-                                                        const double* incrementsB, double* out,
-                                                        int frames) noexcept
-{
-    AddRunPairInLanes<Avx2Reads>(a, b, osc, incrementsA, incrementsB, out, frames);
-}
 #endif
 
 } // namespace
