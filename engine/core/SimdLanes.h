@@ -1,9 +1,13 @@
 #pragma once
 
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#include <immintrin.h> // declares the four-lane builtins the AVX2 kernels take
 #endif
 
 namespace Vorelan {
@@ -80,6 +84,19 @@ inline __attribute__((always_inline)) V KeepLanes(const M& mask, const V& a) noe
     return reinterpret_cast<V>(mask & reinterpret_cast<M>(a));
 }
 
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// Four lanes under GCC take maxpd, minpd and movmskpd on the whole register, where GCC's generic
+// forms make each maximum a compare and a blend and each reduction fold the halves first; the
+// results are the same. Only AVX2 kernels use four-lane vectors, so the instructions exist there.
+template <typename V> constexpr bool kWholeAvxRegister = std::is_same_v<V, SimdLanes<4>::V>;
+// Four double lanes, spelt through a template parameter so that a builtin given them is looked
+// up where a kernel instantiates it (only AVX2 kernels declare the four-lane builtins).
+template <typename T> using AvxLanesOf = std::conditional_t<sizeof(T) != 0, SimdLanes<4>::V, T>;
+template <typename M>
+constexpr bool kWholeAvxMask = std::is_same_v<M, SimdLanes<4>::M> ||
+                               std::is_same_v<M, decltype(SimdLanes<4>::V{} < SimdLanes<4>::V{})>;
+#endif
+
 // a > b ? a : b and a < b ? a : b lane by lane (NaN in a gives b), as maxpd and minpd do.
 template <typename V>
 inline __attribute__((always_inline)) V MaxLanes(const V& a, const V& b) noexcept
@@ -88,6 +105,10 @@ inline __attribute__((always_inline)) V MaxLanes(const V& a, const V& b) noexcep
     if constexpr (sizeof(V) == 16)
         return reinterpret_cast<V>(
             _mm_max_pd(reinterpret_cast<__m128d>(a), reinterpret_cast<__m128d>(b)));
+#endif
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+    if constexpr (kWholeAvxRegister<V>)
+        return __builtin_ia32_maxpd256(a, b);
 #endif
     return SelectLanes(a > b, a, b);
 }
@@ -99,6 +120,10 @@ inline __attribute__((always_inline)) V MinLanes(const V& a, const V& b) noexcep
     if constexpr (sizeof(V) == 16)
         return reinterpret_cast<V>(
             _mm_min_pd(reinterpret_cast<__m128d>(a), reinterpret_cast<__m128d>(b)));
+#endif
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+    if constexpr (kWholeAvxRegister<V>)
+        return __builtin_ia32_minpd256(a, b);
 #endif
     return SelectLanes(a < b, a, b);
 }
@@ -157,7 +182,12 @@ template <typename M> inline __attribute__((always_inline)) bool AllLanes(const 
 #if defined(__SSE2__)
     if constexpr (sizeof(M) == 16) {
         return _mm_movemask_pd(reinterpret_cast<__m128d>(mask)) == 3;
-    } else if constexpr (sizeof(M) == 32) {
+    }
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+    if constexpr (kWholeAvxMask<M>)
+        return __builtin_ia32_movmskpd256(reinterpret_cast<AvxLanesOf<M>>(mask)) == 15;
+#endif
+    if constexpr (sizeof(M) == 32) {
         const auto halves = LowHalf(mask) & HighHalf(mask);
         return _mm_movemask_pd(reinterpret_cast<__m128d>(halves)) == 3;
     }
@@ -175,7 +205,12 @@ template <typename M> inline __attribute__((always_inline)) bool AnyLane(const M
 #if defined(__SSE2__)
     if constexpr (sizeof(M) == 16) {
         return _mm_movemask_pd(reinterpret_cast<__m128d>(mask)) != 0;
-    } else if constexpr (sizeof(M) == 32) {
+    }
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+    if constexpr (kWholeAvxMask<M>)
+        return __builtin_ia32_movmskpd256(reinterpret_cast<AvxLanesOf<M>>(mask)) != 0;
+#endif
+    if constexpr (sizeof(M) == 32) {
         const auto halves = LowHalf(mask) | HighHalf(mask);
         return _mm_movemask_pd(reinterpret_cast<__m128d>(halves)) != 0;
     }

@@ -18,55 +18,10 @@ namespace {
 
 constexpr double kNoDesign = std::numeric_limits<double>::quiet_NaN();
 
-// Four lanes in an AVX2 kernel under GCC take maxpd, minpd and movmskpd on the whole register:
-// GCC's generic forms make each maximum a compare and a blend, and each reduction folds the
-// halves first. The results are the generic forms' (maxpd gives its second operand where either
-// is NaN, as a > b ? a : b does). Other lane types and compilers keep the generic forms.
+// Four lanes in an AVX2 kernel under GCC, where the packed designs move by permutes.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-template <typename V> constexpr bool kWholeRegister = std::is_same_v<V, SimdLanes<4>::V>;
+template <typename V> constexpr bool kWholeRegister = kWholeAvxRegister<V>;
 #endif
-
-template <typename V>
-inline __attribute__((always_inline)) V LaneMax(const V& a, const V& b) noexcept
-{
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-    if constexpr (kWholeRegister<V>)
-        return __builtin_ia32_maxpd256(a, b);
-    else
-#endif
-        return MaxLanes(a, b);
-}
-
-template <typename V>
-inline __attribute__((always_inline)) V LaneMin(const V& a, const V& b) noexcept
-{
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-    if constexpr (kWholeRegister<V>)
-        return __builtin_ia32_minpd256(a, b);
-    else
-#endif
-        return MinLanes(a, b);
-}
-
-template <typename M> inline __attribute__((always_inline)) bool AnyOf(const M& mask) noexcept
-{
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-    if constexpr (kWholeRegister<SimdLanes<4>::V> && std::is_same_v<M, SimdLanes<4>::M>)
-        return __builtin_ia32_movmskpd256(reinterpret_cast<SimdLanes<4>::V>(mask)) != 0;
-    else
-#endif
-        return AnyLane(mask);
-}
-
-template <typename M> inline __attribute__((always_inline)) bool AllOf(const M& mask) noexcept
-{
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-    if constexpr (kWholeRegister<SimdLanes<4>::V> && std::is_same_v<M, SimdLanes<4>::M>)
-        return __builtin_ia32_movmskpd256(reinterpret_cast<SimdLanes<4>::V>(mask)) == 15;
-    else
-#endif
-        return AllLanes(mask);
-}
 
 // Bitwise a & b and a ^ b of lanes (b a mask or a pattern of bits as lanes), half by half on
 // the paired form.
@@ -249,7 +204,7 @@ MatchLowPassLanes(const LaneSettings& s, const MatchedLaneConstants<V>& m, const
     MatchedLowPass<V, LaneOps<V>>(wv, m, at.a0, at.b1, at.b2);
     const V t = wv * m.toQuarterCycle;
     const M holds = AndLanes(m.inDomain, AndLanes(t >= 0.0, t <= 0.25));
-    if (AllOf(which)) {
+    if (AllLanes(which)) {
         d.a0 = at.a0;
         d.b1 = at.b1;
         d.b2 = at.b2;
@@ -260,7 +215,7 @@ MatchLowPassLanes(const LaneSettings& s, const MatchedLaneConstants<V>& m, const
     }
     d.a1 = SelectLanes(which, a1Factor * d.a0, d.a1);
     const M alone = AndNotLanes(which, holds);
-    if (AnyOf(alone)) {
+    if (AnyLane(alone)) {
         constexpr int kWidth = sizeof(V) / sizeof(double);
         double w[kWidth], a0[kWidth], a1[kWidth], b1[kWidth], b2[kWidth], taken[kWidth];
         StoreLanes(w, wv);
@@ -433,8 +388,8 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
     const M spare = a1Factor == 0.0;
     const M notSpare = a1Factor != 0.0;
     // Curves and other rates are rare: their selects only where a lane has them.
-    const bool mapped = AnyOf(squared | cubed);
-    const bool moved = AnyOf(rescaled);
+    const bool mapped = AnyLane(squared | cubed);
+    const bool moved = AnyLane(rescaled);
     const V zero{};
     const V one = zero + 1.0;
     const M none{};
@@ -444,25 +399,25 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
     // 1 or its minimum, moved to the rate, stays below), the rate's factor alone moves each lane:
     // no clamp, and a lane at 44.1 kHz keeps its design frequency (times 1).
     const bool unclamped =
-        moved && !AnyOf(AndLanes(rescaled, LaneMax(halfScale, minimum) * rateScale > 0.49));
+        moved && !AnyLane(AndLanes(rescaled, MaxLanes(halfScale, minimum) * rateScale > 0.49));
     const auto designFrequency = [&](const double* at, bool rare, bool clamped)
         __attribute__((always_inline))
     {
         V cv = LoadLanes<V>(at + offset);
-        cv = LaneMin(LaneMax(cv, zero), one);
+        cv = MinLanes(MaxLanes(cv, zero), one);
         if (rare && mapped) {
             const V cc2 = cv * cv;
             cv = SelectLanes(squared, cc2, SelectLanes(cubed, cc2 * cv, cv));
         }
-        V wv = LaneMax(cv * halfScale, minimum);
+        V wv = MaxLanes(cv * halfScale, minimum);
         if (rare && moved && clamped)
-            wv = SelectLanes(rescaled, LaneMin(wv * rateScale, zero + 0.49), wv);
+            wv = SelectLanes(rescaled, MinLanes(wv * rateScale, zero + 0.49), wv);
         else if (rare && moved)
             wv = wv * rateScale;
         return wv;
     };
     // The cutoff's floor, as designFrequency makes it of cutoff 0.
-    const V floorW = SelectLanes(rescaled, LaneMin(minimum * rateScale, zero + 0.49), minimum);
+    const V floorW = SelectLanes(rescaled, MinLanes(minimum * rateScale, zero + 0.49), minimum);
     // A lane whose design frequency moves from before to now where `where` is set makes its
     // history follow (each filter's FollowDesign, the same operations): falling, the slope below
     // its cutoff slows with it; a high-pass rising from its floor starts afresh. mayLeave clear:
@@ -480,7 +435,7 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
     {
         const M active = AndLanes(where, notSpare);
         const M falling = AndLanes(active, now < before);
-        if (AnyOf(falling)) {
+        if (AnyLane(falling)) {
             const V ratio = now / before;
             if constexpr (std::is_same_v<V, SimdLanes<4>::V>) {
                 // Four lanes with multiply-adds: both forms and a select hold fewer values.
@@ -499,7 +454,7 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
             return;
         const M leaving =
             AndNotLanes(AndLanes(active, AndLanes(now > before, before <= floorW)), lowPass);
-        if (AnyOf(leaving)) {
+        if (AnyLane(leaving)) {
             x1 = SelectLanes(leaving, zero, x1);
             x2 = SelectLanes(leaving, zero, x2);
             y1 = SelectLanes(leaving, zero, y1);
@@ -509,9 +464,9 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
     // The lanes' designs for design frequencies wv, good where `used` is set; the low-passes
     // above 44.1 kHz as their Design makes them, in lanes of their own where every lane is one.
     const M matchedLanes = AndLanes(lowPass, rateScale < 1.0);
-    const bool matched = moved && AnyOf(matchedLanes);
+    const bool matched = moved && AnyLane(matchedLanes);
     // Spare lanes hold the design Run gives them, so they need no design of their own.
-    const bool allMatched = matched && AllOf(OrLanes(matchedLanes, spare));
+    const bool allMatched = matched && AllLanes(OrLanes(matchedLanes, spare));
     // Made only where a lane is matched (not at 44.1 kHz, where it would cost every run).
     std::optional<MatchedLaneConstants<V>> matchedConstants;
     if (matched)
@@ -530,7 +485,7 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
             return d;
         }
         d = DesignLanes(wv, k, lowPass, a1Factor);
-        if (matched && AnyOf(AndLanes(matchedLanes, used)))
+        if (matched && AnyLane(AndLanes(matchedLanes, used)))
             MatchLowPassLanes(SettingsOf(s, offset), *matchedConstants, wv, matchedLanes, a1Factor,
                               d);
         return d;
@@ -628,7 +583,7 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
     {
         followDesign(changed, wv, designW);
         const LaneCoefficients<V> d = design(wv, changed);
-        if (AllOf(changed)) { // a moving cutoff: every lane designed anew
+        if (AllLanes(changed)) { // a moving cutoff: every lane designed anew
             a0 = d.a0;
             a1 = d.a1;
             b1 = d.b1;
@@ -649,7 +604,7 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
         xv = SelectLanes(FiniteLanes(xv), xv, zero);
         V yv = a0 * xv + a1 * x1 + a0 * x2 - b1 * y1 - b2 * y2;
         const auto bad = (yv - yv) != zero;
-        if (AnyOf(bad)) {
+        if (AnyLane(bad)) {
             yv = SelectLanes(bad, zero, yv);
             xv = SelectLanes(bad, zero, xv);
             x1 = SelectLanes(bad, zero, x1);
@@ -695,25 +650,25 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
             V lowest = designW, highest = designW, offLow = zero, offHigh = zero;
             BiquadRunRamp<V> parabola(designW, w[kMiddle], w[kLast]);
             for (int j = 0; j < kBiquadRun; ++j) {
-                lowest = LaneMin(lowest, w[j]);
-                highest = LaneMax(highest, w[j]);
+                lowest = MinLanes(lowest, w[j]);
+                highest = MaxLanes(highest, w[j]);
                 const V off = parabola.Next() - w[j];
-                offLow = LaneMin(offLow, off);
-                offHigh = LaneMax(offHigh, off);
+                offLow = MinLanes(offLow, off);
+                offHigh = MaxLanes(offHigh, off);
             }
             // Every design frequency a lane moves from in the run (designW as it stands, a frame's
             // before it, NaN after a reset) is at least its lowest or NaN.
-            mayLeave = AnyOf(AndNotLanes(AndLanes(notSpare, lowest <= floorW), lowPass));
+            mayLeave = AnyLane(AndNotLanes(AndLanes(notSpare, lowest <= floorW), lowPass));
             // designW NaN: no coefficients for the resonance yet.
             blended = OrLanes(
                 AndLanes(designW == designW,
                          BiquadRunInterpolates(designW, lowest, highest, offLow, offHigh, minimum)),
                 spare);
         }
-        if (!AnyOf(AndNotLanes(blended, spare))) { // every lane designed exactly where it moved
+        if (!AnyLane(AndNotLanes(blended, spare))) { // every lane designed exactly where it moved
             for (int j = 0; j < n; ++j) {
                 const auto changed = w[j] != designW;
-                if (AnyOf(changed))
+                if (AnyLane(changed))
                     designWhere(changed, w[j]);
                 step(i + j);
             }
@@ -737,7 +692,7 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
                 rb2[j] = ramps.b2.Next();
             }
         }
-        bool mixed = !AllOf(blended);
+        bool mixed = !AllLanes(blended);
         if (!mixed && !mayLeave) {
             // Every lane blended: the outputs' finiteness checked once for the run, which is
             // run again sample by sample from its start in the rare case one was not. The
@@ -760,7 +715,7 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
                 y1 = yv;
                 StoreLanes(y + (i + j) * kStride + offset, yv);
             }
-            if (AllOf(FiniteLanes(y1))) { // the last design stands
+            if (AllLanes(FiniteLanes(y1))) { // the last design stands
                 a0 = c2.a0;
                 a1 = c2.a1;
                 b1 = c2.b1;
@@ -776,7 +731,7 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
         for (int j = 0; j < kBiquadRun; ++j) {
             if (mixed) {
                 const auto changed = AndNotLanes(w[j] != designW, blended);
-                if (AnyOf(changed))
+                if (AnyLane(changed))
                     designWhere(changed, w[j]);
                 a0 = SelectLanes(blended, ra0[j], a0);
                 a1 = SelectLanes(blended, a1Factor * ra0[j], a1);
@@ -791,7 +746,7 @@ inline __attribute__((always_inline)) void RunLanes(BiquadLanes& s, int offset, 
                 followDesign(notSpare, w[j], j == 0 ? designW : w[j - 1]);
             }
             const auto bad = step(i + j);
-            if (AnyOf(bad)) { // reset lanes go on exactly
+            if (AnyLane(bad)) { // reset lanes go on exactly
                 blended = AndNotLanes(blended, bad);
                 mixed = true;
             }
